@@ -1,0 +1,40 @@
+# morvane_layer(<target> <dir>): one static library built from every source under <dir>.
+# Sources are globbed so that a feature folder needs no edit here; CONFIGURE_DEPENDS
+# re-runs the glob when files are added or removed.
+function(morvane_layer target dir)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        "${dir}/*.cpp" "${dir}/*.hpp")
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    if(NOT sources)
+        # A layer without code yet still exists, so that later layers can name it.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+        return()
+    endif()
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${dir}/*.hpp")
+    add_library(${target} STATIC ${sources} ${headers})
+    # Includes are written from src/, e.g. "core/text/Text.hpp". A lower layer cannot
+    # compile an include of a higher one because the higher layer's dependencies
+    # (Qt, X11) are not on its include path; tests/layering checks it explicitly.
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} PRIVATE morvane_warnings)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# morvane_test(<name> <dir> LIBS ... [LABELS ...] [ENV ...]): one GoogleTest executable
+# from every test source under <dir>, its tests registered with CTest one by one.
+function(morvane_test name dir)
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ENV" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.hpp")
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} morvane_test_support GTest::gmock GTest::gtest_main morvane_warnings)
+    set(props ENVIRONMENT "MORVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVANE_FIXTURES_DIR=${MORVANE_FIXTURES_DIR};${ARG_ENV}")
+    if(ARG_LABELS)
+        list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()

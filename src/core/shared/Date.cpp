@@ -1,0 +1,39 @@
+#include "core/shared/Date.hpp"
+
+#include <cmath>
+
+namespace morvane {
+namespace {
+
+// Clock::duration is nanoseconds in int64: about ±292 years around 1970.
+constexpr double maxSeconds1970 = 9.2e9;
+
+} // namespace
+
+double secondsSince1970(Date date)
+{
+    return std::chrono::duration<double>(date.time_since_epoch()).count();
+}
+
+std::optional<Date> dateFromSeconds1970(double seconds)
+{
+    if (!std::isfinite(seconds) || std::fabs(seconds) > maxSeconds1970) {
+        return std::nullopt;
+    }
+    return Date(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+}
+
+double secondsSinceReferenceDate(Date date)
+{
+    return secondsSince1970(date) - static_cast<double>(referenceDateOffset.count());
+}
+
+std::optional<Date> dateFromReferenceSeconds(double seconds)
+{
+    if (!std::isfinite(seconds)) {
+        return std::nullopt;
+    }
+    return dateFromSeconds1970(seconds + static_cast<double>(referenceDateOffset.count()));
+}
+
+} // namespace morvane

@@ -1,0 +1,425 @@
+#include "core/text/Text.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+namespace morvane::text {
+namespace {
+
+bool allAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A character-break iterator per thread: building one is costly, using one is not.
+icu::BreakIterator &characterIterator()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !it) {
+            std::abort(); // ICU data missing: nothing textual can work
+        }
+        return it;
+    }();
+    return *iterator;
+}
+
+struct UTextHandle {
+    UText *text = nullptr;
+    explicit UTextHandle(std::string_view s)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        text = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &status);
+    }
+    ~UTextHandle() { utext_close(text); }
+    UTextHandle(const UTextHandle &) = delete;
+    UTextHandle &operator=(const UTextHandle &) = delete;
+};
+
+// Walks grapheme boundaries; `visit(boundary)` returns false to stop.
+template <typename Visit>
+void forEachBoundary(std::string_view text, Visit visit)
+{
+    UTextHandle ut(text);
+    auto &it = characterIterator();
+    UErrorCode status = U_ZERO_ERROR;
+    it.setText(ut.text, status);
+    for (int32_t b = it.next(); b != icu::BreakIterator::DONE; b = it.next()) {
+        if (!visit(static_cast<std::size_t>(b))) {
+            break;
+        }
+    }
+    // Detach so the iterator does not keep a pointer to our UText.
+    UTextHandle empty(std::string_view{});
+    it.setText(empty.text, status);
+}
+
+// ASCII text breaks between every byte except inside CR LF.
+std::size_t asciiGraphemeCount(std::string_view text)
+{
+    std::size_t count = text.size();
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '\n' && text[i - 1] == '\r') {
+            --count;
+        }
+    }
+    return count;
+}
+
+std::string caseMapped(std::string_view text, bool upper)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            char c = static_cast<char>(byte);
+            if (upper && c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            } else if (!upper && c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        const auto [scalar, length] = decodeScalar(text, i);
+        UChar source[2];
+        int32_t sourceLength = 0;
+        U16_APPEND_UNSAFE(source, sourceLength, static_cast<UChar32>(scalar));
+        UChar mapped[8];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t mappedLength = upper
+            ? u_strToUpper(mapped, 8, source, sourceLength, "", &status)
+            : u_strToLower(mapped, 8, source, sourceLength, "", &status);
+        if (U_FAILURE(status)) {
+            appendScalar(out, scalar);
+        } else {
+            for (int32_t k = 0; k < mappedLength;) {
+                UChar32 c;
+                U16_NEXT(mapped, k, mappedLength, c);
+                appendScalar(out, static_cast<char32_t>(c));
+            }
+        }
+        i += length;
+    }
+    return out;
+}
+
+} // namespace
+
+DecodedScalar decodeScalar(std::string_view text, std::size_t offset)
+{
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    if (byte < 0x80) {
+        return {byte, 1};
+    }
+    int32_t i = 0;
+    const auto *start = reinterpret_cast<const uint8_t *>(text.data() + offset);
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size() - offset, 4));
+    UChar32 c;
+    U8_NEXT(start, i, length, c);
+    if (c < 0) {
+        return {0xFFFD, static_cast<std::size_t>(std::max(i, 1))};
+    }
+    return {static_cast<char32_t>(c), static_cast<std::size_t>(i)};
+}
+
+void appendScalar(std::string &out, char32_t scalar)
+{
+    if (scalar < 0x80) {
+        out.push_back(static_cast<char>(scalar));
+        return;
+    }
+    uint8_t buffer[4];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(buffer, length, 4, static_cast<UChar32>(scalar), error);
+    if (error) {
+        out.append("\xEF\xBF\xBD");
+        return;
+    }
+    out.append(reinterpret_cast<const char *>(buffer), static_cast<std::size_t>(length));
+}
+
+std::size_t scalarCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i += decodeScalar(text, i).length) {
+        ++count;
+    }
+    return count;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        int32_t k = 0;
+        const auto *start = reinterpret_cast<const uint8_t *>(text.data() + i);
+        const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size() - i, 4));
+        UChar32 c;
+        U8_NEXT(start, k, length, c);
+        if (c < 0) {
+            return false;
+        }
+        i += static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+bool isAscii(std::string_view text)
+{
+    return allAscii(text);
+}
+
+std::size_t graphemeCount(std::string_view text)
+{
+    if (allAscii(text)) {
+        return asciiGraphemeCount(text);
+    }
+    std::size_t count = 0;
+    forEachBoundary(text, [&](std::size_t) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+bool hasMoreGraphemesThan(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit) {
+        return false; // every character takes at least one byte
+    }
+    if (allAscii(text)) {
+        return asciiGraphemeCount(text) > limit;
+    }
+    std::size_t count = 0;
+    forEachBoundary(text, [&](std::size_t) {
+        ++count;
+        return count <= limit;
+    });
+    return count > limit;
+}
+
+std::string_view graphemePrefix(std::string_view text, std::size_t count)
+{
+    if (count == 0) {
+        return text.substr(0, 0);
+    }
+    std::size_t end = text.size();
+    std::size_t seen = 0;
+    forEachBoundary(text, [&](std::size_t boundary) {
+        ++seen;
+        if (seen == count) {
+            end = boundary;
+            return false;
+        }
+        return true;
+    });
+    return text.substr(0, end);
+}
+
+std::string shortened(std::string_view text, std::size_t count)
+{
+    const auto prefix = graphemePrefix(text, count);
+    if (prefix.size() == text.size()) {
+        return std::string(text);
+    }
+    std::string out(prefix);
+    out.append("\u2026");
+    return out;
+}
+
+bool isWhitespaceOrNewline(char32_t c)
+{
+    if (c < 0x80) {
+        return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    }
+    if (c == 0x85) {
+        return true;
+    }
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+bool isBlank(char32_t c)
+{
+    if (c < 0x80) {
+        return c == ' ' || c == '\t';
+    }
+    return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+namespace {
+
+std::size_t previousScalarStart(std::string_view text, std::size_t end)
+{
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        --start;
+    }
+    // A lone continuation byte or a sequence that does not decode to its full length
+    // is one invalid byte.
+    if (decodeScalar(text, start).length != end - start) {
+        return end - 1;
+    }
+    return start;
+}
+
+template <typename Pred>
+std::string_view trimLeading(std::string_view text, Pred pred)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto d = decodeScalar(text, i);
+        if (!pred(d.scalar)) {
+            break;
+        }
+        i += d.length;
+    }
+    return text.substr(i);
+}
+
+template <typename Pred>
+std::string_view trimTrailing(std::string_view text, Pred pred)
+{
+    std::size_t end = text.size();
+    while (end > 0) {
+        const std::size_t start = previousScalarStart(text, end);
+        if (!pred(decodeScalar(text, start).scalar)) {
+            break;
+        }
+        end = start;
+    }
+    return text.substr(0, end);
+}
+
+} // namespace
+
+std::string_view trimmed(std::string_view text)
+{
+    return trimTrailing(trimLeading(text, isWhitespaceOrNewline), isWhitespaceOrNewline);
+}
+
+std::string_view trimmedBlanks(std::string_view text)
+{
+    return trimTrailing(trimLeading(text, isBlank), isBlank);
+}
+
+std::string_view trimmedLeadingBlanks(std::string_view text)
+{
+    return trimLeading(text, isBlank);
+}
+
+std::string_view trimmedTrailingBlanks(std::string_view text)
+{
+    return trimTrailing(text, isBlank);
+}
+
+std::vector<std::string_view> lines(std::string_view text)
+{
+    std::vector<std::string_view> result;
+    std::size_t start = 0;
+    while (true) {
+        const auto newline = text.find('\n', start);
+        if (newline == std::string_view::npos) {
+            result.push_back(text.substr(start));
+            return result;
+        }
+        result.push_back(text.substr(start, newline - start));
+        start = newline + 1;
+    }
+}
+
+std::string nfc(std::string_view text)
+{
+    if (allAscii(text)) {
+        return std::string(text);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+    normalizer->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
+                              sink, nullptr, status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    return out;
+}
+
+std::string lowercased(std::string_view text)
+{
+    return caseMapped(text, false);
+}
+
+std::string uppercased(std::string_view text)
+{
+    return caseMapped(text, true);
+}
+
+std::size_t utf16Length(std::string_view text)
+{
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto d = decodeScalar(text, i);
+        units += d.scalar > 0xFFFF ? 2 : 1;
+        i += d.length;
+    }
+    return units;
+}
+
+std::size_t utf16Offset(std::string_view text, std::size_t byteOffset)
+{
+    byteOffset = std::min(byteOffset, text.size());
+    std::size_t units = 0;
+    std::size_t i = 0;
+    while (i < byteOffset) {
+        const auto d = decodeScalar(text, i);
+        if (i + d.length > byteOffset) {
+            break;
+        }
+        units += d.scalar > 0xFFFF ? 2 : 1;
+        i += d.length;
+    }
+    return units;
+}
+
+std::size_t byteOffset(std::string_view text, std::size_t utf16Offset)
+{
+    std::size_t units = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto d = decodeScalar(text, i);
+        const std::size_t width = d.scalar > 0xFFFF ? 2 : 1;
+        if (units + width > utf16Offset) {
+            break;
+        }
+        units += width;
+        i += d.length;
+    }
+    return i;
+}
+
+} // namespace morvane::text

@@ -1,0 +1,67 @@
+#include "store/shared/SqliteDatabase.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+
+#include <SQLiteCpp/Transaction.h>
+
+namespace morvane {
+
+void ensurePrivateFolder(const std::filesystem::path &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw std::runtime_error("cannot create " + folder.string() + ": " + error.message());
+    }
+    if (::chmod(folder.c_str(), 0700) != 0) {
+        throw std::runtime_error("cannot protect " + folder.string());
+    }
+}
+
+SqliteDatabase::SqliteDatabase(const std::filesystem::path &path) : m_path(path)
+{
+    if (path.empty()) {
+        m_db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    } else {
+        if (path.has_parent_path()) {
+            ensurePrivateFolder(path.parent_path());
+        }
+        // Create the file 0600 before SQLite opens it, so it is never readable by others.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            throw std::runtime_error("cannot open " + path.string());
+        }
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        m_db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        m_db->exec("PRAGMA journal_mode=WAL");
+    }
+    m_db->exec("PRAGMA secure_delete=ON");
+    m_db->exec("PRAGMA foreign_keys=ON");
+    m_db->setBusyTimeout(5000);
+}
+
+int SqliteDatabase::userVersion()
+{
+    return m_db->execAndGet("PRAGMA user_version").getInt();
+}
+
+void SqliteDatabase::setUserVersion(int version)
+{
+    // PRAGMA takes no bound parameters; the value is an integer we format ourselves.
+    m_db->exec("PRAGMA user_version=" + std::to_string(version));
+}
+
+void SqliteDatabase::transaction(const std::function<void(SQLite::Database &)> &body)
+{
+    SQLite::Transaction transaction(*m_db);
+    body(*m_db);
+    transaction.commit();
+}
+
+} // namespace morvane

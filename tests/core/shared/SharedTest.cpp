@@ -1,0 +1,71 @@
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "core/shared/ContentHash.hpp"
+#include "core/shared/Date.hpp"
+#include "core/shared/Numbers.hpp"
+#include "core/shared/SupportPaths.hpp"
+#include "core/shared/Uuid.hpp"
+
+using namespace morvane;
+
+TEST(ContentHash, IsLowercaseHexSha256OfUtf8Bytes)
+{
+    EXPECT_EQ(contentHash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(contentHash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(Uuid, WritesUpperCaseAndParsesEitherCase)
+{
+    const auto uuid = Uuid::generate();
+    const auto text = uuid.toString();
+    ASSERT_EQ(text.size(), 36u);
+    EXPECT_EQ(text.find_first_of("abcdef"), std::string::npos);
+    EXPECT_EQ(Uuid::parse(text), uuid);
+    const auto lower = Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+    ASSERT_TRUE(lower);
+    EXPECT_EQ(lower->toString(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    EXPECT_FALSE(Uuid::parse("E621E1F8C36C495A93FC0C247A3E6E5F"));
+    EXPECT_FALSE(Uuid::parse("not-a-uuid-at-all-but-36-characters!"));
+    EXPECT_NE(Uuid::generate(), Uuid::generate());
+}
+
+TEST(Date, CountsSecondsFromTheReferenceDate)
+{
+    const Date reference = Date(std::chrono::seconds(978307200));
+    EXPECT_DOUBLE_EQ(secondsSinceReferenceDate(reference), 0.0);
+    EXPECT_EQ(dateFromReferenceSeconds(0.0), reference);
+    const auto later = dateFromReferenceSeconds(1.5);
+    ASSERT_TRUE(later);
+    EXPECT_DOUBLE_EQ(secondsSinceReferenceDate(*later), 1.5);
+    EXPECT_FALSE(dateFromReferenceSeconds(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(dateFromReferenceSeconds(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(dateFromReferenceSeconds(1e300));
+}
+
+TEST(Numbers, ConvertsOutsideNumbersWithRangeChecks)
+{
+    EXPECT_EQ(numbers::exactInteger<int>(42.0), 42);
+    EXPECT_FALSE(numbers::exactInteger<int>(42.5));
+    EXPECT_FALSE(numbers::exactInteger<int>(3e9));
+    EXPECT_FALSE(numbers::exactInteger<std::int64_t>(9.3e18));
+    EXPECT_FALSE(numbers::exactInteger<unsigned>(-1.0));
+    EXPECT_EQ(numbers::narrow<int>(std::int64_t{5}), 5);
+    EXPECT_FALSE(numbers::narrow<int>(std::int64_t{1} << 40));
+    EXPECT_EQ(numbers::saturatingAdd<std::int64_t>(std::numeric_limits<std::int64_t>::max(), 1),
+              std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(numbers::saturatingSub<std::int64_t>(std::numeric_limits<std::int64_t>::min(), 1),
+              std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(numbers::saturatingMul<int>(1 << 20, -(1 << 20)), std::numeric_limits<int>::min());
+    EXPECT_EQ(numbers::saturate<std::int32_t>(std::int64_t{1} << 40), std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(SupportPaths, FollowsXdgDataHomeOnlyWhenAbsolute)
+{
+    EXPECT_EQ(supportFolderPath(std::string("/x/data"), "/home/u"), "/x/data/Morvane");
+    EXPECT_EQ(supportFolderPath(std::string("relative"), "/home/u"), "/home/u/.local/share/Morvane");
+    EXPECT_EQ(supportFolderPath(std::string(""), "/home/u"), "/home/u/.local/share/Morvane");
+    EXPECT_EQ(supportFolderPath(std::nullopt, "/home/u"), "/home/u/.local/share/Morvane");
+    EXPECT_EQ(configFolderPath(std::nullopt, "/home/u"), "/home/u/.config/Morvane");
+}
