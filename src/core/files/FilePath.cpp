@@ -50,7 +50,11 @@ std::string homeShortened(std::string_view path, std::string_view home)
     if (!rest.empty() && rest.front() != '/') {
         return std::string(path);
     }
-    return "~" + std::string(rest);
+    std::string shortened;
+    shortened.reserve(1 + rest.size());
+    shortened.push_back('~');
+    shortened.append(rest);
+    return shortened;
 }
 
 } // namespace morvane::FilePath

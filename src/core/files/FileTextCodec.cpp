@@ -47,47 +47,56 @@ constexpr std::array<MarkEntry, 5> marks{{
 bool isText(std::string_view text)
 {
     // In UTF-8 every byte below 0x20 is that control scalar and no other scalar uses one.
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
-    });
+    // Whole blocks are scanned without branches so that the compiler can vectorise them.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    const auto refused = [](unsigned char b) {
+        return static_cast<unsigned>(b < 0x20) & static_cast<unsigned>(b != '\t') &
+               static_cast<unsigned>(b != '\n') & static_cast<unsigned>(b != '\r');
+    };
+    constexpr std::size_t block = 1024;
+    std::size_t i = 0;
+    for (; i + block <= text.size(); i += block) {
+        unsigned bad = 0;
+        for (std::size_t k = 0; k < block; ++k) {
+            bad |= refused(bytes[i + k]);
+        }
+        if (bad != 0) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (refused(bytes[i]) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::map<FileLineEnding, std::size_t> lineEndingCounts(std::string_view text)
 {
-    // CR and LF are single bytes in UTF-8 and appear inside no other scalar, so walking
-    // bytes walks the scalars that matter.
-    std::size_t lf = 0;
+    // Walking the scalars with a pending-CR flag counts a CR followed by LF as crlf, any
+    // other CR as cr and any other LF as lf. CR and LF are single bytes in UTF-8 that
+    // appear inside no other scalar, so the same counts come from the bytes: the CR LF
+    // pairs, and every other CR and LF.
+    const auto lfTotal = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    std::size_t crTotal = 0;
     std::size_t crlf = 0;
-    std::size_t cr = 0;
-    bool pendingCR = false;
-    for (const char c : text) {
-        if (pendingCR) {
-            if (c == '\n') {
-                ++crlf;
-                pendingCR = false;
-            } else {
-                ++cr;
-                pendingCR = c == '\r';
-            }
-        } else if (c == '\n') {
-            ++lf;
-        } else if (c == '\r') {
-            pendingCR = true;
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
+         cr = text.find('\r', cr + 1)) {
+        ++crTotal;
+        if (cr + 1 < text.size() && text[cr + 1] == '\n') {
+            ++crlf;
         }
     }
-    if (pendingCR) {
-        ++cr;
-    }
     std::map<FileLineEnding, std::size_t> counts;
-    if (lf > 0) {
-        counts[FileLineEnding::lf] = lf;
+    if (lfTotal > crlf) {
+        counts[FileLineEnding::lf] = lfTotal - crlf;
     }
     if (crlf > 0) {
         counts[FileLineEnding::crlf] = crlf;
     }
-    if (cr > 0) {
-        counts[FileLineEnding::cr] = cr;
+    if (crTotal > crlf) {
+        counts[FileLineEnding::cr] = crTotal - crlf;
     }
     return counts;
 }
@@ -142,17 +151,19 @@ DecodedText make(std::string source, TextEncoding encoding, bool hasByteOrderMar
     const auto counts = lineEndingCounts(source);
     DecodedText result;
     // One pass does both replacements: CR LF becomes LF, then any CR left becomes LF.
+    // Stretches without CR are copied whole.
     result.buffer.reserve(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        if (source[i] == '\r') {
-            result.buffer.push_back('\n');
-            if (i + 1 < source.size() && source[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            result.buffer.push_back(source[i]);
+    std::size_t start = 0;
+    for (std::size_t cr = source.find('\r'); cr != std::string::npos;
+         cr = source.find('\r', start)) {
+        result.buffer.append(source, start, cr - start);
+        result.buffer.push_back('\n');
+        start = cr + 1;
+        if (start < source.size() && source[start] == '\n') {
+            ++start;
         }
     }
+    result.buffer.append(source, start, std::string::npos);
     result.source = std::move(source);
     result.encoding = encoding;
     result.hasByteOrderMark = hasByteOrderMark;

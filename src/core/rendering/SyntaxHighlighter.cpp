@@ -65,10 +65,10 @@ private:
             // Otherwise the word stays in the pending plain run.
             return end;
         }
-        if (text::isNumber(firstScalar(p))) {
+        if (isNumberAt(p)) {
             std::size_t end = afterFirst;
             while (end < m_code.size() &&
-                   (text::isNumber(firstScalar(end)) || isSingle(end, '.') || isSingle(end, '_'))) {
+                   (isNumberAt(end) || isSingle(end, '.') || isSingle(end, '_'))) {
                 end = next(end);
             }
             emit(p, end, CodeToken::number);
@@ -97,7 +97,8 @@ private:
     // The rest from p begins with the marker as whole characters.
     bool startsWith(std::size_t p, std::string_view marker) const
     {
-        return m_code.substr(p).starts_with(marker) && m_boundary[p + marker.size()];
+        return !marker.empty() && m_code[p] == marker.front() &&
+               m_code.substr(p).starts_with(marker) && m_boundary[p + marker.size()];
     }
 
     std::size_t nextLineFeed(std::size_t p) const
@@ -143,24 +144,64 @@ private:
         return q;
     }
 
+    // A character is a letter or a number by its first scalar. ASCII is answered here,
+    // which is most code; the rest asks the Unicode properties.
+    bool isLetterAt(std::size_t p) const
+    {
+        const auto byte = static_cast<unsigned char>(m_code[p]);
+        if (byte < 0x80) {
+            return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        }
+        return text::isLetter(firstScalar(p));
+    }
+
+    bool isNumberAt(std::size_t p) const
+    {
+        const auto byte = static_cast<unsigned char>(m_code[p]);
+        if (byte < 0x80) {
+            return byte >= '0' && byte <= '9';
+        }
+        return text::isNumber(firstScalar(p));
+    }
+
     bool isWordStart(std::size_t p) const
     {
-        return isSingle(p, '_') || isSingle(p, '$') || text::isLetter(firstScalar(p));
+        return isSingle(p, '_') || isSingle(p, '$') || isLetterAt(p);
     }
 
     bool isWordContinuation(std::size_t p) const
     {
-        const char32_t c = firstScalar(p);
-        return isSingle(p, '_') || isSingle(p, '$') || text::isLetter(c) || text::isNumber(c);
+        return isSingle(p, '_') || isSingle(p, '$') || isLetterAt(p) || isNumberAt(p);
     }
 
-    bool isKeyword(std::string_view word) const
+    bool isKeyword(std::string_view word)
     {
         const auto &keywords = m_syntax.keywords;
         if (keywords.find(word) != keywords.end()) {
             return true;
         }
-        return keywords.find(std::string_view(text::lowercased(word))) != keywords.end();
+        // Most words are ASCII: lower-case them in place of a full case mapping, and
+        // skip the second lookup when lower-casing changes nothing.
+        bool ascii = true;
+        bool hasUpper = false;
+        for (const char c : word) {
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            hasUpper = hasUpper || (c >= 'A' && c <= 'Z');
+        }
+        if (ascii) {
+            if (!hasUpper) {
+                return false;
+            }
+            m_lowered.assign(word);
+            for (char &c : m_lowered) {
+                if (c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
+            }
+        } else {
+            m_lowered = text::lowercased(word);
+        }
+        return keywords.find(std::string_view(m_lowered)) != keywords.end();
     }
 
     void flush(std::size_t until)
@@ -186,6 +227,7 @@ private:
     // Unclassified text always forms one contiguous run, so the pending plain buffer is
     // just where that run began.
     std::size_t m_plainStart = 0;
+    std::string m_lowered; // reused for keyword lookups
 };
 
 CodeToken diffToken(std::string_view line)

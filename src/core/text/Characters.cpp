@@ -30,36 +30,48 @@ icu::BreakIterator &characterIterator()
 std::vector<bool> graphemeBoundaryFlags(std::string_view text)
 {
     std::vector<bool> flags(text.size() + 1, false);
-    flags[0] = true;
     flags[text.size()] = true;
+    const auto isAscii = [&](std::size_t i) { return static_cast<unsigned char>(text[i]) < 0x80; };
+    // Between two ASCII characters there is always a break except inside CR LF: no ASCII
+    // character extends, joins or prepends. Such breaks cut the text into stretches that
+    // the break iterator can judge on their own, so it only ever sees non-ASCII ones.
+    const auto isSureBreak = [&](std::size_t i) {
+        return i == 0 || i == text.size() ||
+               (isAscii(i - 1) && isAscii(i) && !(text[i - 1] == '\r' && text[i] == '\n'));
+    };
 
-    bool ascii = true;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        // In ASCII every byte is a character of its own except the LF of a CR LF pair.
-        for (std::size_t i = 1; i < text.size(); ++i) {
-            flags[i] = !(text[i] == '\n' && text[i - 1] == '\r');
-        }
-        return flags;
-    }
-
-    UErrorCode status = U_ZERO_ERROR;
-    UText *ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
     auto &it = characterIterator();
-    it.setText(ut, status);
-    for (int32_t b = it.next(); b != icu::BreakIterator::DONE; b = it.next()) {
-        flags[static_cast<std::size_t>(b)] = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (isAscii(i)) {
+            flags[i] = isSureBreak(i);
+            ++i;
+            continue;
+        }
+        // A non-ASCII stretch: from the last sure break before it to the next one after.
+        std::size_t start = i;
+        while (!isSureBreak(start)) {
+            --start;
+        }
+        std::size_t end = i + 1;
+        while (!isSureBreak(end)) {
+            ++end;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        UText *ut = utext_openUTF8(nullptr, text.data() + start, static_cast<int64_t>(end - start),
+                                   &status);
+        it.setText(ut, status);
+        flags[start] = true;
+        for (int32_t b = it.next(); b != icu::BreakIterator::DONE; b = it.next()) {
+            flags[start + static_cast<std::size_t>(b)] = true;
+        }
+        // Detach before the UText goes so the iterator keeps no dangling pointer.
+        UText *empty = utext_openUTF8(nullptr, "", 0, &status);
+        it.setText(empty, status);
+        utext_close(empty);
+        utext_close(ut);
+        i = end;
     }
-    // Detach before the UText goes so the iterator keeps no dangling pointer.
-    UText *empty = utext_openUTF8(nullptr, "", 0, &status);
-    it.setText(empty, status);
-    utext_close(empty);
-    utext_close(ut);
     return flags;
 }
 
