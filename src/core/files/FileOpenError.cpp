@@ -1,6 +1,6 @@
 #include "core/files/FileOpenError.hpp"
 
-#include <cstdio>
+#include <charconv>
 
 namespace morvane {
 
@@ -12,9 +12,13 @@ std::string FileOpenError::message() const
     case Kind::notAFile:
         return name + " is a folder, not a file.";
     case Kind::tooLarge: {
+        // Like "%.1f" in the C locale, whatever locale the process runs in: Qt sets the
+        // user's, which could turn the point into a comma.
         char size[64];
-        std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(bytes) / 1048576.0);
-        return name + " is " + size + ", larger than Morvane opens.";
+        const auto written =
+            std::to_chars(size, size + sizeof size, static_cast<double>(bytes) / 1048576.0,
+                          std::chars_format::fixed, 1);
+        return name + " is " + std::string(size, written.ptr) + " MB, larger than Morvane opens.";
     }
     case Kind::unreadable:
         return "Could not read " + name + ".";

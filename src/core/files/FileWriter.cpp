@@ -1,7 +1,7 @@
 #include "core/files/FileWriter.hpp"
 
 #include <cerrno>
-#include <system_error>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -146,7 +146,10 @@ std::string bytes(const TextFile &file)
 
 std::string describe(int errorNumber)
 {
-    std::string reason = std::generic_category().message(errorNumber);
+    // The untranslated description: the rest of the message is English, and strerror
+    // would follow the user's locale once Qt has set it.
+    const char *description = ::strerrordesc_np(errorNumber);
+    std::string reason = description != nullptr ? description : "Unknown error";
     if (!reason.empty() && reason.back() != '.') {
         reason.push_back('.');
     }

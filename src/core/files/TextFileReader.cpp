@@ -1,12 +1,12 @@
 #include "core/files/TextFileReader.hpp"
 
 #include <algorithm>
-#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/CappedRead.hpp"
 #include "core/files/FileFormatRule.hpp"
 #include "core/files/FilePath.hpp"
 #include "core/parsing/ContentClassifier.hpp"
@@ -54,34 +54,19 @@ std::string readBytes(const std::filesystem::path &url, const std::string &name)
     if (!S_ISREG(status.st_mode)) {
         fail(FileOpenError::notAFile(name));
     }
-    const auto cap = static_cast<std::size_t>(readingLimit) + 1;
-    std::string bytes;
-    bytes.resize(std::min(cap, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1));
-    std::size_t filled = 0;
-    while (filled < cap) {
-        if (filled == bytes.size()) {
-            bytes.resize(std::min(cap, bytes.size() * 2));
-        }
-        const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(FileOpenError::unreadable(name));
-        }
-        if (n == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(n);
+    const auto limit = static_cast<std::size_t>(readingLimit);
+    auto bytes =
+        readCapped(fd.get(), limit, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
+    if (!bytes) {
+        fail(FileOpenError::unreadable(name));
     }
-    if (filled > static_cast<std::size_t>(readingLimit)) {
+    if (bytes->size() > limit) {
         // Grown past the limit between the size check and the read: refuse it rather
         // than open a cut-off text that a save would write back short.
-        const std::int64_t size = std::max<std::int64_t>(status.st_size, readingLimit + 1);
-        fail(FileOpenError::tooLarge(name, size));
+        fail(FileOpenError::tooLarge(name,
+                                     std::max<std::int64_t>(status.st_size, readingLimit + 1)));
     }
-    bytes.resize(filled);
-    return bytes;
+    return std::move(*bytes);
 }
 
 ContentFormat judgeFormat(const std::filesystem::path &url, const std::string &buffer,

@@ -122,6 +122,9 @@ TEST(FileTextCodec, CountsLineEndingsByScalar)
     EXPECT_TRUE(FileTextCodec::lineEndingCounts("none").empty());
     EXPECT_EQ(FileTextCodec::dominantLineEnding({{cr, 2}, {crlf, 2}}), crlf);
     EXPECT_EQ(FileTextCodec::dominantLineEnding({}), lf);
+    EXPECT_EQ(fromRawValue<FileLineEnding>("crlf"), crlf);
+    EXPECT_EQ(fromRawValue<FileLineEnding>("CRLF"), std::nullopt);
+    EXPECT_EQ(allCases<FileLineEnding>(), (std::vector<FileLineEnding>{lf, crlf, cr}));
 }
 
 TEST(FileTextCodec, MarkTableAndDetection)

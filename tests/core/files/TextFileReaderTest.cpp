@@ -6,7 +6,9 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "core/files/CappedRead.hpp"
 #include "core/files/FileFormatRule.hpp"
 #include "core/parsing/ContentClassifier.hpp"
 #include "core/shared/Error.hpp"
@@ -125,4 +127,24 @@ TEST(TextFileReader, ReadsWhatTheFileHoldsWhenItsMeasuredSizeIsWrong)
     // takes everything.
     const TextFile file = TextFileReader::read("/proc/self/status");
     EXPECT_NE(file.buffer.find("Name:"), std::string::npos);
+}
+
+TEST(CappedRead, StopsOneBytePastTheLimitWhateverTheSourceClaims)
+{
+    const auto piped = [](const std::string &content, std::size_t limit, std::size_t expected) {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        EXPECT_EQ(::write(ends[1], content.data(), content.size()),
+                  static_cast<ssize_t>(content.size()));
+        ::close(ends[1]);
+        auto bytes = readCapped(ends[0], limit, expected);
+        ::close(ends[0]);
+        return bytes;
+    };
+    const std::string content(5000, 'x');
+    EXPECT_EQ(piped(content, 10, 0), std::string(11, 'x'));
+    EXPECT_EQ(piped(content, 4999, 4999), content); // one more than the limit: noticed
+    EXPECT_EQ(piped(content, 5000, 3), content);    // exactly the limit: all of it
+    EXPECT_EQ(piped("", 10, 100), "");
+    EXPECT_EQ(readCapped(-1, 10), std::nullopt);
 }
