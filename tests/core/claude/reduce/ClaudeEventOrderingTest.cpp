@@ -1,5 +1,7 @@
 #include "core/claude/reduce/ClaudeEventOrdering.hpp"
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -131,4 +133,52 @@ TEST(ClaudeEventOrdering, SurvivorKeepsItsOwnFields)
     const auto out = ClaudeEventOrdering::deduplicated({dropped, kept});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], kept);
+}
+
+TEST(ClaudeEventOrdering, AgreesWithAPlainSortAndScanOnShuffledLists)
+{
+    const ClaudeEventOrigin origins[] = {
+        ClaudeEventOrigin::hook("Stop"), ClaudeEventOrigin::statusLine(),
+        ClaudeEventOrigin::transcript(), ClaudeEventOrigin::liveProbe(),
+        ClaudeEventOrigin::derived()};
+    const auto rank = [&](const ClaudeEventOrigin &origin) {
+        return static_cast<int>(origin.tag());
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<ClaudeEvent> input;
+        for (int i = 0; i < 300; ++i) {
+            // Few sequences and ids, so that ties on both keys occur.
+            auto e = event(static_cast<std::int64_t>(random() % 60) - 10,
+                           "k" + std::to_string(random() % 40), origins[random() % 5],
+                           static_cast<std::uint8_t>(1 + random() % 3));
+            e.payload.label = std::to_string(i);
+            input.push_back(e);
+        }
+
+        auto expected = input;
+        std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
+            if (a.sequence != b.sequence)
+                return a.sequence < b.sequence;
+            return a.id.toString() < b.id.toString();
+        });
+        ASSERT_EQ(ClaudeEventOrdering::ordered(input), expected);
+
+        std::vector<ClaudeEvent> survivors;
+        for (const auto &candidate : expected) {
+            const auto same = std::find_if(survivors.begin(), survivors.end(), [&](const auto &s) {
+                return s.dedupeKey == candidate.dedupeKey;
+            });
+            if (same == survivors.end()) {
+                survivors.push_back(candidate);
+            } else if (rank(candidate.origin) < rank(same->origin)) {
+                *same = candidate;
+            }
+        }
+        std::stable_sort(survivors.begin(), survivors.end(), [&](const auto &a, const auto &b) {
+            return std::find(expected.begin(), expected.end(), a) <
+                   std::find(expected.begin(), expected.end(), b);
+        });
+        ASSERT_EQ(ClaudeEventOrdering::deduplicated(input), survivors);
+    }
 }
