@@ -104,11 +104,10 @@ bool putBack(int claimed, const std::string &claim, const std::string &original)
             return false;
         }
         const auto temporary = original + "." + std::to_string(::getpid()) + ".tmp";
-        FileDescriptor merged(::open(temporary.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        FileDescriptor merged(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
         const bool written = merged.isOpen() && SpoolFile::writeAll(merged.get(), older) &&
-                             SpoolFile::writeAll(merged.get(), newer) &&
-                             ::fsync(merged.get()) == 0;
+                             SpoolFile::writeAll(merged.get(), newer) && ::fsync(merged.get()) == 0;
         merged.reset();
         if (!written || ::rename(temporary.c_str(), original.c_str()) != 0) {
             ::unlink(temporary.c_str());

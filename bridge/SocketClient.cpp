@@ -56,8 +56,7 @@ bool connect(int fd, const sockaddr_un &address, std::optional<Deadline> deadlin
     if (errno != EINPROGRESS && errno != EINTR) {
         return false;
     }
-    const int timeout =
-        deadline ? connectWaitMilliseconds(remainingMilliseconds(*deadline)) : -1;
+    const int timeout = deadline ? connectWaitMilliseconds(remainingMilliseconds(*deadline)) : -1;
     if (!waitWritable(fd, timeout)) {
         return false;
     }

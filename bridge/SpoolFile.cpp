@@ -14,8 +14,8 @@ LockedFile openLocked(const std::string &path, int flags)
     // O_NONBLOCK keeps a FIFO under a spool name from hanging the open; regular files ignore it.
     result.file.reset(::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!result.file.isOpen()) {
-        result.outcome = (errno == ENOENT && (flags & O_CREAT) == 0) ? LockOutcome::moved
-                                                                      : LockOutcome::failed;
+        result.outcome =
+            (errno == ENOENT && (flags & O_CREAT) == 0) ? LockOutcome::moved : LockOutcome::failed;
         return result;
     }
     while (::flock(result.file.get(), LOCK_EX) != 0) {

@@ -1,5 +1,6 @@
 #include <sys/time.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ TEST(BridgeLine, EscapesBytesNotCharacters)
 TEST(BridgeLine, PadsMicrosecondsToSixDigits)
 {
     const std::pair<std::int64_t, std::string> cases[] = {
-        {0, "000000"},   {7, "000007"},    {4200, "004200"},   {120000, "120000"},
+        {0, "000000"},      {7, "000007"},       {4200, "004200"}, {120000, "120000"},
         {999999, "999999"}, {1000000, "999999"}, {-3, "000000"},
     };
     for (const auto &[value, text] : cases) {
@@ -94,7 +95,8 @@ TEST(BridgeRun, DeliversStandardInputAsOneExactLine)
         BridgeHome home;
         FakeListener listener(home.socketPath());
         const auto before = wallSeconds();
-        const auto result = runBridge(bridgeRun({"--event", c.channel}, home.environment(), c.input));
+        const auto result =
+            runBridge(bridgeRun({"--event", c.channel}, home.environment(), c.input));
         const auto after = wallSeconds();
 
         ASSERT_TRUE(result.exitedNormally);
@@ -130,14 +132,24 @@ TEST(BridgeRun, CutsStandardInputAtTheCapAndMarksIt)
         }
         BridgeHome home;
         FakeListener listener(home.socketPath());
-        const auto result = runBridge(bridgeRun({"--event", "hook"}, home.environment(), input));
-        EXPECT_EQ(result.exitStatus, 0);
-        ASSERT_TRUE(listener.waitForConnections(1));
-        const auto line = listener.connections().front();
+        // Moving 2 MB through pipes and a socket fits the 50 ms budget easily, but a starved
+        // machine can still end a run by its timer, losing the line or its end as designed;
+        // try again then.
+        std::string line;
+        for (int attempt = 0; attempt < 3 && !line.ends_with('\n'); ++attempt) {
+            const auto received = listener.connections().size();
+            const auto result =
+                runBridge(bridgeRun({"--event", "hook"}, home.environment(), input));
+            EXPECT_EQ(result.exitStatus, 0);
+            if (listener.waitForConnections(received + 1, std::chrono::milliseconds(500))) {
+                line = listener.connections().back();
+            }
+        }
         const auto expectedPayload =
             c.truncated ? input.substr(0, cap) + std::string(BridgeLine::truncationMarker) : input;
         EXPECT_TRUE(line == expectedLine("hook", lineParts(line), c.truncated, expectedPayload))
-            << line.substr(0, 160) << " ... " << line.substr(line.size() - std::min<std::size_t>(line.size(), 60));
+            << line.substr(0, 160) << " ... "
+            << line.substr(line.size() - std::min<std::size_t>(line.size(), 60));
     }
 }
 

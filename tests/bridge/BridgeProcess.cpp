@@ -159,13 +159,11 @@ BridgeResult BridgeProcess::wait(std::chrono::milliseconds limit)
             ::close(entry.fd);
         }
     }
-    // The run is over: a writer still blocked on a full pipe now fails with EPIPE.
+    // The run is over: a writer still blocked on a full pipe has failed with EPIPE by now.
+    m_writer.join();
     if (m_keepInputOpen) {
-        m_writer.join();
         ::close(m_input);
         m_input = -1;
-    } else {
-        m_writer.join();
     }
     m_result = result;
     return result;

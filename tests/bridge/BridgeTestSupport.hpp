@@ -88,9 +88,9 @@ inline LineParts lineParts(const std::string &line)
 inline std::string expectedLine(const std::string &event, const LineParts &parts, bool truncated,
                                 const std::string &payload)
 {
-    return R"({"v":1,"event":")" + event + R"(","receivedAt":)" + parts.receivedAt +
-           R"(,"pid":)" + parts.pid + R"(,"bridgeVersion":"1","truncated":)" +
-           (truncated ? "true" : "false") + R"(,"payload":")" + payload + "\"}\n";
+    return R"({"v":1,"event":")" + event + R"(","receivedAt":)" + parts.receivedAt + R"(,"pid":)" +
+           parts.pid + R"(,"bridgeVersion":"1","truncated":)" + (truncated ? "true" : "false") +
+           R"(,"payload":")" + payload + "\"}\n";
 }
 
 } // namespace morvane::test

@@ -64,8 +64,10 @@ TEST(Drain, LeavesEveryFileAsItWasWhenItCannotSend)
         {"nothing at the socket path", {{"HOME", "{root}/home"}}, false},
         {"socket file without listener", {{"HOME", "{root}/home"}}, true},
         {"socket path over the limit",
-         {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "/" + tooLong}}, false},
-        {"no socket path", {{"MORVANE_BRIDGE_SPOOL", "{root}/home/.local/share/Morvane/spool"}},
+         {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "/" + tooLong}},
+         false},
+        {"no socket path",
+         {{"MORVANE_BRIDGE_SPOOL", "{root}/home/.local/share/Morvane/spool"}},
          false},
     };
     for (const auto &c : cases) {
@@ -115,7 +117,8 @@ TEST(Drain, SplitsALargeFileAtLineEndsAcrossConnections)
 std::string todaysFileName()
 {
     const char *zone = std::getenv("TZ");
-    const std::optional<std::string> previous = zone ? std::optional<std::string>(zone) : std::nullopt;
+    const std::optional<std::string> previous =
+        zone ? std::optional<std::string>(zone) : std::nullopt;
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     auto name = SpoolWriter::fileName(std::time(nullptr));
@@ -151,7 +154,8 @@ TEST(Drain, HooksSpoolWhileItSendsAndAFailedFileGoesBackFirst)
     EXPECT_EQ(hook.exitStatus, 0);
     const auto fresh = readFile(file);
     EXPECT_TRUE(fresh.starts_with(R"({"v":1,)")) << fresh.substr(0, 100);
-    EXPECT_TRUE(fresh.ends_with(R"("payload":"new"})" "\n"));
+    EXPECT_TRUE(fresh.ends_with(R"("payload":"new"})"
+                                "\n"));
 
     listener.release();
     EXPECT_EQ(drain.wait().exitStatus, 0);
@@ -212,7 +216,9 @@ TEST(Drain, LetsGoOfTheLockBeforeSending)
     listener.release();
     EXPECT_EQ(drain.wait().exitStatus, 0);
     EXPECT_EQ(names(spool), std::vector<std::string>{todaysFileName()});
-    EXPECT_NE(readFile(file).find(R"("payload":"waiting"})" "\n"), std::string::npos);
+    EXPECT_NE(readFile(file).find(R"("payload":"waiting"})"
+                                  "\n"),
+              std::string::npos);
 }
 
 TEST(Drain, ReturnsTheClaimsOfADrainThatDiedAndSendsThem)
@@ -276,8 +282,9 @@ TEST(Doctor, ReportsWhereTheSocketAndTheSpoolAre)
             break;
         case Setting::socketOverrideOnly:
             environment = {{"MORVANE_BRIDGE_SOCKET", socket}};
-            expected += "socket: " + socket +
-                        "\nconnect: failed\nspool: unresolved (no HOME and no MORVANE_BRIDGE_SPOOL)\n";
+            expected +=
+                "socket: " + socket +
+                "\nconnect: failed\nspool: unresolved (no HOME and no MORVANE_BRIDGE_SPOOL)\n";
             break;
         }
         const auto before = contents(home.spoolFolder());

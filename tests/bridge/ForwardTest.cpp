@@ -37,7 +37,7 @@ TEST(BridgeRun, DeliversToTheSocketElseSpoolsElseDrops)
     const struct {
         const char *name;
         std::vector<std::pair<std::string, std::string>> environment; // {root} is replaced
-        std::string listenAt;                                          // under the root
+        std::string listenAt;                                         // under the root
         std::string staleSocketAt;
         Road road;
         std::string spoolAt;
@@ -45,37 +45,71 @@ TEST(BridgeRun, DeliversToTheSocketElseSpoolsElseDrops)
         {"HOME alone", {{"HOME", "{root}/home"}}, defaultSocket, "", Road::socket, ""},
         {"absolute XDG_DATA_HOME",
          {{"HOME", "{root}/home"}, {"XDG_DATA_HOME", "{root}/data/"}},
-         "data/Morvane/bridge.sock", "", Road::socket, ""},
+         "data/Morvane/bridge.sock",
+         "",
+         Road::socket,
+         ""},
         {"relative XDG_DATA_HOME",
          {{"HOME", "{root}/home"}, {"XDG_DATA_HOME", "data"}},
-         defaultSocket, "", Road::socket, ""},
+         defaultSocket,
+         "",
+         Road::socket,
+         ""},
         {"socket override",
          {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "{root}/other.sock"}},
-         "other.sock", "", Road::socket, ""},
+         "other.sock",
+         "",
+         Road::socket,
+         ""},
         {"empty socket override",
          {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", ""}},
-         defaultSocket, "", Road::socket, ""},
+         defaultSocket,
+         "",
+         Road::socket,
+         ""},
         {"relative socket override is refused",
          {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "bridge.sock"}},
-         "work/bridge.sock", "", Road::spool, defaultSpool},
+         "work/bridge.sock",
+         "",
+         Road::spool,
+         defaultSpool},
         {"socket path of 103 bytes",
          {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "{root}/" + longName}},
-         longName, "", Road::socket, ""},
+         longName,
+         "",
+         Road::socket,
+         ""},
         {"socket path of 104 bytes",
          {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "{root}/" + longName + "y"}},
-         longName + "y", "", Road::spool, defaultSpool},
+         longName + "y",
+         "",
+         Road::spool,
+         defaultSpool},
         {"no listener", {{"HOME", "{root}/home"}}, "", "", Road::spool, defaultSpool},
-        {"socket file without listener", {{"HOME", "{root}/home"}}, "", defaultSocket, Road::spool,
+        {"socket file without listener",
+         {{"HOME", "{root}/home"}},
+         "",
+         defaultSocket,
+         Road::spool,
          defaultSpool},
         {"spool override",
          {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SPOOL", "{root}/spool-here"}},
-         "", "", Road::spool, "spool-here"},
+         "",
+         "",
+         Road::spool,
+         "spool-here"},
         {"relative spool override is refused",
          {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SPOOL", "spool-test"}},
-         "", "", Road::spool, defaultSpool},
+         "",
+         "",
+         Road::spool,
+         defaultSpool},
         {"spool under XDG_DATA_HOME",
          {{"HOME", "{root}/home"}, {"XDG_DATA_HOME", "{root}/data"}},
-         "", "", Road::spool, "data/Morvane/spool"},
+         "",
+         "",
+         Road::spool,
+         "data/Morvane/spool"},
         {"nothing resolved", {}, "", "", Road::dropped, ""},
         {"empty HOME", {{"HOME", ""}}, "", "", Road::dropped, ""},
     };
@@ -116,7 +150,9 @@ TEST(BridgeRun, DeliversToTheSocketElseSpoolsElseDrops)
             EXPECT_EQ(spooled.front().parent_path(), root / c.spoolAt);
             const auto line = readFile(spooled.front());
             EXPECT_TRUE(line.starts_with(R"({"v":1,"event":"hook",)")) << line;
-            EXPECT_TRUE(line.ends_with(R"("payload":"{}"})" "\n")) << line;
+            EXPECT_TRUE(line.ends_with(R"("payload":"{}"})"
+                                       "\n"))
+                << line;
             if (listener) {
                 EXPECT_TRUE(listener->connections().empty());
             }

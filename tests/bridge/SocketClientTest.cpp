@@ -50,7 +50,8 @@ TEST(SocketClient, TriesNoPathLongerThan103Bytes)
     for (const std::size_t length : {103u, 104u}) {
         const auto path = base + std::string(length - base.size(), 's');
         FakeListener listener(path);
-        EXPECT_EQ(SocketClient::send("x\n", path, Deadline::fromNow(2000)), length == 103) << length;
+        EXPECT_EQ(SocketClient::send("x\n", path, Deadline::fromNow(2000)), length == 103)
+            << length;
         EXPECT_EQ(listener.waitForAccepted(1, length == 103 ? 2s : 50ms), length == 103) << length;
     }
 }

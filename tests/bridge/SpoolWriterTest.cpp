@@ -1,5 +1,5 @@
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -88,7 +88,8 @@ TEST(SpoolWriter, AppendsWholeLinesInOrderToAPrivateDailyFile)
     const auto firstEnd = content.find('\n');
     ASSERT_NE(firstEnd, std::string::npos);
     EXPECT_TRUE(content.substr(0, firstEnd).ends_with(R"("payload":"one"})"));
-    EXPECT_TRUE(content.ends_with(R"("payload":"two"})" "\n"));
+    EXPECT_TRUE(content.ends_with(R"("payload":"two"})"
+                                  "\n"));
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 2);
 
     EXPECT_EQ(permissions(file), 0600u);
@@ -117,7 +118,9 @@ TEST(SpoolWriter, NeverLeavesHalfALineWhenTheFileTakesOnlyPartOfIt)
     EXPECT_TRUE(content.starts_with(first));
     const auto rest = content.substr(first.size());
     EXPECT_TRUE(rest.starts_with(R"({"v":1,)")) << rest;
-    EXPECT_TRUE(rest.ends_with(R"("payload":"third"})" "\n")) << rest;
+    EXPECT_TRUE(rest.ends_with(R"("payload":"third"})"
+                               "\n"))
+        << rest;
     EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1);
 }
 
@@ -198,7 +201,9 @@ TEST(SpoolWriter, AppendsToTheFileAtThePathWhenItsOwnWasClaimedMeanwhile)
     EXPECT_EQ(readFile(claimed), "old\n");
     const auto line = readFile(file);
     EXPECT_TRUE(line.starts_with(R"({"v":1,)")) << line;
-    EXPECT_TRUE(line.ends_with(R"("payload":"new"})" "\n")) << line;
+    EXPECT_TRUE(line.ends_with(R"("payload":"new"})"
+                               "\n"))
+        << line;
 }
 
 } // namespace
