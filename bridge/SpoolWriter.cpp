@@ -86,7 +86,11 @@ bool makeDirectories(const std::string &folder)
 
 std::string padded(int value)
 {
-    return (value <= 9 ? "0" : "") + std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value <= 9) {
+        text.insert(text.begin(), '0');
+    }
+    return text;
 }
 
 std::string fileName(std::int64_t secondsSinceEpoch)
