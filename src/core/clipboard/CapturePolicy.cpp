@@ -14,7 +14,8 @@ std::int64_t characterCount(std::string_view text)
 // counts no further than needed.
 bool hasMoreCharactersThan(std::string_view text, std::int64_t limit)
 {
-    return text::hasMoreGraphemesThan(text, static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
+    return text::hasMoreGraphemesThan(text,
+                                      static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
 }
 
 } // namespace
@@ -25,7 +26,8 @@ std::optional<CapturePolicy::Rejection> CapturePolicy::rejection(const ClipCaptu
     if (trimmedText.empty()) {
         return Rejection::empty();
     }
-    if (maximumCharacterCount < 0 || hasMoreCharactersThan(capture.rawText, maximumCharacterCount)) {
+    if (maximumCharacterCount < 0 ||
+        hasMoreCharactersThan(capture.rawText, maximumCharacterCount)) {
         return Rejection::tooLong(characterCount(capture.rawText));
     }
     if (capture.transient) {
@@ -35,12 +37,14 @@ std::optional<CapturePolicy::Rejection> CapturePolicy::rejection(const ClipCaptu
         excludedBundleIdentifiers.contains(*capture.sourceBundleIdentifier)) {
         return Rejection::excludedApplication(*capture.sourceBundleIdentifier);
     }
-    if (const auto why = SensitiveContentDetector::reason(capture.rawText, capture.concealedByApp)) {
+    if (const auto why =
+            SensitiveContentDetector::reason(capture.rawText, capture.concealedByApp)) {
         if (*why == SensitiveReason::concealedByApp || skipsSensitiveContent) {
             return Rejection::sensitive(*why);
         }
     }
-    if (minimumCharacterCount > 0 && !hasMoreCharactersThan(trimmedText, minimumCharacterCount - 1)) {
+    if (minimumCharacterCount > 0 &&
+        !hasMoreCharactersThan(trimmedText, minimumCharacterCount - 1)) {
         return Rejection::tooShort(characterCount(trimmedText));
     }
     return std::nullopt;

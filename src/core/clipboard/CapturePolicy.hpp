@@ -18,9 +18,9 @@ struct CapturePolicy {
         enum class Case { empty, tooLong, transient, excludedApplication, sensitive, tooShort };
 
         Case kind = Case::empty;
-        std::int64_t characterCount = 0;              // tooLong: raw; tooShort: trimmed
-        std::string bundleIdentifier;                 // excludedApplication
-        std::optional<SensitiveReason> reason;        // sensitive
+        std::int64_t characterCount = 0;       // tooLong: raw; tooShort: trimmed
+        std::string bundleIdentifier;          // excludedApplication
+        std::optional<SensitiveReason> reason; // sensitive
 
         static Rejection empty() { return {Case::empty, 0, {}, std::nullopt}; }
         static Rejection tooLong(std::int64_t count) { return {Case::tooLong, count, {}, {}}; }
@@ -35,11 +35,11 @@ struct CapturePolicy {
         bool operator==(const Rejection &) const = default;
     };
 
-    std::int64_t minimumCharacterCount = 0;            // counted on the trimmed text
-    std::int64_t maximumCharacterCount = 0;            // counted on the raw text
-    std::set<std::string> excludedBundleIdentifiers;   // matched exactly, case included
+    std::int64_t minimumCharacterCount = 0;          // counted on the trimmed text
+    std::int64_t maximumCharacterCount = 0;          // counted on the raw text
+    std::set<std::string> excludedBundleIdentifiers; // matched exactly, case included
     bool skipsSensitiveContent = false;
-    std::optional<double> sensitiveLifetime;           // seconds; absent: never expires
+    std::optional<double> sensitiveLifetime; // seconds; absent: never expires
 
     // The first reason, in a fixed order, why the capture must be dropped; absent when it
     // may be kept. Concealed copies are always dropped, other sensitive text only while

@@ -29,10 +29,7 @@ bool isTokenSeparator(char32_t c)
 
 bool isTokenWrapper(char c)
 {
-    switch (c) {
-    case '(': case ')': case '[': case ']': case '{': case '}': case ';': case ':': return true;
-    default: return false;
-    }
+    return std::string_view("()[]{};:").find(c) != std::string_view::npos;
 }
 
 // The text cut at white space, quotation marks, apostrophes and commas, each piece
@@ -129,8 +126,8 @@ bool isCredentialValue(std::string_view text, std::size_t start)
         }
         value = text.substr(start, end - start);
     }
-    return text::hasMoreGraphemesThan(value, minimumCredentialValueLength - 1) &&
-           value != "null" && value != "undefined";
+    return text::hasMoreGraphemesThan(value, minimumCredentialValueLength - 1) && value != "null" &&
+           value != "undefined";
 }
 
 std::optional<std::string_view> credentialAssignmentKey(std::string_view input)

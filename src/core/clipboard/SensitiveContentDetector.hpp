@@ -19,15 +19,13 @@ enum class SensitiveReason {
     paymentCard,
 };
 
-template <>
-struct RawEnumTraits<SensitiveReason> {
+template <> struct RawEnumTraits<SensitiveReason> {
     static constexpr std::array cases{
         std::pair{SensitiveReason::concealedByApp, std::string_view("concealedByApp")},
         std::pair{SensitiveReason::privateKey, std::string_view("privateKey")},
         std::pair{SensitiveReason::apiToken, std::string_view("apiToken")},
         std::pair{SensitiveReason::jsonWebToken, std::string_view("jsonWebToken")},
-        std::pair{SensitiveReason::credentialAssignment,
-                  std::string_view("credentialAssignment")},
+        std::pair{SensitiveReason::credentialAssignment, std::string_view("credentialAssignment")},
         std::pair{SensitiveReason::paymentCard, std::string_view("paymentCard")},
     };
 };

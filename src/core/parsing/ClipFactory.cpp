@@ -18,11 +18,7 @@ constexpr std::size_t maximumIdentifierLength = 200;
 
 bool isTokenEdge(char c)
 {
-    switch (c) {
-    case '`': case '*': case '_': case '(': case ')': case ',': case '.':
-    case ':': case ';': case '"': case '\'': case '[': case ']': return true;
-    default: return false;
-    }
+    return std::string_view("`*_(),.:;\"'[]").find(c) != std::string_view::npos;
 }
 
 } // namespace
@@ -32,7 +28,8 @@ TerminalCleanupOptions maskedOptions(const TerminalCleanupOptions &cleanup, Cont
     switch (format) {
     case ContentFormat::markdown:
     case ContentFormat::claudeResponse:
-    case ContentFormat::shellOutput: return cleanup;
+    case ContentFormat::shellOutput:
+        return cleanup;
     case ContentFormat::plainText: {
         auto masked = cleanup;
         masked.unwrapHardWrappedLines = false;
@@ -42,7 +39,8 @@ TerminalCleanupOptions maskedOptions(const TerminalCleanupOptions &cleanup, Cont
     case ContentFormat::diff:
     case ContentFormat::json:
     case ContentFormat::url:
-    case ContentFormat::image: break;
+    case ContentFormat::image:
+        break;
     }
     TerminalCleanupOptions masked;
     masked.stripANSIEscapes = cleanup.stripANSIEscapes;

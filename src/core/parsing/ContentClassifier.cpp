@@ -30,9 +30,9 @@ constexpr std::array<std::string_view, 5> promptGlyphs{"\u276F", "\u279C", "\u23
                                                        "\u00BB"};
 
 constexpr std::array<std::string_view, 17> codeKeywords{
-    "func ",   "function ", "class ",  "struct ",  "import ",  "export ",
-    "const ",  "let ",      "var ",    "def ",     "return ",  "public ",
-    "private ", "#include", "package ", "interface ", "enum "};
+    "func ",    "function ", "class ",   "struct ",    "import ", "export ",
+    "const ",   "let ",      "var ",     "def ",       "return ", "public ",
+    "private ", "#include",  "package ", "interface ", "enum "};
 
 bool contains(std::string_view text, std::string_view piece)
 {
@@ -147,11 +147,7 @@ int codeScore(std::string_view text, const Lines &lines)
 
 bool isTokenEdge(char c)
 {
-    switch (c) {
-    case '`': case '*': case '_': case '(': case ')':
-    case ',': case '.': case ':': case ';': return true;
-    default: return false;
-    }
+    return std::string_view("`*_(),.:;").find(c) != std::string_view::npos;
 }
 
 // True when a whitespace-separated token of the line names a developer identifier that
@@ -370,15 +366,22 @@ bool containsMarkdownLink(std::string_view text)
     bool closed = false;
     for (const char c : scanned) {
         switch (c) {
-        case '[': opened = true; break;
-        case ']': closed = closed || opened; break;
-        case ' ': closed = false; break;
+        case '[':
+            opened = true;
+            break;
+        case ']':
+            closed = closed || opened;
+            break;
+        case ' ':
+            closed = false;
+            break;
         case '(':
             if (closed) {
                 return true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return false;

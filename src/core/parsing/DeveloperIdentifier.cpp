@@ -13,33 +13,37 @@ namespace {
 using WordSet = std::unordered_set<std::string_view>;
 
 constexpr std::array<std::string_view, 20> branchPrefixList{
-    "feat",   "feature", "fix",   "hotfix", "bugfix", "chore", "docs",   "refactor", "test", "perf",
-    "ci",     "build",   "release", "revert", "style", "spike", "claude", "codex",  "dev",  "exp"};
+    "feat", "feature", "fix",     "hotfix", "bugfix", "chore", "docs",   "refactor", "test", "perf",
+    "ci",   "build",   "release", "revert", "style",  "spike", "claude", "codex",    "dev",  "exp"};
 
 constexpr std::array<std::string_view, 6> standaloneBranchList{
     "main", "master", "develop", "integration", "staging", "production"};
 
 constexpr std::array<std::string_view, 71> fileExtensionList{
-    "swift", "ts",    "tsx",      "js",         "jsx",   "mjs",   "cjs",       "json",
-    "jsonc", "yml",   "yaml",     "toml",       "md",    "mdx",   "txt",       "sh",
-    "zsh",   "bash",  "fish",     "py",         "rb",    "go",    "rs",        "java",
-    "kt",    "kts",   "c",        "h",          "cc",    "cpp",   "hpp",       "m",
-    "mm",    "cs",    "php",      "sql",        "html",  "css",   "scss",      "less",
-    "xml",   "plist", "entitlements", "xcconfig", "lock", "env",  "gitignore", "graphql",
-    "proto", "csv",   "tsv",      "log",        "pbxproj", "storyboard", "xib", "podspec",
-    "gradle", "makefile", "dockerfile", "ini",  "conf",  "cfg",   "svg",       "png",
-    "jpg",   "jpeg",  "gif",      "pdf",        "zip",   "tar",   "gz"};
+    "swift",        "ts",       "tsx",    "js",       "jsx",        "mjs",
+    "cjs",          "json",     "jsonc",  "yml",      "yaml",       "toml",
+    "md",           "mdx",      "txt",    "sh",       "zsh",        "bash",
+    "fish",         "py",       "rb",     "go",       "rs",         "java",
+    "kt",           "kts",      "c",      "h",        "cc",         "cpp",
+    "hpp",          "m",        "mm",     "cs",       "php",        "sql",
+    "html",         "css",      "scss",   "less",     "xml",        "plist",
+    "entitlements", "xcconfig", "lock",   "env",      "gitignore",  "graphql",
+    "proto",        "csv",      "tsv",    "log",      "pbxproj",    "storyboard",
+    "xib",          "podspec",  "gradle", "makefile", "dockerfile", "ini",
+    "conf",         "cfg",      "svg",    "png",      "jpg",        "jpeg",
+    "gif",          "pdf",      "zip",    "tar",      "gz"};
 
 constexpr std::array<std::string_view, 70> shellVerbList{
-    "git",      "npm",      "npx",     "pnpm",    "yarn",     "bun",       "swift",   "swiftc",
-    "xcodebuild", "xcrun",  "xcodegen", "brew",   "docker",   "kubectl",   "curl",    "wget",
-    "python",   "python3",  "pip",     "pip3",    "node",     "deno",      "make",    "cargo",
-    "go",       "rustc",    "ruby",    "bundle",  "rails",    "psql",      "sqlite3", "redis-cli",
-    "pytest",   "vitest",   "jest",    "tsc",     "eslint",   "prettier",  "ssh",     "scp",
-    "rsync",    "tar",      "unzip",   "cd",      "ls",       "cat",       "grep",    "rg",
-    "sed",      "awk",      "find",    "mkdir",   "rm",       "cp",        "mv",      "chmod",
-    "chown",    "touch",    "open",    "sudo",    "fly",      "flyctl",    "vercel",  "supabase",
-    "gh",       "claude",   "codex",   "defaults", "launchctl", "killall"};
+    "git",      "npm",        "npx",      "pnpm",      "yarn",     "bun",       "swift",
+    "swiftc",   "xcodebuild", "xcrun",    "xcodegen",  "brew",     "docker",    "kubectl",
+    "curl",     "wget",       "python",   "python3",   "pip",      "pip3",      "node",
+    "deno",     "make",       "cargo",    "go",        "rustc",    "ruby",      "bundle",
+    "rails",    "psql",       "sqlite3",  "redis-cli", "pytest",   "vitest",    "jest",
+    "tsc",      "eslint",     "prettier", "ssh",       "scp",      "rsync",     "tar",
+    "unzip",    "cd",         "ls",       "cat",       "grep",     "rg",        "sed",
+    "awk",      "find",       "mkdir",    "rm",        "cp",       "mv",        "chmod",
+    "chown",    "touch",      "open",     "sudo",      "fly",      "flyctl",    "vercel",
+    "supabase", "gh",         "claude",   "codex",     "defaults", "launchctl", "killall"};
 
 // Each table becomes a set on first use (thread-safe static initialisation).
 const WordSet &branchPrefixes()
@@ -242,7 +246,8 @@ bool isGitBranch(std::string_view branch)
         return false;
     }
     const auto lastSlash = rest.rfind('/');
-    const auto lastSegment = lastSlash == std::string_view::npos ? rest : rest.substr(lastSlash + 1);
+    const auto lastSegment =
+        lastSlash == std::string_view::npos ? rest : rest.substr(lastSlash + 1);
     if (fileExtension(lastSegment)) {
         return false; // a file inside a folder, not a branch
     }
@@ -320,9 +325,15 @@ std::optional<TestSummaryRange> testSummaryRange(std::string_view input)
             continue;
         }
         switch (*which) {
-        case Outcome::passed: summary.passed = count; break;
-        case Outcome::failed: summary.failed = count; break;
-        case Outcome::skipped: summary.skipped = count; break;
+        case Outcome::passed:
+            summary.passed = count;
+            break;
+        case Outcome::failed:
+            summary.failed = count;
+            break;
+        case Outcome::skipped:
+            summary.skipped = count;
+            break;
         }
         if (!begin) {
             begin = digitsBegin;

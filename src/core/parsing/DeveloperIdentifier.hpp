@@ -21,8 +21,7 @@ enum class IdentifierKind {
     testResult,
 };
 
-template <>
-struct RawEnumTraits<IdentifierKind> {
+template <> struct RawEnumTraits<IdentifierKind> {
     static constexpr std::array cases{
         std::pair{IdentifierKind::filePath, std::string_view("filePath")},
         std::pair{IdentifierKind::gitBranch, std::string_view("gitBranch")},

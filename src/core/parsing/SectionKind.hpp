@@ -20,8 +20,7 @@ enum class SectionKind {
     verification,
 };
 
-template <>
-struct RawEnumTraits<SectionKind> {
+template <> struct RawEnumTraits<SectionKind> {
     static constexpr std::array cases{
         std::pair{SectionKind::fixed, std::string_view("fixed")},
         std::pair{SectionKind::notFixed, std::string_view("notFixed")},

@@ -274,9 +274,9 @@ std::string unwrap(const Lines &lines, std::size_t capacity, int threshold)
                 break;
             }
             if (!measured) {
-                longEnough = threshold <= 0 ||
-                             text::hasMoreGraphemesThan(current,
-                                                        static_cast<std::size_t>(threshold) - 1);
+                longEnough =
+                    threshold <= 0 ||
+                    text::hasMoreGraphemesThan(current, static_cast<std::size_t>(threshold) - 1);
                 measured = true;
             }
             if (!longEnough || out.endsWith("  ") || out.endsWith("\\")) {

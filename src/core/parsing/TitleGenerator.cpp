@@ -58,11 +58,7 @@ Lines meaningfulLines(std::string_view text, std::size_t limit)
 
 bool isTokenEdge(char c)
 {
-    switch (c) {
-    case '`': case '*': case '_': case '(': case ')': case ',':
-    case '.': case ':': case ';': case '"': case '\'': return true;
-    default: return false;
-    }
+    return std::string_view("`*_(),.:;\"'").find(c) != std::string_view::npos;
 }
 
 // The line's pieces between whitespace runs, without wrapping punctuation and markers.
@@ -219,7 +215,8 @@ std::optional<std::string_view> prominentIdentifier(const Lines &lines)
             continue;
         }
         for (const auto token : tokens(lines[i])) {
-            if (DeveloperIdentifier::isGitBranch(token) || DeveloperIdentifier::isCommitHash(token) ||
+            if (DeveloperIdentifier::isGitBranch(token) ||
+                DeveloperIdentifier::isCommitHash(token) ||
                 DeveloperIdentifier::isFilePath(token)) {
                 return token;
             }

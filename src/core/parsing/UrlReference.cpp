@@ -27,11 +27,7 @@ bool isUnreserved(char c)
 
 bool isSubDelimiter(char c)
 {
-    switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case ';': case '=': return true;
-    default: return false;
-    }
+    return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
 }
 
 // True when every character of the part is allowed: unreserved, sub-delimiters, the
@@ -55,8 +51,10 @@ bool isValidPart(std::string_view part, std::string_view extra)
 
 int hexValue(char c)
 {
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return c - 'A' + 10;
 }
 
@@ -181,7 +179,8 @@ std::optional<UrlReference> UrlReference::parse(std::string_view input)
         if (!host->empty()) {
             url.host = percentDecoded(*host);
         }
-        rest = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+        rest =
+            authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
     }
     if (!isValidPart(rest, ":@/")) {
         return std::nullopt;

@@ -55,8 +55,10 @@ bool extendsCharacter(char32_t c)
     switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
     case U_GCB_EXTEND:
     case U_GCB_ZWJ:
-    case U_GCB_SPACING_MARK: return true;
-    default: return false;
+    case U_GCB_SPACING_MARK:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -75,7 +75,8 @@ TEST(CapturePolicy, RejectsInAFixedOrderCountingCharacters)
          Rejection::tooLong(101)},
         {"characters, not bytes, against the maximum", policy(1, 3), capture(threeCharacters),
          std::nullopt},
-        {"tooLong counts characters", policy(1, 2), capture(threeCharacters), Rejection::tooLong(3)},
+        {"tooLong counts characters", policy(1, 2), capture(threeCharacters),
+         Rejection::tooLong(3)},
         {"transient before excluded", policy(1, 100), transientExcluded, Rejection::transient()},
         {"excluded application", policy(1, 100), excluded,
          Rejection::excludedApplication("com.bitwarden.desktop")},
@@ -102,15 +103,29 @@ TEST(CapturePolicy, RejectsInAFixedOrderCountingCharacters)
 TEST(CapturePolicy, ExcludesPasswordManagersOfBothPlatformsByDefault)
 {
     const auto &defaults = CapturePolicy::defaultExcludedBundleIdentifiers();
-    for (const auto *id :
-         {"com.1password.1password", "com.1password.1password7", "com.agilebits.onepassword",
-          "com.agilebits.onepassword7", "com.agilebits.onepassword4", "com.bitwarden.desktop",
-          "com.dashlane.Dashlane", "com.callpod.keeper-mac", "com.lastpass.LastPass",
-          "com.lastpass.lastpassmacdesktop", "org.keepassxc.keepassxc", "com.keepassium.ios",
-          "in.sinew.Enpass-Desktop", "com.nordpass.macos", "me.proton.pass.electron",
-          "com.markmcguill.strongbox", "com.apple.Passwords", "com.apple.PasswordManager",
-          "com.apple.keychainaccess", "com.safeincloud.Safe-In-Cloud.OSX", "com.roboform.RoboForm",
-          "org.keepassxc.KeePassXC", "1password"}) {
+    for (const auto *id : {"com.1password.1password",
+                           "com.1password.1password7",
+                           "com.agilebits.onepassword",
+                           "com.agilebits.onepassword7",
+                           "com.agilebits.onepassword4",
+                           "com.bitwarden.desktop",
+                           "com.dashlane.Dashlane",
+                           "com.callpod.keeper-mac",
+                           "com.lastpass.LastPass",
+                           "com.lastpass.lastpassmacdesktop",
+                           "org.keepassxc.keepassxc",
+                           "com.keepassium.ios",
+                           "in.sinew.Enpass-Desktop",
+                           "com.nordpass.macos",
+                           "me.proton.pass.electron",
+                           "com.markmcguill.strongbox",
+                           "com.apple.Passwords",
+                           "com.apple.PasswordManager",
+                           "com.apple.keychainaccess",
+                           "com.safeincloud.Safe-In-Cloud.OSX",
+                           "com.roboform.RoboForm",
+                           "org.keepassxc.KeePassXC",
+                           "1password"}) {
         EXPECT_TRUE(defaults.contains(id)) << id;
     }
     EXPECT_FALSE(defaults.contains("com.bitwarden.Desktop"));

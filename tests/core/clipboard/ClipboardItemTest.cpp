@@ -60,9 +60,8 @@ TEST(ClipboardItem, HashesTheExactUtf8Bytes)
 TEST(ClipboardItem, CountsEveryLineBreakFormOnce)
 {
     const std::vector<std::pair<std::string, std::size_t>> cases{
-        {"", 0},      {"a", 1},         {"a\nb", 2},         {"a\n", 2},
-        {"\n", 2},    {"a\r\nb", 2},    {"a\rb", 2},         {"a\r\n\r\nb", 3},
-        {"\r\r\n", 3}, {"e\u0301\nx", 2},
+        {"", 0},       {"a", 1},    {"a\nb", 2},       {"a\n", 2},    {"\n", 2},
+        {"a\r\nb", 2}, {"a\rb", 2}, {"a\r\n\r\nb", 3}, {"\r\r\n", 3}, {"e\u0301\nx", 2},
     };
     for (const auto &[text, lines] : cases) {
         EXPECT_EQ(ClipboardItem::lineCount(text), lines) << testing::PrintToString(text);

@@ -96,7 +96,8 @@ TEST(ClipFactory, CleansOnlyWhatTheFormatAllows)
     auto custom = allOn;
     custom.wrapColumnThreshold = 40;
     EXPECT_EQ(ClipFactory::maskedOptions(custom, ContentFormat::shellOutput), custom);
-    EXPECT_FALSE(ClipFactory::maskedOptions(custom, ContentFormat::plainText).unwrapHardWrappedLines);
+    EXPECT_FALSE(
+        ClipFactory::maskedOptions(custom, ContentFormat::plainText).unwrapHardWrappedLines);
 }
 
 TEST(ClipFactory, FindsIdentifiersForSearch)
@@ -104,8 +105,9 @@ TEST(ClipFactory, FindsIdentifiersForSearch)
     const auto found = ClipFactory::identifiers(
         "See (src/app/Main.swift) on feature/login, commit 1a2b3c4d.\n"
         "Also x.c and make, then src/app/Main.swift again; [docs/guide.md]");
-    const std::vector<std::string> expected{"src/app/Main.swift", "Main.swift", "feature/login",
-                                            "login", "1a2b3c4d", "docs/guide.md", "guide.md"};
+    const std::vector<std::string> expected{
+        "src/app/Main.swift", "Main.swift",    "feature/login", "login",
+        "1a2b3c4d",           "docs/guide.md", "guide.md"};
     EXPECT_EQ(found, expected);
 
     std::string late;
@@ -117,8 +119,8 @@ TEST(ClipFactory, FindsIdentifiersForSearch)
 
 TEST(ClipFactory, BuildsLowerCasedSearchTextFromTheFirstTwelveThousandCharacters)
 {
-    auto cap = capture("Run `make` in Tools/Build.sh\n" + std::string(12'000, 'z') +
-                       "\nhidden/Path.ts");
+    auto cap =
+        capture("Run `make` in Tools/Build.sh\n" + std::string(12'000, 'z') + "\nhidden/Path.ts");
     cap.sourceApplicationName.reset();
     const auto item = ClipFactory::makeItem(cap, allOff);
     const auto search = ClipFactory::searchText("My Title", item);

@@ -110,7 +110,9 @@ TEST(ContentClassifier, ScoresMarkdownFeaturesOnceEach)
 TEST(ContentClassifier, ScoresTerminalAndCodeSignals)
 {
     EXPECT_EQ(ContentClassifier::terminalScore("\x1B[0mplain"), 2);
-    EXPECT_EQ(ContentClassifier::terminalScore("\xC2\x9B" "1m"), 2);
+    EXPECT_EQ(ContentClassifier::terminalScore("\xC2\x9B"
+                                               "1m"),
+              2);
     EXPECT_EQ(ContentClassifier::terminalScore(" \t\u279C  repo git:(main)"), 2);
     EXPECT_EQ(ContentClassifier::terminalScore("\u23FA Done\n\x1B[2K"), 4);
     EXPECT_EQ(ContentClassifier::terminalScore("a \u276F b"), 0);
@@ -126,10 +128,9 @@ TEST(ContentClassifier, ScoresTerminalAndCodeSignals)
 TEST(ContentClassifier, RecognisesListItemsOfEveryNumberScript)
 {
     const std::vector<std::pair<std::string, bool>> cases{
-        {"- a", true},   {"-a", false},      {"  * a", true},   {"+ a", true},
-        {"-", false},    {"1. a", true},     {"12) a", true},   {"123. a", true},
-        {"1234. a", false}, {"1.a", false},  {"1.", false},     {"\u0661. a", true},
-        {". a", false},
+        {"- a", true},  {"-a", false},       {"  * a", true},  {"+ a", true},      {"-", false},
+        {"1. a", true}, {"12) a", true},     {"123. a", true}, {"1234. a", false}, {"1.a", false},
+        {"1.", false},  {"\u0661. a", true}, {". a", false},
     };
     for (const auto &[line, expected] : cases) {
         EXPECT_EQ(ContentClassifier::isListItem(line), expected) << line;
@@ -159,9 +160,9 @@ TEST(ContentClassifier, KnowsTerminalsAndEditorsByBothPlatformsIdentifiers)
         EXPECT_TRUE(terminals.contains(id)) << id;
     }
     const auto &editors = ContentClassifier::editorBundleIdentifiers();
-    for (const auto *id : {"com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92",
-                           "com.apple.dt.Xcode", "com.sublimetext.4", "dev.zed.Zed",
-                           "com.jetbrains.intellij", "code"}) {
+    for (const auto *id :
+         {"com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92", "com.apple.dt.Xcode",
+          "com.sublimetext.4", "dev.zed.Zed", "com.jetbrains.intellij", "code"}) {
         EXPECT_TRUE(editors.contains(id)) << id;
     }
     EXPECT_FALSE(terminals.contains("org.gnome.terminal"));

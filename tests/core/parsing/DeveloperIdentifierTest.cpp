@@ -60,9 +60,14 @@ TEST(DeveloperIdentifier, TellsBranchesFromFilesAndForeignPrefixes)
 TEST(DeveloperIdentifier, FindsListedExtensionsOnly)
 {
     const std::vector<std::pair<std::string, std::optional<std::string_view>>> cases{
-        {"App.SWIFT", "swift"}, {"archive.tar.gz", "gz"}, {".env", std::nullopt},
-        {"file.", std::nullopt}, {"x.unknown", std::nullopt}, {"Dockerfile", std::nullopt},
-        {"build.Dockerfile", "dockerfile"}, {"x.c-c", std::nullopt},
+        {"App.SWIFT", "swift"},
+        {"archive.tar.gz", "gz"},
+        {".env", std::nullopt},
+        {"file.", std::nullopt},
+        {"x.unknown", std::nullopt},
+        {"Dockerfile", std::nullopt},
+        {"build.Dockerfile", "dockerfile"},
+        {"x.c-c", std::nullopt},
         {"x.abcdefghijklm", std::nullopt},
     };
     for (const auto &[name, expected] : cases) {

@@ -50,8 +50,15 @@ TEST(TerminalTextNormalizer, StripsEscapeSequencesPerLine)
                {"title ended by ST", "\x1B]2;t\x1B\\after", "after"},
                {"unterminated OSC", "text\x1B]0;never ends", "text"},
                {"unterminated CSI", "text\x1B[12;", "text"},
-               {"one-scalar CSI", "\xC2\x9B" "1mbold", "bold"},
-               {"two-scalar escape", "\x1B" "7saved\x1B" "8", "saved"},
+               {"one-scalar CSI",
+                "\xC2\x9B"
+                "1mbold",
+                "bold"},
+               {"two-scalar escape",
+                "\x1B"
+                "7saved\x1B"
+                "8",
+                "saved"},
                {"character-set designation", "\x1B(B\x1B[mplain", "plain"},
                {"trailing ESC", "a\x1B", "a"},
                {"sequence broken by a line end", "a\x1B[3\n1mb", "a\n1mb"},
@@ -64,21 +71,21 @@ TEST(TerminalTextNormalizer, StripsPromptAndStatusMarkers)
 {
     auto markers = only(&TerminalCleanupOptions::stripPromptPrefixes);
     markers.stripStatusMarkers = true;
-    expectAll(
-        {{"prompt", "  \u276F  git status", "git status"},
-         {"every prompt glyph", "\u279C a\n\u00BB b\n\u25B6 c\n\u27E9 d", "a\nb\nc\nd"},
-         {"status with continuation",
-          "\u23FA Read the file\n  and found the bug\n\n  still going\nback home",
-          "Read the file\nand found the bug\n\nstill going\nback home"},
-         {"less indented line ends the continuation", "\u23FA Text\n  cont\n less\n  plain",
-          "Text\ncont\n less\n  plain"},
-         {"nested status", "\u23FA Run\n  \u23BF  Output line\n     more output",
-          "Run\nOutput line\nmore output"},
-         {"deeper indentation is kept", "\u00B7 Step\n    detail", "Step\n  detail"},
-         {"blank line outside continuation keeps its spaces", "a\n   \nb", "a\n   \nb"},
-         {"fenced lines untouched", "```\n\u276F ls\n  \u23FA x\n```", "```\n\u276F ls\n  \u23FA x\n```"},
-         {"marker with a mark on it is not a marker", "\u276F\u0301 x", "\u276F\u0301 x"}},
-        markers);
+    expectAll({{"prompt", "  \u276F  git status", "git status"},
+               {"every prompt glyph", "\u279C a\n\u00BB b\n\u25B6 c\n\u27E9 d", "a\nb\nc\nd"},
+               {"status with continuation",
+                "\u23FA Read the file\n  and found the bug\n\n  still going\nback home",
+                "Read the file\nand found the bug\n\nstill going\nback home"},
+               {"less indented line ends the continuation", "\u23FA Text\n  cont\n less\n  plain",
+                "Text\ncont\n less\n  plain"},
+               {"nested status", "\u23FA Run\n  \u23BF  Output line\n     more output",
+                "Run\nOutput line\nmore output"},
+               {"deeper indentation is kept", "\u00B7 Step\n    detail", "Step\n  detail"},
+               {"blank line outside continuation keeps its spaces", "a\n   \nb", "a\n   \nb"},
+               {"fenced lines untouched", "```\n\u276F ls\n  \u23FA x\n```",
+                "```\n\u276F ls\n  \u23FA x\n```"},
+               {"marker with a mark on it is not a marker", "\u276F\u0301 x", "\u276F\u0301 x"}},
+              markers);
     const std::string prompt = "\u276F make";
     EXPECT_EQ(TerminalTextNormalizer::normalize(prompt, allOff), prompt);
 }
@@ -111,23 +118,24 @@ TEST(TerminalTextNormalizer, JoinsHardWrappedLinesAtTheThreshold)
     const std::string long75(75, 'x');
     const std::string long71(71, 'x');
     const std::string long72 = std::string(71, 'x') + "\u00E9";
-    expectAll({{"lower-case continuation", long75 + "\n  continues here", long75 + " continues here"},
-               {"keeps joining while long", long75 + "\nand\nmore", long75 + " and more"},
-               {"number and parenthesis", long75 + "\n(see 2)\n3 more", long75 + " (see 2) 3 more"},
-               {"72 characters, not bytes", long72 + "\nnext", long72 + " next"},
-               {"capital letter", long75 + "\nNext", long75 + "\nNext"},
-               {"list item", long75 + "\n- item", long75 + "\n- item"},
-               {"numbered item", long75 + "\n1. item", long75 + "\n1. item"},
-               {"indented four", long75 + "\n    code", long75 + "\n    code"},
-               {"tab counts four", long75 + "\n\tcode", long75 + "\n\tcode"},
-               {"71 characters", long71 + "\nnext", long71 + "\nnext"},
-               {"hard break", long75 + "  \nnext", long75 + "  \nnext"},
-               {"backslash break", long75 + "\\\nnext", long75 + "\\\nnext"},
-               {"blank line", long75 + "\n\nnext", long75 + "\n\nnext"},
-               {"inside fence", "```\n" + long75 + "\nnext\n```", "```\n" + long75 + "\nnext\n```"},
-               {"closing fence is an ordinary line", "```\n```" + long75 + "\nnext",
-                "```\n```" + long75 + " next"}},
-              only(&TerminalCleanupOptions::unwrapHardWrappedLines));
+    expectAll(
+        {{"lower-case continuation", long75 + "\n  continues here", long75 + " continues here"},
+         {"keeps joining while long", long75 + "\nand\nmore", long75 + " and more"},
+         {"number and parenthesis", long75 + "\n(see 2)\n3 more", long75 + " (see 2) 3 more"},
+         {"72 characters, not bytes", long72 + "\nnext", long72 + " next"},
+         {"capital letter", long75 + "\nNext", long75 + "\nNext"},
+         {"list item", long75 + "\n- item", long75 + "\n- item"},
+         {"numbered item", long75 + "\n1. item", long75 + "\n1. item"},
+         {"indented four", long75 + "\n    code", long75 + "\n    code"},
+         {"tab counts four", long75 + "\n\tcode", long75 + "\n\tcode"},
+         {"71 characters", long71 + "\nnext", long71 + "\nnext"},
+         {"hard break", long75 + "  \nnext", long75 + "  \nnext"},
+         {"backslash break", long75 + "\\\nnext", long75 + "\\\nnext"},
+         {"blank line", long75 + "\n\nnext", long75 + "\n\nnext"},
+         {"inside fence", "```\n" + long75 + "\nnext\n```", "```\n" + long75 + "\nnext\n```"},
+         {"closing fence is an ordinary line", "```\n```" + long75 + "\nnext",
+          "```\n```" + long75 + " next"}},
+        only(&TerminalCleanupOptions::unwrapHardWrappedLines));
 
     auto narrow = only(&TerminalCleanupOptions::unwrapHardWrappedLines);
     narrow.wrapColumnThreshold = 3;

@@ -63,8 +63,7 @@ TEST(TitleGenerator, FollowsItsCascade)
         {"object keys", "{\"zeta\":1,\"alpha\":2,\"beta\":3,\"gamma\":4,\"delta\":5}",
          ContentFormat::json, "alpha, beta, delta, gamma"},
         {"empty object", "{}", ContentFormat::json, "JSON object"},
-        {"array", "[1, {\"a\": [2, 3]}, \"x\"]", ContentFormat::json,
-         "JSON array \u00B7 3 items"},
+        {"array", "[1, {\"a\": [2, 3]}, \"x\"]", ContentFormat::json, "JSON array \u00B7 3 items"},
         {"one-element array", "[[]]", ContentFormat::json, "JSON array \u00B7 1 item"},
         {"broken JSON falls to the sentence", "{\"a\": }", ContentFormat::json, "{\"a\": }"},
         {"short opening runs on",
@@ -113,7 +112,9 @@ TEST(TitleGenerator, ClampsAtAWordOrAtSeventyTwoCharacters)
               "short " + std::string(66, 'y') + "\u2026");
 
     const std::string accents = std::string(80, 'e') + "\u0301";
-    EXPECT_EQ(text::graphemeCount(TitleGenerator::title("a\u0301" + accents, ContentFormat::plainText)), 73u);
+    EXPECT_EQ(
+        text::graphemeCount(TitleGenerator::title("a\u0301" + accents, ContentFormat::plainText)),
+        73u);
 }
 
 TEST(TitleGenerator, PreviewsTheSecondMeaningfulLine)

@@ -24,7 +24,9 @@ TEST(Graphemes, CountsClustersNextToAscii)
         {"\u1100\u1161\u11A8x", 2},
         {"\u0600a", 1},
         {"1\uFE0F\u20E3#", 2},
-        {"a\xFF" "b", 3},
+        {"a\xFF"
+         "b",
+         3},
     };
     for (const auto &[input, count] : cases) {
         EXPECT_EQ(text::graphemeCount(input + std::string(1, ' ')), count + 1)
