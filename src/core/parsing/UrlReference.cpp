@@ -30,17 +30,18 @@ bool isSubDelimiter(char c)
     return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
 }
 
-// True when every character of the part is allowed: unreserved, sub-delimiters, the
+// True when every character of the component is allowed: unreserved, sub-delimiters, the
 // extra characters given, a well-formed percent escape, or any non-ASCII byte.
-bool isValidPart(std::string_view part, std::string_view extra)
+bool isValidComponent(std::string_view component, std::string_view extra)
 {
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        const char c = part[i];
+    for (std::size_t i = 0; i < component.size(); ++i) {
+        const char c = component[i];
         if (static_cast<unsigned char>(c) >= 0x80 || isUnreserved(c) || isSubDelimiter(c) ||
             extra.find(c) != std::string_view::npos) {
             continue;
         }
-        if (c == '%' && i + 2 < part.size() && isHex(part[i + 1]) && isHex(part[i + 2])) {
+        if (c == '%' && i + 2 < component.size() && isHex(component[i + 1]) &&
+            isHex(component[i + 2])) {
             i += 2;
             continue;
         }
@@ -95,7 +96,7 @@ std::optional<std::string_view> hostOfAuthority(std::string_view authority)
 {
     const auto at = authority.rfind('@');
     if (at != std::string_view::npos) {
-        if (!isValidPart(authority.substr(0, at), ":")) {
+        if (!isValidComponent(authority.substr(0, at), ":")) {
             return std::nullopt;
         }
         authority.remove_prefix(at + 1);
@@ -108,7 +109,7 @@ std::optional<std::string_view> hostOfAuthority(std::string_view authority)
             return std::nullopt;
         }
         host = authority.substr(1, close - 1);
-        if (host.empty() || !isValidPart(host, ":")) {
+        if (host.empty() || !isValidComponent(host, ":")) {
             return std::nullopt;
         }
         rest = authority.substr(close + 1);
@@ -116,7 +117,7 @@ std::optional<std::string_view> hostOfAuthority(std::string_view authority)
         const auto colon = authority.find(':');
         host = authority.substr(0, colon);
         rest = colon == std::string_view::npos ? std::string_view() : authority.substr(colon);
-        if (!isValidPart(host, "")) {
+        if (!isValidComponent(host, "")) {
             return std::nullopt;
         }
     }
@@ -156,14 +157,14 @@ std::optional<UrlReference> UrlReference::parse(std::string_view input)
 
     const auto fragmentStart = rest.find('#');
     if (fragmentStart != std::string_view::npos) {
-        if (!isValidPart(rest.substr(fragmentStart + 1), ":@/?")) {
+        if (!isValidComponent(rest.substr(fragmentStart + 1), ":@/?")) {
             return std::nullopt;
         }
         rest = rest.substr(0, fragmentStart);
     }
     const auto queryStart = rest.find('?');
     if (queryStart != std::string_view::npos) {
-        if (!isValidPart(rest.substr(queryStart + 1), ":@/?")) {
+        if (!isValidComponent(rest.substr(queryStart + 1), ":@/?")) {
             return std::nullopt;
         }
         rest = rest.substr(0, queryStart);
@@ -182,7 +183,7 @@ std::optional<UrlReference> UrlReference::parse(std::string_view input)
         rest =
             authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
     }
-    if (!isValidPart(rest, ":@/")) {
+    if (!isValidComponent(rest, ":@/")) {
         return std::nullopt;
     }
     url.path = percentDecoded(rest);

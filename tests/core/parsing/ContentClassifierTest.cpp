@@ -167,3 +167,25 @@ TEST(ContentClassifier, KnowsTerminalsAndEditorsByBothPlatformsIdentifiers)
     }
     EXPECT_FALSE(terminals.contains("org.gnome.terminal"));
 }
+
+TEST(ContentClassifier, AcceptsOnlyWellFormedSingleLinks)
+{
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"http://[::1]:8080/x", true},
+        {"https://user:pw@example.com:443/a?b=c#d", true},
+        {"https://\u4F8B\u5B50.\u6D4B\u8BD5/\u8DEF\u5F84", true},
+        {"ssh://git@example.com/repo.git", true},
+        {"ftp://example.com", true},
+        {"https://example.com:80a/", false},
+        {"https://example.com/%zz", false},
+        {"https://example.com/<tag>", false},
+        {"https://example.com/#a#b", false},
+        {"https://[::1/x", false},
+        {"1http://example.com", false},
+        {"https:", false},
+        {"file:relative/notes.md", true},
+    };
+    for (const auto &[link, expected] : cases) {
+        EXPECT_EQ(ContentClassifier::isSingleURL(link), expected) << link;
+    }
+}
