@@ -1,6 +1,7 @@
 #include "core/rendering/SyntaxHighlighter.hpp"
 
 #include "core/rendering/LanguageSyntax.hpp"
+#include "core/text/CharacterProperties.hpp"
 #include "core/text/Characters.hpp"
 #include "core/text/Text.hpp"
 
@@ -144,25 +145,9 @@ private:
         return q;
     }
 
-    // A character is a letter or a number by its first scalar. ASCII is answered here,
-    // which is most code; the rest asks the Unicode properties.
-    bool isLetterAt(std::size_t p) const
-    {
-        const auto byte = static_cast<unsigned char>(m_code[p]);
-        if (byte < 0x80) {
-            return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-        }
-        return text::isLetter(firstScalar(p));
-    }
-
-    bool isNumberAt(std::size_t p) const
-    {
-        const auto byte = static_cast<unsigned char>(m_code[p]);
-        if (byte < 0x80) {
-            return byte >= '0' && byte <= '9';
-        }
-        return text::isNumber(firstScalar(p));
-    }
+    // A character is a letter or a number by its first scalar.
+    bool isLetterAt(std::size_t p) const { return text::isLetter(firstScalar(p)); }
+    bool isNumberAt(std::size_t p) const { return text::isNumber(firstScalar(p)); }
 
     bool isWordStart(std::size_t p) const
     {

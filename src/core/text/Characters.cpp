@@ -75,18 +75,11 @@ std::vector<bool> graphemeBoundaryFlags(std::string_view text)
     return flags;
 }
 
-bool isLetter(char32_t scalar)
-{
-    return u_isalpha(static_cast<UChar32>(scalar)) != 0;
-}
-
-bool isNumber(char32_t scalar)
-{
-    return u_getIntPropertyValue(static_cast<UChar32>(scalar), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
-
 bool isUppercase(char32_t scalar)
 {
+    if (scalar < 0x80) {
+        return scalar >= 'A' && scalar <= 'Z';
+    }
     return u_isUUppercase(static_cast<UChar32>(scalar)) != 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Character-level questions over ICU that the text walkers ask: where each
-// user-perceived character ends, and the Unicode class of a scalar.
+// Character-level questions over ICU for walkers of whole texts: where every
+// user-perceived character begins, and the case of a scalar. The other properties of a
+// scalar are in CharacterProperties.hpp.
 
 #include <cstddef>
 #include <string_view>
@@ -13,10 +14,6 @@ namespace morvane::text {
 // grapheme cluster) begins or the text ends. Offset 0 and offset size are always true.
 std::vector<bool> graphemeBoundaryFlags(std::string_view text);
 
-// General category L (any Unicode letter).
-bool isLetter(char32_t scalar);
-// Carries a Unicode numeric type (decimal digits, other digits, fractions, numerals).
-bool isNumber(char32_t scalar);
 // Carries the Unicode Uppercase property.
 bool isUppercase(char32_t scalar);
 

@@ -103,6 +103,7 @@ TEST(TextFileReader, JudgesMarkdownByTypeThenExtensionThenContent)
     writeBytes(dir / "notes.txt", prose);
     writeBytes(dir / "empty.txt", "");
     writeBytes(dir / ".md", prose);
+    writeBytes(dir / "data.txt", "{\"name\": \"x\", \"items\": [1, 2, 3]}\n");
 
     const auto markdownType = [](const std::filesystem::path &) {
         return std::optional<std::string>("text/markdown");
@@ -118,6 +119,7 @@ TEST(TextFileReader, JudgesMarkdownByTypeThenExtensionThenContent)
     EXPECT_EQ(TextFileReader::read(dir / ".md").format,
               ContentClassifier::classify(prose, ClassificationHints{}));
     EXPECT_EQ(TextFileReader::read(dir / "empty.txt").format, ContentFormat::plainText);
+    EXPECT_EQ(TextFileReader::read(dir / "data.txt").format, ContentFormat::json);
     EXPECT_TRUE(FileFormatRule::markdownExtensions().contains("multimarkdown"));
 }
 

@@ -48,13 +48,10 @@ TEST(Characters, BoundaryFlagsAgreeWithWholeTextBreakIteration)
     }
 }
 
-TEST(Characters, ClassifiesScalars)
+TEST(Characters, TellsUpperCase)
 {
-    EXPECT_TRUE(text::isLetter(U'\u00E9'));
-    EXPECT_FALSE(text::isLetter(U'_'));
-    EXPECT_TRUE(text::isNumber(U'\u0663')); // Arabic-Indic three
-    EXPECT_TRUE(text::isNumber(U'\u00BD')); // one half
-    EXPECT_FALSE(text::isNumber(U'x'));
+    EXPECT_TRUE(text::isUppercase(U'Q'));
     EXPECT_TRUE(text::isUppercase(U'\u00C9'));
+    EXPECT_FALSE(text::isUppercase(U'\u00E9'));
     EXPECT_FALSE(text::isUppercase(U'$'));
 }
