@@ -63,6 +63,17 @@ BENCHMARK_CAPTURE(OpenAndDecode8MiB, utf8_crlf, "\r\n", "caf\u00E9")->Unit(bench
 // Invalid UTF-8: the worst accepted case, decoded twice.
 BENCHMARK_CAPTURE(OpenAndDecode8MiB, latin1_lf, "\n", "caf\xE9")->Unit(benchmark::kMillisecond);
 
+// The whole open of a file whose name says nothing: the content classifier judges it.
+void OpenAndClassify8MiB(benchmark::State &state)
+{
+    const BenchFile file("open.txt", textOfSize(eightMiB, "\n", "caf\u00E9"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TextFileReader::read(file.path()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * eightMiB));
+}
+BENCHMARK(OpenAndClassify8MiB)->Unit(benchmark::kMillisecond);
+
 void Decode8MiB(benchmark::State &state)
 {
     const std::string bytes = textOfSize(eightMiB, "\n", "caf\u00E9");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/files/TextFileReader.hpp"
 #include "core/shared/Error.hpp"
@@ -164,4 +165,24 @@ TEST(FileWriter, FailedSaveNamesTheReasonAndCleansUp)
     EXPECT_EQ(renameRefused->name, "b.txt");
     EXPECT_EQ(readBytes(dir / "b.txt" / "inside"), "kept");
     EXPECT_EQ(temporaryFilesIn(dir.path()), 0u);
+}
+
+TEST(FileWriter, KeepsTheOwnerWhereTheSystemAllowsIt)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser may save a file that another user owns as theirs";
+    }
+    TempDir dir;
+    writeBytes(dir / "theirs.txt", "old\n");
+    ASSERT_EQ(::chown((dir / "theirs.txt").c_str(), 4321, 4322), 0);
+    ::chmod((dir / "theirs.txt").c_str(), 0640);
+    TextFile file = TextFileReader::read(dir / "theirs.txt");
+    file.buffer = "new\n";
+
+    FileWriter::writeSynchronously(file);
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "theirs.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4322u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
