@@ -20,16 +20,23 @@ using morvane::test::writeBytes;
 
 namespace {
 
-// The event loop the awaits resume on; one for the whole test program.
-void ensureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "morvane_app_tests";
-        static char *argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
+// The application whose event loop the awaits resume on, for the length of one test,
+// unless the test program already has one.
+class ApplicationScope {
+public:
+    ApplicationScope()
+    {
+        if (QCoreApplication::instance() == nullptr) {
+            m_application.emplace(m_argc, m_argv);
+        }
     }
-}
+
+private:
+    int m_argc = 1;
+    char m_name[18] = "morvane_app_tests";
+    char *m_argv[2] = {m_name, nullptr};
+    std::optional<QCoreApplication> m_application;
+};
 
 // Runs the task to its end and rethrows what it threw (QCoro::waitFor would wait forever
 // on a task that fails).
@@ -72,7 +79,7 @@ std::optional<FileOpenError> openError(FileOpener &opener, const std::filesystem
 
 TEST(FileOpener, OpensALocationOnceThroughLinksAndDots)
 {
-    ensureApplication();
+    ApplicationScope application;
     TempDir dir;
     std::filesystem::create_directory(dir / "real");
     writeBytes(dir / "real" / "notes.md", "# Notes\n");
@@ -92,7 +99,7 @@ TEST(FileOpener, OpensALocationOnceThroughLinksAndDots)
 
 TEST(FileOpener, OverlappingOpensOfOneFileShareOneEntry)
 {
-    ensureApplication();
+    ApplicationScope application;
     TempDir dir;
     writeBytes(dir / "a.txt", "text\n");
     OpenFileStore store;
@@ -108,7 +115,7 @@ TEST(FileOpener, OverlappingOpensOfOneFileShareOneEntry)
 
 TEST(FileOpener, PassesTheReadersErrorOnAndLeavesTheStoreAlone)
 {
-    ensureApplication();
+    ApplicationScope application;
     TempDir dir;
     writeBytes(dir / "binary.dat", std::string("\0\1\2", 3));
     OpenFileStore store;
