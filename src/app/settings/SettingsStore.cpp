@@ -91,6 +91,22 @@ SettingsStore::SettingsStore(UserDefaults &defaults, QObject *parent)
       m_textScale(TextScale::nearest(defaults.number("textScale"))),
       m_themeID(defaults.text("themeID").value_or("morvane")), m_typeset(typesetReading(defaults))
 {
+    for (auto changed : {&SettingsStore::minimumCharacterCountChanged,
+                         &SettingsStore::maximumCharacterCountChanged,
+                         &SettingsStore::excludedBundleIdentifiersChanged,
+                         &SettingsStore::skipsSensitiveContentChanged,
+                         &SettingsStore::expiresSensitiveContentChanged}) {
+        connect(this, changed, this, &SettingsStore::capturePolicyChanged);
+    }
+    connect(this, &SettingsStore::sensitiveLifetimeMinutesChanged, this, [this] {
+        if (m_expiresSensitiveContent) {
+            emit capturePolicyChanged();
+        }
+    });
+    connect(this, &SettingsStore::claudeRetentionWindowChanged, this,
+            &SettingsStore::claudeRetentionPolicyChanged);
+    connect(this, &SettingsStore::claudeExcludedProjectGlobsChanged, this,
+            &SettingsStore::claudeRetentionPolicyChanged);
 }
 
 template <typename T, typename Write>

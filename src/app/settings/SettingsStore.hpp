@@ -87,7 +87,8 @@ class SettingsStore final : public QObject {
     Q_PROPERTY(TextScale textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     Q_PROPERTY(std::string themeID READ themeID WRITE setThemeID NOTIFY themeIDChanged)
     Q_PROPERTY(Typeset typeset READ typeset WRITE setTypeset NOTIFY typesetChanged)
-    Q_PROPERTY(ClaudeRetentionPolicy claudeRetentionPolicy READ claudeRetentionPolicy)
+    Q_PROPERTY(ClaudeRetentionPolicy claudeRetentionPolicy READ claudeRetentionPolicy NOTIFY
+                   claudeRetentionPolicyChanged)
 
 public:
     // The zoom steps of the coding-sessions workspace.
@@ -176,6 +177,11 @@ public:
     static std::vector<std::string> defaultExcludedBundleIdentifiers();
 
 signals:
+    // The derived values change with what they are read from: the capture policy with its
+    // five settings (the lifetime only while expiry is on), the retention policy with the
+    // window and the project patterns.
+    void capturePolicyChanged();
+    void claudeRetentionPolicyChanged();
     void appearanceChanged();
     void monitoringPausedChanged();
     void historyLimitChanged();

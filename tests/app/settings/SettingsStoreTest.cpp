@@ -275,6 +275,23 @@ TEST_F(SettingsStoreTest, BuildsAFreshRetentionPolicyWithNormalisedPatterns)
     EXPECT_EQ(store->claudeExcludedProjectGlobs().front(), "  /Users/Me/Code// ");
 }
 
+TEST_F(SettingsStoreTest, DerivedPoliciesAnnounceChangesOfWhatTheyAreBuiltFrom)
+{
+    const auto store = start();
+    QSignalSpy capture(store.get(), &SettingsStore::capturePolicyChanged);
+    QSignalSpy retention(store.get(), &SettingsStore::claudeRetentionPolicyChanged);
+    store->setMinimumCharacterCount(3);
+    store->setSensitiveLifetimeMinutes(10); // expiry is on: part of the policy
+    store->setExpiresSensitiveContent(false);
+    store->setSensitiveLifetimeMinutes(20); // expiry off: not part of it
+    store->setHistoryLimit(9);              // never part of it
+    EXPECT_EQ(capture.count(), 3);
+    store->setClaudeRetentionWindow(ClaudeRetentionWindow::forever);
+    store->setClaudeExcludedProjectGlobs({"/tmp"});
+    store->setClaudePrivacyMode(ClaudePrivacyMode::exactContext);
+    EXPECT_EQ(retention.count(), 2);
+}
+
 TEST_F(SettingsStoreTest, ResetPutsTheDefaultApplicationsBack)
 {
     const auto store = start();
