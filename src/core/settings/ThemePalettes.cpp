@@ -2,8 +2,8 @@
 
 // Each scheme's own published colours; which colour fills which role follows the role
 // meanings (canvas deepest, surfaces and borders in the scheme's background ramp, text in
-// its foreground ramp; branch an orange or yellow, path and positive a green, hash a purple
-// or pink, command a cyan or blue, negative a red).
+// its foreground ramp; branch an orange or yellow, path a green or aqua, positive a green,
+// hash a purple or pink, command a cyan or blue, negative a red).
 
 namespace morvane::ThemePalettes {
 namespace {
