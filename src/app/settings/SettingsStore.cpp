@@ -333,6 +333,20 @@ void SettingsStore::writeTypeset()
     m_defaults.setValues(keys);
 }
 
+CapturePolicy SettingsStore::capturePolicy() const
+{
+    CapturePolicy policy;
+    policy.minimumCharacterCount = m_minimumCharacterCount;
+    policy.maximumCharacterCount = m_maximumCharacterCount;
+    policy.excludedBundleIdentifiers = {m_excludedBundleIdentifiers.begin(),
+                                        m_excludedBundleIdentifiers.end()};
+    policy.skipsSensitiveContent = m_skipsSensitiveContent;
+    if (m_expiresSensitiveContent) {
+        policy.sensitiveLifetime = static_cast<double>(m_sensitiveLifetimeMinutes) * 60.0;
+    }
+    return policy;
+}
+
 ClaudeRetentionPolicy SettingsStore::claudeRetentionPolicy() const
 {
     ClaudeRetentionPolicy policy{m_claudeRetentionWindow, {}};
@@ -355,8 +369,8 @@ std::size_t SettingsStore::nearestSessionsZoomStep() const
 
 std::vector<std::string> SettingsStore::defaultExcludedBundleIdentifiers()
 {
-    std::vector<std::string>
-        identifiers; // PENDING: CapturePolicy::defaultExcludedBundleIdentifiers
+    const auto &set = CapturePolicy::defaultExcludedBundleIdentifiers();
+    std::vector<std::string> identifiers(set.begin(), set.end());
     std::sort(identifiers.begin(), identifiers.end());
     return identifiers;
 }

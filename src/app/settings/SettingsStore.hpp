@@ -17,6 +17,7 @@
 #include "core/claude/privacy/ClaudePrivacyMode.hpp"
 #include "core/claude/privacy/ClaudeRetentionPolicy.hpp"
 #include "core/claude/privacy/ClaudeRetentionWindow.hpp"
+#include "core/clipboard/CapturePolicy.hpp"
 #include "core/settings/AppearanceMode.hpp"
 #include "core/settings/SessionsZoom.hpp"
 #include "core/settings/TextScale.hpp"
@@ -87,6 +88,7 @@ class SettingsStore final : public QObject {
     Q_PROPERTY(TextScale textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged)
     Q_PROPERTY(std::string themeID READ themeID WRITE setThemeID NOTIFY themeIDChanged)
     Q_PROPERTY(Typeset typeset READ typeset WRITE setTypeset NOTIFY typesetChanged)
+    Q_PROPERTY(CapturePolicy capturePolicy READ capturePolicy NOTIFY capturePolicyChanged)
     Q_PROPERTY(ClaudeRetentionPolicy claudeRetentionPolicy READ claudeRetentionPolicy NOTIFY
                    claudeRetentionPolicyChanged)
 
@@ -165,6 +167,10 @@ public:
     void setThemeID(std::string value);
     void setTypeset(Typeset value);
 
+    // Built fresh on every read: the character limits, the excluded applications as a set,
+    // the skip flag, and a sensitive lifetime of the minutes × 60 seconds while expiry is
+    // on (absent otherwise).
+    CapturePolicy capturePolicy() const;
     // Built fresh on every read: the retention window and one glob per excluded project
     // pattern, in normal form, empty ones kept.
     ClaudeRetentionPolicy claudeRetentionPolicy() const;

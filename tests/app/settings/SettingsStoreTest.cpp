@@ -1,9 +1,11 @@
 #include "app/settings/SettingsStore.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QSignalSpy>
@@ -64,6 +66,11 @@ TEST_F(SettingsStoreTest, EmptyDefaultsGiveEveryDefault)
     EXPECT_EQ(store->minimumCharacterCount(), 200);
     EXPECT_EQ(store->excludedBundleIdentifiers(),
               SettingsStore::defaultExcludedBundleIdentifiers());
+    EXPECT_EQ(store->excludedBundleIdentifiers().size(),
+              CapturePolicy::defaultExcludedBundleIdentifiers().size());
+    EXPECT_NE(std::find(store->excludedBundleIdentifiers().begin(),
+                        store->excludedBundleIdentifiers().end(), "com.apple.keychainaccess"),
+              store->excludedBundleIdentifiers().end());
     EXPECT_TRUE(std::is_sorted(store->excludedBundleIdentifiers().begin(),
                                store->excludedBundleIdentifiers().end()));
     EXPECT_FALSE(store->skipsSensitiveContent());
@@ -273,6 +280,30 @@ TEST_F(SettingsStoreTest, BuildsAFreshRetentionPolicyWithNormalisedPatterns)
     EXPECT_EQ(store->claudeRetentionPolicy(), expected);
     // The setting itself keeps what the user typed.
     EXPECT_EQ(store->claudeExcludedProjectGlobs().front(), "  /Users/Me/Code// ");
+}
+
+TEST_F(SettingsStoreTest, BuildsAFreshCapturePolicyFromItsSettings)
+{
+    const auto store = start();
+    CapturePolicy policy = store->capturePolicy();
+    EXPECT_EQ(policy.minimumCharacterCount, 200);
+    EXPECT_EQ(policy.maximumCharacterCount, 1'000'000);
+    EXPECT_EQ(policy.excludedBundleIdentifiers, CapturePolicy::defaultExcludedBundleIdentifiers());
+    EXPECT_FALSE(policy.skipsSensitiveContent);
+    EXPECT_EQ(policy.sensitiveLifetime, 300.0);
+
+    store->setMinimumCharacterCount(0);
+    store->setExcludedBundleIdentifiers({"b.app", "a.app", "b.app"});
+    store->setSkipsSensitiveContent(true);
+    store->setSensitiveLifetimeMinutes(7);
+    policy = store->capturePolicy();
+    EXPECT_EQ(policy.minimumCharacterCount, 0);
+    EXPECT_EQ(policy.excludedBundleIdentifiers, (std::set<std::string>{"a.app", "b.app"}));
+    EXPECT_TRUE(policy.skipsSensitiveContent);
+    EXPECT_EQ(policy.sensitiveLifetime, 420.0);
+    // With expiry off there is no lifetime, whatever the minutes say.
+    store->setExpiresSensitiveContent(false);
+    EXPECT_EQ(store->capturePolicy().sensitiveLifetime, std::nullopt);
 }
 
 TEST_F(SettingsStoreTest, DerivedPoliciesAnnounceChangesOfWhatTheyAreBuiltFrom)
