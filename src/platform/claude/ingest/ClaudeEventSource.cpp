@@ -43,12 +43,9 @@ QCoro::Task<std::optional<ClaudeRawEventBatch>> ClaudeEventChannel::next()
         QFuture<void> wake;
         {
             const std::lock_guard lock(m_mutex);
-            if (m_head < m_batches.size()) {
-                auto batch = std::move(m_batches[m_head++]);
-                if (m_head == m_batches.size()) {
-                    m_batches.clear();
-                    m_head = 0;
-                }
+            if (!m_batches.empty()) {
+                auto batch = std::move(m_batches.front());
+                m_batches.pop_front();
                 co_return batch;
             }
             if (m_finished || m_terminated) {
@@ -74,7 +71,6 @@ void ClaudeEventChannel::terminate()
         }
         m_terminated = true;
         m_batches.clear();
-        m_head = 0;
         if (m_waiter) {
             m_waiter->finish();
             m_waiter.reset();

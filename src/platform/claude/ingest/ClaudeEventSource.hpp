@@ -3,6 +3,7 @@
 // The seam between intake and coordination: a source of raw events, handed to the main
 // thread in batches, without the consumer knowing where they come from.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,8 +41,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::vector<ClaudeRawEventBatch> m_batches; // oldest first, from m_head on
-    std::size_t m_head = 0;
+    std::deque<ClaudeRawEventBatch> m_batches; // oldest first
     bool m_finished = false;
     bool m_terminated = false;
     std::optional<QPromise<void>> m_waiter;

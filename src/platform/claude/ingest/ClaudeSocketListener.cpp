@@ -23,11 +23,11 @@ using SteadyClock = std::chrono::steady_clock;
 // connection, so that a silent peer holds up nobody but itself.
 class ListeningLoop {
 public:
-    ListeningLoop(LocalSocket::BoundSocket socket, std::string socketPath,
-                  ClaudeSocketListener::Options options,
+    ListeningLoop(LocalSocket::WakeSignal wake, LocalSocket::BoundSocket socket,
+                  std::string socketPath, ClaudeSocketListener::Options options,
                   std::shared_ptr<ClaudeEventChannel> channel,
                   std::atomic<std::int64_t> &corruptLineCount)
-        : m_socket(std::move(socket)), m_socketPath(std::move(socketPath)),
+        : m_wake(std::move(wake)), m_socket(std::move(socket)), m_socketPath(std::move(socketPath)),
           m_options(std::move(options)), m_channel(std::move(channel)),
           m_corruptLineCount(corruptLineCount)
     {
@@ -55,12 +55,12 @@ private:
     void flush();
     void shutDown();
 
+    LocalSocket::WakeSignal m_wake;
     LocalSocket::BoundSocket m_socket;
     std::string m_socketPath;
     ClaudeSocketListener::Options m_options;
     std::shared_ptr<ClaudeEventChannel> m_channel;
     std::atomic<std::int64_t> &m_corruptLineCount;
-    LocalSocket::WakeSignal m_wake;
     LocalSocket::Poller m_poller;
     std::vector<Connection> m_connections;
     std::vector<ClaudeRawEvent> m_pending;
@@ -258,6 +258,11 @@ ClaudeEventStream ClaudeSocketListener::Core::start(const std::shared_ptr<Core> 
         throw Failure(ClaudeSocketListenerError::bindFailed(m_socketPath, EADDRINUSE));
     }
     LocalSocket::createFolders(std::filesystem::path(m_socketPath).parent_path());
+    // Without its wake-up the thread could never be stopped; check before binding.
+    LocalSocket::WakeSignal wake;
+    if (!wake.descriptor()) {
+        throw Failure(ClaudeSocketListenerError::socketUnavailable(errno));
+    }
     auto socket = LocalSocket::listen(m_socketPath, backlog);
 
     // Discarding the stream stops the listener, unless the listener went first.
@@ -266,8 +271,8 @@ ClaudeEventStream ClaudeSocketListener::Core::start(const std::shared_ptr<Core> 
             core->stop();
         }
     });
-    m_loop = std::make_unique<ListeningLoop>(std::move(socket), m_socketPath, m_options, channel,
-                                             m_corruptLineCount);
+    m_loop = std::make_unique<ListeningLoop>(std::move(wake), std::move(socket), m_socketPath,
+                                             m_options, channel, m_corruptLineCount);
     m_thread = std::thread([loop = m_loop.get()] { loop->run(); });
     return ClaudeEventStream(std::move(channel));
 }

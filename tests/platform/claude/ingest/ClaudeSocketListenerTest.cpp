@@ -452,6 +452,21 @@ TEST_F(ClaudeSocketListenerTest, PassesOnTheFolderError)
     EXPECT_THROW(test::awaitTask(blocked.start()), fs::filesystem_error);
 }
 
+TEST_F(ClaudeSocketListenerTest, DefaultsToTheSocketInTheSupportFolder)
+{
+    const auto saved = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> previous =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
+    EXPECT_EQ(ClaudeSocketListener::defaultSocketPath(),
+              (temp / "data" / "Morvane" / "bridge.sock").string());
+    if (previous) {
+        ::setenv("XDG_DATA_HOME", previous->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+}
+
 TEST(ClaudeSocketListenerError, DescribesEachFailure)
 {
     EXPECT_EQ(ClaudeSocketListenerError::socketUnavailable(24).description(),
