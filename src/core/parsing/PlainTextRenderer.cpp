@@ -271,19 +271,23 @@ SectionedText sectioned(const ClaudeDocument &document,
     SectionedText out;
     out.text = joined(kept);
 
-    // Offsets count characters: the prefix sums of the kept lines' lengths are built as far
-    // as the furthest section needs.
-    const std::size_t textLength = text::graphemeCount(out.text);
+    // Offsets count characters. A line feed is always a character of its own, except after
+    // a carriage return, so the text's length follows from its lines' lengths.
     std::vector<std::size_t> prefix{0};
+    prefix.reserve(kept.size() + 1);
+    std::size_t joinedCarriageReturns = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        prefix.push_back(prefix.back() + text::graphemeCount(kept[i]) + 1);
+        if (i + 1 < kept.size() && kept[i].ends_with('\r')) {
+            ++joinedCarriageReturns;
+        }
+    }
+    const std::size_t textLength = kept.empty() ? 0 : prefix.back() - 1 - joinedCarriageReturns;
     out.offsets.reserve(sections.size());
     for (const auto &section : sections) {
         const std::size_t index = section.range.lowerBound;
         const std::size_t startLine =
             std::min(index < startLines.size() ? startLines[index] : 0, kept.size());
-        while (prefix.size() <= startLine) {
-            const auto &line = kept[prefix.size() - 1];
-            prefix.push_back(prefix.back() + text::graphemeCount(line) + 1);
-        }
         out.offsets.push_back(std::min(prefix[startLine], textLength));
     }
     return out;
