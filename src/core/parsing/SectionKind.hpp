@@ -9,7 +9,7 @@
 
 namespace morvane {
 
-// The labelled parts of a report ("Fixed", "Next steps", ...).
+// The labelled parts of a coding assistant's report.
 enum class SectionKind {
     fixed,
     notFixed,
@@ -32,8 +32,9 @@ template <> struct RawEnumTraits<SectionKind> {
     };
 };
 
-// The kind a heading or an opening bold run names, if its text starts with one of the
-// known labels followed by nothing, a space or punctuation ("Fixed:", "Next steps").
+// The section a label (a heading's text, a paragraph's opening bold run) announces:
+// the first label prefix that the lower-cased label starts with and that is not
+// followed by a letter or a number.
 std::optional<SectionKind> detectSectionKind(std::string_view label);
 
 } // namespace morvane
