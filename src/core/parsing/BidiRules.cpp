@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/text/CharacterProperties.hpp"
 #include "core/text/ScalarProperties.hpp"
 #include "core/text/Text.hpp"
 
@@ -84,7 +85,7 @@ StrongBalance strongBalance(std::string_view text)
         }
         if (isRightToLeft(c)) {
             ++balance.rightToLeft;
-        } else if (text::isAlphabetic(c)) {
+        } else if (text::isLetter(c)) {
             ++balance.leftToRight;
         }
     }

@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "core/codable/RawEnum.hpp"
+#include "core/parsing/DeveloperIdentifier.hpp"
 #include "core/parsing/SectionKind.hpp"
 
 namespace morvane {
-
-enum class IdentifierKind;
 
 // One inline run. The nested types are the cases; the static functions named after
 // them build one.

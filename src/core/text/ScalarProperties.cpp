@@ -12,22 +12,6 @@ bool inCategories(char32_t c, uint32_t mask)
 
 } // namespace
 
-bool isAlphabetic(char32_t c)
-{
-    if (c < 0x80) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    }
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
-}
-
-bool hasNumericValue(char32_t c)
-{
-    if (c < 0x80) {
-        return c >= '0' && c <= '9';
-    }
-    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
-
 bool isMark(char32_t c)
 {
     return c >= 0x80 && inCategories(c, U_GC_M_MASK);

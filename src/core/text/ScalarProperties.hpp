@@ -1,14 +1,10 @@
 #pragma once
 
-// Unicode properties of single scalars, over ICU, for rules that look at one scalar at a
-// time (text direction, label matching).
+// General categories of single scalars, over ICU, for rules that look at one scalar at a
+// time (text direction).
 
 namespace morvane::text {
 
-// The Alphabetic property.
-bool isAlphabetic(char32_t c);
-// Any numeric type (a decimal digit, a digit, or another numeric value).
-bool hasNumericValue(char32_t c);
 // General categories Mn, Mc and Me.
 bool isMark(char32_t c);
 // General categories Nd, Nl and No.

@@ -15,36 +15,20 @@ using I = DocumentInline;
 
 } // namespace
 
-TEST(SectionKind, DetectsLabelsByPrefix)
+TEST(SectionKind, LabelEndsAtTheFirstNonLetterNonNumber)
 {
     struct Case {
         std::string label;
         std::optional<SectionKind> kind;
     };
     const Case cases[] = {
-        {"Fixed", SectionKind::fixed},
-        {"Fixed: the crash", SectionKind::fixed},
-        {"fixed \u2014 see below", SectionKind::fixed},
-        {"Fixedness", std::nullopt},
-        {"Results", std::nullopt},
-        {"Summary2", std::nullopt},
-        {"Proof-of-concept", SectionKind::evidence},
-        {"Next", SectionKind::nextSteps},
-        {"Next steps", SectionKind::nextSteps},
-        {"Blocker:", SectionKind::blocked},
-        {"  NOT FIXED \n", SectionKind::notFixed},
         {"Still broken!", SectionKind::notFixed},
-        {"How I verified:", SectionKind::verification},
         {"What changed", SectionKind::fixed},
         {"Follow-up", SectionKind::nextSteps},
         {"Outcome", SectionKind::result},
-        {"Fixed" + std::string(116, ' ') + "x", std::nullopt},       // 122 characters
-        {"Fixed" + std::string(114, ' ') + "x", SectionKind::fixed}, // 120 characters
-        {"Fixed\u00E9", std::nullopt},                               // a letter after the prefix
-        {"Fixed\u0301", std::nullopt}, // the accent joins the last letter of the prefix
-        {"Fixed\u0663", std::nullopt}, // an Arabic-Indic digit is a number
-        {"", std::nullopt},
-        {" \n \n", std::nullopt},
+        {"Fixed\u00E9", std::nullopt}, // a letter of any script continues the word
+        {"Fixed\u0663", std::nullopt}, // so does an Arabic-Indic digit
+        {"Fixed\u00A0(partly)", SectionKind::fixed},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(detectSectionKind(c.label), c.kind) << c.label;

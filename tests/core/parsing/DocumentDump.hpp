@@ -26,7 +26,10 @@ inline std::string quoted(const std::string &text)
     return out + "\"";
 }
 
-std::string identifierName(IdentifierKind kind);
+inline std::string identifierName(IdentifierKind kind)
+{
+    return std::string(rawValue(kind));
+}
 
 inline std::string dump(const std::vector<DocumentInline> &inlines);
 inline std::string dump(const std::vector<DocumentBlock> &blocks);

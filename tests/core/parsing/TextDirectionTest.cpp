@@ -74,13 +74,16 @@ TEST(BidiRules, DisplayIsolatesRightToLeftLines)
 
 TEST(DocumentDirection, CodeAndLinksTextDoNotOutvoteTheProse)
 {
-    const std::vector<I> inlines{
-        I::text(shalom + " "), I::code("someLongFunctionName()"),
-        I::text(" "),          I::link("https://example.org", {I::text("x")}),
-        I::code(""),           I::softBreak(),
-        I::lineBreak()};
+    const std::vector<I> inlines{I::text(shalom + " "),
+                                 I::code("someLongFunctionName()"),
+                                 I::identifier(IdentifierKind::filePath, "Sources/Main.swift"),
+                                 I::text(" "),
+                                 I::link("https://example.org", {I::text("x")}),
+                                 I::code(""),
+                                 I::softBreak(),
+                                 I::lineBreak()};
     EXPECT_EQ(DocumentDirection::directionText(inlines),
-              shalom + " \u2066someLongFunctionName()\u2069 x \n");
+              shalom + " \u2066someLongFunctionName()\u2069\u2066Sources/Main.swift\u2069 x \n");
     EXPECT_EQ(DocumentDirection::direction(B::paragraph(inlines), ltr), rtl);
 }
 
@@ -135,8 +138,8 @@ TEST(DocumentDirection, DocumentFollowsTheLetterTotals)
     EXPECT_EQ(DocumentDirection::documentDirection(parse(shalom + "\n\nabcd")), ltr);
     EXPECT_EQ(DocumentDirection::documentDirection(parse("```\n" + shalom + "\n```")), ltr);
     // Code spans, identifiers and code blocks do not count.
-    EXPECT_EQ(DocumentDirection::documentDirection(parse(
-                  shalom + " `Sources/App/main.swift` and `git status`\n\n```\nabcdefgh\n```")),
+    EXPECT_EQ(DocumentDirection::documentDirection(
+                  parse(shalom + " `git status` and Sources/App/main.swift\n\n```\nabcdefgh\n```")),
               rtl);
     EXPECT_EQ(DocumentDirection::documentDirection(
                   parse("| " + salam + " |\n|-|\n| ab |\n\n> - " + shalom + "\n> - cd")),
