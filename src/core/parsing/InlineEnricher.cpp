@@ -76,9 +76,9 @@ std::optional<Peeled> peel(std::string_view token)
 {
     std::size_t start = 0;
     while (start < token.size()) {
-        const auto character = text::characterAt(token, start);
         const auto scalar = text::decodeScalar(token, start);
-        if (character.length != scalar.length || !isLeadingTrim(scalar.scalar)) {
+        if (!isLeadingTrim(scalar.scalar) ||
+            text::characterAt(token, start).length != scalar.length) {
             break;
         }
         start += scalar.length;
@@ -112,15 +112,22 @@ bool isWhitespaceAt(std::string_view text, std::size_t offset, std::size_t &leng
 }
 
 // Text runs cut around the file paths, branches and commit hashes among the whitespace-
-// separated tokens; everything else stays text exactly as it was.
-void splitTokens(std::string_view text, std::vector<DocumentInline> &out)
+// separated tokens; everything else stays text exactly as it was. The text between two
+// identifiers is always one stretch of the input, so it is kept as a range until cut.
+// `owned`, when given, holds the same text and is moved out whole when nothing is cut.
+void splitTokens(std::string_view text, std::vector<DocumentInline> &out,
+                 std::string *owned = nullptr)
 {
-    std::string pending;
+    std::size_t pending = 0;
+    const auto emitTextUpTo = [&](std::size_t end) {
+        if (end > pending) {
+            out.push_back(DocumentInline::text(std::string(text.substr(pending, end - pending))));
+        }
+    };
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t length = 0;
         if (isWhitespaceAt(text, i, length)) {
-            pending.append(text.substr(i, length));
             i += length;
             continue;
         }
@@ -129,34 +136,34 @@ void splitTokens(std::string_view text, std::vector<DocumentInline> &out)
             end += length;
         }
         const std::string_view token = text.substr(i, end - i);
+        const std::size_t tokenStart = i;
         i = end;
         const auto peeled = peel(token);
         const auto kind = peeled ? DeveloperIdentifier::kind(peeled->core) : std::nullopt;
         if (!kind || !DeveloperIdentifier::isBareTokenKind(*kind)) {
-            pending.append(token);
             continue;
         }
-        pending.append(peeled->prefix);
-        if (!pending.empty()) {
-            out.push_back(DocumentInline::text(std::move(pending)));
-            pending.clear();
-        }
+        const std::size_t coreStart = tokenStart + peeled->prefix.size();
+        emitTextUpTo(coreStart);
         out.push_back(DocumentInline::identifier(*kind, std::string(peeled->core)));
-        pending.assign(peeled->suffix);
+        pending = coreStart + peeled->core.size();
     }
-    if (!pending.empty()) {
-        out.push_back(DocumentInline::text(std::move(pending)));
+    if (pending == 0 && owned != nullptr && !text.empty()) {
+        out.push_back(DocumentInline::text(std::move(*owned)));
+        return;
     }
+    emitTextUpTo(text.size());
 }
 
-void appendSplit(std::string_view text, std::vector<DocumentInline> &out)
+void appendSplit(std::string_view text, std::vector<DocumentInline> &out,
+                 std::string *owned = nullptr)
 {
     if (text.empty()) {
         return;
     }
     const auto summary = DeveloperIdentifier::testSummaryRange(text);
     if (!summary) {
-        splitTokens(text, out);
+        splitTokens(text, out, owned);
         return;
     }
     // The summary runs to the last counting pair, so the rest holds no other summary.
@@ -165,37 +172,48 @@ void appendSplit(std::string_view text, std::vector<DocumentInline> &out)
     splitTokens(text.substr(summary->end), out);
 }
 
-void appendEnriched(const DocumentInline &inline_, std::vector<DocumentInline> &out)
+void appendEnriched(DocumentInline &&inline_, std::vector<DocumentInline> &out)
 {
-    std::visit(Overloaded{
-                   [&](const DocumentInline::Text &c) { appendSplit(c.text, out); },
-                   [&](const DocumentInline::Strong &c) {
-                       out.push_back(DocumentInline::strong(enrich(c.inlines)));
+    // Returns false for a run that is kept as it is (after its children are enriched).
+    const bool replaced =
+        std::visit(Overloaded{
+                       [&](DocumentInline::Text &c) {
+                           appendSplit(c.text, out, &c.text);
+                           return true;
+                       },
+                       [&](DocumentInline::Strong &c) {
+                           c.inlines = enrich(std::move(c.inlines));
+                           return false;
+                       },
+                       [&](DocumentInline::Emphasis &c) {
+                           c.inlines = enrich(std::move(c.inlines));
+                           return false;
+                       },
+                       [&](DocumentInline::Strikethrough &c) {
+                           c.inlines = enrich(std::move(c.inlines));
+                           return false;
+                       },
+                       [&](DocumentInline::Code &c) {
+                           c.kind = DeveloperIdentifier::kind(c.text);
+                           return false;
+                       },
+                       // Nothing inside a link is marked: its text is already a target.
+                       [&](auto &) { return false; },
                    },
-                   [&](const DocumentInline::Emphasis &c) {
-                       out.push_back(DocumentInline::emphasis(enrich(c.inlines)));
-                   },
-                   [&](const DocumentInline::Strikethrough &c) {
-                       out.push_back(DocumentInline::strikethrough(enrich(c.inlines)));
-                   },
-                   [&](const DocumentInline::Code &c) {
-                       out.push_back(
-                           DocumentInline::code(c.text, DeveloperIdentifier::kind(c.text)));
-                   },
-                   // Nothing inside a link is marked: its text is already a target.
-                   [&](const auto &) { out.push_back(inline_); },
-               },
-               inline_.value);
+                   inline_.value);
+    if (!replaced) {
+        out.push_back(std::move(inline_));
+    }
 }
 
 } // namespace
 
-std::vector<DocumentInline> enrich(const std::vector<DocumentInline> &inlines)
+std::vector<DocumentInline> enrich(std::vector<DocumentInline> inlines)
 {
     std::vector<DocumentInline> out;
     out.reserve(inlines.size());
-    for (const auto &inline_ : inlines) {
-        appendEnriched(inline_, out);
+    for (auto &inline_ : inlines) {
+        appendEnriched(std::move(inline_), out);
     }
     return out;
 }

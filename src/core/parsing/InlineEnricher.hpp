@@ -13,7 +13,7 @@ namespace morvane::InlineEnricher {
 
 // Gives whole code spans their identifier kind and cuts identifiers out of text runs;
 // nothing inside a link is touched.
-std::vector<DocumentInline> enrich(const std::vector<DocumentInline> &inlines);
+std::vector<DocumentInline> enrich(std::vector<DocumentInline> inlines);
 
 // `text` and `identifier` runs that together spell the text.
 std::vector<DocumentInline> split(std::string_view text);
