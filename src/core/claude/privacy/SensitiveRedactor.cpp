@@ -42,16 +42,37 @@ bool contains(std::string_view text, std::string_view part)
     return text.find(part) != std::string_view::npos;
 }
 
+// The character at `offset`; an ASCII byte followed by another ASCII byte (or the end) is
+// a character by itself, which spares most text the Unicode lookups.
+text::Character characterAt(std::string_view text, std::size_t offset)
+{
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    if (byte < 0x80 &&
+        (offset + 1 == text.size() || static_cast<unsigned char>(text[offset + 1]) < 0x80)) {
+        return {byte, 1};
+    }
+    return text::characterAt(text, offset);
+}
+
 bool isWhitespace(const text::Character &character)
 {
+    if (character.first < 0x80) {
+        return character.first == ' ' || (character.first >= 0x09 && character.first <= 0x0D);
+    }
     return text::isWhitespaceOrNewline(character.first);
 }
 
 // A character that is exactly one of the token delimiters (not one with marks on it).
 bool isDelimiter(const text::Character &character)
 {
-    return character.length == 1 && character.first < 0x80 &&
-           tokenDelimiters.find(static_cast<char>(character.first)) != std::string_view::npos;
+    static constexpr auto table = [] {
+        std::array<bool, 128> t{};
+        for (const char c : tokenDelimiters) {
+            t[static_cast<unsigned char>(c)] = true;
+        }
+        return t;
+    }();
+    return character.length == 1 && character.first < 0x80 && table[character.first];
 }
 
 bool isNameCharacter(const text::Character &character)
@@ -60,21 +81,61 @@ bool isNameCharacter(const text::Character &character)
            text::isNumber(character.first);
 }
 
-// Offset of the first occurrence of `needle` (ASCII, lower case) in `haystack`, compared
-// without regard to ASCII case.
-std::size_t findIgnoringCase(std::string_view haystack, std::string_view needle)
+bool endsWithIgnoringCase(std::string_view text, std::string_view lowerSuffix)
 {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    const auto found = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                                   [&](char a, char b) { return lower(a) == b; });
-    return found == haystack.end() ? std::string_view::npos
-                                   : static_cast<std::size_t>(found - haystack.begin());
+    if (text.size() < lowerSuffix.size()) {
+        return false;
+    }
+    const auto tail = text.substr(text.size() - lowerSuffix.size());
+    return std::equal(tail.begin(), tail.end(), lowerSuffix.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+// Where the value of the line's header begins (just after the colon of the first header
+// name that occurs, the names tried in list order, compared without regard to case), or
+// npos. Every name ends in a colon, so only the colons of the line are looked at.
+std::size_t headerValueStart(std::string_view line)
+{
+    std::array<std::size_t, headerNames.size()> first;
+    first.fill(std::string_view::npos);
+    for (auto colon = line.find(':'); colon != std::string_view::npos;
+         colon = line.find(':', colon + 1)) {
+        const auto before = line.substr(0, colon + 1);
+        for (std::size_t n = 0; n < headerNames.size(); ++n) {
+            if (first[n] == std::string_view::npos &&
+                endsWithIgnoringCase(before, headerNames[n])) {
+                first[n] = colon + 1;
+            }
+        }
+        if (first[0] != std::string_view::npos) {
+            break; // the first name decides as soon as it occurs
+        }
+    }
+    for (const auto start : first) {
+        if (start != std::string_view::npos) {
+            return start;
+        }
+    }
+    return std::string_view::npos;
 }
 
 bool startsWithVendorPrefix(std::string_view word)
 {
+    // Most words begin with no prefix's first letter; they are turned away at once.
+    static const auto firstBytes = [] {
+        std::array<bool, 256> table{};
+        for (const auto prefix : VendorTokenPrefixes::all()) {
+            table[static_cast<unsigned char>(prefix.front())] = true;
+        }
+        for (const auto prefix : sessionOnlyPrefixes) {
+            table[static_cast<unsigned char>(prefix.front())] = true;
+        }
+        return table;
+    }();
+    if (word.empty() || !firstBytes[static_cast<unsigned char>(word.front())]) {
+        return false;
+    }
     return VendorTokenPrefixes::matchingPrefix(word).has_value() ||
            std::any_of(sessionOnlyPrefixes.begin(), sessionOnlyPrefixes.end(),
                        [&](std::string_view prefix) { return word.starts_with(prefix); });
@@ -88,7 +149,7 @@ std::string_view trimmedPunctuation(std::string_view word)
         word.remove_suffix(1);
     }
     while (!word.empty() && wordPunctuation.find(word.front()) != std::string_view::npos &&
-           text::characterAt(word, 0).length == 1) {
+           characterAt(word, 0).length == 1) {
         word.remove_prefix(1);
     }
     return word;
@@ -120,7 +181,7 @@ std::string redactConnectionStrings(std::string_view line)
         out.append(line.substr(position, start - position));
         std::size_t end = start;
         while (end < line.size()) {
-            const auto character = text::characterAt(line, end);
+            const auto character = characterAt(line, end);
             if (isWhitespace(character) ||
                 (character.length == 1 &&
                  (line[end] == '/' || line[end] == '"' || line[end] == '\''))) {
@@ -156,7 +217,7 @@ std::string redactTokens(std::string_view line)
     };
     std::size_t i = 0;
     while (i < line.size()) {
-        const auto character = text::characterAt(line, i);
+        const auto character = characterAt(line, i);
         if (isWhitespace(character) || isDelimiter(character)) {
             endWord(i);
             out.append(line.substr(i, character.length));
@@ -183,7 +244,7 @@ std::optional<std::string> redactingCredentialAssignment(std::string_view line)
     bool afterBoundary = true; // a name starting here would begin at a boundary
     std::size_t i = 0;
     while (i < line.size()) {
-        const auto character = text::characterAt(line, i);
+        const auto character = characterAt(line, i);
         const std::size_t next = i + character.length;
         if (isNameCharacter(character)) {
             if (!inName) {
@@ -269,14 +330,7 @@ std::string redact(std::string_view text)
             inPrivateKey = true;
             continue;
         }
-        bool masked = false;
-        for (const auto name : headerNames) {
-            const auto found = findIgnoringCase(line.text, name);
-            if (found == std::string_view::npos) {
-                continue;
-            }
-            // The first header name that occurs decides, even when nothing follows it.
-            const auto end = found + name.size();
+        if (const auto end = headerValueStart(line.text); end != std::string_view::npos) {
             const auto rest = line.text.substr(end);
             if (!text::trimmedBlanks(rest).empty()) {
                 std::string out(line.text.substr(0, end));
@@ -285,12 +339,8 @@ std::string redact(std::string_view text)
                 }
                 out.append(mask);
                 output.push_back({std::move(out), line.ending});
-                masked = true;
+                continue;
             }
-            break;
-        }
-        if (masked) {
-            continue;
         }
         if (auto assignment = redactingCredentialAssignment(line.text)) {
             output.push_back({std::move(*assignment), line.ending});
