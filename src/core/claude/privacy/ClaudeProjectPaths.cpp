@@ -1,5 +1,7 @@
 #include "core/claude/privacy/ClaudeProjectPaths.hpp"
 
+#include "core/claude/ingest/ClaudeJSONObject.hpp"
+
 namespace morvane {
 
 void ClaudeProjectPaths::seed(const std::vector<ClaudeSession> &sessions)
@@ -30,16 +32,19 @@ void ClaudeProjectPaths::learn(const std::vector<ClaudeEvent> &events)
     }
 }
 
-std::string ClaudeProjectPaths::workingFolder(const Json &payload)
+void ClaudeProjectPaths::learn(const ClaudeRawEvent &raw, const ClaudeEvent &event)
 {
-    if (!payload.is_object()) {
+    learn(event, workingFolder(raw.payloadJSON));
+}
+
+std::string ClaudeProjectPaths::workingFolder(std::string_view payloadJSON)
+{
+    const auto payload = ClaudeJSONObject::parse(payloadJSON);
+    if (!payload) {
         return {};
     }
-    const auto found = payload.find("cwd");
-    if (found == payload.end() || !found->is_string()) {
-        return {};
-    }
-    return found->get<std::string>();
+    const auto *cwd = payload->value("cwd");
+    return cwd != nullptr && cwd->is_string() ? cwd->get<std::string>() : std::string();
 }
 
 } // namespace morvane

@@ -8,7 +8,7 @@
 #include "core/claude/domain/ClaudeEvent.hpp"
 #include "core/claude/domain/ClaudeSession.hpp"
 #include "core/claude/domain/ClaudeSessionID.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/claude/ingest/ClaudeRawEvent.hpp"
 
 namespace morvane {
 
@@ -29,11 +29,14 @@ public:
     // none): the working folder first, then the path of a start or working-folder change,
     // which wins. Later calls override earlier ones.
     void learn(const ClaudeEvent &event, std::string_view payloadWorkingFolder = {});
+    // The same for an event and the envelope it was decoded from.
+    void learn(const ClaudeRawEvent &raw, const ClaudeEvent &event);
+    // Events without their payloads: only starts and working-folder changes tell.
     void learn(const std::vector<ClaudeEvent> &events);
 
-    // The working folder a hook or status-line payload reports (its "cwd"); empty when it
-    // has none.
-    static std::string workingFolder(const Json &payload);
+    // The working folder a hook or status-line payload reports (its "cwd" text); empty
+    // when it has none or is no JSON object.
+    static std::string workingFolder(std::string_view payloadJSON);
 
     const Map &paths() const { return m_paths; }
 

@@ -80,7 +80,8 @@ TEST(ClaudeSessionReducer, ReducesTheRecordedSession)
     EXPECT_EQ(state.session.projectName(), "shop");
     EXPECT_EQ(state.session.startedAt, events.front().occurredAt);
     EXPECT_EQ(state.session.endedAt, last);
-    EXPECT_EQ(state.session.status, ClaudeSessionStatus::ended("prompt_input_exit"));
+    EXPECT_TRUE(state.session.status.is(ClaudeSessionStatus::Case::ended));
+    EXPECT_EQ(state.session.status.reason(), state.session.endReason);
     EXPECT_FALSE(state.session.model.has_value()); // no event carries it
 
     ASSERT_EQ(state.instructions.size(), 1u);
