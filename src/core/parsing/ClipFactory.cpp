@@ -16,10 +16,7 @@ constexpr std::size_t identifierLineLimit = 600;
 constexpr std::size_t minimumIdentifierLength = 4;
 constexpr std::size_t maximumIdentifierLength = 200;
 
-bool isTokenEdge(char c)
-{
-    return std::string_view("`*_(),.:;\"'[]").find(c) != std::string_view::npos;
-}
+constexpr std::string_view tokenEdges = "`*_(),.:;\"'[]";
 
 } // namespace
 
@@ -83,47 +80,27 @@ std::vector<std::string> identifiers(std::string_view text)
     for (std::size_t line = 0; line < identifierLineLimit && lineStart <= text.size(); ++line) {
         const auto newline = text.find('\n', lineStart);
         const auto lineEnd = newline == std::string_view::npos ? text.size() : newline;
-        std::size_t pos = lineStart;
-        while (pos < lineEnd) {
-            while (pos < lineEnd) {
-                const auto scalar = text::decodeScalar(text, pos);
-                if (!text::isWhitespaceOrNewline(scalar.scalar)) {
-                    break;
+        text::forEachWhitespaceSeparated(
+            text.substr(lineStart, lineEnd - lineStart), [&](std::string_view piece) {
+                auto token = text::strippedEdges(piece, tokenEdges);
+                if (token.size() < minimumIdentifierLength ||
+                    !text::hasMoreGraphemesThan(token, minimumIdentifierLength - 1) ||
+                    text::hasMoreGraphemesThan(token, maximumIdentifierLength)) {
+                    return true;
                 }
-                pos += scalar.length;
-            }
-            const std::size_t start = pos;
-            while (pos < lineEnd) {
-                const auto scalar = text::decodeScalar(text, pos);
-                if (text::isWhitespaceOrNewline(scalar.scalar)) {
-                    break;
+                token = text::trimmed(token);
+                const auto kind = DeveloperIdentifier::kind(token);
+                if (!kind || !DeveloperIdentifier::isBareTokenKind(*kind)) {
+                    return true;
                 }
-                pos += scalar.length;
-            }
-            auto token = text.substr(start, pos - start);
-            while (!token.empty() && isTokenEdge(token.front())) {
-                token.remove_prefix(1);
-            }
-            while (!token.empty() && isTokenEdge(token.back())) {
-                token.remove_suffix(1);
-            }
-            if (token.size() < minimumIdentifierLength ||
-                !text::hasMoreGraphemesThan(token, minimumIdentifierLength - 1) ||
-                text::hasMoreGraphemesThan(token, maximumIdentifierLength)) {
-                continue;
-            }
-            token = text::trimmed(token);
-            const auto kind = DeveloperIdentifier::kind(token);
-            if (!kind || !DeveloperIdentifier::isBareTokenKind(*kind)) {
-                continue;
-            }
-            add(token);
-            if (token.find('/') != std::string_view::npos) {
-                const auto end = token.find_last_not_of('/');
-                const auto slash = token.rfind('/', end);
-                add(token.substr(slash + 1, end - slash));
-            }
-        }
+                add(token);
+                if (token.find('/') != std::string_view::npos) {
+                    const auto end = token.find_last_not_of('/');
+                    const auto slash = token.rfind('/', end);
+                    add(token.substr(slash + 1, end - slash));
+                }
+                return true;
+            });
         if (newline == std::string_view::npos) {
             break;
         }

@@ -145,51 +145,22 @@ int codeScore(std::string_view text, const Lines &lines)
     return score;
 }
 
-bool isTokenEdge(char c)
-{
-    return std::string_view("`*_(),.:;").find(c) != std::string_view::npos;
-}
-
 // True when a whitespace-separated token of the line names a developer identifier that
 // marks a coding report: a path, a branch, a hash or a shell command.
 bool lineNamesIdentifier(std::string_view line)
 {
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        // Skip white space, then take the token up to the next white space.
-        while (pos < line.size()) {
-            const auto scalar = text::decodeScalar(line, pos);
-            if (!text::isWhitespaceOrNewline(scalar.scalar)) {
-                break;
-            }
-            pos += scalar.length;
-        }
-        const std::size_t start = pos;
-        while (pos < line.size()) {
-            const auto scalar = text::decodeScalar(line, pos);
-            if (text::isWhitespaceOrNewline(scalar.scalar)) {
-                break;
-            }
-            pos += scalar.length;
-        }
-        auto token = line.substr(start, pos - start);
-        while (!token.empty() && isTokenEdge(token.front())) {
-            token.remove_prefix(1);
-        }
-        while (!token.empty() && isTokenEdge(token.back())) {
-            token.remove_suffix(1);
-        }
-        token = text::trimmed(token);
+    bool found = false;
+    text::forEachWhitespaceSeparated(line, [&](std::string_view piece) {
+        const auto token = text::trimmed(text::strippedEdges(piece, "`*_(),.:;"));
         if (token.empty() || text::hasMoreGraphemesThan(token, maximumTokenLength)) {
-            continue;
-        }
-        const auto kind = DeveloperIdentifier::kind(token);
-        if (kind && (DeveloperIdentifier::isBareTokenKind(*kind) ||
-                     *kind == IdentifierKind::shellCommand)) {
             return true;
         }
-    }
-    return false;
+        const auto kind = DeveloperIdentifier::kind(token);
+        found = kind && (DeveloperIdentifier::isBareTokenKind(*kind) ||
+                         *kind == IdentifierKind::shellCommand);
+        return !found;
+    });
+    return found;
 }
 
 int developerScore(std::string_view text, const Lines &lines, const ClassificationHints &hints)

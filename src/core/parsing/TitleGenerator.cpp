@@ -56,43 +56,17 @@ Lines meaningfulLines(std::string_view text, std::size_t limit)
     return lines;
 }
 
-bool isTokenEdge(char c)
-{
-    return std::string_view("`*_(),.:;\"'").find(c) != std::string_view::npos;
-}
-
 // The line's pieces between whitespace runs, without wrapping punctuation and markers.
 Lines tokens(std::string_view line)
 {
     Lines pieces;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        const std::size_t start = pos;
-        while (pos < line.size()) {
-            const auto scalar = text::decodeScalar(line, pos);
-            if (text::isWhitespaceOrNewline(scalar.scalar)) {
-                break;
-            }
-            pos += scalar.length;
-        }
-        auto piece = line.substr(start, pos - start);
-        while (!piece.empty() && isTokenEdge(piece.front())) {
-            piece.remove_prefix(1);
-        }
-        while (!piece.empty() && isTokenEdge(piece.back())) {
-            piece.remove_suffix(1);
-        }
+    text::forEachWhitespaceSeparated(line, [&](std::string_view piece) {
+        piece = text::strippedEdges(piece, "`*_(),.:;\"'");
         if (!piece.empty()) {
             pieces.push_back(piece);
         }
-        while (pos < line.size()) {
-            const auto scalar = text::decodeScalar(line, pos);
-            if (!text::isWhitespaceOrNewline(scalar.scalar)) {
-                break;
-            }
-            pos += scalar.length;
-        }
-    }
+        return true;
+    });
     return pieces;
 }
 

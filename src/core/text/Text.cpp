@@ -398,6 +398,17 @@ std::string_view trimmedTrailingBlanks(std::string_view text)
     return trimTrailing(text, isBlank);
 }
 
+std::string_view strippedEdges(std::string_view token, std::string_view edges)
+{
+    while (!token.empty() && edges.find(token.front()) != std::string_view::npos) {
+        token.remove_prefix(1);
+    }
+    while (!token.empty() && edges.find(token.back()) != std::string_view::npos) {
+        token.remove_suffix(1);
+    }
+    return token;
+}
+
 std::vector<std::string_view> lines(std::string_view text)
 {
     std::vector<std::string_view> result;

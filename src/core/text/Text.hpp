@@ -31,6 +31,14 @@ std::string_view trimmedTrailingBlanks(std::string_view text);
 // Lines split at LF only; "a\n" gives {"a", ""}, "" gives {""}.
 std::vector<std::string_view> lines(std::string_view text);
 
+// Calls `visit(token)` for each run of text between white space and line breaks, in order;
+// stops early when `visit` returns false.
+template <typename Visit>
+void forEachWhitespaceSeparated(std::string_view text, Visit visit);
+
+// The token without any of `edges` (ASCII characters) at either end.
+std::string_view strippedEdges(std::string_view token, std::string_view edges);
+
 // Canonical composition (NFC).
 std::string nfc(std::string_view text);
 // Root-locale full case mapping of each code point, without context.
@@ -58,5 +66,31 @@ void appendScalar(std::string &out, char32_t scalar);
 std::size_t scalarCount(std::string_view text);
 bool isValidUtf8(std::string_view text);
 bool isAscii(std::string_view text);
+
+template <typename Visit>
+void forEachWhitespaceSeparated(std::string_view text, Visit visit)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size()) {
+            const auto scalar = decodeScalar(text, pos);
+            if (!isWhitespaceOrNewline(scalar.scalar)) {
+                break;
+            }
+            pos += scalar.length;
+        }
+        const std::size_t start = pos;
+        while (pos < text.size()) {
+            const auto scalar = decodeScalar(text, pos);
+            if (isWhitespaceOrNewline(scalar.scalar)) {
+                break;
+            }
+            pos += scalar.length;
+        }
+        if (pos > start && !visit(text.substr(start, pos - start))) {
+            return;
+        }
+    }
+}
 
 } // namespace morvane::text
