@@ -1,9 +1,8 @@
 #include "core/search/SearchIndex.hpp"
 
-#include <string.h>
-
 #include <algorithm>
 
+#include "core/search/ByteSearch.hpp"
 #include "core/search/SearchFolding.hpp"
 #include "core/text/Text.hpp"
 
@@ -11,15 +10,11 @@ namespace morvane {
 
 namespace {
 
-// Byte substring test; both sides are folded, so this is the canonical-equivalence
-// test the ranking asks for. glibc's memmem is much faster than a naive find on the
-// long search texts.
+// Both sides are folded, so a byte substring test is the canonical-equivalence test
+// the ranking asks for.
 bool contains(std::string_view haystack, std::string_view needle)
 {
-    if (needle.size() > haystack.size()) {
-        return false;
-    }
-    return ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
+    return search::containsBytes(haystack, needle);
 }
 
 long long pointsFor(const SearchEntry &entry, std::string_view term)
