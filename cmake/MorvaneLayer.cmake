@@ -19,6 +19,10 @@ function(morvane_layer target dir)
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PRIVATE morvane_warnings)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # With Ninja, autogen reruns only when its recorded inputs change, so a header added
+    # to a globbed folder would miss moc until a clean build. Every configure (which a
+    # glob change triggers) makes it rescan.
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
 endfunction()
 
 # morvane_test(<name> <dir> LIBS ... [LABELS ...] [ENV ...]): one GoogleTest executable

@@ -47,22 +47,88 @@ struct UTextHandle {
     UTextHandle &operator=(const UTextHandle &) = delete;
 };
 
-// Walks grapheme boundaries; `visit(boundary)` returns false to stop.
+// Grapheme-break class of a scalar, reduced to what the single-scalar shortcut needs.
+enum class BreakClass { cr, lf, control, extending, complex, other };
+
+BreakClass breakClass(char32_t c)
+{
+    if (c < 0x80) {
+        if (c == '\r') return BreakClass::cr;
+        if (c == '\n') return BreakClass::lf;
+        if (c < 0x20 || c == 0x7F) return BreakClass::control;
+        return BreakClass::other;
+    }
+    switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_CR: return BreakClass::cr;
+    case U_GCB_LF: return BreakClass::lf;
+    case U_GCB_CONTROL: return BreakClass::control;
+    case U_GCB_EXTEND:
+    case U_GCB_ZWJ:
+    case U_GCB_SPACING_MARK: return BreakClass::extending;
+    case U_GCB_PREPEND:
+    case U_GCB_REGIONAL_INDICATOR:
+    case U_GCB_L:
+    case U_GCB_V:
+    case U_GCB_T:
+    case U_GCB_LV:
+    case U_GCB_LVT: return BreakClass::complex;
+    default: return BreakClass::other;
+    }
+}
+
+// Walks grapheme boundaries; `visit(boundary)` returns false to stop. Most clusters are
+// one scalar followed by a scalar that cannot extend it; those are settled by the
+// grapheme-break classes alone, and ICU decides only around marks, joiners, Hangul,
+// flags and prepended scalars. Copies of mostly ASCII text thus never pay for ICU.
 template <typename Visit>
 void forEachBoundary(std::string_view text, Visit visit)
 {
-    UTextHandle ut(text);
-    auto &it = characterIterator();
+    std::unique_ptr<UTextHandle> ut;
+    icu::BreakIterator *it = nullptr;
+    std::size_t icuPosition = std::string_view::npos;
     UErrorCode status = U_ZERO_ERROR;
-    it.setText(ut.text, status);
-    for (int32_t b = it.next(); b != icu::BreakIterator::DONE; b = it.next()) {
-        if (!visit(static_cast<std::size_t>(b))) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto current = decodeScalar(text, pos);
+        const std::size_t after = pos + current.length;
+        std::size_t boundary = std::string_view::npos;
+        const auto currentClass = breakClass(current.scalar);
+        if (after >= text.size() || currentClass == BreakClass::lf ||
+            currentClass == BreakClass::control) {
+            boundary = after;
+        } else {
+            const auto nextClass = breakClass(decodeScalar(text, after).scalar);
+            if (currentClass == BreakClass::cr) {
+                boundary = nextClass == BreakClass::lf ? after + 1 : after;
+            } else if (nextClass == BreakClass::cr || nextClass == BreakClass::lf ||
+                       nextClass == BreakClass::control) {
+                boundary = after;
+            } else if (nextClass != BreakClass::extending &&
+                       currentClass != BreakClass::complex) {
+                boundary = after;
+            }
+        }
+        if (boundary == std::string_view::npos) {
+            if (!it) {
+                ut = std::make_unique<UTextHandle>(text);
+                it = &characterIterator();
+                it->setText(ut->text, status);
+            }
+            const int32_t b = icuPosition == pos ? it->next()
+                                                 : it->following(static_cast<int32_t>(pos));
+            boundary = b == icu::BreakIterator::DONE ? text.size() : static_cast<std::size_t>(b);
+            icuPosition = boundary;
+        }
+        if (!visit(boundary)) {
             break;
         }
+        pos = boundary;
     }
-    // Detach so the iterator does not keep a pointer to our UText.
-    UTextHandle empty(std::string_view{});
-    it.setText(empty.text, status);
+    if (it) {
+        // Detach so the iterator does not keep a pointer to our UText.
+        UTextHandle empty(std::string_view{});
+        it->setText(empty.text, status);
+    }
 }
 
 // ASCII text breaks between every byte except inside CR LF.
@@ -207,9 +273,7 @@ bool hasMoreGraphemesThan(std::string_view text, std::size_t limit)
     if (text.size() <= limit) {
         return false; // every character takes at least one byte
     }
-    if (allAscii(text)) {
-        return asciiGraphemeCount(text) > limit;
-    }
+    // The walk stops past the limit, so a long text costs only `limit` characters.
     std::size_t count = 0;
     forEachBoundary(text, [&](std::size_t) {
         ++count;

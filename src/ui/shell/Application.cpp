@@ -4,10 +4,17 @@
 
 #include "ui/shell/MainWindow.hpp"
 
+// The resources live in the static ui library, so the linker keeps them only when asked.
+static void initResources()
+{
+    Q_INIT_RESOURCE(morvane);
+}
+
 namespace morvane {
 
 int runApplication(int argc, char **argv)
 {
+    initResources();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setDesktopFileName(QStringLiteral("morvane"));

@@ -1,0 +1,54 @@
+#pragma once
+
+// The observable list of open files. Main thread only; every change that alters the
+// list emits filesChanged() before the operation returns.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "core/files/TextFile.hpp"
+
+namespace morvane {
+
+class OpenFileStore : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OpenFileStore(QObject *parent = nullptr);
+
+    const std::vector<TextFile> &files() const { return m_files; }
+    // Replaces the list; an equal list is stored without telling observers.
+    void setFiles(std::vector<TextFile> files);
+
+    std::optional<TextFile> file(const Uuid &id) const;
+    // The file whose url is the same path text.
+    std::optional<TextFile> file(const std::filesystem::path &url) const;
+
+    // Appends the file, unless one with the same url is open: then that entry is
+    // returned unchanged and the new value is dropped.
+    TextFile open(TextFile file);
+    // Replaces the entry with the same id in place; nothing happens without one.
+    void update(TextFile file);
+    void setBuffer(std::string buffer, const Uuid &id);
+    void setEditing(bool isEditing, const Uuid &id);
+
+    std::vector<Uuid> fileIDs() const;
+
+    // Removes every entry with the id; observers hear of it even when none matched.
+    void close(const Uuid &id);
+    void closeAll();
+
+signals:
+    void filesChanged();
+
+private:
+    TextFile *entry(const Uuid &id);
+
+    std::vector<TextFile> m_files;
+};
+
+} // namespace morvane

@@ -1,0 +1,35 @@
+#include "core/claude/domain/ClaudeContextSnapshot.hpp"
+
+namespace morvane {
+
+Json ClaudeContextSnapshot::toJson() const
+{
+    Json j = Json::object();
+    codable::put(j, "id", id);
+    codable::put(j, "sessionID", sessionID);
+    codable::put(j, "sampledAt", sampledAt);
+    codable::put(j, "contextWindowSize", contextWindowSize);
+    codable::put(j, "totalInputTokens", totalInputTokens);
+    codable::put(j, "totalOutputTokens", totalOutputTokens);
+    codable::put(j, "cacheCreationTokens", cacheCreationTokens);
+    codable::put(j, "cacheReadTokens", cacheReadTokens);
+    codable::putOptional(j, "costUSD", costUSD);
+    return j;
+}
+
+ClaudeContextSnapshot ClaudeContextSnapshot::fromJson(const Json &j)
+{
+    return {
+        codable::required<Uuid>(j, "id"),
+        codable::required<ClaudeSessionID>(j, "sessionID"),
+        codable::required<Date>(j, "sampledAt"),
+        codable::required<std::int64_t>(j, "contextWindowSize"),
+        codable::required<std::int64_t>(j, "totalInputTokens"),
+        codable::required<std::int64_t>(j, "totalOutputTokens"),
+        codable::required<std::int64_t>(j, "cacheCreationTokens"),
+        codable::required<std::int64_t>(j, "cacheReadTokens"),
+        codable::optional<double>(j, "costUSD"),
+    };
+}
+
+} // namespace morvane

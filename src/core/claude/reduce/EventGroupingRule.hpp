@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "core/claude/domain/ClaudeEvent.hpp"
+
+// Folds a session's events into display rows: consecutive reads, edits or writes in one
+// folder by one agent, each within two minutes of the one before, share a row; every
+// other event stands alone. Tool starts and context samples are left out.
+namespace morvane::EventGroupingRule {
+
+// Events in any order; the groups follow ingest order. Same events, same groups (a
+// group's id is its first event's id).
+std::vector<ClaudeEventGroup> group(std::vector<ClaudeEvent> events);
+
+} // namespace morvane::EventGroupingRule

@@ -1,0 +1,236 @@
+#include "core/clipboard/SensitiveContentDetector.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/shared/VendorTokenPrefixes.hpp"
+#include "core/text/CharacterProperties.hpp"
+#include "core/text/Text.hpp"
+
+namespace morvane::SensitiveContentDetector {
+namespace {
+
+constexpr std::size_t maximumExaminedLength = 200'000;
+constexpr std::size_t maximumTokens = 4'000;
+constexpr std::size_t minimumAccessTokenLength = 16;
+constexpr std::size_t minimumPayloadLength = 8;
+constexpr std::size_t minimumCardDigits = 13;
+constexpr std::size_t maximumCardDigits = 19;
+constexpr std::size_t minimumCredentialValueLength = 6;
+
+constexpr std::array<std::string_view, 10> credentialKeys{
+    "password",     "passwd",        "secret",        "api_key",     "apikey",
+    "access_token", "refresh_token", "client_secret", "private_key", "authorization"};
+
+bool isTokenSeparator(char32_t c)
+{
+    return c == '"' || c == '\'' || c == ',' || text::isWhitespaceOrNewline(c);
+}
+
+bool isTokenWrapper(char c)
+{
+    return std::string_view("()[]{};:").find(c) != std::string_view::npos;
+}
+
+// The text cut at white space, quotation marks, apostrophes and commas, each piece
+// without wrapping brackets and trailing punctuation; at most the first 4,000 pieces.
+std::vector<std::string_view> tokens(std::string_view text)
+{
+    std::vector<std::string_view> pieces;
+    std::size_t pos = 0;
+    while (pos < text.size() && pieces.size() < maximumTokens) {
+        const std::size_t start = pos;
+        while (pos < text.size()) {
+            const auto scalar = text::decodeScalar(text, pos);
+            if (isTokenSeparator(scalar.scalar)) {
+                break;
+            }
+            pos += scalar.length;
+        }
+        auto piece = text.substr(start, pos - start);
+        if (!piece.empty()) {
+            while (!piece.empty() && isTokenWrapper(piece.front())) {
+                piece.remove_prefix(1);
+            }
+            while (!piece.empty() && isTokenWrapper(piece.back())) {
+                piece.remove_suffix(1);
+            }
+            pieces.push_back(piece); // may be empty now; it then matches nothing
+        }
+        if (pos < text.size()) {
+            pos += text::decodeScalar(text, pos).length;
+        }
+    }
+    return pieces;
+}
+
+using CardDigits = std::array<std::int64_t, maximumCardDigits>;
+
+bool passesLuhn(const CardDigits &digits, std::size_t count)
+{
+    std::int64_t sum = 0;
+    bool even = false;
+    for (std::size_t i = count; i-- > 0;) {
+        const auto value = digits[i];
+        sum += even ? (value >= 5 ? value * 2 - 9 : value * 2) : value;
+        even = !even;
+    }
+    return sum % 10 == 0;
+}
+
+bool isBase64URLPiece(std::string_view piece)
+{
+    if (piece.empty()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < piece.size();) {
+        const auto character = text::characterAt(piece, i);
+        const auto c = character.first;
+        if (c != '-' && c != '_' && c != '=' && !text::isLetter(c) && !text::isNumber(c)) {
+            return false;
+        }
+        i += character.length;
+    }
+    return true;
+}
+
+bool isAssignmentQuoteOrSpace(char c)
+{
+    return c == '"' || c == '\'' || c == ' ';
+}
+
+bool endsCredentialValue(char32_t c)
+{
+    return c == '"' || c == '\'' || c == ',' || text::isWhitespaceOrNewline(c);
+}
+
+// True when the value that starts at `start` is a real one: more than five characters,
+// and not "null" or "undefined". Only a short window is read, so a text full of key
+// words stays linear.
+bool isCredentialValue(std::string_view text, std::size_t start)
+{
+    constexpr std::size_t window = 64;
+    std::size_t end = start;
+    while (end < text.size() && end - start < window) {
+        const auto scalar = text::decodeScalar(text, end);
+        if (endsCredentialValue(scalar.scalar)) {
+            break;
+        }
+        end += scalar.length;
+    }
+    auto value = text.substr(start, end - start);
+    if (end - start >= window && !text::hasMoreGraphemesThan(value, 5)) {
+        // Marks so dense that 64 bytes hold few characters: read the whole value.
+        while (end < text.size() && !endsCredentialValue(text::decodeScalar(text, end).scalar)) {
+            end += text::decodeScalar(text, end).length;
+        }
+        value = text.substr(start, end - start);
+    }
+    return text::hasMoreGraphemesThan(value, minimumCredentialValueLength - 1) && value != "null" &&
+           value != "undefined";
+}
+
+std::optional<std::string_view> credentialAssignmentKey(std::string_view input)
+{
+    const auto lower = text::lowercased(input);
+    const std::string_view text = lower;
+    for (const auto key : credentialKeys) {
+        for (auto found = text.find(key); found != std::string_view::npos;
+             found = text.find(key, found + key.size())) {
+            std::size_t pos = found + key.size();
+            while (pos < text.size() && isAssignmentQuoteOrSpace(text[pos])) {
+                ++pos;
+            }
+            if (pos >= text.size() || (text[pos] != '=' && text[pos] != ':')) {
+                continue;
+            }
+            ++pos;
+            while (pos < text.size() && isAssignmentQuoteOrSpace(text[pos])) {
+                ++pos;
+            }
+            if (isCredentialValue(text, pos)) {
+                return key;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SensitiveReason> reason(std::string_view input, bool concealedByApp)
+{
+    if (concealedByApp) {
+        return SensitiveReason::concealedByApp;
+    }
+    const auto text = text::trimmed(input);
+    if (text.empty() || text::hasMoreGraphemesThan(text, maximumExaminedLength)) {
+        return std::nullopt;
+    }
+    // A PEM block: its begin boundary, and an end boundary labelled "... PRIVATE KEY".
+    if (text.find("-----BEGIN") != std::string_view::npos &&
+        text.find("PRIVATE KEY-----") != std::string_view::npos) {
+        return SensitiveReason::privateKey;
+    }
+    for (const auto token : tokens(text)) {
+        if (VendorTokenPrefixes::matchingPrefix(token) &&
+            text::hasMoreGraphemesThan(token, minimumAccessTokenLength - 1)) {
+            return SensitiveReason::apiToken;
+        }
+        if (isJSONWebToken(token)) {
+            return SensitiveReason::jsonWebToken;
+        }
+        if (isPaymentCard(token)) {
+            return SensitiveReason::paymentCard;
+        }
+    }
+    if (credentialAssignmentKey(text)) {
+        return SensitiveReason::credentialAssignment;
+    }
+    return std::nullopt;
+}
+
+bool isJSONWebToken(std::string_view token)
+{
+    const auto firstDot = token.find('.');
+    if (firstDot == std::string_view::npos) {
+        return false;
+    }
+    const auto secondDot = token.find('.', firstDot + 1);
+    if (secondDot == std::string_view::npos ||
+        token.find('.', secondDot + 1) != std::string_view::npos) {
+        return false;
+    }
+    const auto header = token.substr(0, firstDot);
+    const auto payload = token.substr(firstDot + 1, secondDot - firstDot - 1);
+    const auto signature = token.substr(secondDot + 1);
+    // "eyJ" is how base64url begins every JSON object whose first key starts with a letter.
+    return header.starts_with("eyJ") &&
+           text::hasMoreGraphemesThan(payload, minimumPayloadLength - 1) &&
+           isBase64URLPiece(header) && isBase64URLPiece(payload) && isBase64URLPiece(signature);
+}
+
+bool isPaymentCard(std::string_view token)
+{
+    CardDigits digits{};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < token.size();) {
+        const auto character = text::characterAt(token, i);
+        if (text::isNumber(character.first)) {
+            // A digit with marks on it has no whole-number value: the check fails.
+            const auto value = character.length == text::decodeScalar(token, i).length
+                                   ? text::wholeNumberValue(character.first)
+                                   : std::nullopt;
+            if (!value || count == maximumCardDigits) {
+                return false;
+            }
+            digits[count++] = *value;
+        } else if (character.first != '-' && character.first != ' ') {
+            return false;
+        }
+        i += character.length;
+    }
+    return count >= minimumCardDigits && passesLuhn(digits, count);
+}
+
+} // namespace morvane::SensitiveContentDetector

@@ -1,0 +1,449 @@
+#include "core/parsing/TerminalTextNormalizer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "core/parsing/ContentClassifier.hpp"
+#include "core/text/CharacterProperties.hpp"
+#include "core/text/Text.hpp"
+
+namespace morvane::TerminalTextNormalizer {
+namespace {
+
+using Lines = std::vector<std::string_view>;
+
+// ❯ ➜ » ▶ ⟩
+constexpr std::array<char32_t, 5> promptMarkers{0x276F, 0x279C, 0x00BB, 0x25B6, 0x27E9};
+// ⎿ ⏺ ✱ ·
+constexpr std::array<char32_t, 4> statusMarkers{0x23BF, 0x23FA, 0x2731, 0x00B7};
+
+constexpr char32_t escape = 0x1B;
+constexpr char32_t controlSequenceIntroducer = 0x9B;
+
+// Joins emitted lines with "\n" into one buffer, so that no step allocates per line.
+class LineWriter {
+public:
+    explicit LineWriter(std::size_t capacity) { m_out.reserve(capacity); }
+
+    void startLine()
+    {
+        if (m_started) {
+            m_out.push_back('\n');
+        }
+        m_started = true;
+    }
+    void append(std::string_view text) { m_out.append(text); }
+    void appendSpaces(std::size_t count) { m_out.append(count, ' '); }
+    void line(std::string_view text)
+    {
+        startLine();
+        append(text);
+    }
+    bool endsWith(std::string_view suffix) const
+    {
+        return std::string_view(m_out).ends_with(suffix);
+    }
+    std::string take() { return std::move(m_out); }
+
+private:
+    std::string m_out;
+    bool m_started = false;
+};
+
+bool isFenceLine(std::string_view line)
+{
+    const auto start = text::trimmedLeadingBlanks(line);
+    return start.starts_with("```") || start.starts_with("~~~");
+}
+
+// The leading run of spaces and tabs: its byte length and its width (tab = 4).
+struct Indent {
+    std::size_t length = 0;
+    std::size_t width = 0;
+};
+
+Indent indentOf(std::string_view line)
+{
+    Indent indent;
+    while (indent.length < line.size() &&
+           (line[indent.length] == ' ' || line[indent.length] == '\t')) {
+        indent.width += line[indent.length] == '\t' ? 4 : 1;
+        ++indent.length;
+    }
+    return indent;
+}
+
+// The marker that the text starts with, as a whole character; absent otherwise.
+template <std::size_t N>
+std::optional<std::size_t> leadingMarkerLength(std::string_view text,
+                                               const std::array<char32_t, N> &markers)
+{
+    if (text.empty() || static_cast<unsigned char>(text.front()) < 0x80) {
+        return std::nullopt;
+    }
+    const auto character = text::characterAt(text, 0);
+    if (std::find(markers.begin(), markers.end(), character.first) == markers.end() ||
+        character.length != text::decodeScalar(text, 0).length) {
+        return std::nullopt;
+    }
+    return character.length;
+}
+
+// The line without its leading white space up to `columns` (tab = 4). A tab that
+// reaches past the column leaves its excess as spaces, so relative indentation stays
+// and no character other than white space is ever removed.
+void writeWithoutLeadingColumns(LineWriter &out, std::string_view line, std::size_t columns)
+{
+    std::size_t width = 0;
+    std::size_t i = 0;
+    while (width < columns && i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+        width += line[i] == '\t' ? 4 : 1;
+        ++i;
+    }
+    out.startLine();
+    if (width > columns) {
+        out.appendSpaces(width - columns);
+    }
+    out.append(line.substr(i));
+}
+
+std::string unifyLineEnds(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+bool hasEscapeIntroducer(std::string_view text)
+{
+    return text.find('\x1B') != std::string_view::npos ||
+           text.find("\xC2\x9B") != std::string_view::npos;
+}
+
+std::string stripEscapes(const Lines &lines, std::size_t capacity)
+{
+    LineWriter out(capacity);
+    for (const auto line : lines) {
+        if (hasEscapeIntroducer(line)) {
+            out.line(stripANSI(line));
+        } else {
+            out.line(line);
+        }
+    }
+    return out.take();
+}
+
+std::string stripMarkers(const Lines &lines, std::size_t capacity, bool prompts, bool statuses)
+{
+    LineWriter out(capacity);
+    bool inFence = false;
+    bool continuation = false;
+    std::size_t continuationIndent = 0;
+    for (const auto line : lines) {
+        if (isFenceLine(line)) {
+            out.line(line);
+            inFence = !inFence;
+            continuation = false;
+            continuationIndent = 0;
+            continue;
+        }
+        if (inFence) {
+            out.line(line);
+            continue;
+        }
+        const auto indent = indentOf(line);
+        const auto rest = line.substr(indent.length);
+        if (rest.empty()) {
+            out.line(continuation ? std::string_view() : line);
+            continue;
+        }
+        const auto prompt = prompts ? leadingMarkerLength(rest, promptMarkers) : std::nullopt;
+        const auto status =
+            !prompt && statuses ? leadingMarkerLength(rest, statusMarkers) : std::nullopt;
+        if (prompt || status) {
+            auto after = rest.substr(prompt ? *prompt : *status);
+            const auto spaces = std::min(after.find_first_not_of(' '), after.size());
+            out.line(after.substr(spaces));
+            continuation = status.has_value();
+            continuationIndent = status ? indent.width + 1 + spaces : 0;
+            continue;
+        }
+        if (continuation && indent.width >= continuationIndent) {
+            writeWithoutLeadingColumns(out, line, continuationIndent);
+            continue;
+        }
+        continuation = false;
+        continuationIndent = 0;
+        out.line(line);
+    }
+    return out.take();
+}
+
+// Appends the text with every run of spaces (not tabs) reduced to one space.
+void appendCollapsedSpaces(std::string &out, std::string_view text)
+{
+    bool previousSpace = false;
+    for (const char c : text) {
+        const bool space = c == ' ';
+        if (!space || !previousSpace) {
+            out.push_back(c);
+        }
+        previousSpace = space;
+    }
+}
+
+std::string collapseWhitespace(const Lines &lines, std::size_t capacity)
+{
+    LineWriter out(capacity);
+    bool inFence = false;
+    std::string collapsed;
+    for (const auto line : lines) {
+        if (isFenceLine(line)) {
+            inFence = !inFence;
+            out.line(line);
+            continue;
+        }
+        if (inFence || line.find("  ") == std::string_view::npos) {
+            out.line(line);
+            continue;
+        }
+        const auto indent = indentOf(line);
+        const auto rest = line.substr(indent.length);
+        collapsed.clear();
+        appendCollapsedSpaces(collapsed, rest);
+        out.line(line.substr(0, indent.length));
+        if (rest.ends_with("  ")) {
+            // A Markdown hard line break: keep exactly two trailing spaces.
+            out.append(text::trimmedBlanks(collapsed));
+            out.append("  ");
+        } else {
+            out.append(collapsed);
+        }
+    }
+    return out.take();
+}
+
+bool startsMarkdownBlock(std::string_view trimmedLine)
+{
+    if (trimmedLine.starts_with('#') || trimmedLine.starts_with('>') ||
+        trimmedLine.starts_with('|') || trimmedLine.starts_with("---") ||
+        trimmedLine.starts_with("***") || trimmedLine.starts_with("___")) {
+        return true;
+    }
+    // Bullets and numbered items have exactly the list-item shape of the classifier.
+    return ContentClassifier::isListItem(trimmedLine);
+}
+
+bool continuesSentence(std::string_view trimmedLine)
+{
+    const auto first = text::characterAt(trimmedLine, 0).first;
+    return first == '(' || first == ',' || text::isLowercase(first) || text::isNumber(first);
+}
+
+std::string unwrap(const Lines &lines, std::size_t capacity, int threshold)
+{
+    LineWriter out(capacity);
+    bool inFence = false;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        const auto current = lines[i++];
+        if (isFenceLine(current)) {
+            inFence = !inFence;
+        }
+        out.line(current);
+        if (inFence) {
+            continue;
+        }
+        // Joining only lengthens the line, so once long enough it stays long enough.
+        bool longEnough = false;
+        bool measured = false;
+        while (i < lines.size()) {
+            const auto next = lines[i];
+            if (isFenceLine(next)) {
+                break;
+            }
+            if (!measured) {
+                longEnough =
+                    threshold <= 0 ||
+                    text::hasMoreGraphemesThan(current, static_cast<std::size_t>(threshold) - 1);
+                measured = true;
+            }
+            if (!longEnough || out.endsWith("  ") || out.endsWith("\\")) {
+                break;
+            }
+            const auto trimmedNext = text::trimmedBlanks(next);
+            if (trimmedNext.empty() || startsMarkdownBlock(trimmedNext) ||
+                indentOf(next).width > 3 || !continuesSentence(trimmedNext)) {
+                break;
+            }
+            out.append(" ");
+            out.append(trimmedNext);
+            ++i;
+        }
+    }
+    return out.take();
+}
+
+std::string collapseBlankRuns(const Lines &lines, std::size_t capacity)
+{
+    LineWriter out(capacity);
+    bool inFence = false;
+    bool previousBlank = false;
+    for (const auto line : lines) {
+        if (isFenceLine(line)) {
+            inFence = !inFence;
+            out.line(line);
+            previousBlank = false;
+            continue;
+        }
+        if (inFence) {
+            out.line(line);
+            previousBlank = false;
+            continue;
+        }
+        const bool blank = text::trimmedBlanks(line).empty();
+        if (!blank || !previousBlank) {
+            out.line(line);
+        }
+        previousBlank = blank;
+    }
+    return out.take();
+}
+
+bool isNewline(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::string_view trimmedNewlines(std::string_view text)
+{
+    while (!text.empty()) {
+        const auto d = text::decodeScalar(text, 0);
+        if (!isNewline(d.scalar)) {
+            break;
+        }
+        text.remove_prefix(d.length);
+    }
+    while (!text.empty()) {
+        const auto last = static_cast<unsigned char>(text.back());
+        if (last < 0x80) {
+            if (!isNewline(last)) {
+                break;
+            }
+            text.remove_suffix(1);
+        } else if (text.ends_with("\xC2\x85")) {
+            text.remove_suffix(2);
+        } else if (text.ends_with("\xE2\x80\xA8") || text.ends_with("\xE2\x80\xA9")) {
+            text.remove_suffix(3);
+        } else {
+            break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+std::string normalize(std::string_view input, const TerminalCleanupOptions &options)
+{
+    if (input.empty()) {
+        return {};
+    }
+    std::string text = unifyLineEnds(input);
+    const auto capacity = text.size() + 16;
+    if (options.stripANSIEscapes && hasEscapeIntroducer(text)) {
+        text = stripEscapes(text::lines(text), capacity);
+    }
+    if (options.stripPromptPrefixes || options.stripStatusMarkers) {
+        text = stripMarkers(text::lines(text), capacity, options.stripPromptPrefixes,
+                            options.stripStatusMarkers);
+    }
+    if (options.collapseRepeatedWhitespace) {
+        text = collapseWhitespace(text::lines(text), capacity);
+    }
+    if (options.unwrapHardWrappedLines) {
+        text = unwrap(text::lines(text), capacity, options.wrapColumnThreshold);
+    }
+    if (options.collapseRepeatedWhitespace) {
+        text = collapseBlankRuns(text::lines(text), capacity);
+    }
+    return std::string(trimmedNewlines(text));
+}
+
+std::string stripANSI(std::string_view line)
+{
+    if (!hasEscapeIntroducer(line)) {
+        return std::string(line);
+    }
+    std::string out;
+    out.reserve(line.size());
+    // Final bytes of a control sequence are ASCII, so they can be searched bytewise.
+    const auto afterFinalByte = [&](std::size_t from) {
+        for (std::size_t k = from; k < line.size(); ++k) {
+            const auto byte = static_cast<unsigned char>(line[k]);
+            if (byte >= 0x40 && byte <= 0x7E) {
+                return k + 1;
+            }
+        }
+        return line.size();
+    };
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const auto current = text::decodeScalar(line, i);
+        if (current.scalar == controlSequenceIntroducer) {
+            i = afterFinalByte(i + current.length);
+            continue;
+        }
+        if (current.scalar != escape) {
+            out.append(line.substr(i, current.length));
+            i += current.length;
+            continue;
+        }
+        if (i + 1 >= line.size()) {
+            break; // a trailing ESC is dropped
+        }
+        const auto next = text::decodeScalar(line, i + 1);
+        if (next.scalar == '[') {
+            i = afterFinalByte(i + 2);
+        } else if (next.scalar == ']') {
+            // An operating-system command runs to BEL or to ESC "\".
+            std::size_t k = i + 2;
+            std::size_t end = line.size();
+            for (; k < line.size(); ++k) {
+                if (line[k] == '\x07') {
+                    end = k + 1;
+                    break;
+                }
+                if (line[k] == '\x1B' && k + 1 < line.size() && line[k + 1] == '\\') {
+                    end = k + 2;
+                    break;
+                }
+            }
+            i = end;
+        } else if (next.scalar >= 0x20 && next.scalar <= 0x2F) {
+            // Intermediate bytes (a character-set designation such as ESC "(" "B") run
+            // to one final byte; stopping after two scalars would leave that byte behind.
+            std::size_t k = i + 1;
+            while (k < line.size() && line[k] >= 0x20 && line[k] <= 0x2F) {
+                ++k;
+            }
+            i = k < line.size() ? k + text::decodeScalar(line, k).length : line.size();
+        } else {
+            i += 1 + next.length;
+        }
+    }
+    return out;
+}
+
+} // namespace morvane::TerminalTextNormalizer

@@ -1,0 +1,94 @@
+#pragma once
+
+// Every POSIX call of the bridge socket: folders, the listening socket, connections, peer
+// credentials, readiness waits and the wake-up of a waiting thread. The rest of the intake
+// sees descriptors only as the RAII handles below.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvane::LocalSocket {
+
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    FileDescriptor(FileDescriptor &&other) noexcept;
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept;
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor();
+
+    int get() const { return m_descriptor; }
+    explicit operator bool() const { return m_descriptor >= 0; }
+    void reset();
+
+private:
+    int m_descriptor = -1;
+};
+
+// The longest socket path the program and the bridge both use, in bytes.
+inline constexpr std::size_t maxPathBytes = 103;
+
+// Creates the folder and every missing folder above it, each new one with mode 0700;
+// existing folders keep their mode. Throws std::filesystem::filesystem_error.
+void createFolders(const std::filesystem::path &folder);
+
+struct BoundSocket {
+    FileDescriptor descriptor;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// A non-blocking listening socket bound at `path`, its file mode 0600. A socket file that
+// nobody listens on any more is replaced; a live socket, or any other kind of file, is left
+// alone and the bind fails. Throws Failure<ClaudeSocketListenerError>.
+BoundSocket listen(const std::string &path, int backlog);
+
+// Removes the file at `path` only while it is still the socket that `listen` made.
+void removeIfSame(const std::string &path, dev_t device, ino_t inode);
+
+// One waiting connection, non-blocking; absent when none waits or accepting failed.
+std::optional<FileDescriptor> accept(const FileDescriptor &listening);
+
+// The effective user id the peer had when it connected.
+std::optional<uid_t> peerUid(const FileDescriptor &connection);
+uid_t currentUid();
+
+enum class ReadStatus { wouldBlock, endOfFile, failed, limitReached };
+// Appends what the connection has ready, in reads of 16 KiB, until it has nothing more
+// for now, ends, fails, or `bytes` holds `limit` bytes or more.
+ReadStatus readAvailable(const FileDescriptor &connection, std::string &bytes, std::size_t limit);
+
+// Wakes a thread that waits in a Poller, from any thread.
+class WakeSignal {
+public:
+    WakeSignal();
+    void notify();
+    const FileDescriptor &descriptor() const { return m_descriptor; }
+
+private:
+    FileDescriptor m_descriptor;
+};
+
+// Waits until any of the added descriptors has input (or has ended or failed).
+class Poller {
+public:
+    void clear();
+    std::size_t add(const FileDescriptor &descriptor);
+    // Waits at most `timeout` (none: without limit).
+    void wait(std::optional<std::chrono::milliseconds> timeout);
+    bool ready(std::size_t index) const;
+
+private:
+    std::vector<int> m_descriptors;
+    std::vector<short> m_events;
+};
+
+} // namespace morvane::LocalSocket

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/settings/AppFontCatalog.hpp"
+
+namespace morvane {
+
+// Which font families the machine has, and what to set text in when it lacks a face of the
+// catalogues: the nearest installed family of the same category.
+class FontResolver {
+public:
+    // The machine's families (QFontDatabase, over fontconfig) and its generic sans, serif
+    // and monospace families. Needs a QGuiApplication; built once.
+    static const FontResolver &system();
+
+    FontResolver(QStringList installedFamilies, std::map<AppFont::Category, QString> generics);
+
+    bool isInstalled(const QString &family) const;
+    // The installed family to use for a catalogue family: itself when installed; else the
+    // first installed face of the same catalogue and category, in catalogue order; else,
+    // for a Latin face, the generic family of its category. Absent for a family that is in
+    // neither catalogue and not installed, and for a Hebrew face without an installed face
+    // of its category (the platform's per-script fallback then sets Hebrew letters).
+    std::optional<QString> resolve(const QString &family) const;
+    // The catalogue category of a family name, if it is in either catalogue.
+    static std::optional<AppFont::Category> category(const QString &family);
+
+private:
+    QStringList m_installed;
+    std::map<AppFont::Category, QString> m_generics;
+};
+
+} // namespace morvane

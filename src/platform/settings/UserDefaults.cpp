@@ -1,0 +1,382 @@
+#include "platform/settings/UserDefaults.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "core/shared/Numbers.hpp"
+#include "core/text/Text.hpp"
+#include "platform/shared/SupportFolder.hpp"
+
+namespace morvane {
+namespace {
+
+// Far beyond any real preferences file; a larger one is not read (and is kept aside).
+constexpr std::uintmax_t maximumFileSize = 16 * 1024 * 1024;
+
+bool isFiniteNumber(const Json &value)
+{
+    return !value.is_number_float() || std::isfinite(value.get<double>());
+}
+
+std::string asciiLowercased(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+std::optional<std::int64_t> integerFromText(std::string_view text)
+{
+    text = text::trimmed(text);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || text.empty() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> numberFromText(std::string_view text)
+{
+    text = text::trimmed(text);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || text.empty() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::int64_t truncatedToInteger(double value)
+{
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    constexpr double top = 9223372036854775807.0; // rounds to 2^63
+    if (value >= top) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (value <= -top) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+bool writeAll(int fd, const std::string &data)
+{
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Temporary sibling, fsync, rename, fsync of the folder. A new file is private (0600) in a
+// private folder (0700); an existing file keeps its mode.
+bool writeAtomically(const std::filesystem::path &target, const std::string &data)
+{
+    std::error_code error;
+    const auto folder = target.parent_path();
+    if (!std::filesystem::exists(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            return false;
+        }
+        ::chmod(folder.c_str(), 0700);
+    }
+    mode_t mode = 0600;
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    }
+    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path UserDefaults::fileForDomain(std::string_view domain)
+{
+    // The config folder rule names the program's own folder; domains sit beside it.
+    return applicationConfigFolder().parent_path() / std::string(domain) / "defaults.json";
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::standard()
+{
+    return std::make_unique<UserDefaults>(fileForDomain(standardDomain));
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::earlier()
+{
+    return std::make_unique<UserDefaults>(fileForDomain(earlierDomain));
+}
+
+UserDefaults::UserDefaults(std::filesystem::path file) : m_file(std::move(file))
+{
+    // A dotfile manager may link the file from elsewhere: write through to the target.
+    std::error_code error;
+    if (std::filesystem::is_symlink(m_file, error)) {
+        const auto target = std::filesystem::canonical(m_file, error);
+        if (!error) {
+            m_file = target;
+        }
+    }
+    load();
+}
+
+void UserDefaults::load()
+{
+    std::error_code error;
+    if (!std::filesystem::exists(m_file, error)) {
+        return;
+    }
+    const auto size = std::filesystem::file_size(m_file, error);
+    std::optional<Json> parsed;
+    if (!error && size <= maximumFileSize && std::filesystem::is_regular_file(m_file, error)) {
+        std::ifstream in(m_file, std::ios::binary);
+        std::ostringstream contents;
+        contents << in.rdbuf();
+        if (in.good() || in.eof()) {
+            parsed = codable::parse(contents.str());
+        }
+    }
+    if (parsed && parsed->is_object()) {
+        m_values = std::move(*parsed);
+    } else {
+        m_unreadableOnDisk = true;
+    }
+}
+
+void UserDefaults::persist()
+{
+    if (m_unreadableOnDisk) {
+        // Keep what the user had, so that a hand-edited file with a slip is not lost to the
+        // first change made in the program.
+        std::error_code error;
+        auto aside = m_file;
+        aside += ".unreadable";
+        std::filesystem::rename(m_file, aside, error);
+        m_unreadableOnDisk = false;
+    }
+    m_lastWriteSucceeded = writeAtomically(
+        m_file, m_values.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+std::optional<Json> UserDefaults::object(std::string_view key) const
+{
+    const auto it = m_values.find(key);
+    if (it == m_values.end() || it->is_null() || !isFiniteNumber(*it)) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+bool UserDefaults::boolean(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value) {
+        return false;
+    }
+    if (value->is_boolean()) {
+        return value->get<bool>();
+    }
+    if (value->is_number()) {
+        return value->get<double>() != 0;
+    }
+    if (value->is_string()) {
+        const std::string text =
+            asciiLowercased(text::trimmed(value->get_ref<const std::string &>()));
+        if (text == "yes" || text == "true") {
+            return true;
+        }
+        return numberFromText(text).value_or(0) != 0;
+    }
+    return false;
+}
+
+std::int64_t UserDefaults::integer(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value) {
+        return 0;
+    }
+    if (value->is_boolean()) {
+        return value->get<bool>() ? 1 : 0;
+    }
+    if (value->is_number_unsigned()) {
+        return numbers::saturate<std::int64_t>(value->get<std::uint64_t>());
+    }
+    if (value->is_number_integer()) {
+        return value->get<std::int64_t>();
+    }
+    if (value->is_number_float()) {
+        return truncatedToInteger(value->get<double>());
+    }
+    if (value->is_string()) {
+        const auto &text = value->get_ref<const std::string &>();
+        if (const auto whole = integerFromText(text)) {
+            return *whole;
+        }
+        return truncatedToInteger(numberFromText(text).value_or(0));
+    }
+    return 0;
+}
+
+double UserDefaults::number(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value) {
+        return 0;
+    }
+    if (value->is_boolean()) {
+        return value->get<bool>() ? 1 : 0;
+    }
+    if (value->is_number()) {
+        return value->get<double>();
+    }
+    if (value->is_string()) {
+        return numberFromText(value->get_ref<const std::string &>()).value_or(0);
+    }
+    return 0;
+}
+
+std::optional<bool> UserDefaults::typedBoolean(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value || !value->is_boolean()) {
+        return std::nullopt;
+    }
+    return value->get<bool>();
+}
+
+std::optional<std::int64_t> UserDefaults::typedInteger(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value || !value->is_number()) {
+        return std::nullopt;
+    }
+    if (value->is_number_unsigned()) {
+        return numbers::narrow<std::int64_t>(value->get<std::uint64_t>());
+    }
+    if (value->is_number_integer()) {
+        return value->get<std::int64_t>();
+    }
+    return numbers::exactInteger<std::int64_t>(value->get<double>());
+}
+
+std::optional<double> UserDefaults::typedNumber(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value || !value->is_number()) {
+        return std::nullopt;
+    }
+    return value->get<double>();
+}
+
+std::optional<std::string> UserDefaults::text(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value || !value->is_string()) {
+        return std::nullopt;
+    }
+    return value->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> UserDefaults::textList(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value || !value->is_array()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> out;
+    out.reserve(value->size());
+    for (const Json &element : *value) {
+        if (!element.is_string()) {
+            return std::nullopt;
+        }
+        out.push_back(element.get<std::string>());
+    }
+    return out;
+}
+
+void UserDefaults::setBoolean(std::string_view key, bool value)
+{
+    setObject(key, Json(value));
+}
+
+void UserDefaults::setInteger(std::string_view key, std::int64_t value)
+{
+    setObject(key, Json(value));
+}
+
+void UserDefaults::setNumber(std::string_view key, double value)
+{
+    setObject(key, std::isfinite(value) ? Json(value) : Json(nullptr));
+}
+
+void UserDefaults::setText(std::string_view key, std::string_view value)
+{
+    setObject(key, Json(std::string(value)));
+}
+
+void UserDefaults::setTextList(std::string_view key, const std::vector<std::string> &value)
+{
+    setObject(key, Json(value));
+}
+
+void UserDefaults::setObject(std::string_view key, Json value)
+{
+    m_values[std::string(key)] = std::move(value);
+    persist();
+}
+
+void UserDefaults::setValues(const Json &keysAndValues)
+{
+    for (const auto &[key, value] : keysAndValues.items()) {
+        m_values[key] = value;
+    }
+    persist();
+}
+
+void UserDefaults::remove(std::string_view key)
+{
+    m_values.erase(std::string(key));
+    persist();
+}
+
+} // namespace morvane

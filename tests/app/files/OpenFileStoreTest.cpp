@@ -1,0 +1,117 @@
+#include "app/files/OpenFileStore.hpp"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "app/files/FileUndoRegistry.hpp"
+
+using namespace morvane;
+
+namespace {
+
+TextFile fileAt(const std::string &path, const std::string &text = "text")
+{
+    TextFile file;
+    file.id = Uuid::generate();
+    file.url = path;
+    file.displayName = path.substr(path.rfind('/') + 1);
+    file.decoded = FileTextCodec::decode(text);
+    file.buffer = file.decoded.buffer;
+    file.savedBuffer = file.decoded.buffer;
+    return file;
+}
+
+} // namespace
+
+TEST(OpenFileStore, OpenKeepsOneEntryPerLocation)
+{
+    OpenFileStore store;
+    QSignalSpy changed(&store, &OpenFileStore::filesChanged);
+    const TextFile a = fileAt("/d/a.md");
+    const TextFile b = fileAt("/d/b.md");
+
+    EXPECT_EQ(store.open(a), a);
+    EXPECT_EQ(store.open(b), b);
+    const TextFile again = fileAt("/d/a.md", "other");
+    EXPECT_EQ(store.open(again), a); // the entry that was there, with its own id
+    EXPECT_EQ(store.fileIDs(), (std::vector<Uuid>{a.id, b.id}));
+    EXPECT_EQ(changed.count(), 2);
+
+    EXPECT_EQ(store.file(b.id), b);
+    EXPECT_EQ(store.file(std::filesystem::path("/d/a.md")), a);
+    EXPECT_EQ(store.file(Uuid::generate()), std::nullopt);
+    EXPECT_EQ(store.file(std::filesystem::path("/d/c.md")), std::nullopt);
+}
+
+TEST(OpenFileStore, ChangesOnlyTheEntryWithTheIdAndNotifiesOnlyThen)
+{
+    OpenFileStore store;
+    const TextFile a = store.open(fileAt("/d/a.md"));
+    const TextFile b = store.open(fileAt("/d/b.md"));
+    QSignalSpy changed(&store, &OpenFileStore::filesChanged);
+
+    const Uuid stranger = Uuid::generate();
+    store.setBuffer("x", stranger);
+    store.setEditing(true, stranger);
+    TextFile unknown = a;
+    unknown.id = stranger;
+    store.update(unknown);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(store.files(), (std::vector<TextFile>{a, b}));
+
+    store.setBuffer("edited", a.id);
+    store.setEditing(true, b.id);
+    TextFile replaced = b;
+    replaced.displayName = "renamed";
+    replaced.isEditing = true;
+    store.update(replaced);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(store.files()[0].buffer, "edited");
+    EXPECT_EQ(store.files()[0].savedBuffer, a.savedBuffer);
+    EXPECT_EQ(store.files()[1], replaced);
+}
+
+TEST(OpenFileStore, AssigningAnEqualListIsSilentAndClosingAlwaysNotifies)
+{
+    OpenFileStore store;
+    const TextFile a = store.open(fileAt("/d/a.md"));
+    const TextFile b = store.open(fileAt("/d/b.md"));
+    const TextFile c = store.open(fileAt("/d/c.md"));
+    QSignalSpy changed(&store, &OpenFileStore::filesChanged);
+
+    store.setFiles(store.files());
+    EXPECT_EQ(changed.count(), 0);
+    auto differing = store.files();
+    differing[1].isEditing = true;
+    store.setFiles(differing);
+    EXPECT_EQ(changed.count(), 1);
+
+    store.close(Uuid::generate());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(store.files().size(), 3u);
+    store.close(b.id);
+    EXPECT_EQ(store.fileIDs(), (std::vector<Uuid>{a.id, c.id}));
+    store.closeAll();
+    EXPECT_TRUE(store.files().empty());
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST(FileUndoRegistry, KeepsOneHistoryPerOpenFile)
+{
+    FileUndoRegistry registry;
+    const Uuid a = Uuid::generate();
+    const Uuid b = Uuid::generate();
+    QUndoStack *first = registry.manager(a);
+    EXPECT_EQ(registry.manager(a), first);
+    EXPECT_NE(registry.manager(b), first);
+    EXPECT_EQ(first->undoLimit(), 200);
+
+    first->push(new QUndoCommand("typing")); // the stack owns its commands
+    registry.keepOnly({a});
+    EXPECT_EQ(registry.manager(a)->count(), 1);
+
+    registry.keepOnly({});
+    EXPECT_EQ(registry.manager(a)->count(), 0);
+    EXPECT_EQ(&FileUndoRegistry::shared(), &FileUndoRegistry::shared());
+}

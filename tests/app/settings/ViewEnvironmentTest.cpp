@@ -1,0 +1,59 @@
+#include "app/settings/ViewEnvironment.hpp"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "core/settings/ThemePalettes.hpp"
+
+namespace morvane {
+namespace {
+
+TEST(ViewEnvironment, ViewsWithoutAnEnvironmentReadTheDefaults)
+{
+    QObject lonely;
+    const ViewEnvironment &environment = ViewEnvironment::of(&lonely);
+    EXPECT_EQ(environment.palette(), MorvanePalette::dark());
+    EXPECT_EQ(environment.typography(), Typography::standard());
+    EXPECT_EQ(environment.textScale(), TextScale::standard());
+    EXPECT_EQ(environment.fontSelection(), FontSelection::standard());
+    EXPECT_FALSE(environment.isEverythingSelected());
+    EXPECT_EQ(&ViewEnvironment::of(nullptr), &environment);
+}
+
+TEST(ViewEnvironment, ViewsReadTheNearestEnvironmentAbove)
+{
+    QObject window;
+    auto *windowEnvironment = new ViewEnvironment(&window);
+    auto *panel = new QObject(&window);
+    auto *document = new QObject(panel);
+    auto *documentEnvironment = new ViewEnvironment(document);
+    auto *paragraph = new QObject(document);
+    EXPECT_EQ(&ViewEnvironment::of(panel), windowEnvironment);
+    EXPECT_EQ(&ViewEnvironment::of(&window), windowEnvironment);
+    EXPECT_EQ(&ViewEnvironment::of(paragraph), documentEnvironment);
+    EXPECT_EQ(&ViewEnvironment::of(documentEnvironment), documentEnvironment);
+}
+
+TEST(ViewEnvironment, AnEqualValueRefreshesNobody)
+{
+    QObject window;
+    auto *environment = new ViewEnvironment(&window);
+    QSignalSpy palette(environment, &ViewEnvironment::paletteChanged);
+    QSignalSpy scale(environment, &ViewEnvironment::textScaleChanged);
+    QSignalSpy selected(environment, &ViewEnvironment::everythingSelectedChanged);
+    environment->setPalette(MorvanePalette::dark());
+    environment->setTextScale(TextScale::nearest(1.02));
+    environment->setEverythingSelected(false);
+    EXPECT_EQ(palette.count() + scale.count() + selected.count(), 0);
+    environment->setPalette(ThemePalettes::nord());
+    environment->setTextScale(TextScale{5});
+    environment->setEverythingSelected(true);
+    EXPECT_EQ(palette.count(), 1);
+    EXPECT_EQ(scale.count(), 1);
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(environment->palette(), ThemePalettes::nord());
+}
+
+} // namespace
+} // namespace morvane

@@ -1,0 +1,248 @@
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BridgeProcess.hpp"
+#include "BridgeTestSupport.hpp"
+#include "FakeListener.hpp"
+
+namespace morvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::vector<fs::path> spoolFilesUnder(const fs::path &root)
+{
+    std::vector<fs::path> found;
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() == ".ndjson") {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// Where one forward run's line must end up, for each way of naming the socket and the spool.
+TEST(BridgeRun, DeliversToTheSocketElseSpoolsElseDrops)
+{
+    enum class Road { socket, spool, dropped };
+    const std::string defaultSocket = "home/.local/share/Morvane/bridge.sock";
+    const std::string defaultSpool = "home/.local/share/Morvane/spool";
+    const std::string longName(103 - (TempDir().path().string().size() + 1), 'x');
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> environment; // {root} is replaced
+        std::string listenAt;                                         // under the root
+        std::string staleSocketAt;
+        Road road;
+        std::string spoolAt;
+    } cases[] = {
+        {"HOME alone", {{"HOME", "{root}/home"}}, defaultSocket, "", Road::socket, ""},
+        {"absolute XDG_DATA_HOME",
+         {{"HOME", "{root}/home"}, {"XDG_DATA_HOME", "{root}/data/"}},
+         "data/Morvane/bridge.sock",
+         "",
+         Road::socket,
+         ""},
+        {"relative XDG_DATA_HOME",
+         {{"HOME", "{root}/home"}, {"XDG_DATA_HOME", "data"}},
+         defaultSocket,
+         "",
+         Road::socket,
+         ""},
+        {"socket override",
+         {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "{root}/other.sock"}},
+         "other.sock",
+         "",
+         Road::socket,
+         ""},
+        {"empty socket override",
+         {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", ""}},
+         defaultSocket,
+         "",
+         Road::socket,
+         ""},
+        {"relative socket override is refused",
+         {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "bridge.sock"}},
+         "work/bridge.sock",
+         "",
+         Road::spool,
+         defaultSpool},
+        {"socket path of 103 bytes",
+         {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "{root}/" + longName}},
+         longName,
+         "",
+         Road::socket,
+         ""},
+        {"socket path of 104 bytes",
+         {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SOCKET", "{root}/" + longName + "y"}},
+         longName + "y",
+         "",
+         Road::spool,
+         defaultSpool},
+        {"no listener", {{"HOME", "{root}/home"}}, "", "", Road::spool, defaultSpool},
+        {"socket file without listener",
+         {{"HOME", "{root}/home"}},
+         "",
+         defaultSocket,
+         Road::spool,
+         defaultSpool},
+        {"spool override",
+         {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SPOOL", "{root}/spool-here"}},
+         "",
+         "",
+         Road::spool,
+         "spool-here"},
+        {"relative spool override is refused",
+         {{"HOME", "{root}/home"}, {"MORVANE_BRIDGE_SPOOL", "spool-test"}},
+         "",
+         "",
+         Road::spool,
+         defaultSpool},
+        {"spool under XDG_DATA_HOME",
+         {{"HOME", "{root}/home"}, {"XDG_DATA_HOME", "{root}/data"}},
+         "",
+         "",
+         Road::spool,
+         "data/Morvane/spool"},
+        {"nothing resolved", {}, "", "", Road::dropped, ""},
+        {"empty HOME", {{"HOME", ""}}, "", "", Road::dropped, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        fs::create_directories(root / "work");
+        auto run = bridgeRun({"--event", "hook"}, {}, "{}");
+        run.workingDirectory = (root / "work").string();
+        for (auto [name, value] : c.environment) {
+            if (const auto at = value.find("{root}"); at != std::string::npos) {
+                value.replace(at, 6, root.path().string());
+            }
+            run.environment.emplace_back(name, value);
+        }
+        std::optional<FakeListener> listener;
+        if (!c.listenAt.empty()) {
+            listener.emplace((root / c.listenAt).string());
+        }
+        if (!c.staleSocketAt.empty()) {
+            makeStaleSocket((root / c.staleSocketAt).string());
+        }
+
+        const auto result = runBridge(run);
+        EXPECT_TRUE(result.exitedNormally);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.output + result.errors, "");
+
+        const auto spooled = spoolFilesUnder(root.path());
+        switch (c.road) {
+        case Road::socket:
+            ASSERT_TRUE(listener && listener->waitForConnections(1));
+            EXPECT_TRUE(listener->connections().front().starts_with(R"({"v":1,"event":"hook",)"));
+            EXPECT_TRUE(spooled.empty());
+            break;
+        case Road::spool: {
+            ASSERT_EQ(spooled.size(), 1u);
+            EXPECT_EQ(spooled.front().parent_path(), root / c.spoolAt);
+            const auto line = readFile(spooled.front());
+            EXPECT_TRUE(line.starts_with(R"({"v":1,"event":"hook",)")) << line;
+            EXPECT_TRUE(line.ends_with(R"("payload":"{}"})"
+                                       "\n"))
+                << line;
+            if (listener) {
+                EXPECT_TRUE(listener->connections().empty());
+            }
+            break;
+        }
+        case Road::dropped:
+            EXPECT_TRUE(spooled.empty());
+            EXPECT_EQ(names(root.path()), std::vector<std::string>{"work"});
+            break;
+        }
+    }
+}
+
+TEST(BridgeRun, ChoosesItsModeFromTheArguments)
+{
+    enum class Mode { forward, drain, doctor, nothing };
+    const struct {
+        std::vector<std::string> arguments;
+        Mode mode;
+        std::string channel;
+    } cases[] = {
+        {{}, Mode::nothing, ""},
+        {{"--help", "hook"}, Mode::nothing, ""},
+        {{"--Event", "hook", "-drain"}, Mode::nothing, ""},
+        {{"--event"}, Mode::nothing, ""},
+        {{"--drain", "--event"}, Mode::drain, ""},
+        {{"--event", "hook", "--drain"}, Mode::forward, "hook"},
+        {{"--event", "--drain"}, Mode::forward, "--drain"},
+        {{"--event", "first", "--event", "second"}, Mode::forward, "first"},
+        {{"--doctor", "--event", "statusline"}, Mode::forward, "statusline"},
+        {{"--doctor", "--drain"}, Mode::drain, ""},
+        {{"--doctor"}, Mode::doctor, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        BridgeHome home;
+        const auto spoolFile = home.spoolFolder() / "2026-01-02.ndjson";
+        writeFile(spoolFile, "spooled\n");
+        FakeListener listener(home.socketPath());
+
+        const auto result = runBridge(bridgeRun(c.arguments, home.environment()));
+        EXPECT_TRUE(result.exitedNormally);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.errors, "");
+        switch (c.mode) {
+        case Mode::forward:
+            ASSERT_TRUE(listener.waitForConnections(1));
+            EXPECT_TRUE(listener.connections().front().starts_with(
+                R"({"v":1,"event":")" + c.channel + R"(","receivedAt":)"));
+            EXPECT_EQ(readFile(spoolFile), "spooled\n");
+            EXPECT_EQ(result.output, "");
+            break;
+        case Mode::drain:
+            ASSERT_TRUE(listener.waitForConnections(1));
+            EXPECT_EQ(listener.connections(), std::vector<std::string>{"spooled\n"});
+            EXPECT_FALSE(fs::exists(spoolFile));
+            EXPECT_EQ(result.output, "");
+            break;
+        case Mode::doctor:
+            EXPECT_TRUE(result.output.starts_with("morvane-bridge 1\n")) << result.output;
+            ASSERT_TRUE(listener.waitForConnections(1));
+            EXPECT_EQ(listener.connections(), std::vector<std::string>{""});
+            EXPECT_EQ(readFile(spoolFile), "spooled\n");
+            break;
+        case Mode::nothing:
+            EXPECT_FALSE(listener.waitForConnections(1, 50ms));
+            EXPECT_EQ(readFile(spoolFile), "spooled\n");
+            EXPECT_EQ(result.output, "");
+            break;
+        }
+    }
+}
+
+// Claude Code waits for its hook: a writer that never closes standard input must not hold the
+// run beyond its budget.
+TEST(BridgeRun, EndsByItsTimerWhenStandardInputStaysOpen)
+{
+    BridgeHome home;
+    FakeListener listener(home.socketPath());
+    auto run = bridgeRun({"--event", "hook"}, home.environment(), "{\"partial\":");
+    run.keepInputOpen = true;
+
+    const auto result = runBridge(run);
+    EXPECT_TRUE(result.exitedNormally);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_GE(result.elapsed, 45ms);
+    EXPECT_LT(result.elapsed, 2s);
+    EXPECT_FALSE(listener.waitForConnections(1, 50ms));
+    EXPECT_FALSE(fs::exists(home.spoolFolder()));
+}
+
+} // namespace
+} // namespace morvane::test

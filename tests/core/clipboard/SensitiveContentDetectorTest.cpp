@@ -1,0 +1,120 @@
+#include "core/clipboard/SensitiveContentDetector.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/shared/VendorTokenPrefixes.hpp"
+
+using namespace morvane;
+
+namespace {
+
+struct DetectorCase {
+    std::string name;
+    std::string text;
+    std::optional<SensitiveReason> expected;
+};
+
+std::string pem(const std::string &label)
+{
+    return "-----BEGIN " + label + "-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASC\n-----END " + label +
+           "-----";
+}
+
+const std::string jwt = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2lnbmF0dXJl_-=";
+
+} // namespace
+
+TEST(SensitiveContentDetector, AppliesItsTestsInOrder)
+{
+    const std::vector<DetectorCase> cases{
+        {"blank", " \n\t ", std::nullopt},
+        {"plain prose", "Lunch at noon, then the review.", std::nullopt},
+        {"RSA private key", pem("RSA PRIVATE KEY"), SensitiveReason::privateKey},
+        {"OpenSSH private key", pem("OPENSSH PRIVATE KEY"), SensitiveReason::privateKey},
+        {"EC key, boundaries on one line",
+         "-----BEGIN EC PRIVATE KEY----- x -----END EC PRIVATE KEY-----",
+         SensitiveReason::privateKey},
+        {"public key", pem("PUBLIC KEY"), std::nullopt},
+        {"certificate", pem("CERTIFICATE"), std::nullopt},
+        {"private key before a token", pem("PRIVATE KEY") + " ghp_abcdefghijklmnop",
+         SensitiveReason::privateKey},
+        {"token of 16 characters", "use ghp_abcdefghijkl now", SensitiveReason::apiToken},
+        {"token of 15 characters", "use ghp_abcdefghijk now", std::nullopt},
+        {"token in quotes and brackets", "key = [\"sk-ant-api03-abcdef\"],",
+         SensitiveReason::apiToken},
+        {"token before colon", "(AKIAIOSFODNN7EXAMPLE):", SensitiveReason::apiToken},
+        {"prefix in the middle", "xsk-abcdefghijklmnop", std::nullopt},
+        {"web token", "Authorization header " + jwt, SensitiveReason::jsonWebToken},
+        {"web token with a short payload", "eyJhbGciOiJIUzI1NiJ9.eyJzdWI.c2ln", std::nullopt},
+        {"web token without signature", "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.", std::nullopt},
+        {"four pieces", jwt + ".x", std::nullopt},
+        {"card with hyphens", "card 4111-1111-1111-1111", SensitiveReason::paymentCard},
+        {"card without separators", "4111111111111111", SensitiveReason::paymentCard},
+        {"card in groups of four", "4111 1111 1111 1111", std::nullopt},
+        {"card failing Luhn", "4111111111111112", std::nullopt},
+        {"twenty digits", "41111111111111111110", std::nullopt},
+        {"card in another script",
+         "\u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661"
+         "\u0661\u0661\u0661\u0661\u0661\u0661",
+         SensitiveReason::paymentCard},
+        {"earlier token decides", "4111111111111111 then " + jwt, SensitiveReason::paymentCard},
+        {"assignment of eight letters", "password=abcdefgh", SensitiveReason::credentialAssignment},
+        {"assignment of three letters", "password=abc", std::nullopt},
+        {"null value", "password = null", std::nullopt},
+        {"undefined value", "api_key: undefined", std::nullopt},
+        {"quoted key and value", "\"client_secret\": 'abcdef'",
+         SensitiveReason::credentialAssignment},
+        {"upper-case key", "PASSWORD: hunter22", SensitiveReason::credentialAssignment},
+        {"key without assignment, then a real one", "password reset; passwd=s3cr3t!",
+         SensitiveReason::credentialAssignment},
+        {"key word at the end of a longer word", "db_password=abcdefgh",
+         SensitiveReason::credentialAssignment},
+        {"value cut at a comma", "secret=abc,defghij", std::nullopt},
+        {"key word followed by more letters", "passwordfile=abcdefgh", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SensitiveContentDetector::reason(c.text, false), c.expected) << c.name;
+    }
+}
+
+TEST(SensitiveContentDetector, TrustsConcealmentAndSkipsHugeTexts)
+{
+    EXPECT_EQ(SensitiveContentDetector::reason("", true), SensitiveReason::concealedByApp);
+    EXPECT_EQ(SensitiveContentDetector::reason("hello", true), SensitiveReason::concealedByApp);
+
+    const auto key = pem("PRIVATE KEY");
+    const std::string within = key + std::string(200'000 - key.size(), 'a');
+    EXPECT_EQ(SensitiveContentDetector::reason("\n" + within + "\n", false),
+              SensitiveReason::privateKey);
+    EXPECT_EQ(SensitiveContentDetector::reason(within + "a", false), std::nullopt);
+}
+
+TEST(SensitiveContentDetector, KnowsEveryVendorPrefix)
+{
+    const auto &prefixes = VendorTokenPrefixes::all();
+    EXPECT_EQ(prefixes.front(), "sk-ant-");
+    for (const auto prefix : prefixes) {
+        const std::string token = std::string(prefix) + std::string(16 - prefix.size(), 'Q');
+        EXPECT_EQ(SensitiveContentDetector::reason(token, false), SensitiveReason::apiToken)
+            << prefix;
+        EXPECT_EQ(SensitiveContentDetector::reason(token.substr(0, 15), false), std::nullopt)
+            << prefix;
+    }
+    // A longer prefix is found before the shorter one it begins with.
+    EXPECT_EQ(VendorTokenPrefixes::matchingPrefix("sk-proj-abc"), "sk-proj-");
+    EXPECT_EQ(VendorTokenPrefixes::matchingPrefix("sk_test_abc"), std::nullopt);
+}
+
+TEST(SensitiveContentDetector, ChecksWebTokensAndCardsOnTheirOwn)
+{
+    EXPECT_TRUE(SensitiveContentDetector::isJSONWebToken(jwt));
+    EXPECT_FALSE(SensitiveContentDetector::isJSONWebToken("eyIhbGciOiJIUzI1NiJ9.eyJzdWIiOiIx.sig"));
+    EXPECT_FALSE(SensitiveContentDetector::isJSONWebToken("eyJhbG/iOiJ9.eyJzdWIiOiIx.sig"));
+    EXPECT_TRUE(SensitiveContentDetector::isPaymentCard("5555-5555-5555-4444"));
+    EXPECT_TRUE(SensitiveContentDetector::isPaymentCard("378282246310005"));
+    EXPECT_FALSE(SensitiveContentDetector::isPaymentCard("4111111111111111x"));
+    EXPECT_FALSE(SensitiveContentDetector::isPaymentCard("123456789012"));
+}

@@ -1,0 +1,151 @@
+#include "platform/settings/MorvaneFont.hpp"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include "platform/settings/FontResolver.hpp"
+#include "platform/settings/TypographyFonts.hpp"
+
+namespace morvane {
+namespace {
+
+// Fonts need a GUI application; one per process, offscreen.
+void ensureGuiApplication()
+{
+    static int argc = 1;
+    static char name[] = "morvane_platform_tests";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication *app =
+        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+// A machine with Inter, JetBrains Mono and Noto Sans Hebrew, and fixed generic families.
+FontResolver fewFaces()
+{
+    return FontResolver({"Inter", "jetbrains mono", "Noto Sans Hebrew", "DejaVu Serif"},
+                        {{AppFont::Category::sans, "Generic Sans"},
+                         {AppFont::Category::serif, "Generic Serif"},
+                         {AppFont::Category::mono, "Generic Mono"}});
+}
+
+TEST(MorvaneFont, MapsInterfaceWeightsToPlatformWeights)
+{
+    const struct {
+        FontWeight weight;
+        QFont::Weight platform;
+    } cases[] = {
+        {FontWeight::ultraLight, QFont::Thin}, {FontWeight::thin, QFont::ExtraLight},
+        {FontWeight::light, QFont::Light},     {FontWeight::regular, QFont::Normal},
+        {FontWeight::medium, QFont::Medium},   {FontWeight::semibold, QFont::DemiBold},
+        {FontWeight::bold, QFont::Bold},       {FontWeight::heavy, QFont::ExtraBold},
+        {FontWeight::black, QFont::Black},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MorvaneFont::platformWeight(c.weight), c.platform);
+    }
+}
+
+TEST(MorvaneFont, CascadesToTheHebrewFamilyAtTheSameWeight)
+{
+    const auto plain = MorvaneFont::descriptor(FontWeight::bold, {"Inter", std::nullopt});
+    EXPECT_EQ(plain.family, "Inter");
+    EXPECT_EQ(plain.weight, QFont::Bold);
+    EXPECT_TRUE(plain.cascadeList.empty());
+    const auto paired = MorvaneFont::descriptor(FontWeight::semibold, {"Lora", "Frank Ruhl Libre"});
+    ASSERT_EQ(paired.cascadeList.size(), 1u);
+    EXPECT_EQ(paired.cascadeList[0].family, "Frank Ruhl Libre");
+    EXPECT_EQ(paired.cascadeList[0].weight, paired.weight);
+    EXPECT_TRUE(paired.cascadeList[0].cascadeList.empty());
+}
+
+TEST(FontResolver, ReplacesAMissingFaceWithTheNearestOfItsCategory)
+{
+    const FontResolver resolver = fewFaces();
+    const struct {
+        const char *family;
+        std::optional<QString> resolved;
+    } cases[] = {
+        {"Inter", "Inter"},
+        {"JetBrains Mono", "JetBrains Mono"}, // installed under another letter case
+        {"Space Grotesk", "Inter"},           // first installed sans of the catalogue
+        {"Geist Mono", "JetBrains Mono"},
+        {"Lora", "Generic Serif"},           // no serif of the catalogue installed
+        {"Google Sans", "Noto Sans Hebrew"}, // first installed Hebrew sans
+        {"Frank Ruhl Libre", std::nullopt},  // left to the per-script fallback
+        {"DejaVu Serif", "DejaVu Serif"},    // installed, though in no catalogue
+        {"Comic Something", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(resolver.resolve(c.family), c.resolved) << c.family;
+    }
+}
+
+TEST(MorvaneFont, MakesFontsOfResolvedFamiliesInLogicalPixels)
+{
+    ensureGuiApplication();
+    const FontResolver resolver = fewFaces();
+    const auto descriptor =
+        MorvaneFont::descriptor(FontWeight::medium, {"Space Grotesk", "Google Sans"});
+    const auto font = MorvaneFont::font(descriptor, 13, resolver);
+    ASSERT_TRUE(font.has_value());
+    EXPECT_EQ(font->families(), (QStringList{"Inter", "Noto Sans Hebrew"}));
+    EXPECT_EQ(font->weight(), QFont::Medium);
+    EXPECT_DOUBLE_EQ(font->pointSizeF(), MorvaneFont::qtPointSize(13));
+    // At the offscreen screen's 96 logical dots per inch a point of the views is 0.75 pt.
+    EXPECT_DOUBLE_EQ(MorvaneFont::qtPointSize(12), 9.0);
+    EXPECT_FALSE(
+        MorvaneFont::font(MorvaneFont::descriptor(FontWeight::regular, {"Nope", {}}), 13, resolver)
+            .has_value());
+}
+
+TEST(TypographyFonts, InterfaceFontsIgnoreTheTextScale)
+{
+    ensureGuiApplication();
+    const FontResolver resolver = fewFaces();
+    Typography typography;
+    typography.scale = TextScale{7};
+    typography.typeset.size = 22;
+    const QFont ui = TypographyFonts::ui(typography, 13, FontWeight::regular, resolver);
+    EXPECT_DOUBLE_EQ(ui.pointSizeF(), MorvaneFont::qtPointSize(13));
+    EXPECT_EQ(ui.families(),
+              (QStringList{"Inter", "Noto Sans Hebrew"})); // Heebo → Noto Sans Hebrew
+    const QFont body = TypographyFonts::body(typography, 1.0, FontWeight::regular, resolver);
+    EXPECT_DOUBLE_EQ(body.pointSizeF(), MorvaneFont::qtPointSize(44));
+    // Code never gets an automatic Hebrew face; a chosen one it does.
+    EXPECT_EQ(TypographyFonts::uiMono(typography, 11, FontWeight::regular, resolver).families(),
+              QStringList{"JetBrains Mono"});
+    typography.typeset.monoHebrew = HebrewChoice::family("assistant"); // not installed: Noto
+    EXPECT_EQ(TypographyFonts::uiMono(typography, 11, FontWeight::regular, resolver).families(),
+              (QStringList{"JetBrains Mono", "Noto Sans Hebrew"}));
+}
+
+TEST(TypographyFonts, FallsBackToTheSystemFontWhenNoFaceCanBeMade)
+{
+    ensureGuiApplication();
+    const FontResolver bare({}, {});
+    const QFont font = TypographyFonts::ui(Typography::standard(), 13, FontWeight::bold, bare);
+    const QFont system = MorvaneFont::systemFont(13, FontWeight::bold);
+    EXPECT_EQ(font, system);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+}
+
+TEST(TypographyFonts, ReadingWidthIsTheMeasureInZeroDigits)
+{
+    ensureGuiApplication();
+    Typography typography;
+    typography.typeset.measure = TypeMeasure{45};
+    typography.scale = TextScale{0};
+    const QFont body = TypographyFonts::body(typography);
+    const double zero = QFontMetricsF(body).horizontalAdvance(QLatin1Char('0'));
+    ASSERT_GT(zero, 0);
+    EXPECT_DOUBLE_EQ(TypographyFonts::readingWidth(typography), 45 * zero);
+    // On this machine Inter itself is installed and used.
+    EXPECT_EQ(body.families().front(), "Inter");
+}
+
+} // namespace
+} // namespace morvane
