@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/clipboard/ClipboardItem.hpp"
+
 namespace morvane {
 
 namespace {
@@ -12,6 +14,37 @@ struct Overloaded : Ts... {
 };
 
 } // namespace
+
+bool CollectionRule::matches(const ClipboardItem &item, const Uuid &collectionID) const
+{
+    return std::visit(
+        Overloaded{
+            [](const All &) { return true; },
+            [&](const Favorites &) { return item.isFavorite; },
+            [&](const Formats &f) {
+                return std::find(f.formats.begin(), f.formats.end(), item.detectedFormat) !=
+                       f.formats.end();
+            },
+            [&](const SourceBundles &s) {
+                if (!item.sourceBundleIdentifier) {
+                    return false;
+                }
+                const std::string_view bundle = *item.sourceBundleIdentifier;
+                // An entry names an application and every identifier nested under it
+                // ("com.example.App" holds "com.example.App.helper"), never a longer
+                // name that merely starts with the same letters.
+                return std::any_of(s.bundleIdentifiers.begin(), s.bundleIdentifiers.end(),
+                                   [&](const std::string &entry) {
+                                       return bundle == entry ||
+                                              (bundle.size() > entry.size() &&
+                                               bundle.starts_with(entry) &&
+                                               bundle[entry.size()] == '.');
+                                   });
+            },
+            [&](const Custom &) { return item.collectionID && *item.collectionID == collectionID; },
+        },
+        value);
+}
 
 Json CollectionRule::toJson() const
 {

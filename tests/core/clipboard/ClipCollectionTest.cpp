@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clipboard/ClipboardItem.hpp"
+
 using namespace morvane;
 
 namespace {
@@ -108,5 +110,53 @@ TEST(ClipCollection, RoundTripsThroughJsonAndNeedsAllFiveKeys)
         auto partial = json;
         partial.erase(key);
         EXPECT_THROW(ClipCollection::fromJson(partial), DecodingError) << key;
+    }
+}
+
+TEST(CollectionRule, MatchesClipsByCase)
+{
+    const Uuid owner = Uuid::generate();
+    const Uuid other = Uuid::generate();
+    const auto clip = [](std::optional<std::string> bundle = std::nullopt) {
+        ClipboardItem item;
+        item.sourceBundleIdentifier = std::move(bundle);
+        return item;
+    };
+    auto favourite = clip();
+    favourite.isFavorite = true;
+    auto link = clip();
+    link.detectedFormat = ContentFormat::url;
+    auto filedHere = clip();
+    filedHere.collectionID = owner;
+    auto filedElsewhere = clip();
+    filedElsewhere.collectionID = other;
+
+    const auto safari = CollectionRule::sourceBundles({"com.apple.Safari"});
+    struct Case {
+        const char *name;
+        CollectionRule rule;
+        ClipboardItem item;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"all", CollectionRule::all(), clip(), true},
+        {"favourite", CollectionRule::favorites(), favourite, true},
+        {"not favourite", CollectionRule::favorites(), clip(), false},
+        {"format listed", CollectionRule::formats({ContentFormat::json, ContentFormat::url}), link, true},
+        {"format not listed", CollectionRule::formats({ContentFormat::json}), link, false},
+        {"empty formats", CollectionRule::formats({}), clip(), false},
+        {"empty bundles", CollectionRule::sourceBundles({}), clip(), false},
+        {"same bundle", safari, clip("com.apple.Safari"), true},
+        {"nested bundle", safari, clip("com.apple.Safari.WebApp"), true},
+        {"longer name", safari, clip("com.apple.SafariTechnologyPreview"), false},
+        {"other case", safari, clip("com.apple.safari"), false},
+        {"no bundle", safari, clip(), false},
+        {"second entry", CollectionRule::sourceBundles({"firefox", "chromium"}), clip("chromium"), true},
+        {"custom, filed here", CollectionRule::custom(), filedHere, true},
+        {"custom, filed elsewhere", CollectionRule::custom(), filedElsewhere, false},
+        {"custom, unfiled", CollectionRule::custom(), clip(), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.rule.matches(c.item, owner), c.matches) << c.name;
     }
 }
