@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/clipboard/ClipCollection.hpp"
+#include "core/clipboard/ClipboardItem.hpp"
 #include "core/shared/Uuid.hpp"
 
 namespace morvane {
@@ -75,8 +76,8 @@ struct BasicWriteQueue {
 
     void append(Write write)
     {
-        if (auto *upsert = write.template as<Upsert>()) {
-            appendUpsert(std::move(*upsert));
+        if (write.template is<Upsert>()) {
+            appendUpsert(std::move(write));
         } else if (auto *deletion = write.template as<Delete>()) {
             appendDelete(std::move(deletion->ids));
         } else if (write.template is<ReplaceCollections>()) {
@@ -91,16 +92,16 @@ struct BasicWriteQueue {
     bool operator==(const BasicWriteQueue &) const = default;
 
 private:
-    void appendUpsert(Upsert upsert)
+    void appendUpsert(Write write)
     {
-        const Uuid &id = upsert.summary.item.id;
+        const Uuid id = write.template as<Upsert>()->summary.item.id;
         for (auto &pendingWrite : pending) {
             if (const auto *old = pendingWrite.template as<Upsert>(); old && old->summary.item.id == id) {
-                pendingWrite = Write{std::move(upsert)};
+                pendingWrite = std::move(write);
                 return;
             }
         }
-        pending.push_back(Write{std::move(upsert)});
+        pending.push_back(std::move(write));
     }
 
     void appendDelete(std::vector<Uuid> ids)
@@ -127,5 +128,8 @@ private:
         pending.push_back(Write::deleteClips(std::move(ids)));
     }
 };
+
+using StoreWrite = BasicStoreWrite<ClipSummary>;
+using WriteQueue = BasicWriteQueue<ClipSummary>;
 
 } // namespace morvane
