@@ -21,7 +21,8 @@ public:
     {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "morvane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
         path = pattern;
     }
     ~StoreFolder()
@@ -70,8 +71,8 @@ void loadClips(benchmark::State &state)
         const auto clips = store.loadClips();
         bytes = 0;
         for (const auto &clip : clips) {
-            bytes += clip.item.rawText.size() + clip.item.normalizedText.size() +
-                     clip.searchText.size();
+            bytes +=
+                clip.item.rawText.size() + clip.item.normalizedText.size() + clip.searchText.size();
         }
         benchmark::DoNotOptimize(clips.data());
     }

@@ -14,11 +14,16 @@ namespace morvane::bench {
 inline std::string clipText(std::mt19937 &random, std::size_t bytes)
 {
     static const char *const proseWords[] = {
-        "the",      "library",  "keeps",    "every",    "copy",     "within",   "reach",
-        "while",    "Morvane",  "renders",  "Markdown", "files",    "sessions", "summary",
-        "context",  "window",   "caf\u00E9", "r\u00E9sum\u00E9", "na\u00EFve", "stra\u00DFe",
-        "\u05E9\u05DC\u05D5\u05DD", "answer", "question", "project", "deadline", "meeting",
-        "review",   "draft",    "notes"};
+        "the",        "library",     "keeps",
+        "every",      "copy",        "within",
+        "reach",      "while",       "Morvane",
+        "renders",    "Markdown",    "files",
+        "sessions",   "summary",     "context",
+        "window",     "caf\u00E9",   "r\u00E9sum\u00E9",
+        "na\u00EFve", "stra\u00DFe", "\u05E9\u05DC\u05D5\u05DD",
+        "answer",     "question",    "project",
+        "deadline",   "meeting",     "review",
+        "draft",      "notes"};
     static const char *const codeLines[] = {
         "    let result = try parser.parse(input, options: .strict)\n",
         "    for (auto &entry : entries) { total += entry.size(); }\n",

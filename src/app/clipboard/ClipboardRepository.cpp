@@ -27,25 +27,30 @@ namespace {
 std::string unreadableCollectionsMessage(std::size_t count)
 {
     const auto underlying =
-        count == 1 ? std::string("1 stored collection has a rule this version cannot read; it is kept as it is")
-                   : std::to_string(count) +
-                         " stored collections have rules this version cannot read; they are kept as they are";
-    return ClipboardStoreError::operationFailed(ClipboardStoreOperation::loadCollections, underlying)
+        count == 1
+            ? std::string(
+                  "1 stored collection has a rule this version cannot read; it is kept as it is")
+            : std::to_string(count) + " stored collections have rules this version cannot read; "
+                                      "they are kept as they are";
+    return ClipboardStoreError::operationFailed(ClipboardStoreOperation::loadCollections,
+                                                underlying)
         .description();
 }
 
 SearchEntry entryFor(const ClipSummary &summary, const std::vector<ClipCollection> &collections)
 {
-    return {summary.item.id, SearchFolding::fold(summary.title), SearchFolding::fold(summary.searchText),
+    return {summary.item.id, SearchFolding::fold(summary.title),
+            SearchFolding::fold(summary.searchText),
             SearchFolding::fold(ClipboardRepository::collectionNames(summary.item, collections)),
             summary.item.createdAt};
 }
 
 std::string unsavedChangesMessage(std::size_t count)
 {
-    return count == 1 ? std::string("Morvane could not save 1 change to the library before quitting.")
-                      : "Morvane could not save " + std::to_string(count) +
-                            " changes to the library before quitting.";
+    return count == 1
+               ? std::string("Morvane could not save 1 change to the library before quitting.")
+               : "Morvane could not save " + std::to_string(count) +
+                     " changes to the library before quitting.";
 }
 
 } // namespace
@@ -73,10 +78,12 @@ QCoro::Task<> ClipboardRepository::load()
     try {
         loaded = co_await collectionsLoading;
     } catch (...) {
-        if (self) report(std::current_exception());
+        if (self)
+            report(std::current_exception());
         co_return;
     }
-    if (!self) co_return;
+    if (!self)
+        co_return;
     // Defaults only for a store without any collection: collections it cannot read
     // stay, and seeding would bury them under a second set.
     if (loaded.collections.empty() && loaded.unreadableCount == 0) {
@@ -94,10 +101,12 @@ QCoro::Task<> ClipboardRepository::load()
     try {
         clips = co_await clipsLoading;
     } catch (...) {
-        if (self) report(std::current_exception());
+        if (self)
+            report(std::current_exception());
         co_return;
     }
-    if (!self) co_return;
+    if (!self)
+        co_return;
     if (!clips.empty() || !m_summaries.empty()) {
         m_summaries = std::move(clips);
         changedSummaries();
@@ -115,7 +124,8 @@ QCoro::Task<> ClipboardRepository::rebuildIndexOffMainThread()
     };
     auto building = QtConcurrent::run(QThreadPool::globalInstance(), std::move(build));
     auto built = co_await building;
-    if (!self) co_return;
+    if (!self)
+        co_return;
     if (m_revision == revision) {
         m_index = SearchIndex(std::move(built));
         changedIndex();
@@ -169,7 +179,8 @@ std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &captur
 
 void ClipboardRepository::enforceHistoryLimit()
 {
-    const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(m_settings.historyLimit(), 1));
+    const auto limit =
+        static_cast<std::size_t>(std::max<std::int64_t>(m_settings.historyLimit(), 1));
     if (m_summaries.size() <= limit) {
         return;
     }
@@ -193,7 +204,8 @@ void ClipboardRepository::enforceHistoryLimit()
     }
     changedSummaries();
     const std::unordered_set<Uuid> gone(dropped.begin(), dropped.end());
-    std::erase_if(m_index.entries, [&](const SearchEntry &entry) { return gone.contains(entry.id); });
+    std::erase_if(m_index.entries,
+                  [&](const SearchEntry &entry) { return gone.contains(entry.id); });
     changedIndex();
     enqueue(StoreWrite::deleteClips(std::move(dropped)));
 }
@@ -318,10 +330,12 @@ void ClipboardRepository::remove(const std::vector<Uuid> &ids)
         return;
     }
     const std::unordered_set<Uuid> gone(ids.begin(), ids.end());
-    if (std::erase_if(m_summaries, [&](const ClipSummary &s) { return gone.contains(s.item.id); }) > 0) {
+    if (std::erase_if(m_summaries, [&](const ClipSummary &s) { return gone.contains(s.item.id); }) >
+        0) {
         changedSummaries();
     }
-    std::erase_if(m_index.entries, [&](const SearchEntry &entry) { return gone.contains(entry.id); });
+    std::erase_if(m_index.entries,
+                  [&](const SearchEntry &entry) { return gone.contains(entry.id); });
     changedIndex();
     enqueue(StoreWrite::deleteClips(ids));
 }
@@ -358,9 +372,9 @@ std::vector<ClipboardItem> ClipboardRepository::exportableItems() const
     for (const auto &summary : m_summaries) {
         items.push_back(summary.item);
     }
-    std::stable_sort(items.begin(), items.end(), [](const ClipboardItem &a, const ClipboardItem &b) {
-        return a.createdAt < b.createdAt;
-    });
+    std::stable_sort(
+        items.begin(), items.end(),
+        [](const ClipboardItem &a, const ClipboardItem &b) { return a.createdAt < b.createdAt; });
     return items;
 }
 
@@ -374,8 +388,8 @@ std::size_t ClipboardRepository::importItems(std::vector<ClipboardItem> items)
         knownHashes.insert(summary.item.contentHash);
         knownIds.insert(summary.item.id);
     }
-    const auto maximum =
-        static_cast<std::size_t>(std::max<std::int64_t>(m_settings.capturePolicy().maximumCharacterCount, 0));
+    const auto maximum = static_cast<std::size_t>(
+        std::max<std::int64_t>(m_settings.capturePolicy().maximumCharacterCount, 0));
 
     std::size_t added = 0;
     for (auto &item : items) {
@@ -489,8 +503,9 @@ void ClipboardRepository::rebuildIndex()
     changedIndex();
 }
 
-std::vector<SearchEntry> ClipboardRepository::entries(const std::vector<ClipSummary> &summaries,
-                                                      const std::vector<ClipCollection> &collections)
+std::vector<SearchEntry>
+ClipboardRepository::entries(const std::vector<ClipSummary> &summaries,
+                             const std::vector<ClipCollection> &collections)
 {
     std::vector<SearchEntry> out;
     out.reserve(summaries.size());

@@ -34,8 +34,9 @@ public:
     using Now = std::function<Date()>;
 
     // `settings` must outlive the repository; `now` gives the current instant.
-    ClipboardRepository(std::shared_ptr<ClipboardStore> store, SettingsStore &settings,
-                        QObject *parent = nullptr, Now now = [] { return Clock::now(); });
+    ClipboardRepository(
+        std::shared_ptr<ClipboardStore> store, SettingsStore &settings, QObject *parent = nullptr,
+        Now now = [] { return Clock::now(); });
 
     // Loads collections (installing the defaults when the store holds none at all) and
     // clips, purges expired clips and builds the index away from the main thread.

@@ -10,8 +10,7 @@ namespace morvane {
 
 // A ClipboardStore over a synchronous store object that lives on its own worker
 // thread: each operation is queued there and runs whole before the next one starts.
-template <typename Store>
-class ActorClipboardStore : public ClipboardStore {
+template <typename Store> class ActorClipboardStore : public ClipboardStore {
 public:
     explicit ActorClipboardStore(std::unique_ptr<Store> store) : m_actor(std::move(store)) {}
 

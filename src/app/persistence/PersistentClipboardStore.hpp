@@ -14,7 +14,8 @@ public:
     // Opens the store file `Morvane.store` in the support folder (an empty folder keeps
     // the store in memory only). Throws Failure<ClipboardStoreError>
     // (containerUnavailable) when it cannot be opened.
-    static std::shared_ptr<PersistentClipboardStore> open(const std::filesystem::path &supportFolder);
+    static std::shared_ptr<PersistentClipboardStore>
+    open(const std::filesystem::path &supportFolder);
 
     explicit PersistentClipboardStore(std::unique_ptr<SqliteClipboardStore> store)
         : ActorClipboardStore(std::move(store))

@@ -36,19 +36,20 @@ struct Flush : std::enable_shared_from_this<Flush> {
         }
         // The continuation takes the future itself, so that it also runs when the
         // write failed.
-        applying.then(QtFuture::Launch::Sync, [self = shared_from_this(), index](QFuture<void> done) {
-            bool succeeded = true;
-            try {
-                done.waitForFinished(); // finished already: only rethrows a failure
-            } catch (...) {
-                succeeded = false;
-            }
-            {
-                const std::lock_guard lock(self->mutex);
-                self->applied[index] = succeeded;
-            }
-            self->start(index + 1);
-        });
+        applying.then(QtFuture::Launch::Sync,
+                      [self = shared_from_this(), index](QFuture<void> done) {
+                          bool succeeded = true;
+                          try {
+                              done.waitForFinished(); // finished already: only rethrows a failure
+                          } catch (...) {
+                              succeeded = false;
+                          }
+                          {
+                              const std::lock_guard lock(self->mutex);
+                              self->applied[index] = succeeded;
+                          }
+                          self->start(index + 1);
+                      });
     }
 };
 

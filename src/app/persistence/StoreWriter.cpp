@@ -21,7 +21,8 @@ void StoreWriter::enqueue(StoreWrite write)
     // Started from the event loop, not here, so that writes made in the same turn of
     // the main thread are merged before the first of them reaches the store. The call
     // is dropped when the writer is gone by then.
-    QMetaObject::invokeMethod(this, [this] { drainQueue(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { drainQueue(); }, Qt::QueuedConnection);
 }
 
 std::vector<StoreWrite> StoreWriter::reclaimUnfinishedWrites()

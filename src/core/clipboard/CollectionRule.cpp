@@ -8,8 +8,7 @@ namespace morvane {
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
+template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
@@ -35,10 +34,9 @@ bool CollectionRule::matches(const ClipboardItem &item, const Uuid &collectionID
                 // name that merely starts with the same letters.
                 return std::any_of(s.bundleIdentifiers.begin(), s.bundleIdentifiers.end(),
                                    [&](const std::string &entry) {
-                                       return bundle == entry ||
-                                              (bundle.size() > entry.size() &&
-                                               bundle.starts_with(entry) &&
-                                               bundle[entry.size()] == '.');
+                                       return bundle == entry || (bundle.size() > entry.size() &&
+                                                                  bundle.starts_with(entry) &&
+                                                                  bundle[entry.size()] == '.');
                                    });
             },
             [&](const Custom &) { return item.collectionID && *item.collectionID == collectionID; },
@@ -48,23 +46,22 @@ bool CollectionRule::matches(const ClipboardItem &item, const Uuid &collectionID
 
 Json CollectionRule::toJson() const
 {
-    return std::visit(
-        Overloaded{
-            [](const All &) { return codable::encodeCase("all"); },
-            [](const Favorites &) { return codable::encodeCase("favorites"); },
-            [](const Formats &f) {
-                Json values = Json::object();
-                codable::put(values, "_0", f.formats);
-                return codable::encodeCase("formats", std::move(values));
-            },
-            [](const SourceBundles &s) {
-                Json values = Json::object();
-                codable::put(values, "_0", s.bundleIdentifiers);
-                return codable::encodeCase("sourceBundles", std::move(values));
-            },
-            [](const Custom &) { return codable::encodeCase("custom"); },
-        },
-        value);
+    return std::visit(Overloaded{
+                          [](const All &) { return codable::encodeCase("all"); },
+                          [](const Favorites &) { return codable::encodeCase("favorites"); },
+                          [](const Formats &f) {
+                              Json values = Json::object();
+                              codable::put(values, "_0", f.formats);
+                              return codable::encodeCase("formats", std::move(values));
+                          },
+                          [](const SourceBundles &s) {
+                              Json values = Json::object();
+                              codable::put(values, "_0", s.bundleIdentifiers);
+                              return codable::encodeCase("sourceBundles", std::move(values));
+                          },
+                          [](const Custom &) { return codable::encodeCase("custom"); },
+                      },
+                      value);
 }
 
 CollectionRule CollectionRule::fromJson(const Json &json)

@@ -40,7 +40,10 @@ struct CollectionRule {
 
     static CollectionRule all() { return {All{}}; }
     static CollectionRule favorites() { return {Favorites{}}; }
-    static CollectionRule formats(std::vector<ContentFormat> list) { return {Formats{std::move(list)}}; }
+    static CollectionRule formats(std::vector<ContentFormat> list)
+    {
+        return {Formats{std::move(list)}};
+    }
     static CollectionRule sourceBundles(std::vector<std::string> list)
     {
         return {SourceBundles{std::move(list)}};

@@ -14,8 +14,7 @@ namespace morvane {
 
 // One queued change of the clip store. Written over the clip summary type, whose
 // `item.id` identifies the clip an upsert writes.
-template <typename Summary>
-struct BasicStoreWrite {
+template <typename Summary> struct BasicStoreWrite {
     struct Upsert {
         Summary summary;
         bool operator==(const Upsert &) const = default;
@@ -42,21 +41,9 @@ struct BasicStoreWrite {
     }
     static BasicStoreWrite deleteAll() { return {DeleteAll{}}; }
 
-    template <typename Case>
-    bool is() const
-    {
-        return std::holds_alternative<Case>(value);
-    }
-    template <typename Case>
-    const Case *as() const
-    {
-        return std::get_if<Case>(&value);
-    }
-    template <typename Case>
-    Case *as()
-    {
-        return std::get_if<Case>(&value);
-    }
+    template <typename Case> bool is() const { return std::holds_alternative<Case>(value); }
+    template <typename Case> const Case *as() const { return std::get_if<Case>(&value); }
+    template <typename Case> Case *as() { return std::get_if<Case>(&value); }
 
     bool operator==(const BasicStoreWrite &) const = default;
 };
@@ -65,8 +52,7 @@ struct BasicStoreWrite {
 // waiting ones so that the store never does work a later write undoes or repeats: at
 // most one upsert per clip, at most one replaceCollections, and nothing but a
 // replaceCollections before a deleteAll.
-template <typename Summary>
-struct BasicWriteQueue {
+template <typename Summary> struct BasicWriteQueue {
     using Write = BasicStoreWrite<Summary>;
     using Upsert = typename Write::Upsert;
     using Delete = typename Write::Delete;
@@ -81,10 +67,12 @@ struct BasicWriteQueue {
         } else if (auto *deletion = write.template as<Delete>()) {
             appendDelete(std::move(deletion->ids));
         } else if (write.template is<ReplaceCollections>()) {
-            std::erase_if(pending, [](const Write &w) { return w.template is<ReplaceCollections>(); });
+            std::erase_if(pending,
+                          [](const Write &w) { return w.template is<ReplaceCollections>(); });
             pending.push_back(std::move(write));
         } else {
-            std::erase_if(pending, [](const Write &w) { return !w.template is<ReplaceCollections>(); });
+            std::erase_if(pending,
+                          [](const Write &w) { return !w.template is<ReplaceCollections>(); });
             pending.push_back(std::move(write));
         }
     }
@@ -96,7 +84,8 @@ private:
     {
         const Uuid id = write.template as<Upsert>()->summary.item.id;
         for (auto &pendingWrite : pending) {
-            if (const auto *old = pendingWrite.template as<Upsert>(); old && old->summary.item.id == id) {
+            if (const auto *old = pendingWrite.template as<Upsert>();
+                old && old->summary.item.id == id) {
                 pendingWrite = std::move(write);
                 return;
             }

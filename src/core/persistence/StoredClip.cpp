@@ -30,8 +30,7 @@ namespace {
 
 // Shared by both overloads: `Self` is the record as an lvalue or an rvalue, whose
 // texts are then copied or moved.
-template <typename Self>
-ClipSummary rebuild(Self &&self)
+template <typename Self> ClipSummary rebuild(Self &&self)
 {
     ClipSummary summary;
     auto &item = summary.item;

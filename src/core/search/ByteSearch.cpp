@@ -31,8 +31,7 @@ bool containsBytes(std::string_view haystack, std::string_view needle)
     // Both loads of a block stay inside the haystack: the last one ends at i + k - 1 + 16.
     for (; i + k - 1 + 16 <= n; i += 16) {
         const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-        const __m128i blockLast =
-            _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + k - 1));
+        const __m128i blockLast = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + k - 1));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
         while (mask != 0) {

@@ -30,8 +30,7 @@ Date dateFromColumn(std::int64_t nanoseconds)
 
 const std::string distantPastColumn = std::to_string(std::numeric_limits<std::int64_t>::min());
 
-template <typename Body>
-auto failingAs(const char *operation, Body &&body)
+template <typename Body> auto failingAs(const char *operation, Body &&body)
 {
     try {
         return body();
@@ -101,8 +100,12 @@ void SqliteClipboardStore::createSchema()
                 " formatWasOverridden INTEGER NOT NULL DEFAULT 0,"
                 " sourceApplicationName TEXT,"
                 " sourceBundleIdentifier TEXT,"
-                " createdAt INTEGER NOT NULL DEFAULT " + distantPastColumn + ","
-                " updatedAt INTEGER NOT NULL DEFAULT " + distantPastColumn + ","
+                " createdAt INTEGER NOT NULL DEFAULT " +
+                distantPastColumn +
+                ","
+                " updatedAt INTEGER NOT NULL DEFAULT " +
+                distantPastColumn +
+                ","
                 " contentHash TEXT NOT NULL DEFAULT '',"
                 " isFavorite INTEGER NOT NULL DEFAULT 0,"
                 " collectionID TEXT,"
@@ -136,15 +139,19 @@ std::vector<ClipSummary> SqliteClipboardStore::loadClips()
             stored.normalizedText = query.getColumn(2).getString();
             stored.formatRawValue = query.getColumn(3).getString();
             stored.formatWasOverridden = query.getColumn(4).getInt() != 0;
-            if (!query.isColumnNull(5)) stored.sourceApplicationName = query.getColumn(5).getString();
-            if (!query.isColumnNull(6)) stored.sourceBundleIdentifier = query.getColumn(6).getString();
+            if (!query.isColumnNull(5))
+                stored.sourceApplicationName = query.getColumn(5).getString();
+            if (!query.isColumnNull(6))
+                stored.sourceBundleIdentifier = query.getColumn(6).getString();
             stored.createdAt = dateFromColumn(query.getColumn(7).getInt64());
             stored.updatedAt = dateFromColumn(query.getColumn(8).getInt64());
             stored.contentHash = query.getColumn(9).getString();
             stored.isFavorite = query.getColumn(10).getInt() != 0;
-            if (!query.isColumnNull(11)) stored.collectionID = uuidFromColumn(query.getColumn(11));
+            if (!query.isColumnNull(11))
+                stored.collectionID = uuidFromColumn(query.getColumn(11));
             stored.isSensitive = query.getColumn(12).getInt() != 0;
-            if (!query.isColumnNull(13)) stored.expiresAt = dateFromColumn(query.getColumn(13).getInt64());
+            if (!query.isColumnNull(13))
+                stored.expiresAt = dateFromColumn(query.getColumn(13).getInt64());
             stored.title = query.getColumn(14).getString();
             stored.preview = query.getColumn(15).getString();
             stored.searchText = query.getColumn(16).getString();
@@ -273,7 +280,8 @@ void SqliteClipboardStore::replaceCollections(const std::vector<ClipCollection> 
                 insert.bind(1, stored.identifier.toString());
                 insert.bindNoCopy(2, stored.name);
                 insert.bindNoCopy(3, stored.symbolName);
-                insert.bindNoCopy(4, stored.ruleData.data(), static_cast<int>(stored.ruleData.size()));
+                insert.bindNoCopy(4, stored.ruleData.data(),
+                                  static_cast<int>(stored.ruleData.size()));
                 insert.bind(5, stored.sortIndex);
                 insert.exec();
                 insert.reset();

@@ -19,9 +19,10 @@ using test::settleEvents;
 
 namespace {
 
-const char *const privateKey = "-----BEGIN OPENSSH PRIVATE KEY-----\n"
-                               "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
-                               "-----END OPENSSH PRIVATE KEY-----";
+const char *const privateKey =
+    "-----BEGIN OPENSSH PRIVATE KEY-----\n"
+    "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
+    "-----END OPENSSH PRIVATE KEY-----";
 
 Date at(double seconds)
 {
@@ -41,14 +42,16 @@ ClipCapture capture(std::string text, double seconds = 0)
 std::vector<std::string> texts(const std::vector<ClipSummary> &summaries)
 {
     std::vector<std::string> out;
-    for (const auto &s : summaries) out.push_back(s.item.rawText);
+    for (const auto &s : summaries)
+        out.push_back(s.item.rawText);
     return out;
 }
 
 std::vector<Uuid> entryIds(const SearchIndex &index)
 {
     std::vector<Uuid> out;
-    for (const auto &e : index.entries) out.push_back(e.id);
+    for (const auto &e : index.entries)
+        out.push_back(e.id);
     return out;
 }
 
@@ -148,7 +151,8 @@ TEST_F(ClipboardRepositoryTest, DropsCapturesWhilePausedOrRefused)
 
 TEST_F(ClipboardRepositoryTest, CopyingATextAgainMovesItsClipToTheFront)
 {
-    for (int i = 0; i < 10; ++i) recorded("clip " + std::to_string(i), i);
+    for (int i = 0; i < 10; ++i)
+        recorded("clip " + std::to_string(i), i);
     const auto oldest = repository->summaries().back();
     repository->toggleFavorite(oldest.item.id);
     repository->setFormat(ContentFormat::json, oldest.item.id);
@@ -183,7 +187,8 @@ TEST_F(ClipboardRepositoryTest, HistoryLimitSparesFavourites)
         const auto c = recorded("C", 3);
         EXPECT_EQ(texts(repository->summaries()), (std::vector<std::string>{"C", "A"})) << limit;
         EXPECT_EQ(entryIds(repository->index()), (std::vector{c.item.id, a.item.id})) << limit;
-        EXPECT_EQ(pending(), (std::vector{StoreWrite::upsert(c), StoreWrite::deleteClips({b.item.id})}))
+        EXPECT_EQ(pending(),
+                  (std::vector{StoreWrite::upsert(c), StoreWrite::deleteClips({b.item.id})}))
             << limit;
         drain();
         EXPECT_EQ(texts(stored()), (std::vector<std::string>{"C", "A"})) << limit;
@@ -282,13 +287,15 @@ TEST_F(ClipboardRepositoryTest, LoadReportsAFailedReadAndStops)
     scripted->loadFailure = ClipboardStoreOperation::loadClips;
     repository = makeRepository(scripted);
     test::awaitTask(repository->load());
-    EXPECT_EQ(repository->lastErrorMessage(), "Morvane could not read the library: the file is damaged");
+    EXPECT_EQ(repository->lastErrorMessage(),
+              "Morvane could not read the library: the file is damaged");
     EXPECT_EQ(repository->collections().size(), 1u);
 
     scripted->loadFailure = ClipboardStoreOperation::loadCollections;
     repository = makeRepository(scripted);
     test::awaitTask(repository->load());
-    EXPECT_EQ(repository->lastErrorMessage(), "Morvane could not read collections: the file is damaged");
+    EXPECT_EQ(repository->lastErrorMessage(),
+              "Morvane could not read collections: the file is damaged");
     EXPECT_TRUE(repository->collections().empty());
     EXPECT_TRUE(scripted->calls.empty());
 }
@@ -321,7 +328,8 @@ TEST_F(ClipboardRepositoryTest, ChangesWhileTheIndexIsBuiltAreNotLost)
         test::awaitTask(std::move(loading));
 
         std::vector<Uuid> expected;
-        for (const auto &summary : repository->summaries()) expected.push_back(summary.item.id);
+        for (const auto &summary : repository->summaries())
+            expected.push_back(summary.item.id);
         EXPECT_EQ(entryIds(repository->index()), expected);
     }
 }
@@ -368,7 +376,8 @@ TEST_F(ClipboardRepositoryTest, EditsKeepTheClipInPlace)
     EXPECT_EQ(pending(), std::vector{StoreWrite::deleteClips({stranger})});
 
     repository->deleteClip(first.item.id);
-    EXPECT_EQ(texts(repository->summaries()), (std::vector<std::string>{"last", "https://example.com/b"}));
+    EXPECT_EQ(texts(repository->summaries()),
+              (std::vector<std::string>{"last", "https://example.com/b"}));
     drain();
     EXPECT_EQ(stored(), repository->summaries());
 }
@@ -426,7 +435,8 @@ TEST_F(ClipboardRepositoryTest, ExportListsEarliestFirst)
     recorded("first", 1);
     recorded("also second", 2);
     std::vector<std::string> exported;
-    for (const auto &item : repository->exportableItems()) exported.push_back(item.rawText);
+    for (const auto &item : repository->exportableItems())
+        exported.push_back(item.rawText);
     // Equal times keep the library's order (newest recorded first).
     EXPECT_EQ(exported, (std::vector<std::string>{"first", "also second", "second"}));
 }
@@ -487,7 +497,8 @@ TEST_F(ClipboardRepositoryTest, QuitFlushAppliesWhatIsPendingAndReportsWhatIsNot
 
     auto scripted = std::make_shared<test::ScriptedStore>();
     scripted->failure = [](const StoreWrite &write) -> std::optional<std::string> {
-        if (write.is<StoreWrite::DeleteAll>()) return "the disk is full";
+        if (write.is<StoreWrite::DeleteAll>())
+            return "the disk is full";
         return std::nullopt;
     };
     repository = makeRepository(scripted);
@@ -514,7 +525,9 @@ TEST_F(ClipboardRepositoryTest, QuitFlushAppliesWhatIsPendingAndReportsWhatIsNot
 TEST_F(ClipboardRepositoryTest, RejectedWritesReachTheErrorMessageOnce)
 {
     auto scripted = std::make_shared<test::ScriptedStore>();
-    scripted->failure = [](const StoreWrite &) -> std::optional<std::string> { return "the disk is full"; };
+    scripted->failure = [](const StoreWrite &) -> std::optional<std::string> {
+        return "the disk is full";
+    };
     repository = makeRepository(scripted);
     QSignalSpy changes(repository.get(), &ClipboardRepository::lastErrorMessageChanged);
     recorded("a", 1);

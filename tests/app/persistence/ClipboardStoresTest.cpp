@@ -27,7 +27,8 @@ ClipSummary clip(std::string text, double created, double updated = 0)
 std::vector<std::string> texts(const std::vector<ClipSummary> &clips)
 {
     std::vector<std::string> out;
-    for (const auto &c : clips) out.push_back(c.item.rawText);
+    for (const auto &c : clips)
+        out.push_back(c.item.rawText);
     return out;
 }
 
@@ -63,7 +64,8 @@ TEST_F(ClipboardStoresTest, InMemoryStoreKeepsTheStoreContract)
     awaitResult(store.apply(StoreWrite::replaceCollections(collections)));
     awaitResult(store.apply(StoreWrite::deleteClips({})));
     awaitResult(store.apply(StoreWrite::deleteClips({Uuid::generate(), newest.item.id})));
-    EXPECT_EQ(texts(awaitResult(store.loadClips())), (std::vector<std::string>{"middle", "oldest"}));
+    EXPECT_EQ(texts(awaitResult(store.loadClips())),
+              (std::vector<std::string>{"middle", "oldest"}));
 
     awaitResult(store.apply(StoreWrite::deleteAll()));
     EXPECT_TRUE(awaitResult(store.loadClips()).empty());
@@ -90,7 +92,8 @@ TEST_F(ClipboardStoresTest, PersistentStoreKeepsWritesAndSaysWhenItCannotOpen)
         ADD_FAILURE() << "opened a folder as a store";
     } catch (const Failure<ClipboardStoreError> &failure) {
         EXPECT_EQ(failure.error().kind, ClipboardStoreError::Kind::containerUnavailable);
-        EXPECT_EQ(failure.error().description().rfind("Morvane could not open its library: ", 0), 0u);
+        EXPECT_EQ(failure.error().description().rfind("Morvane could not open its library: ", 0),
+                  0u);
     }
 }
 
@@ -105,7 +108,8 @@ TEST_F(ClipboardStoresTest, FlushAppliesWritesInOrderAndReturnsThoseNotApplied)
     EXPECT_TRUE(store.calls.empty());
 
     store.failure = [&](const StoreWrite &write) -> std::optional<std::string> {
-        if (write == b) return "the disk is full";
+        if (write == b)
+            return "the disk is full";
         return std::nullopt;
     };
     EXPECT_EQ(StoreFlush::applyWithin(store, {a, b, c}, std::chrono::seconds(2)), std::vector{b});
@@ -130,9 +134,10 @@ TEST_F(ClipboardStoresTest, FlushReachesThePersistentStoreBehindItsRunningWork)
     const auto gone = clip("gone", 2);
     // Work already queued on the store's thread runs first; the flush's writes follow.
     store->upsert(gone);
-    EXPECT_TRUE(StoreFlush::applyWithin(*store,
-                                        {StoreWrite::upsert(kept), StoreWrite::deleteClips({gone.item.id})},
-                                        std::chrono::seconds(5))
+    EXPECT_TRUE(StoreFlush::applyWithin(
+                    *store, {StoreWrite::upsert(kept), StoreWrite::deleteClips({gone.item.id})},
+                    std::chrono::seconds(5))
                     .empty());
-    EXPECT_EQ(awaitResult(PersistentClipboardStore::open(dir.path())->loadClips()), std::vector{kept});
+    EXPECT_EQ(awaitResult(PersistentClipboardStore::open(dir.path())->loadClips()),
+              std::vector{kept});
 }

@@ -84,7 +84,8 @@ TEST_F(StoreWriterTest, MergesWritesMadeInOneTurnButNotWithTheWriteInFlight)
 TEST_F(StoreWriterTest, ReportsARejectedWriteAndGoesOn)
 {
     store->failure = [](const StoreWrite &write) -> std::optional<std::string> {
-        if (write == upsert('A')) return "the disk is full";
+        if (write == upsert('A'))
+            return "the disk is full";
         return std::nullopt;
     };
     writer->enqueue(upsert('A'));
@@ -118,8 +119,9 @@ TEST_F(StoreWriterTest, ReclaimTakesTheWriteInFlightAndTheQueue)
     test::settleEvents();
     writer->enqueue(upsert('B'));
     writer->enqueue(StoreWrite::deleteClips({clip('C').item.id}));
-    EXPECT_EQ(writer->reclaimUnfinishedWrites(),
-              (std::vector{upsert('A'), upsert('B'), StoreWrite::deleteClips({clip('C').item.id})}));
+    EXPECT_EQ(
+        writer->reclaimUnfinishedWrites(),
+        (std::vector{upsert('A'), upsert('B'), StoreWrite::deleteClips({clip('C').item.id})}));
     EXPECT_TRUE(writer->queue().pending.empty());
     EXPECT_FALSE(writer->inFlight());
 

@@ -10,9 +10,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
 #include <QFuture>
 #include <QPromise>
+#include <QThread>
 
 #include "app/persistence/ClipboardStore.hpp"
 #include "core/persistence/ClipboardStoreError.hpp"
@@ -63,7 +63,8 @@ public:
     std::vector<StoreWrite> received() const
     {
         std::vector<StoreWrite> writes;
-        for (const auto &call : calls) writes.push_back(call->write);
+        for (const auto &call : calls)
+            writes.push_back(call->write);
         return writes;
     }
 
@@ -92,8 +93,7 @@ public:
     }
 
 private:
-    template <typename T>
-    QFuture<T> answer(const T &value, const char *operation)
+    template <typename T> QFuture<T> answer(const T &value, const char *operation)
     {
         QPromise<T> promise;
         promise.start();
@@ -133,8 +133,7 @@ private:
 };
 
 // Waits, running the event loop, until the future has finished; then its result.
-template <typename T>
-T awaitResult(QFuture<T> future)
+template <typename T> T awaitResult(QFuture<T> future)
 {
     QDeadlineTimer deadline(5000);
     while (!future.isFinished()) {

@@ -81,8 +81,8 @@ TEST(ClipCollection, DefaultsAreTheEightStartingCollectionsWithFreshIds)
     const auto first = ClipCollection::defaults();
     const auto second = ClipCollection::defaults();
     ASSERT_EQ(first.size(), 8u);
-    const std::vector<std::string> names = {"All",  "Claude", "CLI text", "Xcode",
-                                            "Browser", "Code", "Links", "Favorites"};
+    const std::vector<std::string> names = {"All",     "Claude", "CLI text", "Xcode",
+                                            "Browser", "Code",   "Links",    "Favorites"};
     std::set<Uuid> ids;
     for (std::size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].name, names[i]);
@@ -142,7 +142,8 @@ TEST(CollectionRule, MatchesClipsByCase)
         {"all", CollectionRule::all(), clip(), true},
         {"favourite", CollectionRule::favorites(), favourite, true},
         {"not favourite", CollectionRule::favorites(), clip(), false},
-        {"format listed", CollectionRule::formats({ContentFormat::json, ContentFormat::url}), link, true},
+        {"format listed", CollectionRule::formats({ContentFormat::json, ContentFormat::url}), link,
+         true},
         {"format not listed", CollectionRule::formats({ContentFormat::json}), link, false},
         {"empty formats", CollectionRule::formats({}), clip(), false},
         {"empty bundles", CollectionRule::sourceBundles({}), clip(), false},
@@ -151,7 +152,8 @@ TEST(CollectionRule, MatchesClipsByCase)
         {"longer name", safari, clip("com.apple.SafariTechnologyPreview"), false},
         {"other case", safari, clip("com.apple.safari"), false},
         {"no bundle", safari, clip(), false},
-        {"second entry", CollectionRule::sourceBundles({"firefox", "chromium"}), clip("chromium"), true},
+        {"second entry", CollectionRule::sourceBundles({"firefox", "chromium"}), clip("chromium"),
+         true},
         {"custom, filed here", CollectionRule::custom(), filedHere, true},
         {"custom, filed elsewhere", CollectionRule::custom(), filedElsewhere, false},
         {"custom, unfiled", CollectionRule::custom(), clip(), false},

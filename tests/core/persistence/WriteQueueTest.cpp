@@ -35,7 +35,8 @@ Write upsert(char name, std::string title = "first")
 Write remove(std::initializer_list<char> names)
 {
     std::vector<Uuid> ids;
-    for (char n : names) ids.push_back(clip(n));
+    for (char n : names)
+        ids.push_back(clip(n));
     return Write::deleteClips(ids);
 }
 
@@ -61,7 +62,8 @@ TEST(WriteQueue, MergesEachNewWriteIntoThePendingOnes)
         {"upsert overwrites in place",
          {upsert('A'), upsert('B'), upsert('A', "second")},
          {upsert('A', "second"), upsert('B')}},
-        {"delete drops the clip's upsert", {upsert('A'), upsert('B'), remove({'A'})},
+        {"delete drops the clip's upsert",
+         {upsert('A'), upsert('B'), remove({'A'})},
          {upsert('B'), remove({'A'})}},
         {"delete after another kind goes last",
          {remove({'A'}), upsert('B'), remove({'C'})},
@@ -69,19 +71,24 @@ TEST(WriteQueue, MergesEachNewWriteIntoThePendingOnes)
         {"delete absorbed by the delete left last",
          {remove({'A'}), upsert('B'), remove({'B'})},
          {remove({'A', 'B'})}},
-        {"delete extends without repeating ids", {remove({'A', 'B'}), remove({'B', 'C'})},
+        {"delete extends without repeating ids",
+         {remove({'A', 'B'}), remove({'B', 'C'})},
          {remove({'A', 'B', 'C'})}},
-        {"upsert after delete of the same clip", {remove({'A'}), upsert('A')},
+        {"upsert after delete of the same clip",
+         {remove({'A'}), upsert('A')},
          {remove({'A'}), upsert('A')}},
-        {"upsert never merges past a delete", {upsert('A'), remove({'B'}), upsert('A', "second")},
+        {"upsert never merges past a delete",
+         {upsert('A'), remove({'B'}), upsert('A', "second")},
          {upsert('A', "second"), remove({'B'})}},
         {"empty delete changes nothing", {upsert('A'), remove({})}, {upsert('A')}},
         {"deleteAll keeps only collections",
          {collections("X"), upsert('A'), remove({'B'}), Write::deleteAll()},
          {collections("X"), Write::deleteAll()}},
-        {"one deleteAll at most", {Write::deleteAll(), upsert('A'), Write::deleteAll()},
+        {"one deleteAll at most",
+         {Write::deleteAll(), upsert('A'), Write::deleteAll()},
          {Write::deleteAll()}},
-        {"latest collections go last", {collections("X"), upsert('A'), collections("Y")},
+        {"latest collections go last",
+         {collections("X"), upsert('A'), collections("Y")},
          {upsert('A'), collections("Y")}},
         {"deletes split by collections stay apart",
          {remove({'A'}), collections("X"), remove({'B'}), collections("Y")},
@@ -89,7 +96,8 @@ TEST(WriteQueue, MergesEachNewWriteIntoThePendingOnes)
     };
     for (const auto &c : cases) {
         Queue queue;
-        for (const auto &write : c.appended) queue.append(write);
+        for (const auto &write : c.appended)
+            queue.append(write);
         EXPECT_EQ(queue.pending, c.pending) << c.name;
     }
 }

@@ -17,8 +17,10 @@ TEST(ByteSearch, AgreesWithPlainFindAtEveryLengthAndPosition)
             for (int trial = 0; trial < 8; ++trial) {
                 std::string haystack(n, 'a');
                 std::string needle(k, 'a');
-                for (auto &c : haystack) c = random() % 5 == 0 ? 'b' : 'a';
-                for (auto &c : needle) c = random() % 5 == 0 ? 'b' : 'a';
+                for (auto &c : haystack)
+                    c = random() % 5 == 0 ? 'b' : 'a';
+                for (auto &c : needle)
+                    c = random() % 5 == 0 ? 'b' : 'a';
                 ASSERT_EQ(containsBytes(haystack, needle),
                           haystack.find(needle) != std::string::npos)
                     << "haystack " << haystack << " needle " << needle;

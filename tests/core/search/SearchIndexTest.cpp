@@ -25,7 +25,8 @@ SearchEntry entry(std::uint8_t n, std::string title, std::string searchText = {}
 std::vector<Uuid> ids(std::initializer_list<int> numbers)
 {
     std::vector<Uuid> out;
-    for (int n : numbers) out.push_back(idNumber(static_cast<std::uint8_t>(n)));
+    for (int n : numbers)
+        out.push_back(idNumber(static_cast<std::uint8_t>(n)));
     return out;
 }
 
@@ -38,9 +39,9 @@ TEST(SearchFolding, FoldsCaseCompositionAndHebrewMarks)
         const char *expected;
     };
     const Case cases[] = {
-        {"ABC D\u00E9j\u00E0", "abc d\u00E9j\u00E0"},       // precomposed: fast path
-        {"ABC De\u0301ja\u0300", "abc d\u00E9j\u00E0"},     // decomposed: composed
-        {"\u0394\u0399\u0391", "\u03B4\u03B9\u03B1"},          // Greek lower-cased
+        {"ABC D\u00E9j\u00E0", "abc d\u00E9j\u00E0"},   // precomposed: fast path
+        {"ABC De\u0301ja\u0300", "abc d\u00E9j\u00E0"}, // decomposed: composed
+        {"\u0394\u0399\u0391", "\u03B4\u03B9\u03B1"},   // Greek lower-cased
         // bereshit with vowel points and a cantillation mark: bare letters remain
         {"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05B4\u0596\u05D9\u05EA",
          "\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA"},
@@ -57,12 +58,12 @@ TEST(SearchFolding, FoldsCaseCompositionAndHebrewMarks)
 TEST(SearchIndex, ScoresEachTermByTheFirstTestThatHolds)
 {
     const SearchIndex index({
-        entry(1, "catalog"),                  // title contains: 420
-        entry(2, "log"),                      // title equal: 1000
-        entry(3, "other", "", "logs"),        // collection: 300
-        entry(4, "logfile"),                  // title prefix: 600
-        entry(5, "other", "the log says"),    // search text: 120
-        entry(6, "nothing", "here"),          // no match
+        entry(1, "catalog"),               // title contains: 420
+        entry(2, "log"),                   // title equal: 1000
+        entry(3, "other", "", "logs"),     // collection: 300
+        entry(4, "logfile"),               // title prefix: 600
+        entry(5, "other", "the log says"), // search text: 120
+        entry(6, "nothing", "here"),       // no match
     });
     EXPECT_EQ(index.search("log"), ids({2, 4, 1, 3, 5}));
     EXPECT_EQ(index.search("LOG"), ids({2, 4, 1, 3, 5})) << "the query is folded";
@@ -71,10 +72,10 @@ TEST(SearchIndex, ScoresEachTermByTheFirstTestThatHolds)
 TEST(SearchIndex, EveryTermMustMatchAndRepeatedTermsCountTwice)
 {
     const SearchIndex index({
-        entry(1, "log"),               // log 1000; foo nowhere
-        entry(2, "logfile", "foo"),    // log 600, foo 120
-        entry(3, "lo", "log"),         // log 120; foo nowhere
-        entry(4, "foo log"),           // log 420, foo 600
+        entry(1, "log"),            // log 1000; foo nowhere
+        entry(2, "logfile", "foo"), // log 600, foo 120
+        entry(3, "lo", "log"),      // log 120; foo nowhere
+        entry(4, "foo log"),        // log 420, foo 600
     });
     EXPECT_EQ(index.search("log foo"), ids({4, 2}));
     // "log log": entry 1 scores 2000, entry 2 1200, entry 4 840, entry 3 240.

@@ -38,14 +38,16 @@ ClipCollection collection(std::string name, std::int64_t sortIndex,
 std::vector<std::string> names(const std::vector<ClipCollection> &list)
 {
     std::vector<std::string> out;
-    for (const auto &c : list) out.push_back(c.name);
+    for (const auto &c : list)
+        out.push_back(c.name);
     return out;
 }
 
 std::vector<Uuid> ids(const std::vector<ClipSummary> &list)
 {
     std::vector<Uuid> out;
-    for (const auto &s : list) out.push_back(s.item.id);
+    for (const auto &s : list)
+        out.push_back(s.item.id);
     return out;
 }
 
@@ -97,7 +99,8 @@ TEST_F(SqliteClipboardStoreTest, KeepsEveryFieldAcrossReopeningNewestFirst)
         SqliteClipboardStore store(path);
         EXPECT_TRUE(store.loadClips().empty());
         EXPECT_EQ(store.loadCollections(), CollectionLoad{});
-        for (const auto &summary : {oldest, newest, full, undated}) store.upsert(summary);
+        for (const auto &summary : {oldest, newest, full, undated})
+            store.upsert(summary);
     }
     SqliteClipboardStore reopened(path);
     EXPECT_EQ(reopened.loadClips(), (std::vector{newest, full, oldest, undated}));
@@ -228,16 +231,26 @@ TEST_F(SqliteClipboardStoreTest, FailedReadsAndOpeningsSayWhat)
         store.upsert(clip("a", 1));
         auto raw = rawConnection(path);
         raw.exec("UPDATE clips SET identifier = 'not an id'");
-        EXPECT_EQ(failureText([&] { store.loadClips(); }).rfind("Morvane could not read the library: ", 0), 0u);
+        EXPECT_EQ(failureText([&] {
+                      store.loadClips();
+                  }).rfind("Morvane could not read the library: ", 0),
+                  0u);
         raw.exec("DROP TABLE collections");
-        EXPECT_EQ(failureText([&] { store.loadCollections(); }).rfind("Morvane could not read collections: ", 0), 0u);
+        EXPECT_EQ(failureText([&] {
+                      store.loadCollections();
+                  }).rfind("Morvane could not read collections: ", 0),
+                  0u);
         EXPECT_EQ(failureText([&] { store.deleteAllClips(); }), "no failure");
         raw.exec("PRAGMA user_version = 2");
     }
     const auto later = failureText([&] { SqliteClipboardStore store(path); });
-    EXPECT_EQ(later, "Morvane could not open its library: the library was written by a later version of Morvane");
+    EXPECT_EQ(later, "Morvane could not open its library: the library was written by a later "
+                     "version of Morvane");
 
     const auto garbage = dir / "garbage.store";
     std::ofstream(garbage) << std::string(8192, 'x');
-    EXPECT_EQ(failureText([&] { SqliteClipboardStore store(garbage); }).rfind("Morvane could not open its library: ", 0), 0u);
+    EXPECT_EQ(failureText([&] {
+                  SqliteClipboardStore store(garbage);
+              }).rfind("Morvane could not open its library: ", 0),
+              0u);
 }

@@ -128,7 +128,8 @@ TEST(StoreMigration, AFailedMovePutsBackTheFilesAlreadyMoved)
 {
     test::TempDir dir;
     const Names earlier = {"Ulvar.store", "Ulvar.store-wal", "Ulvar.store-shm"};
-    for (const auto &name : earlier) write(dir / name, name);
+    for (const auto &name : earlier)
+        write(dir / name, name);
 
     FailingFiles failing("Ulvar.store-shm");
     EXPECT_TRUE(StoreMigration::migrateStore(dir.path(), failing).empty());
