@@ -59,6 +59,13 @@ void ViewEnvironment::setFontSelection(const FontSelection &selection)
     }
 }
 
+void ViewEnvironment::setDocumentDirection(TextDirection direction)
+{
+    if (replace(m_documentDirection, direction)) {
+        emit documentDirectionChanged();
+    }
+}
+
 void ViewEnvironment::setEverythingSelected(bool selected)
 {
     if (replace(m_isEverythingSelected, selected)) {

@@ -1,12 +1,13 @@
 #pragma once
 
 // The shared look handed down a tree of views: the palette, the typography, the text scale,
-// the document font selection and the select-all flag. A window root makes one for its
+// the document font selection, the document direction and the select-all flag. A window root makes one for its
 // subtree; a view finds the nearest one above it with `of`, or the defaults when there is
 // none. A setter that leaves a value equal refreshes nobody.
 
 #include <QObject>
 
+#include "core/parsing/TextDirection.hpp"
 #include "core/settings/FontSelection.hpp"
 #include "core/settings/MorvanePalette.hpp"
 #include "core/settings/TextScale.hpp"
@@ -29,12 +30,14 @@ public:
     const Typography &typography() const { return m_typography; }
     TextScale textScale() const { return m_textScale; }
     const FontSelection &fontSelection() const { return m_fontSelection; }
+    TextDirection documentDirection() const { return m_documentDirection; }
     bool isEverythingSelected() const { return m_isEverythingSelected; }
 
     void setPalette(const MorvanePalette &palette);
     void setTypography(const Typography &typography);
     void setTextScale(TextScale scale);
     void setFontSelection(const FontSelection &selection);
+    void setDocumentDirection(TextDirection direction);
     void setEverythingSelected(bool selected);
 
 signals:
@@ -42,6 +45,7 @@ signals:
     void typographyChanged();
     void textScaleChanged();
     void fontSelectionChanged();
+    void documentDirectionChanged();
     void everythingSelectedChanged();
 
 private:
@@ -51,6 +55,7 @@ private:
     Typography m_typography = Typography::standard();
     TextScale m_textScale = TextScale::standard();
     FontSelection m_fontSelection = FontSelection::standard();
+    TextDirection m_documentDirection = TextDirection::leftToRight;
     bool m_isEverythingSelected = false;
 };
 

@@ -9,7 +9,9 @@ namespace morvane {
 
 const Typography &Typography::standard()
 {
-    static const Typography value{};
+    // Built by a function rather than in place: g++ 12 at -O3 mistakes the in-place
+    // construction of the nested strings for a read of uninitialised memory.
+    static const Typography value = [] { return Typography{}; }();
     return value;
 }
 

@@ -18,6 +18,7 @@ TEST(ViewEnvironment, ViewsWithoutAnEnvironmentReadTheDefaults)
     EXPECT_EQ(environment.textScale(), TextScale::standard());
     EXPECT_EQ(environment.fontSelection(), FontSelection::standard());
     EXPECT_FALSE(environment.isEverythingSelected());
+    EXPECT_EQ(environment.documentDirection(), TextDirection::leftToRight);
     EXPECT_EQ(&ViewEnvironment::of(nullptr), &environment);
 }
 
@@ -42,16 +43,20 @@ TEST(ViewEnvironment, AnEqualValueRefreshesNobody)
     QSignalSpy palette(environment, &ViewEnvironment::paletteChanged);
     QSignalSpy scale(environment, &ViewEnvironment::textScaleChanged);
     QSignalSpy selected(environment, &ViewEnvironment::everythingSelectedChanged);
+    QSignalSpy direction(environment, &ViewEnvironment::documentDirectionChanged);
     environment->setPalette(MorvanePalette::dark());
     environment->setTextScale(TextScale::nearest(1.02));
     environment->setEverythingSelected(false);
-    EXPECT_EQ(palette.count() + scale.count() + selected.count(), 0);
+    environment->setDocumentDirection(TextDirection::leftToRight);
+    EXPECT_EQ(palette.count() + scale.count() + selected.count() + direction.count(), 0);
     environment->setPalette(ThemePalettes::nord());
     environment->setTextScale(TextScale{5});
     environment->setEverythingSelected(true);
+    environment->setDocumentDirection(TextDirection::rightToLeft);
     EXPECT_EQ(palette.count(), 1);
     EXPECT_EQ(scale.count(), 1);
     EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(direction.count(), 1);
     EXPECT_EQ(environment->palette(), ThemePalettes::nord());
 }
 

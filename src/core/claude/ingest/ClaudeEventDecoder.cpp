@@ -112,7 +112,8 @@ ClaudeEvent hookEvent(const ClaudeJSONObject &root, Kind kind, const std::string
         payload.label = firstOf(modelName(root), root.string("source")).value_or("");
         break;
     case Kind::sessionEnded:
-        payload.trigger = root.string("end_reason").value_or("other");
+        // Claude Code sends the end reason as "reason"; "end_reason" is still read first.
+        payload.trigger = firstOf(root.string("end_reason"), root.string("reason")).value_or("other");
         break;
     case Kind::cwdChanged:
         payload.path = firstOf(root.string("new_cwd"), root.string("cwd"));

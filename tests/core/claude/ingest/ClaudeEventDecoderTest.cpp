@@ -71,7 +71,7 @@ TEST(ClaudeEventDecoder, DecodesEveryRecordedHookPayload)
     auto commandRun = toolStarted;
     commandRun.label = "hi"; // what the command printed, from "tool_response"
     auto ended = labelled("");
-    ended.trigger = "other";
+    ended.trigger = "prompt_input_exit"; // from "reason", as Claude Code sends it
 
     const struct {
         Kind kind;
@@ -378,10 +378,16 @@ TEST(ClaudeEventDecoder, FillsThePayloadOfEachKindOfHook)
              p.trigger = "clear";
              return p;
          }()},
-        {"SessionEnd", R"("end_reason":"logout")", Kind::sessionEnded,
+        {"SessionEnd", R"("end_reason":"logout","reason":"clear")", Kind::sessionEnded,
          [] {
              auto p = labelled("");
              p.trigger = "logout";
+             return p;
+         }()},
+        {"SessionEnd", R"("reason":"prompt_input_exit")", Kind::sessionEnded,
+         [] {
+             auto p = labelled("");
+             p.trigger = "prompt_input_exit";
              return p;
          }()},
         {"CwdChanged", R"("old_cwd":"/a","cwd":"/b")", Kind::cwdChanged,

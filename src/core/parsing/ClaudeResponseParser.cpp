@@ -1,0 +1,265 @@
+#include "core/parsing/ClaudeResponseParser.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/parsing/InlineEnricher.hpp"
+#include "core/parsing/MarkdownTree.hpp"
+#include "core/text/Text.hpp"
+
+namespace morvane::ClaudeResponseParser {
+namespace {
+
+using Node = MarkdownTree::Node;
+using NodeType = MarkdownTree::NodeType;
+
+// Quotes, lists and emphasis can nest as deep as the input likes (a line of a hundred
+// thousand ">" is a valid document). Structure deeper than this is kept as plain text, so
+// that the model and every recursive reader of it stay within a small, bounded depth.
+constexpr int maximumDepth = 100;
+
+// The text of a node and all it holds: code counts, breaks become spaces, markup goes.
+// Walks without recursion: it also flattens what lies below the depth limit.
+std::string plainText(Node root)
+{
+    std::string out;
+    Node node = root;
+    while (node) {
+        bool descend = false;
+        switch (node.type()) {
+        case NodeType::text:
+        case NodeType::code:
+            out += node.literal();
+            break;
+        case NodeType::softBreak:
+        case NodeType::lineBreak:
+            out += ' ';
+            break;
+        default:
+            descend = true;
+            break;
+        }
+        if (descend && node.firstChild()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (node && node != root && !node.next()) {
+            node = node.parent();
+        }
+        if (!node || node == root) {
+            break;
+        }
+        node = node.next();
+    }
+    return out;
+}
+
+std::string trimTrailingNewline(std::string_view text)
+{
+    while (!text.empty() && text.back() == '\n') {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+std::vector<DocumentInline> inlines(Node parent, int depth);
+
+void appendInline(Node node, int depth, std::vector<DocumentInline> &out)
+{
+    if (depth > maximumDepth) {
+        if (auto text = plainText(node); !text.empty()) {
+            out.push_back(DocumentInline::text(std::move(text)));
+        }
+        return;
+    }
+    switch (node.type()) {
+    case NodeType::text:
+        out.push_back(DocumentInline::text(std::string(node.literal())));
+        return;
+    case NodeType::code:
+        out.push_back(DocumentInline::code(std::string(node.literal())));
+        return;
+    case NodeType::strong:
+        out.push_back(DocumentInline::strong(inlines(node, depth + 1)));
+        return;
+    case NodeType::emphasis:
+        out.push_back(DocumentInline::emphasis(inlines(node, depth + 1)));
+        return;
+    case NodeType::strikethrough:
+        out.push_back(DocumentInline::strikethrough(inlines(node, depth + 1)));
+        return;
+    case NodeType::link:
+        out.push_back(DocumentInline::link(std::string(node.url()), inlines(node, depth + 1)));
+        return;
+    case NodeType::image: {
+        std::string source(node.url());
+        std::string label = plainText(node);
+        if (label.empty()) {
+            label = source.empty() ? std::string("image") : source;
+        }
+        out.push_back(DocumentInline::link(std::move(source), {DocumentInline::text(label)}));
+        return;
+    }
+    case NodeType::softBreak:
+        out.push_back(DocumentInline::softBreak());
+        return;
+    case NodeType::lineBreak:
+        out.push_back(DocumentInline::lineBreak());
+        return;
+    case NodeType::htmlInline:
+        out.push_back(DocumentInline::text(std::string(node.literal())));
+        return;
+    default:
+        if (auto text = plainText(node); !text.empty()) {
+            out.push_back(DocumentInline::text(std::move(text)));
+        }
+        return;
+    }
+}
+
+std::vector<DocumentInline> inlines(Node parent, int depth)
+{
+    std::vector<DocumentInline> out;
+    for (Node child = parent.firstChild(); child; child = child.next()) {
+        appendInline(child, depth, out);
+    }
+    return out;
+}
+
+std::vector<DocumentInline> enrichedInlines(Node parent)
+{
+    return InlineEnricher::enrich(inlines(parent, 0));
+}
+
+std::optional<SectionKind> leadInSection(Node paragraph)
+{
+    const Node first = paragraph.firstChild();
+    if (!first || first.type() != NodeType::strong) {
+        return std::nullopt;
+    }
+    return detectSectionKind(plainText(first));
+}
+
+TableAlignment tableAlignment(MarkdownTree::ColumnAlignment alignment)
+{
+    switch (alignment) {
+    case MarkdownTree::ColumnAlignment::left:
+        return TableAlignment::leading;
+    case MarkdownTree::ColumnAlignment::center:
+        return TableAlignment::center;
+    case MarkdownTree::ColumnAlignment::right:
+        return TableAlignment::trailing;
+    case MarkdownTree::ColumnAlignment::none:
+        break;
+    }
+    return TableAlignment::none;
+}
+
+DocumentTable documentTable(Node table)
+{
+    DocumentTable out;
+    for (const auto alignment : table.columnAlignments()) {
+        out.alignments.push_back(tableAlignment(alignment));
+    }
+    bool isHeader = true;
+    for (Node row = table.firstChild(); row; row = row.next()) {
+        if (row.type() != NodeType::tableRow) {
+            continue;
+        }
+        DocumentTable::Row cells;
+        for (Node cell = row.firstChild(); cell; cell = cell.next()) {
+            cells.push_back(enrichedInlines(cell));
+        }
+        if (isHeader) {
+            out.header = std::move(cells);
+            isHeader = false;
+        } else {
+            out.rows.push_back(std::move(cells));
+        }
+    }
+    return out;
+}
+
+std::vector<DocumentBlock> blocks(Node parent, int depth);
+
+std::vector<DocumentListItem> items(Node list, int depth)
+{
+    std::vector<DocumentListItem> out;
+    for (Node item = list.firstChild(); item; item = item.next()) {
+        out.push_back(DocumentListItem{item.taskChecked(), blocks(item, depth + 1)});
+    }
+    return out;
+}
+
+// A node the model has no case for (or one nested too deep): its text as a paragraph.
+std::optional<DocumentBlock> fallbackParagraph(Node node)
+{
+    const std::string text = plainText(node);
+    const std::string_view trimmed = text::trimmed(text);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    return DocumentBlock::paragraph(InlineEnricher::split(trimmed));
+}
+
+std::optional<DocumentBlock> block(Node node, int depth)
+{
+    if (depth > maximumDepth) {
+        return fallbackParagraph(node);
+    }
+    switch (node.type()) {
+    case NodeType::heading:
+        return DocumentBlock::heading(node.headingLevel(), enrichedInlines(node),
+                                      detectSectionKind(plainText(node)));
+    case NodeType::paragraph:
+        return DocumentBlock::paragraph(enrichedInlines(node), leadInSection(node));
+    case NodeType::codeBlock: {
+        std::optional<std::string> info;
+        if (const auto fence = node.fenceInfo(); !fence.empty()) {
+            info = std::string(fence);
+        }
+        return DocumentBlock::codeBlock({std::move(info), trimTrailingNewline(node.literal())});
+    }
+    case NodeType::list:
+        if (node.isOrderedList()) {
+            return DocumentBlock::list({true, node.listStart(), items(node, depth)});
+        }
+        return DocumentBlock::list({false, 1, items(node, depth)});
+    case NodeType::blockQuote:
+        return DocumentBlock::blockQuote(blocks(node, depth + 1));
+    case NodeType::table:
+        return DocumentBlock::table(documentTable(node));
+    case NodeType::thematicBreak:
+        return DocumentBlock::thematicBreak();
+    case NodeType::htmlBlock:
+        return DocumentBlock::codeBlock({std::string("html"), trimTrailingNewline(node.literal())});
+    default:
+        return fallbackParagraph(node);
+    }
+}
+
+std::vector<DocumentBlock> blocks(Node parent, int depth)
+{
+    std::vector<DocumentBlock> out;
+    for (Node child = parent.firstChild(); child; child = child.next()) {
+        if (auto converted = block(child, depth)) {
+            out.push_back(std::move(*converted));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ClaudeDocument parse(std::string_view markdown)
+{
+    if (text::trimmed(markdown).empty()) {
+        return ClaudeDocument::empty;
+    }
+    const MarkdownTree tree(markdown);
+    return ClaudeDocument{blocks(tree.root(), 0)};
+}
+
+} // namespace morvane::ClaudeResponseParser
