@@ -1,0 +1,85 @@
+// Loading the clip library from its SQLite store at start: 10,000 clips of realistic
+// size, every field filled as the library fills it.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "../support/ClipCorpus.hpp"
+#include "core/clipboard/ClipboardItem.hpp"
+#include "store/persistence/SqliteClipboardStore.hpp"
+
+namespace {
+
+using namespace morvane;
+
+class StoreFolder {
+public:
+    StoreFolder()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "morvane-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path = pattern;
+    }
+    ~StoreFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+ClipSummary summaryFor(std::string text, std::size_t index)
+{
+    ClipSummary summary;
+    auto &item = summary.item;
+    item.id = Uuid::generate();
+    item.contentHash = ClipboardItem::hash(text);
+    item.createdAt = dateFromReferenceSecondsUnchecked(700'000'000.0 + static_cast<double>(index));
+    item.updatedAt = item.createdAt;
+    item.sourceApplicationName = "Terminal";
+    item.sourceBundleIdentifier = "org.gnome.Terminal";
+    item.detectedFormat = ContentFormat::shellOutput;
+    summary.title = text.substr(0, std::min<std::size_t>(text.find('\n'), 60));
+    summary.preview = text.substr(0, 200);
+    // The clip factory bounds the search text to 12,000 characters of the clip.
+    summary.searchText = summary.title + "\nTerminal\nTerminal\n" + text.substr(0, 12'000);
+    item.normalizedText = text;
+    item.rawText = std::move(text);
+    return summary;
+}
+
+void loadClips(benchmark::State &state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    StoreFolder folder;
+    const auto path = folder.path / SqliteClipboardStore::fileName;
+    {
+        SqliteClipboardStore store(path);
+        auto texts = bench::clipTexts(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            store.upsert(summaryFor(std::move(texts[i]), i));
+        }
+    }
+    SqliteClipboardStore store(path);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto clips = store.loadClips();
+        bytes = 0;
+        for (const auto &clip : clips) {
+            bytes +=
+                clip.item.rawText.size() + clip.item.normalizedText.size() + clip.searchText.size();
+        }
+        benchmark::DoNotOptimize(clips.data());
+    }
+    state.counters["clips"] = static_cast<double>(count);
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(loadClips)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);

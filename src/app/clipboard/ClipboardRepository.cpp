@@ -1,0 +1,534 @@
+#include "app/clipboard/ClipboardRepository.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include "app/persistence/StoreFlush.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "core/clipboard/CapturePolicy.hpp"
+#include "core/parsing/ClipFactory.hpp"
+#include "core/parsing/TerminalCleanupOptions.hpp"
+#include "core/parsing/TitleGenerator.hpp"
+#include "core/persistence/ClipboardStoreError.hpp"
+#include "core/search/SearchFolding.hpp"
+#include "core/shared/Error.hpp"
+#include "core/text/Text.hpp"
+
+namespace morvane {
+
+namespace {
+
+std::string unreadableCollectionsMessage(std::size_t count)
+{
+    const auto underlying =
+        count == 1
+            ? std::string(
+                  "1 stored collection has a rule this version cannot read; it is kept as it is")
+            : std::to_string(count) + " stored collections have rules this version cannot read; "
+                                      "they are kept as they are";
+    return ClipboardStoreError::operationFailed(ClipboardStoreOperation::loadCollections,
+                                                underlying)
+        .description();
+}
+
+SearchEntry entryFor(const ClipSummary &summary, const std::vector<ClipCollection> &collections)
+{
+    return {summary.item.id, SearchFolding::fold(summary.title),
+            SearchFolding::fold(summary.searchText),
+            SearchFolding::fold(ClipboardRepository::collectionNames(summary.item, collections)),
+            summary.item.createdAt};
+}
+
+std::string unsavedChangesMessage(std::size_t count)
+{
+    return count == 1
+               ? std::string("Morvane could not save 1 change to the library before quitting.")
+               : "Morvane could not save " + std::to_string(count) +
+                     " changes to the library before quitting.";
+}
+
+} // namespace
+
+ClipboardRepository::ClipboardRepository(std::shared_ptr<ClipboardStore> store,
+                                         SettingsStore &settings, QObject *parent, Now now)
+    : QObject(parent), m_store(std::move(store)), m_settings(settings), m_now(std::move(now)),
+      m_writer(new StoreWriter(m_store, this))
+{
+    // The writer is a child: its callback never outlives the repository.
+    m_writer->onError = [this](std::exception_ptr error) { report(error); };
+}
+
+// --- load ------------------------------------------------------------------------
+
+QCoro::Task<> ClipboardRepository::load()
+{
+    const QPointer<ClipboardRepository> self(this);
+    const auto store = m_store;
+
+    // Each awaited future is a named local: GCC 12 mishandles non-trivial temporaries
+    // inside a co_await expression.
+    CollectionLoad loaded;
+    auto collectionsLoading = store->loadCollections();
+    try {
+        loaded = co_await collectionsLoading;
+    } catch (...) {
+        if (self)
+            report(std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // Defaults only for a store without any collection: collections it cannot read
+    // stay, and seeding would bury them under a second set.
+    if (loaded.collections.empty() && loaded.unreadableCount == 0) {
+        setCollections(ClipCollection::defaults());
+        enqueue(StoreWrite::replaceCollections(m_collections));
+    } else {
+        setCollections(std::move(loaded.collections));
+    }
+    if (loaded.unreadableCount > 0) {
+        setLastErrorMessage(unreadableCollectionsMessage(loaded.unreadableCount));
+    }
+
+    std::vector<ClipSummary> clips;
+    auto clipsLoading = store->loadClips();
+    try {
+        clips = co_await clipsLoading;
+    } catch (...) {
+        if (self)
+            report(std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (!clips.empty() || !m_summaries.empty()) {
+        m_summaries = std::move(clips);
+        changedSummaries();
+    }
+    purgeExpired(m_now());
+    co_await rebuildIndexOffMainThread();
+}
+
+QCoro::Task<> ClipboardRepository::rebuildIndexOffMainThread()
+{
+    const QPointer<ClipboardRepository> self(this);
+    const auto revision = m_revision;
+    auto build = [summaries = m_summaries, collections = m_collections] {
+        return entries(summaries, collections);
+    };
+    auto building = QtConcurrent::run(QThreadPool::globalInstance(), std::move(build));
+    auto built = co_await building;
+    if (!self)
+        co_return;
+    if (m_revision == revision) {
+        m_index = SearchIndex(std::move(built));
+        changedIndex();
+    } else {
+        // The library changed while the entries were built from the copy: any clip
+        // recorded, edited or removed meanwhile must be reflected, so build again here.
+        rebuildIndex();
+    }
+}
+
+// --- recording -----------------------------------------------------------------
+
+std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &capture)
+{
+    if (m_settings.isMonitoringPaused()) {
+        return std::nullopt;
+    }
+    const CapturePolicy policy = m_settings.capturePolicy();
+    if (policy.rejection(capture)) {
+        return std::nullopt;
+    }
+    auto item = ClipFactory::makeItem(
+        capture, TerminalCleanupOptions::allSwitches(m_settings.cleansTerminalArtefacts()));
+    if (item.isSensitive && policy.sensitiveLifetime) {
+        item.expiresAt = capture.capturedAt + secondsDuration(*policy.sensitiveLifetime);
+    }
+
+    const auto existing =
+        std::find_if(m_summaries.begin(), m_summaries.end(), [&](const ClipSummary &summary) {
+            return summary.item.contentHash == item.contentHash;
+        });
+    if (existing != m_summaries.end()) {
+        ClipSummary refreshed = std::move(*existing);
+        refreshed.item.updatedAt = capture.capturedAt;
+        m_summaries.erase(existing);
+        m_summaries.insert(m_summaries.begin(), refreshed);
+        changedSummaries();
+        enqueue(StoreWrite::upsert(refreshed));
+        reindex(refreshed);
+        return refreshed;
+    }
+
+    ClipSummary summary = summarise(std::move(item));
+    m_summaries.insert(m_summaries.begin(), summary);
+    changedSummaries();
+    enqueue(StoreWrite::upsert(summary));
+    enforceHistoryLimit();
+    reindex(summary);
+    return summary;
+}
+
+void ClipboardRepository::enforceHistoryLimit()
+{
+    const auto limit =
+        static_cast<std::size_t>(std::max<std::int64_t>(m_settings.historyLimit(), 1));
+    if (m_summaries.size() <= limit) {
+        return;
+    }
+    std::vector<ClipSummary> kept;
+    std::vector<Uuid> dropped;
+    kept.reserve(m_summaries.size());
+    std::size_t keptOthers = 0;
+    for (auto &summary : m_summaries) {
+        if (summary.item.isFavorite) {
+            kept.push_back(std::move(summary));
+        } else if (keptOthers < limit) {
+            ++keptOthers;
+            kept.push_back(std::move(summary));
+        } else {
+            dropped.push_back(summary.item.id);
+        }
+    }
+    m_summaries = std::move(kept);
+    if (dropped.empty()) {
+        return;
+    }
+    changedSummaries();
+    const std::unordered_set<Uuid> gone(dropped.begin(), dropped.end());
+    std::erase_if(m_index.entries,
+                  [&](const SearchEntry &entry) { return gone.contains(entry.id); });
+    changedIndex();
+    enqueue(StoreWrite::deleteClips(std::move(dropped)));
+}
+
+void ClipboardRepository::purgeExpired(Date now)
+{
+    std::vector<Uuid> expired;
+    for (const auto &summary : m_summaries) {
+        if (summary.item.expiresAt && *summary.item.expiresAt <= now) {
+            expired.push_back(summary.item.id);
+        }
+    }
+    remove(expired);
+}
+
+// --- edits ---------------------------------------------------------------------
+
+void ClipboardRepository::replaceText(const Uuid &id, std::string text)
+{
+    const auto it = std::find_if(m_summaries.begin(), m_summaries.end(),
+                                 [&](const ClipSummary &s) { return s.item.id == id; });
+    if (it == m_summaries.end()) {
+        return;
+    }
+    const ClipboardItem &old = it->item;
+    ClipCapture capture;
+    capture.rawText = std::move(text);
+    capture.sourceApplicationName = old.sourceApplicationName;
+    capture.sourceBundleIdentifier = old.sourceBundleIdentifier;
+    capture.capturedAt = old.createdAt;
+    const auto fresh = ClipFactory::makeItem(
+        capture, TerminalCleanupOptions::allSwitches(m_settings.cleansTerminalArtefacts()));
+
+    ClipboardItem item = old;
+    item.rawText = fresh.rawText;
+    item.normalizedText = fresh.normalizedText;
+    item.contentHash = fresh.contentHash;
+    item.isSensitive = fresh.isSensitive;
+    if (!old.formatWasOverridden) {
+        item.detectedFormat = fresh.detectedFormat;
+    }
+    item.updatedAt = m_now();
+
+    *it = summarise(std::move(item));
+    changedSummaries();
+    enqueue(StoreWrite::upsert(*it));
+    m_index.update(entry(*it));
+    changedIndex();
+}
+
+void ClipboardRepository::toggleFavorite(const Uuid &id)
+{
+    mutate(id, [](ClipboardItem &item) { item.isFavorite = !item.isFavorite; });
+}
+
+void ClipboardRepository::setFormat(ContentFormat format, const Uuid &id)
+{
+    mutate(id, [&](ClipboardItem &item) {
+        item.detectedFormat = format;
+        item.formatWasOverridden = true;
+    });
+}
+
+void ClipboardRepository::assign(std::optional<Uuid> collectionID, const Uuid &id)
+{
+    mutate(id, [&](ClipboardItem &item) { item.collectionID = collectionID; });
+}
+
+void ClipboardRepository::mutate(const Uuid &id, const std::function<void(ClipboardItem &)> &change)
+{
+    const auto it = std::find_if(m_summaries.begin(), m_summaries.end(),
+                                 [&](const ClipSummary &s) { return s.item.id == id; });
+    if (it == m_summaries.end()) {
+        return;
+    }
+    // Title, preview and search text stay as they were made.
+    change(it->item);
+    it->item.updatedAt = m_now();
+    changedSummaries();
+    m_index.update(entry(*it));
+    changedIndex();
+    enqueue(StoreWrite::upsert(*it));
+}
+
+void ClipboardRepository::deleteClip(const Uuid &id)
+{
+    const auto removed =
+        std::erase_if(m_summaries, [&](const ClipSummary &s) { return s.item.id == id; });
+    if (removed > 0) {
+        changedSummaries();
+    }
+    m_index.remove(id);
+    changedIndex();
+    enqueue(StoreWrite::deleteClips({id}));
+}
+
+void ClipboardRepository::clear(const ClipCollection &collection)
+{
+    std::vector<Uuid> ids;
+    for (const auto &summary : m_summaries) {
+        if (collection.rule.matches(summary.item, collection.id)) {
+            ids.push_back(summary.item.id);
+        }
+    }
+    remove(ids);
+}
+
+void ClipboardRepository::clearAll()
+{
+    if (!m_summaries.empty()) {
+        m_summaries.clear();
+        changedSummaries();
+    }
+    m_index = SearchIndex();
+    changedIndex();
+    enqueue(StoreWrite::deleteAll());
+}
+
+void ClipboardRepository::remove(const std::vector<Uuid> &ids)
+{
+    if (ids.empty()) {
+        return;
+    }
+    const std::unordered_set<Uuid> gone(ids.begin(), ids.end());
+    if (std::erase_if(m_summaries, [&](const ClipSummary &s) { return gone.contains(s.item.id); }) >
+        0) {
+        changedSummaries();
+    }
+    std::erase_if(m_index.entries,
+                  [&](const SearchEntry &entry) { return gone.contains(entry.id); });
+    changedIndex();
+    enqueue(StoreWrite::deleteClips(ids));
+}
+
+void ClipboardRepository::saveCollections(std::vector<ClipCollection> collections)
+{
+    for (std::size_t i = 0; i < collections.size(); ++i) {
+        collections[i].sortIndex = static_cast<std::int64_t>(i);
+    }
+    setCollections(std::move(collections));
+    enqueue(StoreWrite::replaceCollections(m_collections));
+    rebuildIndex();
+}
+
+// --- reading, export and import ------------------------------------------------------
+
+std::optional<ClipSummary> ClipboardRepository::summary(const std::optional<Uuid> &id) const
+{
+    if (!id) {
+        return std::nullopt;
+    }
+    const auto it = std::find_if(m_summaries.begin(), m_summaries.end(),
+                                 [&](const ClipSummary &s) { return s.item.id == *id; });
+    if (it == m_summaries.end()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+std::vector<ClipboardItem> ClipboardRepository::exportableItems() const
+{
+    std::vector<ClipboardItem> items;
+    items.reserve(m_summaries.size());
+    for (const auto &summary : m_summaries) {
+        items.push_back(summary.item);
+    }
+    std::stable_sort(
+        items.begin(), items.end(),
+        [](const ClipboardItem &a, const ClipboardItem &b) { return a.createdAt < b.createdAt; });
+    return items;
+}
+
+std::size_t ClipboardRepository::importItems(std::vector<ClipboardItem> items)
+{
+    // The file is outside input: its stated hash may not be its text's, and its ids may
+    // collide with the library's or with each other.
+    std::unordered_set<std::string> knownHashes;
+    std::unordered_set<Uuid> knownIds;
+    for (const auto &summary : m_summaries) {
+        knownHashes.insert(summary.item.contentHash);
+        knownIds.insert(summary.item.id);
+    }
+    const auto maximum = static_cast<std::size_t>(
+        std::max<std::int64_t>(m_settings.capturePolicy().maximumCharacterCount, 0));
+
+    std::size_t added = 0;
+    for (auto &item : items) {
+        if (text::hasMoreGraphemesThan(item.rawText, maximum)) {
+            continue;
+        }
+        item.contentHash = ClipboardItem::hash(item.rawText);
+        if (!knownHashes.insert(item.contentHash).second) {
+            continue;
+        }
+        while (!knownIds.insert(item.id).second) {
+            item.id = Uuid::generate();
+        }
+        m_summaries.push_back(summarise(std::move(item)));
+        enqueue(StoreWrite::upsert(m_summaries.back()));
+        ++added;
+    }
+    if (added > 0) {
+        std::stable_sort(m_summaries.begin(), m_summaries.end(),
+                         [](const ClipSummary &a, const ClipSummary &b) {
+                             return a.item.createdAt > b.item.createdAt;
+                         });
+        changedSummaries();
+        rebuildIndex();
+    }
+    return added;
+}
+
+// --- quitting and errors -------------------------------------------------------------
+
+std::vector<StoreWrite> ClipboardRepository::flushBeforeQuitting(std::chrono::milliseconds timeout)
+{
+    auto writes = m_writer->reclaimUnfinishedWrites();
+    if (writes.empty()) {
+        return {};
+    }
+    auto unapplied = StoreFlush::applyWithin(*m_store, std::move(writes), timeout);
+    if (!unapplied.empty()) {
+        setLastErrorMessage(unsavedChangesMessage(unapplied.size()));
+    }
+    return unapplied;
+}
+
+void ClipboardRepository::setLastErrorMessage(std::optional<std::string> message)
+{
+    if (message == m_lastErrorMessage) {
+        return;
+    }
+    m_lastErrorMessage = std::move(message);
+    emit lastErrorMessageChanged();
+}
+
+void ClipboardRepository::report(std::exception_ptr error)
+{
+    setLastErrorMessage(storeErrorDescription(error));
+}
+
+// --- helpers -------------------------------------------------------------------------
+
+void ClipboardRepository::enqueue(StoreWrite write)
+{
+    m_writer->enqueue(std::move(write));
+}
+
+void ClipboardRepository::setCollections(std::vector<ClipCollection> collections)
+{
+    if (collections == m_collections) {
+        return;
+    }
+    m_collections = std::move(collections);
+    ++m_revision;
+    emit collectionsChanged();
+}
+
+void ClipboardRepository::changedSummaries()
+{
+    ++m_revision;
+    emit summariesChanged();
+}
+
+void ClipboardRepository::changedIndex()
+{
+    ++m_revision;
+    emit indexChanged();
+}
+
+ClipSummary ClipboardRepository::summarise(ClipboardItem item) const
+{
+    ClipSummary summary;
+    summary.title = TitleGenerator::title(item.normalizedText, item.detectedFormat);
+    summary.preview = TitleGenerator::preview(item.normalizedText);
+    summary.searchText = ClipFactory::searchText(summary.title, item);
+    summary.item = std::move(item);
+    return summary;
+}
+
+SearchEntry ClipboardRepository::entry(const ClipSummary &summary) const
+{
+    return entryFor(summary, m_collections);
+}
+
+void ClipboardRepository::reindex(const ClipSummary &summary)
+{
+    m_index.insert(entry(summary));
+    changedIndex();
+}
+
+void ClipboardRepository::rebuildIndex()
+{
+    m_index = SearchIndex(entries(m_summaries, m_collections));
+    changedIndex();
+}
+
+std::vector<SearchEntry>
+ClipboardRepository::entries(const std::vector<ClipSummary> &summaries,
+                             const std::vector<ClipCollection> &collections)
+{
+    std::vector<SearchEntry> out;
+    out.reserve(summaries.size());
+    for (const auto &summary : summaries) {
+        out.push_back(entryFor(summary, collections));
+    }
+    return out;
+}
+
+std::string ClipboardRepository::collectionNames(const ClipboardItem &item,
+                                                 const std::vector<ClipCollection> &collections)
+{
+    std::string names;
+    for (const auto &collection : collections) {
+        if (collection.rule.isAll() || !collection.rule.matches(item, collection.id)) {
+            continue;
+        }
+        if (!names.empty()) {
+            names += ' ';
+        }
+        names += collection.name;
+    }
+    return names;
+}
+
+} // namespace morvane

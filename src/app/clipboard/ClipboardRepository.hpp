@@ -1,0 +1,128 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <qcoro/qcorotask.h>
+
+#include "app/persistence/ClipboardStore.hpp"
+#include "app/persistence/StoreWriter.hpp"
+#include "core/clipboard/ClipCapture.hpp"
+#include "core/clipboard/ClipCollection.hpp"
+#include "core/clipboard/ClipboardItem.hpp"
+#include "core/search/SearchIndex.hpp"
+
+namespace morvane {
+
+class SettingsStore;
+
+// The clip library as the running program sees it: the clips in display order, the
+// collections, the search index over the clips and the last store failure to show. It
+// is the only writer of that state, lives on the main thread, and mirrors every change
+// into the store through its StoreWriter without waiting, except at load and at quit.
+class ClipboardRepository : public QObject {
+    Q_OBJECT
+
+public:
+    using Now = std::function<Date()>;
+
+    // `settings` must outlive the repository; `now` gives the current instant.
+    ClipboardRepository(
+        std::shared_ptr<ClipboardStore> store, SettingsStore &settings, QObject *parent = nullptr,
+        Now now = [] { return Clock::now(); });
+
+    // Loads collections (installing the defaults when the store holds none at all) and
+    // clips, purges expired clips and builds the index away from the main thread.
+    // Failures are reported through lastErrorMessage.
+    QCoro::Task<> load();
+
+    // Records a capture as a new clip at the front, or moves the clip holding the same
+    // text to the front; absent while monitoring is paused or when the policy refuses.
+    std::optional<ClipSummary> record(const ClipCapture &capture);
+
+    void replaceText(const Uuid &id, std::string text);
+    void toggleFavorite(const Uuid &id);
+    void setFormat(ContentFormat format, const Uuid &id);
+    void assign(std::optional<Uuid> collectionID, const Uuid &id);
+    // Removes the clip; the store is told even when no clip had the id.
+    void deleteClip(const Uuid &id);
+    // Removes every clip the collection's rule holds, favourites included.
+    void clear(const ClipCollection &collection);
+    void clearAll();
+    // Removes every clip whose expiry is at or before `now`.
+    void purgeExpired(Date now);
+    // Stores the complete new list, each collection's sortIndex set to its position.
+    void saveCollections(std::vector<ClipCollection> collections);
+
+    std::optional<ClipSummary> summary(const std::optional<Uuid> &id) const;
+    // Every clip's item, earliest created first.
+    std::vector<ClipboardItem> exportableItems() const;
+    // Adds the items not yet in the library and returns how many were added. Each item's
+    // content hash is recomputed from its text; an item whose text is already in the
+    // library, or earlier in the same list, is skipped; one longer than the capture
+    // maximum is dropped; one whose id another clip holds gets a fresh id.
+    std::size_t importItems(std::vector<ClipboardItem> items);
+
+    // Applies every write not yet in the store, blocking up to `timeout`. Returns the
+    // writes that could not be applied (rejected, or not done in time) and, when there
+    // are any, says so in lastErrorMessage.
+    std::vector<StoreWrite> flushBeforeQuitting(std::chrono::milliseconds timeout);
+
+    const std::vector<ClipSummary> &summaries() const { return m_summaries; }
+    const std::vector<ClipCollection> &collections() const { return m_collections; }
+    const SearchIndex &index() const { return m_index; }
+    const std::optional<std::string> &lastErrorMessage() const { return m_lastErrorMessage; }
+    void setLastErrorMessage(std::optional<std::string> message);
+
+    StoreWriter &writer() { return *m_writer; }
+
+    // One search entry per summary, in order, with folded texts.
+    static std::vector<SearchEntry> entries(const std::vector<ClipSummary> &summaries,
+                                            const std::vector<ClipCollection> &collections);
+    // The names of the collections, other than an all-clips one, whose rule holds the
+    // item, joined by one blank.
+    static std::string collectionNames(const ClipboardItem &item,
+                                       const std::vector<ClipCollection> &collections);
+
+signals:
+    void summariesChanged();
+    void collectionsChanged();
+    void indexChanged();
+    void lastErrorMessageChanged();
+
+private:
+    void report(std::exception_ptr error);
+    void enqueue(StoreWrite write);
+    void setCollections(std::vector<ClipCollection> collections);
+    void changedSummaries();
+    void changedIndex();
+    ClipSummary summarise(ClipboardItem item) const;
+    SearchEntry entry(const ClipSummary &summary) const;
+    void mutate(const Uuid &id, const std::function<void(ClipboardItem &)> &change);
+    void remove(const std::vector<Uuid> &ids);
+    void enforceHistoryLimit();
+    void reindex(const ClipSummary &summary);
+    void rebuildIndex();
+    QCoro::Task<> rebuildIndexOffMainThread();
+
+    std::shared_ptr<ClipboardStore> m_store;
+    SettingsStore &m_settings;
+    Now m_now;
+    StoreWriter *m_writer;
+    std::vector<ClipSummary> m_summaries;
+    std::vector<ClipCollection> m_collections;
+    SearchIndex m_index;
+    std::optional<std::string> m_lastErrorMessage;
+    // Bumped by every change of the clips, the collections or the index, so that an
+    // index built from an earlier copy is never installed over later changes.
+    std::uint64_t m_revision = 0;
+};
+
+} // namespace morvane

@@ -1,0 +1,37 @@
+#include "app/persistence/InMemoryClipboardStore.hpp"
+
+#include <algorithm>
+
+namespace morvane {
+
+std::vector<ClipSummary> InMemoryClipboardContents::loadClips() const
+{
+    std::vector<ClipSummary> clips;
+    clips.reserve(m_clips.size());
+    for (const auto &[id, summary] : m_clips) {
+        clips.push_back(summary);
+    }
+    std::stable_sort(clips.begin(), clips.end(), [](const ClipSummary &a, const ClipSummary &b) {
+        return a.item.createdAt > b.item.createdAt;
+    });
+    return clips;
+}
+
+void InMemoryClipboardContents::upsert(const ClipSummary &summary)
+{
+    m_clips.insert_or_assign(summary.item.id, summary);
+}
+
+void InMemoryClipboardContents::deleteClips(const std::vector<Uuid> &ids)
+{
+    for (const auto &id : ids) {
+        m_clips.erase(id);
+    }
+}
+
+InMemoryClipboardStore::InMemoryClipboardStore()
+    : ActorClipboardStore(std::make_unique<InMemoryClipboardContents>())
+{
+}
+
+} // namespace morvane

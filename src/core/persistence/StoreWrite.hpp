@@ -1,0 +1,124 @@
+#pragma once
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/clipboard/ClipCollection.hpp"
+#include "core/clipboard/ClipboardItem.hpp"
+#include "core/shared/Uuid.hpp"
+
+namespace morvane {
+
+// One queued change of the clip store. Written over the clip summary type, whose
+// `item.id` identifies the clip an upsert writes.
+template <typename Summary> struct BasicStoreWrite {
+    struct Upsert {
+        Summary summary;
+        bool operator==(const Upsert &) const = default;
+    };
+    struct Delete {
+        std::vector<Uuid> ids;
+        bool operator==(const Delete &) const = default;
+    };
+    struct ReplaceCollections {
+        std::vector<ClipCollection> collections;
+        bool operator==(const ReplaceCollections &) const = default;
+    };
+    struct DeleteAll {
+        bool operator==(const DeleteAll &) const = default;
+    };
+
+    std::variant<Upsert, Delete, ReplaceCollections, DeleteAll> value;
+
+    static BasicStoreWrite upsert(Summary summary) { return {Upsert{std::move(summary)}}; }
+    static BasicStoreWrite deleteClips(std::vector<Uuid> ids) { return {Delete{std::move(ids)}}; }
+    static BasicStoreWrite replaceCollections(std::vector<ClipCollection> list)
+    {
+        return {ReplaceCollections{std::move(list)}};
+    }
+    static BasicStoreWrite deleteAll() { return {DeleteAll{}}; }
+
+    template <typename Case> bool is() const { return std::holds_alternative<Case>(value); }
+    template <typename Case> const Case *as() const { return std::get_if<Case>(&value); }
+    template <typename Case> Case *as() { return std::get_if<Case>(&value); }
+
+    bool operator==(const BasicStoreWrite &) const = default;
+};
+
+// The writes waiting for the store, oldest first. Each new write is merged into the
+// waiting ones so that the store never does work a later write undoes or repeats: at
+// most one upsert per clip, at most one replaceCollections, and nothing but a
+// replaceCollections before a deleteAll.
+template <typename Summary> struct BasicWriteQueue {
+    using Write = BasicStoreWrite<Summary>;
+    using Upsert = typename Write::Upsert;
+    using Delete = typename Write::Delete;
+    using ReplaceCollections = typename Write::ReplaceCollections;
+
+    std::vector<Write> pending;
+
+    void append(Write write)
+    {
+        if (write.template is<Upsert>()) {
+            appendUpsert(std::move(write));
+        } else if (auto *deletion = write.template as<Delete>()) {
+            appendDelete(std::move(deletion->ids));
+        } else if (write.template is<ReplaceCollections>()) {
+            std::erase_if(pending,
+                          [](const Write &w) { return w.template is<ReplaceCollections>(); });
+            pending.push_back(std::move(write));
+        } else {
+            std::erase_if(pending,
+                          [](const Write &w) { return !w.template is<ReplaceCollections>(); });
+            pending.push_back(std::move(write));
+        }
+    }
+
+    bool operator==(const BasicWriteQueue &) const = default;
+
+private:
+    void appendUpsert(Write write)
+    {
+        const Uuid id = write.template as<Upsert>()->summary.item.id;
+        for (auto &pendingWrite : pending) {
+            if (const auto *old = pendingWrite.template as<Upsert>();
+                old && old->summary.item.id == id) {
+                pendingWrite = std::move(write);
+                return;
+            }
+        }
+        pending.push_back(std::move(write));
+    }
+
+    void appendDelete(std::vector<Uuid> ids)
+    {
+        if (ids.empty()) {
+            return;
+        }
+        const std::unordered_set<Uuid> deleted(ids.begin(), ids.end());
+        std::erase_if(pending, [&](const Write &w) {
+            const auto *upsert = w.template as<Upsert>();
+            return upsert && deleted.contains(upsert->summary.item.id);
+        });
+        if (!pending.empty()) {
+            if (auto *last = pending.back().template as<Delete>()) {
+                std::unordered_set<Uuid> held(last->ids.begin(), last->ids.end());
+                for (const auto &id : ids) {
+                    if (held.insert(id).second) {
+                        last->ids.push_back(id);
+                    }
+                }
+                return;
+            }
+        }
+        pending.push_back(Write::deleteClips(std::move(ids)));
+    }
+};
+
+using StoreWrite = BasicStoreWrite<ClipSummary>;
+using WriteQueue = BasicWriteQueue<ClipSummary>;
+
+} // namespace morvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/clipboard/ClipboardItem.hpp"
+#include "core/shared/Date.hpp"
+#include "core/shared/Uuid.hpp"
+
+namespace morvane {
+
+// The earliest representable instant, the date of a record that was never filled.
+inline constexpr Date distantPast = Date::min();
+
+// The persistent record of one clip: the item's fields and the three derived texts,
+// stored as they are and given back unchanged.
+struct StoredClip {
+    Uuid identifier = Uuid::generate();
+    std::string rawText;
+    std::string normalizedText;
+    std::string formatRawValue = "plainText";
+    bool formatWasOverridden = false;
+    std::optional<std::string> sourceApplicationName;
+    std::optional<std::string> sourceBundleIdentifier;
+    Date createdAt = distantPast;
+    Date updatedAt = distantPast;
+    std::string contentHash;
+    bool isFavorite = false;
+    std::optional<Uuid> collectionID;
+    bool isSensitive = false;
+    std::optional<Date> expiresAt;
+    std::string title;
+    std::string preview;
+    std::string searchText;
+
+    StoredClip() = default;
+    explicit StoredClip(const ClipSummary &summary) { apply(summary); }
+
+    // Overwrites all seventeen properties from the summary, identifier included.
+    void apply(const ClipSummary &summary);
+    // The summary rebuilt field by field; a format name no format has reads as plain text.
+    ClipSummary summary() const &;
+    ClipSummary summary() &&;
+};
+
+} // namespace morvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "core/clipboard/ClipCollection.hpp"
+#include "core/clipboard/ClipboardItem.hpp"
+#include "core/persistence/ClipboardStoreError.hpp"
+#include "core/persistence/StoreWrite.hpp"
+#include "core/persistence/StoredCollection.hpp"
+
+namespace morvane {
+
+class SqliteDatabase;
+
+// The clip library's persistent store: one SQLite file (`Morvane.store` in the support
+// folder, with its -wal and -shm companions) holding a record per clip and per
+// collection. A plain synchronous object, used from one worker thread (the store's
+// actor). Each write runs in one transaction and is rolled back whole when any step
+// fails. Every failure is thrown as Failure<ClipboardStoreError>.
+class SqliteClipboardStore {
+public:
+    static constexpr int schemaVersion = 1;
+    static constexpr const char *fileName = "Morvane.store";
+
+    // Opens (creating when missing) the store at `path`; an empty path keeps it in
+    // memory only. Throws Failure<ClipboardStoreError> (containerUnavailable).
+    explicit SqliteClipboardStore(const std::filesystem::path &path);
+    ~SqliteClipboardStore();
+    SqliteClipboardStore(const SqliteClipboardStore &) = delete;
+    SqliteClipboardStore &operator=(const SqliteClipboardStore &) = delete;
+
+    // Every clip, latest createdAt first.
+    std::vector<ClipSummary> loadClips();
+    // The collections whose rule can be read, ascending sortIndex, and the number of
+    // records left out because their rule cannot be read.
+    CollectionLoad loadCollections();
+    // Inserts the clip or overwrites the record with its id.
+    void upsert(const ClipSummary &summary);
+    // Ids that are not stored are ignored; an empty list does nothing.
+    void deleteClips(const std::vector<Uuid> &ids);
+    // Every clip goes; collections stay.
+    void deleteAllClips();
+    // Replaces the readable collections with the given list. Records whose rule this
+    // version cannot read are kept as they are: they may come from a later version.
+    void replaceCollections(const std::vector<ClipCollection> &collections);
+
+    // Performs the operation that the write stands for.
+    void apply(const StoreWrite &write);
+
+private:
+    void createSchema();
+
+    std::unique_ptr<SqliteDatabase> m_database;
+};
+
+} // namespace morvane

@@ -1,0 +1,542 @@
+#include "app/clipboard/ClipboardRepository.hpp"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include "app/persistence/InMemoryClipboardStore.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/support/ScriptedStore.hpp"
+#include "app/support/TestSettings.hpp"
+#include "support/AwaitTask.hpp"
+
+using namespace morvane;
+using test::awaitResult;
+using test::settleEvents;
+
+namespace {
+
+const char *const privateKey =
+    "-----BEGIN OPENSSH PRIVATE KEY-----\n"
+    "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
+    "-----END OPENSSH PRIVATE KEY-----";
+
+Date at(double seconds)
+{
+    return dateFromReferenceSecondsUnchecked(700'000'000.0 + seconds);
+}
+
+ClipCapture capture(std::string text, double seconds = 0)
+{
+    ClipCapture c;
+    c.rawText = std::move(text);
+    c.sourceApplicationName = "Terminal";
+    c.sourceBundleIdentifier = "org.gnome.Terminal";
+    c.capturedAt = at(seconds);
+    return c;
+}
+
+std::vector<std::string> texts(const std::vector<ClipSummary> &summaries)
+{
+    std::vector<std::string> out;
+    for (const auto &s : summaries)
+        out.push_back(s.item.rawText);
+    return out;
+}
+
+std::vector<Uuid> entryIds(const SearchIndex &index)
+{
+    std::vector<Uuid> out;
+    for (const auto &e : index.entries)
+        out.push_back(e.id);
+    return out;
+}
+
+ClipCollection named(std::string name, CollectionRule rule, std::int64_t sortIndex = 0)
+{
+    return {Uuid::generate(), std::move(name), "folder", std::move(rule), sortIndex};
+}
+
+// Keeps the shared thread pool busy until released, so that work sent there waits. The
+// semaphores are shared with the pool's threads, which may still be leaving them when
+// the blocker is gone.
+class PoolBlocker {
+public:
+    PoolBlocker()
+    {
+        auto *pool = QThreadPool::globalInstance();
+        m_count = pool->maxThreadCount();
+        for (int i = 0; i < m_count; ++i) {
+            pool->start([started = m_started, gate = m_gate] {
+                started->release();
+                gate->acquire();
+            });
+        }
+        m_started->acquire(m_count);
+    }
+    ~PoolBlocker() { release(); }
+    void release()
+    {
+        m_gate->release(m_count);
+        m_count = 0;
+    }
+
+private:
+    int m_count = 0;
+    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+};
+
+class ClipboardRepositoryTest : public ::testing::Test {
+protected:
+    int argc = 1;
+    char name[20] = "morvane_app_tests";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    test::TestSettings settings;
+    Date now = at(1000);
+    std::shared_ptr<ClipboardStore> store = std::make_shared<InMemoryClipboardStore>();
+    std::unique_ptr<ClipboardRepository> repository = makeRepository(store);
+
+    void SetUp() override { settings.store().setMinimumCharacterCount(1); }
+
+    std::unique_ptr<ClipboardRepository> makeRepository(std::shared_ptr<ClipboardStore> over)
+    {
+        return std::make_unique<ClipboardRepository>(std::move(over), settings.store(), nullptr,
+                                                     [this] { return now; });
+    }
+
+    // Lets the writer hand everything queued to the store.
+    void drain()
+    {
+        for (int i = 0; i < 200 && (repository->writer().isDraining()); ++i) {
+            settleEvents();
+            QThread::usleep(200);
+        }
+        ASSERT_FALSE(repository->writer().isDraining());
+    }
+
+    const std::vector<StoreWrite> &pending() { return repository->writer().queue().pending; }
+
+    ClipSummary recorded(std::string text, double seconds = 0)
+    {
+        auto summary = repository->record(capture(std::move(text), seconds));
+        EXPECT_TRUE(summary);
+        return summary.value_or(ClipSummary{});
+    }
+
+    std::vector<ClipSummary> stored() { return awaitResult(store->loadClips()); }
+};
+
+} // namespace
+
+TEST_F(ClipboardRepositoryTest, DropsCapturesWhilePausedOrRefused)
+{
+    settings.store().setMonitoringPaused(true);
+    EXPECT_FALSE(repository->record(capture("accepted otherwise")));
+    settings.store().setMonitoringPaused(false);
+    EXPECT_FALSE(repository->record(capture(" \n\t ")));
+    auto concealed = capture("hunter2");
+    concealed.concealedByApp = true;
+    EXPECT_FALSE(repository->record(concealed));
+
+    EXPECT_TRUE(repository->summaries().empty());
+    EXPECT_TRUE(repository->index().entries.empty());
+    EXPECT_TRUE(pending().empty());
+    EXPECT_FALSE(repository->writer().isDraining());
+}
+
+TEST_F(ClipboardRepositoryTest, CopyingATextAgainMovesItsClipToTheFront)
+{
+    for (int i = 0; i < 10; ++i)
+        recorded("clip " + std::to_string(i), i);
+    const auto oldest = repository->summaries().back();
+    repository->toggleFavorite(oldest.item.id);
+    repository->setFormat(ContentFormat::json, oldest.item.id);
+    const auto before = *repository->summary(oldest.item.id);
+    settings.store().setHistoryLimit(3);
+    drain();
+
+    const auto again = repository->record(capture("clip 0", 50));
+    ASSERT_TRUE(again);
+    auto expected = before;
+    expected.item.updatedAt = at(50);
+    EXPECT_EQ(*again, expected) << "only the update time changes";
+    EXPECT_EQ(repository->summaries().size(), 10u) << "the limit is not applied on this path";
+    EXPECT_EQ(repository->summaries().front(), expected);
+    EXPECT_EQ(pending(), std::vector{StoreWrite::upsert(expected)});
+    EXPECT_EQ(repository->index().entries.front().id, expected.item.id);
+    EXPECT_EQ(repository->index().entries.size(), 10u);
+}
+
+TEST_F(ClipboardRepositoryTest, HistoryLimitSparesFavourites)
+{
+    for (const std::int64_t limit : {1, 0, -3}) {
+        repository = makeRepository(store = std::make_shared<InMemoryClipboardStore>());
+        settings.store().setHistoryLimit(500);
+        const auto b = recorded("B", 1);
+        const auto a = recorded("A", 2);
+        repository->toggleFavorite(a.item.id);
+        // Library [favourite A, B]; the limit counts B only.
+        settings.store().setHistoryLimit(limit);
+        drain();
+
+        const auto c = recorded("C", 3);
+        EXPECT_EQ(texts(repository->summaries()), (std::vector<std::string>{"C", "A"})) << limit;
+        EXPECT_EQ(entryIds(repository->index()), (std::vector{c.item.id, a.item.id})) << limit;
+        EXPECT_EQ(pending(),
+                  (std::vector{StoreWrite::upsert(c), StoreWrite::deleteClips({b.item.id})}))
+            << limit;
+        drain();
+        EXPECT_EQ(texts(stored()), (std::vector<std::string>{"C", "A"})) << limit;
+    }
+}
+
+TEST_F(ClipboardRepositoryTest, SensitiveClipsExpireOnlyWithALifetime)
+{
+    struct Case {
+        const char *text;
+        bool expires;
+        std::optional<Date> expiresAt;
+    };
+    const Case cases[] = {
+        {privateKey, true, at(10) + std::chrono::minutes(5)},
+        {privateKey, false, std::nullopt},
+        {"nothing secret here", true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        repository->clearAll();
+        settings.store().setExpiresSensitiveContent(c.expires);
+        settings.store().setSensitiveLifetimeMinutes(5);
+        EXPECT_EQ(recorded(c.text, 10).item.expiresAt, c.expiresAt) << c.text << c.expires;
+    }
+
+    drain();
+    repository->purgeExpired(at(10) + std::chrono::minutes(5) - std::chrono::nanoseconds(1));
+    EXPECT_TRUE(pending().empty()) << "nothing expired, nothing written";
+    repository->clearAll();
+    settings.store().setExpiresSensitiveContent(true);
+    const auto key = recorded(privateKey, 10);
+    repository->toggleFavorite(key.item.id); // favourites expire too
+    recorded("plain", 11);
+    drain();
+    repository->purgeExpired(*key.item.expiresAt);
+    EXPECT_EQ(texts(repository->summaries()), std::vector<std::string>{"plain"});
+    EXPECT_EQ(pending(), std::vector{StoreWrite::deleteClips({key.item.id})});
+}
+
+TEST_F(ClipboardRepositoryTest, IndexEntriesCarryFoldedTitlesAndCollectionNames)
+{
+    const auto all = named("All", CollectionRule::all(), 0);
+    const auto favourites = named("Favorites", CollectionRule::favorites(), 1);
+    const auto work = named("W\u00D6RK", CollectionRule::custom(), 2);
+    repository->saveCollections({all, favourites, work});
+    const auto clip = recorded("Release Notes", 1);
+    repository->toggleFavorite(clip.item.id);
+    repository->assign(work.id, clip.item.id);
+
+    EXPECT_EQ(ClipboardRepository::collectionNames(repository->summary(clip.item.id)->item,
+                                                   repository->collections()),
+              "Favorites W\u00D6RK");
+    ASSERT_EQ(repository->index().entries.size(), 1u);
+    const auto &entry = repository->index().entries.front();
+    EXPECT_EQ(entry.title, "release notes");
+    EXPECT_EQ(entry.collectionName, "favorites w\u00F6rk");
+    EXPECT_EQ(repository->index().search("w\u00F6rk"), std::vector{clip.item.id});
+}
+
+TEST_F(ClipboardRepositoryTest, LoadInstallsDefaultsOnlyForAStoreWithoutCollections)
+{
+    const auto old = recorded("old", 1);
+    auto expiring = recorded(privateKey, 2);
+    drain();
+
+    // A fresh library over the same store: defaults stored, expired clip purged.
+    settings.store().setExpiresSensitiveContent(true);
+    auto expired = expiring;
+    expired.item.expiresAt = at(999);
+    awaitResult(store->upsert(expired));
+    repository = makeRepository(store);
+    test::awaitTask(repository->load());
+    EXPECT_EQ(repository->collections().size(), 8u);
+    EXPECT_EQ(texts(repository->summaries()), std::vector<std::string>{"old"});
+    EXPECT_EQ(entryIds(repository->index()), std::vector{old.item.id});
+    EXPECT_FALSE(repository->lastErrorMessage());
+    drain();
+    EXPECT_EQ(awaitResult(store->loadCollections()).collections, repository->collections());
+
+    // A store whose only collections cannot be read: no second set, and a message.
+    auto scripted = std::make_shared<test::ScriptedStore>();
+    scripted->collections.unreadableCount = 2;
+    repository = makeRepository(scripted);
+    test::awaitTask(repository->load());
+    EXPECT_TRUE(repository->collections().empty());
+    EXPECT_TRUE(scripted->calls.empty());
+    EXPECT_EQ(repository->lastErrorMessage(),
+              "Morvane could not read collections: 2 stored collections have rules this version "
+              "cannot read; they are kept as they are");
+}
+
+TEST_F(ClipboardRepositoryTest, LoadReportsAFailedReadAndStops)
+{
+    auto scripted = std::make_shared<test::ScriptedStore>();
+    scripted->collections.collections = {named("Kept", CollectionRule::all())};
+    scripted->loadFailure = ClipboardStoreOperation::loadClips;
+    repository = makeRepository(scripted);
+    test::awaitTask(repository->load());
+    EXPECT_EQ(repository->lastErrorMessage(),
+              "Morvane could not read the library: the file is damaged");
+    EXPECT_EQ(repository->collections().size(), 1u);
+
+    scripted->loadFailure = ClipboardStoreOperation::loadCollections;
+    repository = makeRepository(scripted);
+    test::awaitTask(repository->load());
+    EXPECT_EQ(repository->lastErrorMessage(),
+              "Morvane could not read collections: the file is damaged");
+    EXPECT_TRUE(repository->collections().empty());
+    EXPECT_TRUE(scripted->calls.empty());
+}
+
+TEST_F(ClipboardRepositoryTest, ChangesWhileTheIndexIsBuiltAreNotLost)
+{
+    ClipSummary kept, doomed;
+    std::vector<ClipSummary> library;
+    {
+        auto maker = makeRepository(std::make_shared<InMemoryClipboardStore>());
+        doomed = *maker->record(capture("doomed", 1));
+        kept = *maker->record(capture("kept", 2));
+        library = maker->summaries();
+    }
+    // Starring gives the clip an entry at once; deleting leaves the index empty, so the
+    // entries built from the earlier copy must not be installed over it either.
+    const std::function<void(ClipboardRepository &)> changes[] = {
+        [&](ClipboardRepository &r) { r.toggleFavorite(kept.item.id); },
+        [&](ClipboardRepository &r) { r.deleteClip(doomed.item.id); },
+    };
+    for (const auto &change : changes) {
+        auto scripted = std::make_shared<test::ScriptedStore>();
+        scripted->clips = library;
+        repository = makeRepository(scripted);
+        PoolBlocker blocker; // the load's index build waits in the pool
+        auto loading = repository->load();
+        ASSERT_TRUE(repository->index().entries.empty());
+        change(*repository);
+        blocker.release();
+        test::awaitTask(std::move(loading));
+
+        std::vector<Uuid> expected;
+        for (const auto &summary : repository->summaries())
+            expected.push_back(summary.item.id);
+        EXPECT_EQ(entryIds(repository->index()), expected);
+    }
+}
+
+TEST_F(ClipboardRepositoryTest, EditsKeepTheClipInPlace)
+{
+    const auto first = recorded("first", 1);
+    const auto edited = recorded("https://example.com/a", 2);
+    recorded("last", 3);
+    now = at(500);
+
+    repository->setFormat(ContentFormat::markdown, edited.item.id);
+    auto clip = *repository->summary(edited.item.id);
+    EXPECT_EQ(clip.item.detectedFormat, ContentFormat::markdown);
+    EXPECT_TRUE(clip.item.formatWasOverridden);
+    EXPECT_EQ(clip.title, edited.title);
+    EXPECT_EQ(clip.preview, edited.preview);
+    EXPECT_EQ(clip.item.updatedAt, at(500));
+
+    repository->toggleFavorite(edited.item.id);
+    repository->assign(Uuid::generate(), edited.item.id);
+    now = at(600);
+    repository->replaceText(edited.item.id, "https://example.com/b");
+    clip = *repository->summary(edited.item.id);
+    EXPECT_EQ(repository->summaries()[1].item.id, edited.item.id);
+    EXPECT_EQ(clip.item.rawText, "https://example.com/b");
+    EXPECT_EQ(clip.item.contentHash, ClipboardItem::hash("https://example.com/b"));
+    EXPECT_EQ(clip.item.detectedFormat, ContentFormat::markdown) << "an overridden format stays";
+    EXPECT_EQ(clip.item.createdAt, edited.item.createdAt);
+    EXPECT_TRUE(clip.item.isFavorite);
+    EXPECT_TRUE(clip.item.collectionID);
+    EXPECT_EQ(clip.item.updatedAt, at(600));
+    EXPECT_EQ(repository->index().search("example.com/b"), std::vector{edited.item.id});
+
+    // Unknown ids change nothing; a delete is written all the same.
+    drain();
+    const auto before = repository->summaries();
+    const auto stranger = Uuid::generate();
+    repository->toggleFavorite(stranger);
+    repository->replaceText(stranger, "x");
+    EXPECT_TRUE(pending().empty());
+    repository->deleteClip(stranger);
+    EXPECT_EQ(repository->summaries(), before);
+    EXPECT_EQ(pending(), std::vector{StoreWrite::deleteClips({stranger})});
+
+    repository->deleteClip(first.item.id);
+    EXPECT_EQ(texts(repository->summaries()),
+              (std::vector<std::string>{"last", "https://example.com/b"}));
+    drain();
+    EXPECT_EQ(stored(), repository->summaries());
+}
+
+TEST_F(ClipboardRepositoryTest, ClearingRemovesByRuleOrEverything)
+{
+    const auto a = recorded("a", 1);
+    const auto b = recorded("b", 2);
+    const auto c = recorded("c", 3);
+    repository->toggleFavorite(a.item.id);
+    repository->toggleFavorite(c.item.id);
+    const auto collections = ClipCollection::defaults();
+    repository->saveCollections(collections);
+    drain();
+
+    repository->clear(collections.back()); // Favorites
+    EXPECT_EQ(texts(repository->summaries()), std::vector<std::string>{"b"});
+    EXPECT_EQ(pending(), std::vector{StoreWrite::deleteClips({c.item.id, a.item.id})});
+
+    recorded("d", 4);
+    drain();
+    repository->clear(collections.front()); // All, in one delete
+    EXPECT_TRUE(repository->summaries().empty());
+    EXPECT_EQ(pending().size(), 1u);
+
+    drain();
+    repository->clearAll();
+    EXPECT_EQ(pending(), std::vector{StoreWrite::deleteAll()});
+    EXPECT_EQ(repository->collections(), collections);
+    drain();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(b.item.rawText, "b");
+}
+
+TEST_F(ClipboardRepositoryTest, SavingCollectionsRenumbersAndRebuildsTheIndex)
+{
+    const auto clip = recorded("note", 1);
+    auto x = named("X", CollectionRule::all(), 5);
+    auto y = named("Y", CollectionRule::custom(), 2);
+    auto z = named("Z", CollectionRule::formats({ContentFormat::plainText, ContentFormat::url}), 9);
+    repository->saveCollections({x, y, z});
+    x.sortIndex = 0;
+    y.sortIndex = 1;
+    z.sortIndex = 2;
+    EXPECT_EQ(repository->collections(), (std::vector{x, y, z}));
+    EXPECT_EQ(repository->index().entries.front().collectionName, "z");
+    EXPECT_EQ(pending().back(), StoreWrite::replaceCollections({x, y, z}));
+    EXPECT_EQ(repository->summaries().front(), clip) << "no clip changes";
+}
+
+TEST_F(ClipboardRepositoryTest, ExportListsEarliestFirst)
+{
+    EXPECT_TRUE(repository->exportableItems().empty());
+    recorded("second", 2);
+    recorded("first", 1);
+    recorded("also second", 2);
+    std::vector<std::string> exported;
+    for (const auto &item : repository->exportableItems())
+        exported.push_back(item.rawText);
+    // Equal times keep the library's order (newest recorded first).
+    EXPECT_EQ(exported, (std::vector<std::string>{"first", "also second", "second"}));
+}
+
+TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
+{
+    const auto held = recorded("held", 5);
+    settings.store().setMaximumCharacterCount(20);
+    drain();
+
+    const auto item = [](std::string text, double seconds, std::string statedHash = {}) {
+        ClipboardItem i;
+        i.id = Uuid::generate();
+        i.rawText = text;
+        i.normalizedText = text;
+        i.createdAt = at(seconds);
+        i.updatedAt = i.createdAt;
+        i.contentHash = statedHash.empty() ? ClipboardItem::hash(text) : statedHash;
+        return i;
+    };
+    EXPECT_EQ(repository->importItems({}), 0u);
+    EXPECT_EQ(repository->importItems({item("held", 1)}), 0u);
+    EXPECT_TRUE(pending().empty());
+
+    auto disguised = item("held", 1, ClipboardItem::hash("something else"));
+    auto misstated = item("new text", 3, ClipboardItem::hash("held"));
+    auto clash = item("other text", 7);
+    clash.id = held.item.id;
+    auto twin = item("new text", 4);
+    auto tooLong = item(std::string(21, 'x'), 2);
+    auto longest = item(std::string(20, 'y'), 1);
+
+    EXPECT_EQ(repository->importItems({disguised, misstated, clash, twin, tooLong, longest}), 3u);
+    EXPECT_EQ(texts(repository->summaries()),
+              (std::vector<std::string>{"other text", "held", "new text", std::string(20, 'y')}));
+    const auto &imported = repository->summaries()[2].item;
+    EXPECT_EQ(imported.contentHash, ClipboardItem::hash("new text"));
+    EXPECT_EQ(imported.id, misstated.id);
+    const auto &renamed = repository->summaries()[0].item;
+    EXPECT_NE(renamed.id, held.item.id);
+    EXPECT_EQ(repository->summary(held.item.id)->item.rawText, "held");
+    EXPECT_EQ(repository->index().entries.size(), 4u);
+    EXPECT_EQ(repository->index().search("other"), std::vector{renamed.id});
+
+    drain();
+    EXPECT_EQ(stored().size(), 4u);
+}
+
+TEST_F(ClipboardRepositoryTest, QuitFlushAppliesWhatIsPendingAndReportsWhatIsNot)
+{
+    EXPECT_TRUE(repository->flushBeforeQuitting(std::chrono::seconds(2)).empty());
+
+    recorded("a", 1);
+    recorded("b", 2);
+    EXPECT_TRUE(repository->flushBeforeQuitting(std::chrono::seconds(2)).empty());
+    EXPECT_EQ(texts(stored()), (std::vector<std::string>{"b", "a"}));
+    EXPECT_FALSE(repository->lastErrorMessage());
+
+    auto scripted = std::make_shared<test::ScriptedStore>();
+    scripted->failure = [](const StoreWrite &write) -> std::optional<std::string> {
+        if (write.is<StoreWrite::DeleteAll>())
+            return "the disk is full";
+        return std::nullopt;
+    };
+    repository = makeRepository(scripted);
+    const auto c = recorded("c", 3);
+    repository->clearAll();
+    recorded("d", 4);
+    const auto unapplied = repository->flushBeforeQuitting(std::chrono::seconds(2));
+    EXPECT_EQ(unapplied, std::vector{StoreWrite::deleteAll()});
+    EXPECT_EQ(scripted->received().size(), 2u);
+    EXPECT_EQ(repository->lastErrorMessage(),
+              "Morvane could not save 1 change to the library before quitting.");
+    EXPECT_EQ(c.item.rawText, "c");
+
+    auto silent = std::make_shared<test::ScriptedStore>();
+    silent->holds = true;
+    repository = makeRepository(silent);
+    recorded("e", 5);
+    recorded("f", 6);
+    EXPECT_EQ(repository->flushBeforeQuitting(std::chrono::milliseconds(30)).size(), 2u);
+    EXPECT_EQ(repository->lastErrorMessage(),
+              "Morvane could not save 2 changes to the library before quitting.");
+}
+
+TEST_F(ClipboardRepositoryTest, RejectedWritesReachTheErrorMessageOnce)
+{
+    auto scripted = std::make_shared<test::ScriptedStore>();
+    scripted->failure = [](const StoreWrite &) -> std::optional<std::string> {
+        return "the disk is full";
+    };
+    repository = makeRepository(scripted);
+    QSignalSpy changes(repository.get(), &ClipboardRepository::lastErrorMessageChanged);
+    recorded("a", 1);
+    drain();
+    EXPECT_EQ(repository->lastErrorMessage(), "Morvane could not save a clip: the disk is full");
+    EXPECT_EQ(repository->summaries().size(), 1u) << "the library keeps the change";
+    recorded("b", 2);
+    drain();
+    EXPECT_EQ(changes.count(), 1) << "the same message again notifies nobody";
+    repository->setLastErrorMessage(std::nullopt);
+    EXPECT_EQ(changes.count(), 2);
+}

@@ -1,0 +1,155 @@
+#include "app/persistence/StoreWriter.hpp"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "app/support/ScriptedStore.hpp"
+
+using namespace morvane;
+using test::ScriptedStore;
+
+namespace {
+
+ClipSummary clip(char name, std::string title = "first")
+{
+    ClipSummary summary;
+    std::array<std::uint8_t, 16> bytes{};
+    bytes[0] = static_cast<std::uint8_t>(name);
+    summary.item.id = Uuid(bytes);
+    summary.title = std::move(title);
+    return summary;
+}
+
+StoreWrite upsert(char name, std::string title = "first")
+{
+    return StoreWrite::upsert(clip(name, std::move(title)));
+}
+
+class StoreWriterTest : public ::testing::Test {
+protected:
+    int argc = 1;
+    char name[20] = "morvane_app_tests";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    std::shared_ptr<ScriptedStore> store = std::make_shared<ScriptedStore>();
+    std::unique_ptr<StoreWriter> writer = std::make_unique<StoreWriter>(store);
+    std::vector<std::string> errors;
+
+    void SetUp() override
+    {
+        writer->onError = [this](std::exception_ptr error) {
+            errors.push_back(storeErrorDescription(error));
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(StoreWriterTest, AppliesWritesOneAtATimeInOrder)
+{
+    store->holds = true;
+    writer->enqueue(upsert('A'));
+    writer->enqueue(upsert('B'));
+    writer->enqueue(upsert('C'));
+    EXPECT_TRUE(writer->isDraining());
+    EXPECT_TRUE(store->calls.empty()) << "the drain starts from the event loop";
+
+    test::settleEvents();
+    ASSERT_EQ(store->calls.size(), 1u);
+    EXPECT_EQ(writer->inFlight(), upsert('A'));
+    for (std::size_t i = 0; i < 3; ++i) {
+        store->finish(i);
+        test::settleEvents();
+    }
+    EXPECT_EQ(store->received(), (std::vector{upsert('A'), upsert('B'), upsert('C')}));
+    EXPECT_FALSE(writer->isDraining());
+    EXPECT_FALSE(writer->inFlight());
+}
+
+TEST_F(StoreWriterTest, MergesWritesMadeInOneTurnButNotWithTheWriteInFlight)
+{
+    store->holds = true;
+    writer->enqueue(upsert('A', "one"));
+    writer->enqueue(upsert('A', "two"));
+    test::settleEvents();
+    writer->enqueue(upsert('A', "three"));
+    store->finish(0);
+    test::settleEvents();
+    store->finish(1);
+    test::settleEvents();
+    EXPECT_EQ(store->received(), (std::vector{upsert('A', "two"), upsert('A', "three")}));
+}
+
+TEST_F(StoreWriterTest, ReportsARejectedWriteAndGoesOn)
+{
+    store->failure = [](const StoreWrite &write) -> std::optional<std::string> {
+        if (write == upsert('A'))
+            return "the disk is full";
+        return std::nullopt;
+    };
+    writer->enqueue(upsert('A'));
+    writer->enqueue(upsert('B'));
+    test::settleEvents();
+    EXPECT_EQ(errors, std::vector<std::string>{"Morvane could not save a clip: the disk is full"});
+    EXPECT_EQ(store->received(), (std::vector{upsert('A'), upsert('B')}));
+    EXPECT_FALSE(writer->isDraining());
+
+    // A later write starts a new drain.
+    writer->enqueue(upsert('C'));
+    test::settleEvents();
+    EXPECT_EQ(store->received().back(), upsert('C'));
+}
+
+TEST_F(StoreWriterTest, AnEmptyDeleteOnAnIdleWriterStartsNothing)
+{
+    writer->enqueue(StoreWrite::deleteClips({}));
+    EXPECT_FALSE(writer->isDraining());
+    test::settleEvents();
+    EXPECT_TRUE(store->calls.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StoreWriterTest, ReclaimTakesTheWriteInFlightAndTheQueue)
+{
+    EXPECT_TRUE(writer->reclaimUnfinishedWrites().empty());
+
+    store->holds = true;
+    writer->enqueue(upsert('A'));
+    test::settleEvents();
+    writer->enqueue(upsert('B'));
+    writer->enqueue(StoreWrite::deleteClips({clip('C').item.id}));
+    EXPECT_EQ(
+        writer->reclaimUnfinishedWrites(),
+        (std::vector{upsert('A'), upsert('B'), StoreWrite::deleteClips({clip('C').item.id})}));
+    EXPECT_TRUE(writer->queue().pending.empty());
+    EXPECT_FALSE(writer->inFlight());
+
+    // The running drain picks up a write made after the reclaim once the store answers.
+    writer->enqueue(upsert('D'));
+    store->finish(0);
+    test::settleEvents();
+    store->finish(1);
+    test::settleEvents();
+    EXPECT_EQ(store->received(), (std::vector{upsert('A'), upsert('D')}));
+    EXPECT_FALSE(writer->isDraining());
+}
+
+TEST_F(StoreWriterTest, AWriterGoneWhileTheStoreWorksIsLeftAlone)
+{
+    store->holds = true;
+    writer->enqueue(upsert('A'));
+    writer->enqueue(upsert('B'));
+    test::settleEvents();
+    writer.reset();
+    store->finish(0);
+    test::settleEvents();
+    EXPECT_EQ(store->calls.size(), 1u);
+
+    // A drain scheduled for a writer that is gone by then never runs.
+    writer = std::make_unique<StoreWriter>(store);
+    writer->enqueue(upsert('C'));
+    writer.reset();
+    test::settleEvents();
+    EXPECT_EQ(store->calls.size(), 1u);
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+// A clip store whose answers the test gives: each operation is recorded as the write
+// it stands for, and its future finishes when the test says so (or at once, or fails).
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+
+#include "app/persistence/ClipboardStore.hpp"
+#include "core/persistence/ClipboardStoreError.hpp"
+#include "core/shared/Error.hpp"
+
+namespace morvane {
+
+// Readable failures: a write by its case and the clips it names.
+inline void PrintTo(const StoreWrite &write, std::ostream *out)
+{
+    if (const auto *upsert = write.as<StoreWrite::Upsert>()) {
+        *out << "upsert(" << upsert->summary.item.rawText.substr(0, 30) << ")";
+    } else if (const auto *deletion = write.as<StoreWrite::Delete>()) {
+        *out << "delete(" << deletion->ids.size() << " ids)";
+    } else if (const auto *replace = write.as<StoreWrite::ReplaceCollections>()) {
+        *out << "replaceCollections(" << replace->collections.size() << ")";
+    } else {
+        *out << "deleteAll";
+    }
+}
+
+inline void PrintTo(const ClipSummary &summary, std::ostream *out)
+{
+    *out << "clip(" << summary.item.rawText.substr(0, 30) << ", " << summary.title << ")";
+}
+
+} // namespace morvane
+
+namespace morvane::test {
+
+class ScriptedStore : public ClipboardStore {
+public:
+    struct Call {
+        StoreWrite write;
+        QPromise<void> promise;
+    };
+
+    // When set, operations wait for finish()/fail(); otherwise they finish at once.
+    bool holds = false;
+    // Writes for which this gives a message fail with it (at once, or when finished).
+    std::function<std::optional<std::string>(const StoreWrite &)> failure;
+    std::vector<std::shared_ptr<Call>> calls;
+    std::vector<ClipSummary> clips;
+    CollectionLoad collections;
+    // When set, loading fails with this operation phrase.
+    const char *loadFailure = nullptr;
+
+    std::vector<StoreWrite> received() const
+    {
+        std::vector<StoreWrite> writes;
+        for (const auto &call : calls)
+            writes.push_back(call->write);
+        return writes;
+    }
+
+    void finish(std::size_t index) { settle(*calls.at(index)); }
+
+    QFuture<std::vector<ClipSummary>> loadClips() override
+    {
+        return answer(clips, ClipboardStoreOperation::loadClips);
+    }
+    QFuture<CollectionLoad> loadCollections() override
+    {
+        return answer(collections, ClipboardStoreOperation::loadCollections);
+    }
+    QFuture<void> upsert(ClipSummary summary) override
+    {
+        return record(StoreWrite::upsert(std::move(summary)));
+    }
+    QFuture<void> deleteClips(std::vector<Uuid> ids) override
+    {
+        return record(StoreWrite::deleteClips(std::move(ids)));
+    }
+    QFuture<void> deleteAllClips() override { return record(StoreWrite::deleteAll()); }
+    QFuture<void> replaceCollections(std::vector<ClipCollection> list) override
+    {
+        return record(StoreWrite::replaceCollections(std::move(list)));
+    }
+
+private:
+    template <typename T> QFuture<T> answer(const T &value, const char *operation)
+    {
+        QPromise<T> promise;
+        promise.start();
+        if (loadFailure && std::string_view(loadFailure) == operation) {
+            promise.setException(std::make_exception_ptr(
+                Failure(ClipboardStoreError::operationFailed(operation, "the file is damaged"))));
+        } else {
+            promise.addResult(value);
+        }
+        promise.finish();
+        return promise.future();
+    }
+
+    QFuture<void> record(StoreWrite write)
+    {
+        auto call = std::make_shared<Call>();
+        call->write = std::move(write);
+        call->promise.start();
+        auto future = call->promise.future();
+        calls.push_back(call);
+        if (!holds) {
+            settle(*call);
+        }
+        return future;
+    }
+
+    void settle(Call &call)
+    {
+        if (failure) {
+            if (auto message = failure(call.write)) {
+                call.promise.setException(std::make_exception_ptr(
+                    Failure(ClipboardStoreError::operationFailed("save a clip", *message))));
+            }
+        }
+        call.promise.finish();
+    }
+};
+
+// Waits, running the event loop, until the future has finished; then its result.
+template <typename T> T awaitResult(QFuture<T> future)
+{
+    QDeadlineTimer deadline(5000);
+    while (!future.isFinished()) {
+        if (deadline.hasExpired()) {
+            throw std::runtime_error("the store did not answer");
+        }
+        QCoreApplication::processEvents();
+        QThread::usleep(50);
+    }
+    if constexpr (!std::is_void_v<T>) {
+        return future.result();
+    } else {
+        future.waitForFinished();
+    }
+}
+
+// Runs the posted events of the main thread until nothing is left to do.
+inline void settleEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace morvane::test

@@ -1,0 +1,256 @@
+#include "store/persistence/SqliteClipboardStore.hpp"
+
+#include <fstream>
+
+#include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
+
+#include "core/persistence/StoredClip.hpp"
+#include "core/shared/Error.hpp"
+#include "support/TempDir.hpp"
+
+using namespace morvane;
+
+namespace {
+
+ClipSummary clip(std::string text, double created, std::string title = "title")
+{
+    ClipSummary summary;
+    auto &item = summary.item;
+    item.id = Uuid::generate();
+    item.rawText = text;
+    item.normalizedText = text;
+    item.createdAt = dateFromReferenceSecondsUnchecked(created);
+    item.updatedAt = item.createdAt;
+    item.contentHash = ClipboardItem::hash(text);
+    summary.title = std::move(title);
+    summary.preview = text.substr(0, 10);
+    summary.searchText = text;
+    return summary;
+}
+
+ClipCollection collection(std::string name, std::int64_t sortIndex,
+                          CollectionRule rule = CollectionRule::custom())
+{
+    return {Uuid::generate(), std::move(name), "folder", std::move(rule), sortIndex};
+}
+
+std::vector<std::string> names(const std::vector<ClipCollection> &list)
+{
+    std::vector<std::string> out;
+    for (const auto &c : list)
+        out.push_back(c.name);
+    return out;
+}
+
+std::vector<Uuid> ids(const std::vector<ClipSummary> &list)
+{
+    std::vector<Uuid> out;
+    for (const auto &s : list)
+        out.push_back(s.item.id);
+    return out;
+}
+
+// Another connection to the same file, as a test's way to reach under the store.
+SQLite::Database rawConnection(const std::filesystem::path &path)
+{
+    return SQLite::Database(path.string(), SQLite::OPEN_READWRITE);
+}
+
+std::string failureText(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const Failure<ClipboardStoreError> &failure) {
+        return failure.error().description();
+    }
+    return "no failure";
+}
+
+class SqliteClipboardStoreTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::filesystem::path path = dir / "Morvane" / SqliteClipboardStore::fileName;
+};
+
+} // namespace
+
+TEST_F(SqliteClipboardStoreTest, KeepsEveryFieldAcrossReopeningNewestFirst)
+{
+    auto full = clip("caf\u00E9 \u05E9\u05DC\u05D5\u05DD \xF0\x9F\x98\x80 with a\0NUL", 100);
+    full.item.rawText.push_back('\0');
+    full.item.rawText += "tail";
+    auto &item = full.item;
+    item.detectedFormat = ContentFormat::claudeResponse;
+    item.sourceApplicationName = "Claude Code";
+    item.sourceBundleIdentifier = "com.anthropic.claude";
+    item.updatedAt = item.createdAt + std::chrono::nanoseconds(123'456'789);
+    item.isFavorite = true;
+    item.collectionID = Uuid::generate();
+    item.formatWasOverridden = true;
+    item.isSensitive = true;
+    item.expiresAt = item.createdAt + std::chrono::seconds(300);
+    const auto oldest = clip("oldest", 10);
+    const auto newest = clip("newest", 1000);
+    auto undated = clip("undated", 0);
+    undated.item.createdAt = distantPast;
+
+    {
+        SqliteClipboardStore store(path);
+        EXPECT_TRUE(store.loadClips().empty());
+        EXPECT_EQ(store.loadCollections(), CollectionLoad{});
+        for (const auto &summary : {oldest, newest, full, undated})
+            store.upsert(summary);
+    }
+    SqliteClipboardStore reopened(path);
+    EXPECT_EQ(reopened.loadClips(), (std::vector{newest, full, oldest, undated}));
+}
+
+TEST_F(SqliteClipboardStoreTest, UpsertReplacesTheRecordWithTheSameId)
+{
+    SqliteClipboardStore store(path);
+    auto first = clip("first", 1);
+    first.item.sourceApplicationName = "Terminal";
+    first.item.expiresAt = first.item.createdAt;
+    store.upsert(first);
+    store.upsert(clip("other", 2));
+
+    auto changed = first;
+    changed.title = "renamed";
+    changed.item.sourceApplicationName.reset();
+    changed.item.expiresAt.reset();
+    store.upsert(changed);
+
+    const auto loaded = store.loadClips();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[1], changed);
+}
+
+TEST_F(SqliteClipboardStoreTest, AppliesEachKindOfWrite)
+{
+    SqliteClipboardStore store(path);
+    const auto a = clip("a", 1);
+    const auto b = clip("b", 2);
+    const auto c = clip("c", 3);
+    const auto kept = collection("Kept", 0);
+
+    store.apply(StoreWrite::upsert(a));
+    store.apply(StoreWrite::upsert(b));
+    store.apply(StoreWrite::upsert(c));
+    store.apply(StoreWrite::replaceCollections({kept}));
+    EXPECT_EQ(ids(store.loadClips()), (std::vector{c.item.id, b.item.id, a.item.id}));
+
+    store.apply(StoreWrite::deleteClips({}));
+    store.apply(StoreWrite::deleteClips({Uuid::generate()}));
+    EXPECT_EQ(store.loadClips().size(), 3u);
+
+    store.apply(StoreWrite::deleteClips({b.item.id, Uuid::generate()}));
+    EXPECT_EQ(ids(store.loadClips()), (std::vector{c.item.id, a.item.id}));
+
+    store.apply(StoreWrite::deleteAll());
+    EXPECT_TRUE(store.loadClips().empty());
+    EXPECT_EQ(store.loadCollections().collections, std::vector{kept});
+
+    store.apply(StoreWrite::replaceCollections({}));
+    EXPECT_TRUE(store.loadCollections().collections.empty());
+}
+
+TEST_F(SqliteClipboardStoreTest, LoadsCollectionsInSortOrder)
+{
+    SqliteClipboardStore store(path);
+    store.replaceCollections({collection("Two", 2), collection("Zero", 0), collection("One", 1)});
+    EXPECT_EQ(names(store.loadCollections().collections),
+              (std::vector<std::string>{"Zero", "One", "Two"}));
+    const auto defaults = ClipCollection::defaults();
+    store.replaceCollections(defaults);
+    EXPECT_EQ(store.loadCollections().collections, defaults);
+}
+
+TEST_F(SqliteClipboardStoreTest, KeepsUnreadableCollectionsUntouchedAndCountsThem)
+{
+    SqliteClipboardStore store(path);
+    store.replaceCollections({collection("Work", 0)});
+    {
+        auto raw = rawConnection(path);
+        raw.exec("INSERT INTO collections (identifier, name, symbolName, ruleData, sortIndex)"
+                 " VALUES ('8F1C2D5E-0000-4000-8000-000000000001', 'Later', 'star',"
+                 " '{\"someLaterRule\":{}}', 1)");
+    }
+    auto load = store.loadCollections();
+    EXPECT_EQ(names(load.collections), std::vector<std::string>{"Work"});
+    EXPECT_EQ(load.unreadableCount, 1u);
+
+    // Saving the readable ones again leaves the unreadable record as it was.
+    store.replaceCollections({collection("Home", 0)});
+    load = store.loadCollections();
+    EXPECT_EQ(names(load.collections), std::vector<std::string>{"Home"});
+    EXPECT_EQ(load.unreadableCount, 1u);
+    auto raw = rawConnection(path);
+    EXPECT_EQ(raw.execAndGet("SELECT ruleData FROM collections WHERE name = 'Later'").getString(),
+              "{\"someLaterRule\":{}}");
+}
+
+TEST_F(SqliteClipboardStoreTest, AFailedWriteLeavesTheStoreAsItWasAndSaysWhat)
+{
+    SqliteClipboardStore store(path);
+    const auto first = clip("first", 1);
+    store.upsert(first);
+    store.replaceCollections({collection("Old", 0)});
+    {
+        auto raw = rawConnection(path);
+        raw.exec("CREATE TRIGGER refuseClip BEFORE INSERT ON clips WHEN NEW.rawText = 'refused'"
+                 " BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+        raw.exec("CREATE TRIGGER refuseUpdate BEFORE UPDATE ON clips WHEN NEW.rawText = 'refused'"
+                 " BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+        raw.exec("CREATE TRIGGER refuseCollection BEFORE INSERT ON collections"
+                 " WHEN NEW.name = 'Refused' BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    }
+
+    EXPECT_EQ(failureText([&] { store.upsert(clip("refused", 2)); }),
+              "Morvane could not save a clip: disk says no");
+    auto edited = first;
+    edited.item.rawText = "refused";
+    EXPECT_EQ(failureText([&] { store.upsert(edited); }),
+              "Morvane could not save a clip: disk says no");
+    // The old collections were deleted before the refused insert: all of it goes back.
+    EXPECT_EQ(failureText([&] {
+                  store.replaceCollections({collection("New", 0), collection("Refused", 1)});
+              }),
+              "Morvane could not save collections: disk says no");
+
+    const auto next = clip("next", 3);
+    store.upsert(next);
+    EXPECT_EQ(store.loadClips(), (std::vector{next, first}));
+    EXPECT_EQ(names(store.loadCollections().collections), std::vector<std::string>{"Old"});
+}
+
+TEST_F(SqliteClipboardStoreTest, FailedReadsAndOpeningsSayWhat)
+{
+    {
+        SqliteClipboardStore store(path);
+        store.upsert(clip("a", 1));
+        auto raw = rawConnection(path);
+        raw.exec("UPDATE clips SET identifier = 'not an id'");
+        EXPECT_EQ(failureText([&] {
+                      store.loadClips();
+                  }).rfind("Morvane could not read the library: ", 0),
+                  0u);
+        raw.exec("DROP TABLE collections");
+        EXPECT_EQ(failureText([&] {
+                      store.loadCollections();
+                  }).rfind("Morvane could not read collections: ", 0),
+                  0u);
+        EXPECT_EQ(failureText([&] { store.deleteAllClips(); }), "no failure");
+        raw.exec("PRAGMA user_version = 2");
+    }
+    const auto later = failureText([&] { SqliteClipboardStore store(path); });
+    EXPECT_EQ(later, "Morvane could not open its library: the library was written by a later "
+                     "version of Morvane");
+
+    const auto garbage = dir / "garbage.store";
+    std::ofstream(garbage) << std::string(8192, 'x');
+    EXPECT_EQ(failureText([&] {
+                  SqliteClipboardStore store(garbage);
+              }).rfind("Morvane could not open its library: ", 0),
+              0u);
+}
