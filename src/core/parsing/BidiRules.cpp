@@ -3,7 +3,6 @@
 #include <array>
 
 #include "core/text/CharacterProperties.hpp"
-#include "core/text/ScalarProperties.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::BidiRules {

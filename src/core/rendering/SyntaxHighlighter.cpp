@@ -2,7 +2,6 @@
 
 #include "core/rendering/LanguageSyntax.hpp"
 #include "core/text/CharacterProperties.hpp"
-#include "core/text/Characters.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::SyntaxHighlighter {

@@ -17,6 +17,14 @@ bool isLetter(char32_t c);
 bool isNumber(char32_t c);
 // Scalars with the Lowercase property.
 bool isLowercase(char32_t c);
+// Scalars with the Uppercase property.
+bool isUppercase(char32_t c);
+// General categories Mn, Mc and Me.
+bool isMark(char32_t c);
+// General categories Nd, Nl and No.
+bool isNumberCategory(char32_t c);
+// General categories Cc and Cf.
+bool isControlOrFormat(char32_t c);
 // The numeric value of a scalar when it is a whole number, else absent.
 std::optional<std::int64_t> wholeNumberValue(char32_t c);
 // Scalars that attach to the scalar before them (combining marks, joiners, spacing

@@ -268,6 +268,18 @@ std::size_t graphemeCount(std::string_view text)
     return count;
 }
 
+std::vector<bool> graphemeBoundaryFlags(std::string_view text)
+{
+    std::vector<bool> flags(text.size() + 1, false);
+    flags[0] = true;
+    flags[text.size()] = true;
+    forEachBoundary(text, [&](std::size_t boundary) {
+        flags[boundary] = true;
+        return true;
+    });
+    return flags;
+}
+
 bool hasMoreGraphemesThan(std::string_view text, std::size_t limit)
 {
     if (text.size() <= limit) {

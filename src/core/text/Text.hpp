@@ -12,6 +12,8 @@ namespace morvane::text {
 
 // Extended grapheme clusters (user-perceived characters).
 std::size_t graphemeCount(std::string_view text);
+// One flag per byte offset 0…size: true where a character begins or the text ends.
+std::vector<bool> graphemeBoundaryFlags(std::string_view text);
 // The first `count` characters (all of the text when it has fewer).
 std::string_view graphemePrefix(std::string_view text, std::size_t count);
 // True when the text has more than `limit` characters; stops counting past the limit.

@@ -1,6 +1,7 @@
 #include "app/clipboard/ClipboardRepository.hpp"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -112,7 +113,9 @@ protected:
     // Lets the writer hand everything queued to the store.
     void drain()
     {
-        for (int i = 0; i < 200 && (repository->writer().isDraining()); ++i) {
+        // A deadline rather than a count of rounds: a loaded machine may take a while.
+        QDeadlineTimer deadline(10000);
+        while (repository->writer().isDraining() && !deadline.hasExpired()) {
             settleEvents();
             QThread::usleep(200);
         }

@@ -1,4 +1,4 @@
-#include "core/text/Characters.hpp"
+#include "core/text/CharacterProperties.hpp"
 
 #include <gtest/gtest.h>
 
