@@ -519,13 +519,16 @@ std::string ClipboardRepository::collectionNames(const ClipboardItem &item,
                                                  const std::vector<ClipCollection> &collections)
 {
     std::string names;
+    bool first = true;
     for (const auto &collection : collections) {
         if (collection.rule.isAll() || !collection.rule.matches(item, collection.id)) {
             continue;
         }
-        if (!names.empty()) {
+        // One blank between every two names, even when a name is empty.
+        if (!first) {
             names += ' ';
         }
+        first = false;
         names += collection.name;
     }
     return names;

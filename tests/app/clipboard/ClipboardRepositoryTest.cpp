@@ -244,6 +244,11 @@ TEST_F(ClipboardRepositoryTest, IndexEntriesCarryFoldedTitlesAndCollectionNames)
     EXPECT_EQ(ClipboardRepository::collectionNames(repository->summary(clip.item.id)->item,
                                                    repository->collections()),
               "Favorites W\u00D6RK");
+    // A collection without a name still takes its place between the blanks.
+    EXPECT_EQ(ClipboardRepository::collectionNames(repository->summary(clip.item.id)->item,
+                                                   {named("", CollectionRule::favorites()), work,
+                                                    named("", CollectionRule::favorites())}),
+              " W\u00D6RK ");
     ASSERT_EQ(repository->index().entries.size(), 1u);
     const auto &entry = repository->index().entries.front();
     EXPECT_EQ(entry.title, "release notes");
