@@ -106,10 +106,15 @@ int writeAndRename(const std::filesystem::path &target, const std::filesystem::p
     };
     if (exists) {
         // Owner first: changing it may clear set-id bits that the mode then restores.
-        // Only the superuser may give a file away, so a refusal is expected and ignored.
-        if (original.st_uid != ::geteuid() || original.st_gid != ::getegid()) {
+        // Compared with what the new file got, not with our own ids: a folder with the
+        // set-group-id bit hands its group to new files. Only the superuser may give a
+        // file away, so a refusal is expected; the group alone may still be allowed.
+        struct stat created {};
+        if (::fstat(fd.get(), &created) == 0 &&
+            (created.st_uid != original.st_uid || created.st_gid != original.st_gid) &&
+            ::fchown(fd.get(), original.st_uid, original.st_gid) != 0) {
             [[maybe_unused]] const int ignored =
-                ::fchown(fd.get(), original.st_uid, original.st_gid);
+                ::fchown(fd.get(), static_cast<uid_t>(-1), original.st_gid);
         }
         if (::fchmod(fd.get(), original.st_mode & 07777) != 0) {
             return failed(errno);

@@ -185,4 +185,19 @@ TEST(FileWriter, KeepsTheOwnerWhereTheSystemAllowsIt)
     EXPECT_EQ(status.st_uid, 4321u);
     EXPECT_EQ(status.st_gid, 4322u);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+    // In a folder that hands its group to new files, a file of the saver's own group keeps
+    // that group.
+    std::filesystem::create_directory(dir / "shared");
+    ASSERT_EQ(::chown((dir / "shared").c_str(), 0, 4322), 0);
+    ASSERT_EQ(::chmod((dir / "shared").c_str(), 02775), 0);
+    writeBytes(dir / "shared" / "mine.txt", "old\n");
+    ASSERT_EQ(::chown((dir / "shared" / "mine.txt").c_str(), ::geteuid(), ::getegid()), 0);
+    TextFile mine = TextFileReader::read(dir / "shared" / "mine.txt");
+    mine.buffer = "new\n";
+
+    FileWriter::writeSynchronously(mine);
+    ASSERT_EQ(::stat((dir / "shared" / "mine.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    EXPECT_EQ(status.st_gid, ::getegid());
 }
