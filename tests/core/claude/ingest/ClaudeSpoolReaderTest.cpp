@@ -166,6 +166,7 @@ TEST(ClaudeSpoolReader, CoercesPidAndBridgeVersion)
     } versions[] = {
         {R"("bridgeVersion":"1")", "1"},         {R"("bridgeVersion":2)", "2"},
         {R"("bridgeVersion":2.5)", "2.5"},       {R"("bridgeVersion":false)", std::nullopt},
+        {R"("bridgeVersion":9007199254740993)", "9007199254740993"},
         {R"("bridgeVersion":{})", std::nullopt}, {R"("other":2)", std::nullopt},
     };
     for (const auto &c : versions) {
