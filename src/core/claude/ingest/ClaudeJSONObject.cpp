@@ -19,6 +19,21 @@ std::optional<ClaudeJSONValue> parseClaudeJSON(std::string_view text, std::size_
     return value;
 }
 
+std::optional<std::string> integerText(const ClaudeJSONValue &value)
+{
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (!numbers::narrow<std::int64_t>(number)) {
+            return std::nullopt;
+        }
+        return std::to_string(number);
+    }
+    if (value.is_number_integer()) {
+        return std::to_string(value.get<std::int64_t>());
+    }
+    return std::nullopt;
+}
+
 std::optional<ClaudeJSONObject> ClaudeJSONObject::parse(std::string_view text)
 {
     auto value = parseClaudeJSON(text);
@@ -53,8 +68,8 @@ std::optional<std::string> ClaudeJSONObject::string(std::string_view key) const
     if (v->is_string()) {
         return v->get<std::string>();
     }
-    if (v->is_number_integer() && !v->is_number_unsigned()) {
-        return std::to_string(v->get<std::int64_t>());
+    if (const auto whole = integerText(*v)) {
+        return whole;
     }
     if (v->is_number()) {
         return NumberText::decimalText(v->get<double>());

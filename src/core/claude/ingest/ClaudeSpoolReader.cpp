@@ -142,8 +142,8 @@ std::optional<std::string> string(const ClaudeJSONValue *value)
     if (value->is_string()) {
         return value->get<std::string>();
     }
-    if (value->is_number_integer() && !value->is_number_unsigned()) {
-        return std::to_string(value->get<std::int64_t>());
+    if (auto whole = integerText(*value)) {
+        return whole;
     }
     if (value->is_number()) {
         return NumberText::decimalText(value->get<double>());

@@ -164,9 +164,13 @@ TEST(ClaudeSpoolReader, CoercesPidAndBridgeVersion)
         std::string member;
         std::optional<std::string> version;
     } versions[] = {
-        {R"("bridgeVersion":"1")", "1"},         {R"("bridgeVersion":2)", "2"},
-        {R"("bridgeVersion":2.5)", "2.5"},       {R"("bridgeVersion":false)", std::nullopt},
-        {R"("bridgeVersion":{})", std::nullopt}, {R"("other":2)", std::nullopt},
+        {R"("bridgeVersion":"1")", "1"},
+        {R"("bridgeVersion":2)", "2"},
+        {R"("bridgeVersion":2.5)", "2.5"},
+        {R"("bridgeVersion":false)", std::nullopt},
+        {R"("bridgeVersion":9007199254740993)", "9007199254740993"},
+        {R"("bridgeVersion":{})", std::nullopt},
+        {R"("other":2)", std::nullopt},
     };
     for (const auto &c : versions) {
         EXPECT_EQ(parsed(envelope(c.member)).bridgeVersion, c.version) << c.member;
