@@ -80,7 +80,8 @@ int markdownScore(std::string_view text, const Lines &lines)
         if (listItems < 2 && isListItem(line)) {
             ++listItems;
         }
-        quote = quote || text::trimmedLeadingBlanks(line).starts_with("> ");
+        // Trimmed at both ends: a ">" followed only by blanks quotes nothing.
+        quote = quote || text::trimmedBlanks(line).starts_with("> ");
         if (pipeLines < 2 && countOf(line, '|') >= 2) {
             ++pipeLines;
         }

@@ -98,6 +98,8 @@ TEST(ContentClassifier, ScoresMarkdownFeaturesOnceEach)
         {"1. a\n2) b", 1},
         {"**bold**", 1},
         {"  > quoted", 1},
+        {"a\n> \nb", 0},
+        {"a\n  >\t \nb", 0},
         {"| a | b |\n| c | d |", 1},
         {"[text](target)", 1},
         {"# H\n```\n- a\n* b\n**x** > no\n> q\n|a|b|\n|c|d|\n[l](u)", 9},
