@@ -81,6 +81,12 @@ void forward(std::string_view channel)
     action.sa_handler = handleAlarm;
     ::sigemptyset(&action.sa_mask);
     ::sigaction(SIGALRM, &action, nullptr);
+    // A signal mask is inherited across exec: a caller that blocks SIGALRM must not leave the
+    // run without its time limit.
+    sigset_t alarm;
+    ::sigemptyset(&alarm);
+    ::sigaddset(&alarm, SIGALRM);
+    ::sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
 
     itimerval timer = {};
     timer.it_value.tv_sec = budgetMilliseconds / 1000;
@@ -115,6 +121,9 @@ int main(int argc, char **argv)
     using namespace morvane;
     budgetMilliseconds = 50;
     ::signal(SIGPIPE, SIG_IGN);
+    // Under a file-size limit a spool write past it then fails and is undone, instead of
+    // ending the run with half a line in the file and a failed status.
+    ::signal(SIGXFSZ, SIG_IGN);
 
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const auto has = [&](std::string_view option) {

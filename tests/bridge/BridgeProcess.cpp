@@ -76,7 +76,12 @@ BridgeProcess::BridgeProcess(const BridgeRun &run) : m_keepInputOpen(run.keepInp
         if (run.fileSizeLimit) {
             const rlimit limit{*run.fileSizeLimit, *run.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            ::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails instead of killing
+        }
+        if (run.alarmBlocked) {
+            sigset_t alarm;
+            ::sigemptyset(&alarm);
+            ::sigaddset(&alarm, SIGALRM);
+            ::sigprocmask(SIG_BLOCK, &alarm, nullptr);
         }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);

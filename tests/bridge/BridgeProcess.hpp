@@ -20,6 +20,7 @@ struct BridgeRun {
     std::string input;
     bool keepInputOpen = false; // standard input stays open, without data, until the run ends
     std::optional<rlim_t> fileSizeLimit;
+    bool alarmBlocked = false; // the run inherits a signal mask that blocks SIGALRM
     std::string workingDirectory;
 };
 

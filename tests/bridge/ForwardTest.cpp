@@ -230,18 +230,22 @@ TEST(BridgeRun, ChoosesItsModeFromTheArguments)
 // run beyond its budget.
 TEST(BridgeRun, EndsByItsTimerWhenStandardInputStaysOpen)
 {
-    BridgeHome home;
-    FakeListener listener(home.socketPath());
-    auto run = bridgeRun({"--event", "hook"}, home.environment(), "{\"partial\":");
-    run.keepInputOpen = true;
+    for (const bool alarmBlocked : {false, true}) {
+        SCOPED_TRACE(alarmBlocked ? "started with SIGALRM blocked" : "plain start");
+        BridgeHome home;
+        FakeListener listener(home.socketPath());
+        auto run = bridgeRun({"--event", "hook"}, home.environment(), "{\"partial\":");
+        run.keepInputOpen = true;
+        run.alarmBlocked = alarmBlocked;
 
-    const auto result = runBridge(run);
-    EXPECT_TRUE(result.exitedNormally);
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_GE(result.elapsed, 45ms);
-    EXPECT_LT(result.elapsed, 2s);
-    EXPECT_FALSE(listener.waitForConnections(1, 50ms));
-    EXPECT_FALSE(fs::exists(home.spoolFolder()));
+        const auto result = runBridge(run);
+        EXPECT_TRUE(result.exitedNormally);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_GE(result.elapsed, 45ms);
+        EXPECT_LT(result.elapsed, 2s);
+        EXPECT_FALSE(listener.waitForConnections(1, 50ms));
+        EXPECT_FALSE(fs::exists(home.spoolFolder()));
+    }
 }
 
 } // namespace
