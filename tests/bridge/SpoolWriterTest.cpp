@@ -180,30 +180,41 @@ bool waitsForLock(pid_t pid)
 // claimed one.
 TEST(SpoolWriter, AppendsToTheFileAtThePathWhenItsOwnWasClaimedMeanwhile)
 {
-    BridgeHome home;
-    const auto file = home.spoolFolder() / todaysFileName();
-    const auto claimed = home.spoolFolder() / (todaysFileName() + ".1.claim");
-    writeFile(file, "old\n");
-    HeldLock lock(file);
+    // The bridge must be seen waiting for the lock within its 50 ms life; a loaded machine
+    // may start it too late, so a run that never got there is tried again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        BridgeHome home;
+        const auto file = home.spoolFolder() / todaysFileName();
+        const auto claimed = home.spoolFolder() / (todaysFileName() + ".1.claim");
+        writeFile(file, "old\n");
+        HeldLock lock(file);
 
-    BridgeProcess appender(bridgeRun({"--event", "hook"}, home.environment(), "new"));
-    const auto giveUp = std::chrono::steady_clock::now() + 45ms;
-    bool waiting = false;
-    while (!(waiting = waitsForLock(appender.pid())) && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(200us);
+        BridgeProcess appender(bridgeRun({"--event", "hook"}, home.environment(), "new"));
+        const auto giveUp = std::chrono::steady_clock::now() + 45ms;
+        bool waiting = false;
+        while (!(waiting = waitsForLock(appender.pid())) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(200us);
+        }
+        if (!waiting) {
+            lock.release();
+            appender.wait();
+            continue;
+        }
+        fs::rename(file, claimed);
+        lock.release();
+
+        const auto result = appender.wait();
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(readFile(claimed), "old\n");
+        const auto line = readFile(file);
+        EXPECT_TRUE(line.starts_with(R"({"v":1,)")) << line;
+        EXPECT_TRUE(line.ends_with(R"("payload":"new"})"
+                                   "\n"))
+            << line;
+        return;
     }
-    ASSERT_TRUE(waiting) << "the bridge never waited for the lock";
-    fs::rename(file, claimed);
-    lock.release();
-
-    const auto result = appender.wait();
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(readFile(claimed), "old\n");
-    const auto line = readFile(file);
-    EXPECT_TRUE(line.starts_with(R"({"v":1,)")) << line;
-    EXPECT_TRUE(line.ends_with(R"("payload":"new"})"
-                               "\n"))
-        << line;
+    FAIL() << "the bridge never waited for the lock";
 }
 
 } // namespace
