@@ -1,11 +1,19 @@
 #pragma once
 
 // The shared look handed down a tree of views: the palette, the typography, the text scale,
-// the document font selection, the document direction and the select-all flag. A window root makes one for its
-// subtree; a view finds the nearest one above it with `of`, or the defaults when there is
-// none. A setter that leaves a value equal refreshes nobody.
+// the document font selection, the document direction and the select-all flag. A window root
+// makes one for its subtree; a view finds the nearest one above it with `of`, or the defaults
+// when there is none. Each value is inherited on its own: an environment nested in another
+// (a document view's, which sets only the document values) reads every value it has not set
+// from the environment above and passes on its changes. A setter that leaves a value equal
+// refreshes nobody.
 
+#include <optional>
+#include <vector>
+
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 
 #include "core/parsing/TextDirection.hpp"
 #include "core/settings/FontSelection.hpp"
@@ -26,12 +34,12 @@ public:
     // the defaults when none does.
     static const ViewEnvironment &of(const QObject *object);
 
-    const MorvanePalette &palette() const { return m_palette; }
-    const Typography &typography() const { return m_typography; }
-    TextScale textScale() const { return m_textScale; }
-    const FontSelection &fontSelection() const { return m_fontSelection; }
-    TextDirection documentDirection() const { return m_documentDirection; }
-    bool isEverythingSelected() const { return m_isEverythingSelected; }
+    const MorvanePalette &palette() const;
+    const Typography &typography() const;
+    TextScale textScale() const;
+    const FontSelection &fontSelection() const;
+    TextDirection documentDirection() const;
+    bool isEverythingSelected() const;
 
     void setPalette(const MorvanePalette &palette);
     void setTypography(const Typography &typography);
@@ -48,15 +56,30 @@ signals:
     void documentDirectionChanged();
     void everythingSelectedChanged();
 
-private:
-    ViewEnvironment() = default; // the defaults, owned by no tree
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
-    MorvanePalette m_palette = MorvanePalette::dark();
-    Typography m_typography = Typography::standard();
-    TextScale m_textScale = TextScale::standard();
-    FontSelection m_fontSelection = FontSelection::standard();
-    TextDirection m_documentDirection = TextDirection::leftToRight;
-    bool m_isEverythingSelected = false;
+private:
+    ViewEnvironment(); // the defaults, owned by no tree
+
+    // The environment above this one's root, or the defaults.
+    const ViewEnvironment &above() const;
+    // Passes on the changes of the environment above to the values not set here. Redone
+    // when a widget root moves to another parent, and on any read that finds another
+    // environment above (a plain object's move sends no event).
+    void followAbove() const;
+    const ViewEnvironment &currentAbove() const;
+
+    // Absent: not set here, read from above.
+    std::optional<MorvanePalette> m_palette;
+    std::optional<Typography> m_typography;
+    std::optional<TextScale> m_textScale;
+    std::optional<FontSelection> m_fontSelection;
+    std::optional<TextDirection> m_documentDirection;
+    std::optional<bool> m_isEverythingSelected;
+
+    mutable QPointer<const ViewEnvironment> m_followed;
+    mutable std::vector<QMetaObject::Connection> m_following;
 };
 
 } // namespace morvane

@@ -36,6 +36,44 @@ TEST(ViewEnvironment, ViewsReadTheNearestEnvironmentAbove)
     EXPECT_EQ(&ViewEnvironment::of(documentEnvironment), documentEnvironment);
 }
 
+TEST(ViewEnvironment, ANestedEnvironmentInheritsEveryValueItDoesNotSet)
+{
+    QObject window;
+    auto *windowEnvironment = new ViewEnvironment(&window);
+    windowEnvironment->setPalette(ThemePalettes::nord());
+    auto *document = new QObject(&window);
+    auto *documentEnvironment = new ViewEnvironment(document);
+    const FontSelection serif{"Lora", "Frank Ruhl Libre"};
+    documentEnvironment->setFontSelection(serif);
+    auto *paragraph = new QObject(document);
+
+    // The window's palette reaches the paragraph through the document's environment.
+    EXPECT_EQ(ViewEnvironment::of(paragraph).palette(), ThemePalettes::nord());
+    EXPECT_EQ(ViewEnvironment::of(paragraph).fontSelection(), serif);
+
+    QSignalSpy palette(documentEnvironment, &ViewEnvironment::paletteChanged);
+    QSignalSpy selection(documentEnvironment, &ViewEnvironment::fontSelectionChanged);
+    QSignalSpy scale(documentEnvironment, &ViewEnvironment::textScaleChanged);
+    windowEnvironment->setPalette(ThemePalettes::oneLight());                  // passed on
+    windowEnvironment->setFontSelection(FontSelection{"Inter", std::nullopt}); // set below
+    documentEnvironment->setTextScale(TextScale::standard()); // equal to what it inherits
+    EXPECT_EQ(palette.count(), 1);
+    EXPECT_EQ(selection.count(), 0);
+    EXPECT_EQ(scale.count(), 0);
+    EXPECT_EQ(documentEnvironment->palette(), ThemePalettes::oneLight());
+    EXPECT_EQ(documentEnvironment->fontSelection(), serif);
+
+    // A view built apart and then placed in the window follows the window from then on.
+    QObject apart;
+    auto *latecomer = new ViewEnvironment(&apart);
+    apart.setParent(&window);
+    EXPECT_EQ(latecomer->palette(), ThemePalettes::oneLight());
+    QSignalSpy latePalette(latecomer, &ViewEnvironment::paletteChanged);
+    windowEnvironment->setPalette(MorvanePalette::light());
+    EXPECT_EQ(latePalette.count(), 1);
+    apart.setParent(nullptr);
+}
+
 TEST(ViewEnvironment, AnEqualValueRefreshesNobody)
 {
     QObject window;
