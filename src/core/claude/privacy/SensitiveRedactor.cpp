@@ -92,29 +92,19 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view lowerSuffix)
     });
 }
 
-// Where the value of the line's header begins (just after the colon of the first header
-// name that occurs, the names tried in list order, compared without regard to case), or
-// npos. Every name ends in a colon, so only the colons of the line are looked at.
+// Where the value of the line's first header begins (just after the colon of the header
+// name that occurs first, compared without regard to case), or npos. Every name ends in a
+// colon, so only the colons of the line are looked at. The earliest header decides, so a
+// key in an "x-api-key:" header is not kept because an "Authorization:" header follows it.
 std::size_t headerValueStart(std::string_view line)
 {
-    std::array<std::size_t, headerNames.size()> first;
-    first.fill(std::string_view::npos);
     for (auto colon = line.find(':'); colon != std::string_view::npos;
          colon = line.find(':', colon + 1)) {
         const auto before = line.substr(0, colon + 1);
-        for (std::size_t n = 0; n < headerNames.size(); ++n) {
-            if (first[n] == std::string_view::npos &&
-                endsWithIgnoringCase(before, headerNames[n])) {
-                first[n] = colon + 1;
-            }
-        }
-        if (first[0] != std::string_view::npos) {
-            break; // the first name decides as soon as it occurs
-        }
-    }
-    for (const auto start : first) {
-        if (start != std::string_view::npos) {
-            return start;
+        if (std::any_of(headerNames.begin(), headerNames.end(), [&](std::string_view name) {
+                return endsWithIgnoringCase(before, name);
+            })) {
+            return colon + 1;
         }
     }
     return std::string_view::npos;
@@ -333,12 +323,18 @@ std::string redact(std::string_view text)
         if (const auto end = headerValueStart(line.text); end != std::string_view::npos) {
             const auto rest = line.text.substr(end);
             if (!text::trimmedBlanks(rest).empty()) {
-                std::string out(line.text.substr(0, end));
-                if (rest.front() == ' ') {
-                    out.push_back(' ');
+                // What comes before the header is judged like any other text: a password in
+                // a URL, a token or an assignment there is not kept because a header follows.
+                const auto head = line.text.substr(0, end);
+                auto out = redactingCredentialAssignment(head);
+                if (!out) {
+                    out = redactTokens(redactConnectionStrings(head));
+                    if (rest.front() == ' ') {
+                        out->push_back(' ');
+                    }
+                    out->append(mask);
                 }
-                out.append(mask);
-                output.push_back({std::move(out), line.ending});
+                output.push_back({std::move(*out), line.ending});
                 continue;
             }
         }

@@ -74,6 +74,15 @@ TEST(SensitiveRedactor, MasksWhatFollowsAnAuthorisationHeader)
         {"nothing after the name", "Authorization:   ", "Authorization:   "},
         {"only its own line", "Authorization: Bearer x\r\nnext line",
          "Authorization: " + M + "\r\nnext line"},
+        // What stands before the header on its line is not kept in the clear.
+        {"an earlier header decides", R"(curl -H "x-api-key: k1" -H "Authorization: Bearer t")",
+         R"(curl -H "x-api-key: )" + M},
+        {"a URL password before it", "curl https://u:pw@h/x -H 'Authorization: Bearer t'",
+         "curl https://" + M + "@h/x -H 'Authorization: " + M},
+        {"a token before it", "-H 'X-T: ghp_0123456789abcdefABCDEF' -H 'Authorization: t'",
+         "-H 'X-T: " + M + "' -H 'Authorization: " + M},
+        {"an assignment before it", "API_TOKEN=abc curl -H 'Authorization: Bearer t'",
+         "API_TOKEN=" + M},
     });
 }
 
