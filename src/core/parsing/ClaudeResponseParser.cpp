@@ -16,8 +16,9 @@ using Node = MarkdownTree::Node;
 using NodeType = MarkdownTree::NodeType;
 
 // Quotes, lists and emphasis can nest as deep as the input likes (a line of a hundred
-// thousand ">" is a valid document). Structure deeper than this is kept as plain text, so
-// that the model and every recursive reader of it stay within a small, bounded depth.
+// thousand ">" is a valid document). Deeper quotes and lists give up their nesting and
+// deeper inline markup is kept as plain text, so that the model and every recursive reader
+// of it stay within a small, bounded depth.
 constexpr int maximumDepth = 100;
 
 // The text of a node and all it holds: code counts, breaks become spaces, markup goes.
@@ -193,7 +194,7 @@ std::vector<DocumentListItem> items(Node list, int depth)
     return out;
 }
 
-// A node the model has no case for (or one nested too deep): its text as a paragraph.
+// A node the model has no case for: its text as a paragraph.
 std::optional<DocumentBlock> fallbackParagraph(Node node)
 {
     const std::string text = plainText(node);
@@ -206,9 +207,6 @@ std::optional<DocumentBlock> fallbackParagraph(Node node)
 
 std::optional<DocumentBlock> block(Node node, int depth)
 {
-    if (depth > maximumDepth) {
-        return fallbackParagraph(node);
-    }
     switch (node.type()) {
     case NodeType::heading:
         return DocumentBlock::heading(node.headingLevel(), enrichedInlines(node),
@@ -240,10 +238,45 @@ std::optional<DocumentBlock> block(Node node, int depth)
     }
 }
 
+bool holdsBlocks(Node node)
+{
+    const auto type = node.type();
+    return type == NodeType::blockQuote || type == NodeType::list || type == NodeType::item;
+}
+
+// Past the depth limit a quote or list keeps its blocks, in reading order, without their
+// nesting. Walks without recursion, however deep the input goes.
+void appendFlattened(Node container, std::vector<DocumentBlock> &out)
+{
+    Node node = container.firstChild();
+    while (node) {
+        if (holdsBlocks(node) && node.firstChild()) {
+            node = node.firstChild();
+            continue;
+        }
+        if (!holdsBlocks(node)) {
+            if (auto converted = block(node, maximumDepth)) {
+                out.push_back(std::move(*converted));
+            }
+        }
+        while (node != container && !node.next()) {
+            node = node.parent();
+        }
+        if (node == container) {
+            break;
+        }
+        node = node.next();
+    }
+}
+
 std::vector<DocumentBlock> blocks(Node parent, int depth)
 {
     std::vector<DocumentBlock> out;
     for (Node child = parent.firstChild(); child; child = child.next()) {
+        if (depth > maximumDepth && holdsBlocks(child)) {
+            appendFlattened(child, out);
+            continue;
+        }
         if (auto converted = block(child, depth)) {
             out.push_back(std::move(*converted));
         }

@@ -99,16 +99,33 @@ std::optional<Peeled> peel(std::string_view token)
     return Peeled{token.substr(0, start), token.substr(start, end - start), token.substr(end)};
 }
 
+// Whether a whitespace character starts at `offset`, and its length. A space separator
+// forms one character with the marks that follow it, so they stay whitespace rather than
+// starting the next token; tabs and line breaks never carry marks.
 bool isWhitespaceAt(std::string_view text, std::size_t offset, std::size_t &length)
 {
     const auto byte = static_cast<unsigned char>(text[offset]);
-    if (byte < 0x80) {
-        length = 1;
-        return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+    char32_t scalar = byte;
+    length = 1;
+    if (byte >= 0x80) {
+        const auto decoded = text::decodeScalar(text, offset);
+        scalar = decoded.scalar;
+        length = decoded.length;
     }
-    const auto decoded = text::decodeScalar(text, offset);
-    length = decoded.length;
-    return text::isWhitespaceOrNewline(decoded.scalar);
+    if (!text::isWhitespaceOrNewline(scalar)) {
+        return false;
+    }
+    const bool isSpaceSeparator =
+        scalar == ' ' || (scalar >= 0x80 && scalar != 0x85 && scalar != 0x2028 && scalar != 0x2029);
+    while (isSpaceSeparator && offset + length < text.size() &&
+           static_cast<unsigned char>(text[offset + length]) >= 0x80) {
+        const auto next = text::decodeScalar(text, offset + length);
+        if (!text::extendsCharacter(next.scalar)) {
+            break;
+        }
+        length += next.length;
+    }
+    return true;
 }
 
 // Text runs cut around the file paths, branches and commit hashes among the whitespace-

@@ -121,6 +121,14 @@ TEST(ClaudeResponseParser, DeepNestingIsKeptAsTextInsteadOfOverflowing)
     EXPECT_LE(depth, 101);
     EXPECT_EQ(dump(*block), "paragraph[\"deep\"]");
 
+    // Code and HTML blocks below the limit stay, in reading order.
+    const std::string q(150, '>');
+    const auto deepBlocks = dump(ClaudeResponseParser::parse(
+        q + " text\n" + q + " ```sh\n" + q + " make\n" + q + " ```\n" + q + " <div>x</div>\n"));
+    EXPECT_NE(deepBlocks.find("paragraph[\"text\"] code(sh)\"make\" code(html)\"<div>x</div>\""),
+              std::string::npos)
+        << deepBlocks;
+
     const std::string emphasis = std::string(50000, '*') + "x" + std::string(50000, '*');
     const auto emphasised = ClaudeResponseParser::parse(emphasis);
     ASSERT_EQ(emphasised.blocks.size(), 1u);

@@ -38,6 +38,8 @@ TEST(InlineEnricher, CutsIdentifiersOutOfTextRuns)
          "\" \t\\n\", id(filePath)\"README.md\", \"  \\n\\n\u00A0x\""},
         // A quote carrying a combining mark is not punctuation: it stays in the token.
         {"\"\u0301a.ts", "id(filePath)\"\\\"\u0301a.ts\""},
+        // A space carrying a combining mark is one whitespace character.
+        {"see \u0301(src/a.ts)", "\"see \u0301(\", id(filePath)\"src/a.ts\", \")\""},
         {"Tests: 12 passed, then 3 skipped and 2 failed in 4s",
          R"~("Tests: ", id(testResult)"12 passed, then 3 skipped and 2 failed", " in 4s")~"},
         {"12 passed", R"~(id(testResult)"12 passed")~"},
