@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -152,9 +151,6 @@ TEST(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresSet
         GTEST_SKIP() << "MORVANE_CLAUDE_CODE names no Claude Code program; `make peer` sets it";
     }
     ASSERT_EQ(::access(claude, X_OK), 0) << claude << " is not an executable program";
-
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
 
     test::TempDir root;
     const auto home = root / "home";
