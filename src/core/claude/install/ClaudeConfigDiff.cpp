@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/text/Text.hpp"
+
 namespace morvane::ClaudeConfigDiff {
 namespace {
 
@@ -15,17 +17,8 @@ struct Edit {
 
 std::vector<std::string> splitLines(const std::string &text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const auto end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const auto views = text::lines(text);
+    return {views.begin(), views.end()};
 }
 
 std::vector<Edit> script(const std::vector<std::string> &a, const std::vector<std::string> &b)

@@ -2,6 +2,7 @@
 
 #include "core/claude/install/ClaudeConfigPlan.hpp"
 #include "core/shared/Base64.hpp"
+#include "core/text/Text.hpp"
 
 namespace morvane::ClaudeStatusLineWrapper {
 
@@ -48,17 +49,10 @@ std::string script(std::string_view bridgePath, const std::optional<std::string>
 
 std::optional<std::string> recordLine(std::string_view script)
 {
-    std::size_t start = 0;
-    while (start <= script.size()) {
-        auto end = script.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = script.size();
-        }
-        const auto line = script.substr(start, end - start);
+    for (const auto line : text::lines(script)) {
         if (line.starts_with(markerPrefix)) {
             return std::string(line);
         }
-        start = end + 1;
     }
     return std::nullopt;
 }
