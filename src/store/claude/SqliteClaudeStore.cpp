@@ -89,6 +89,9 @@ SqliteClaudeStore::SqliteClaudeStore(const std::filesystem::path &path)
 {
     try {
         m_database = std::make_unique<SqliteDatabase>(path);
+        // A session's events lie spread over the whole file; mapping it spares the start-up
+        // load a system call per page.
+        m_database->db().exec("PRAGMA mmap_size=268435456");
         createSchema();
     } catch (const Failure<ClaudeSessionStoreError> &) {
         throw;
@@ -252,7 +255,11 @@ std::vector<ClaudeEvent> SqliteClaudeStore::loadEvents(const ClaudeSessionID &id
         std::vector<ClaudeEvent> events;
         while (query.executeStep()) {
             const auto eventID = uuidColumn(query, 0);
-            StoredClaudeEvent stored;
+            if (!eventID) {
+                ++m_skippedRecords;
+                continue;
+            }
+            StoredClaudeEvent stored(*eventID);
             stored.sessionID = query.getColumn(1).getString();
             stored.promptID = text(query, 2);
             stored.sequence = query.getColumn(3).getInt64();
@@ -263,8 +270,7 @@ std::vector<ClaudeEvent> SqliteClaudeStore::loadEvents(const ClaudeSessionID &id
             stored.agentID = text(query, 8);
             stored.agentType = text(query, 9);
             stored.dedupeKey = query.getColumn(10).getString();
-            auto event = eventID ? (stored.eventID = *eventID, stored.event()) : std::nullopt;
-            if (event) {
+            if (auto event = stored.event()) {
                 events.push_back(std::move(*event));
             } else {
                 ++m_skippedRecords;
@@ -320,8 +326,7 @@ std::vector<ClaudeContextSnapshot> SqliteClaudeStore::loadContextSamples(const C
                 ++m_skippedRecords;
                 continue;
             }
-            StoredClaudeContextSample stored;
-            stored.sampleID = *sampleID;
+            StoredClaudeContextSample stored(*sampleID);
             stored.sessionID = query.getColumn(1).getString();
             stored.sampledAt = date(query, 2);
             stored.contextWindowSize = query.getColumn(3).getInt64();
@@ -346,7 +351,11 @@ std::vector<ClaudeCompactSummary> SqliteClaudeStore::loadCompactions(const Claud
         std::vector<ClaudeCompactSummary> compactions;
         while (query.executeStep()) {
             const auto compactionID = uuidColumn(query, 0);
-            StoredClaudeCompaction stored;
+            if (!compactionID) {
+                ++m_skippedRecords;
+                continue;
+            }
+            StoredClaudeCompaction stored(*compactionID);
             stored.sessionID = query.getColumn(1).getString();
             stored.occurredAt = date(query, 2);
             stored.trigger = query.getColumn(3).getString();
@@ -354,10 +363,7 @@ std::vector<ClaudeCompactSummary> SqliteClaudeStore::loadCompactions(const Claud
             stored.durationMs = optionalInteger(query, 5);
             stored.discoveredToolsData = blobColumn(query, 6);
             stored.replacedEventCount = query.getColumn(7).getInt64();
-            auto compaction = compactionID
-                                  ? (stored.compactionID = *compactionID, stored.compaction())
-                                  : std::nullopt;
-            if (compaction) {
+            if (auto compaction = stored.compaction()) {
                 compactions.push_back(std::move(*compaction));
             } else {
                 ++m_skippedRecords;
@@ -377,7 +383,11 @@ std::vector<ClaudeInstructionSource> SqliteClaudeStore::loadInstructions(const C
         std::vector<ClaudeInstructionSource> instructions;
         while (query.executeStep()) {
             const auto instructionID = uuidColumn(query, 0);
-            StoredClaudeInstruction stored;
+            if (!instructionID) {
+                ++m_skippedRecords;
+                continue;
+            }
+            StoredClaudeInstruction stored(*instructionID);
             stored.sessionID = query.getColumn(1).getString();
             stored.path = query.getColumn(2).getString();
             stored.kindRawValue = query.getColumn(3).getString();
@@ -385,10 +395,7 @@ std::vector<ClaudeInstructionSource> SqliteClaudeStore::loadInstructions(const C
             stored.loadedAt = date(query, 5);
             stored.byteCount = query.getColumn(6).getInt64();
             stored.contentHash = query.getColumn(7).getString();
-            auto instruction = instructionID
-                                   ? (stored.instructionID = *instructionID, stored.instruction())
-                                   : std::nullopt;
-            if (instruction) {
+            if (auto instruction = stored.instruction()) {
                 instructions.push_back(std::move(*instruction));
             } else {
                 ++m_skippedRecords;
@@ -410,8 +417,7 @@ std::vector<ClipSessionLink> SqliteClaudeStore::loadClipLinks()
                 ++m_skippedRecords;
                 continue;
             }
-            StoredClipSessionLink stored;
-            stored.clipID = *clipID;
+            StoredClipSessionLink stored(*clipID);
             stored.sessionID = query.getColumn(1).getString();
             stored.capturedAt = date(query, 2);
             links.push_back(stored.link());

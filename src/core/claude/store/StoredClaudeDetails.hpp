@@ -53,6 +53,8 @@ struct StoredClaudeContextSample {
     std::optional<double> costUSD;
 
     StoredClaudeContextSample() = default;
+    // A record being read back, whose identifier the store holds already.
+    explicit StoredClaudeContextSample(const Uuid &storedID) : sampleID(storedID) {}
     explicit StoredClaudeContextSample(const ClaudeContextSnapshot &sample);
 
     ClaudeContextSnapshot sample() const;
@@ -69,6 +71,8 @@ struct StoredClaudeCompaction {
     std::int64_t replacedEventCount = 0;
 
     StoredClaudeCompaction() = default;
+    // A record being read back, whose identifier the store holds already.
+    explicit StoredClaudeCompaction(const Uuid &storedID) : compactionID(storedID) {}
     explicit StoredClaudeCompaction(const ClaudeCompactSummary &compaction);
 
     // The bytes `discoveredToolsData` holds for a list of tools (empty when it cannot be
@@ -90,6 +94,8 @@ struct StoredClaudeInstruction {
     std::string contentHash;
 
     StoredClaudeInstruction() = default;
+    // A record being read back, whose identifier the store holds already.
+    explicit StoredClaudeInstruction(const Uuid &storedID) : instructionID(storedID) {}
     explicit StoredClaudeInstruction(const ClaudeInstructionSource &instruction);
 
     // Absent when the kind is not one this version knows.
@@ -102,6 +108,8 @@ struct StoredClipSessionLink {
     Date capturedAt = Date::min();
 
     StoredClipSessionLink() = default;
+    // A record being read back, whose identifier the store holds already.
+    explicit StoredClipSessionLink(const Uuid &storedID) : clipID(storedID) {}
     explicit StoredClipSessionLink(const ClipSessionLink &link);
 
     ClipSessionLink link() const;

@@ -27,7 +27,10 @@ struct StoredClaudeEvent {
     std::string dedupeKey;
 
     StoredClaudeEvent() = default;
-    explicit StoredClaudeEvent(const ClaudeEvent &event) { apply(event); }
+    explicit StoredClaudeEvent(const ClaudeEvent &event) : eventID(event.id) { apply(event); }
+    // A record being read back, whose identifier the store holds already (making a
+    // fresh one for every record read would cost more than the read).
+    explicit StoredClaudeEvent(const Uuid &storedID) : eventID(storedID) {}
 
     // Overwrites every field from the event. A payload that cannot be encoded (a cost
     // that is not a finite number) is stored as empty bytes, which never read back.
