@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/parsing/Overloaded.hpp"
+#include "core/shared/Overloaded.hpp"
 
 namespace morvane {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/parsing/Overloaded.hpp"
+#include "core/shared/Overloaded.hpp"
 
 namespace morvane {
 

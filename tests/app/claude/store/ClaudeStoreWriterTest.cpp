@@ -62,10 +62,6 @@ ClaudeSession state(const std::string &id, const std::string &project)
 
 class ClaudeStoreWriterTest : public ::testing::Test {
 protected:
-    int argc = 1;
-    char name[20] = "morvane_app_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
     std::shared_ptr<ScriptedClaudeStore> store = std::make_shared<ScriptedClaudeStore>();
     std::unique_ptr<ClaudeStoreWriter> writer = std::make_unique<ClaudeStoreWriter>(store);
     std::vector<std::string> errors;
