@@ -83,6 +83,46 @@ void GramPostings::List::append(std::uint32_t document)
     ++count;
 }
 
+void GramPostings::List::append(const List &later)
+{
+    if (later.count == 0) {
+        return;
+    }
+    if (count == 0) {
+        *this = later;
+        return;
+    }
+    // The later list's first gap counts from 0; the rest carry over as they are.
+    std::uint32_t first = 0;
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = later.gaps[length++];
+        first |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            break;
+        }
+    }
+    const auto laterLast = later.last;
+    const auto laterCount = later.count;
+    append(first);
+    gaps.insert(gaps.end(), later.gaps.begin() + static_cast<std::ptrdiff_t>(length),
+                later.gaps.end());
+    last = laterLast;
+    count += laterCount - 1;
+}
+
+void GramPostings::absorb(const GramPostings &later)
+{
+    for (std::size_t i = 0; i < m_short.size(); ++i) {
+        m_short[i].append(later.m_short[i]);
+    }
+    for (std::size_t i = 0; i < later.m_tripleKeys.size(); ++i) {
+        if (later.m_tripleKeys[i] != noList) {
+            tripleList(later.m_tripleKeys[i]).append(later.m_triples[later.m_tripleSlots[i]]);
+        }
+    }
+}
+
 template <typename Visit> void GramPostings::List::forEach(Visit &&visit) const
 {
     std::uint32_t document = 0;

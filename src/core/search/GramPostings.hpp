@@ -29,6 +29,10 @@ public:
     // Gives back the room the lists grew into beyond their length (after a bulk add).
     void shrink();
 
+    // Takes over the lists of `later`, whose documents must all be larger than every
+    // document here: what one worker built for a later part of a library.
+    void absorb(const GramPostings &later);
+
 private:
     // Ascending documents as the gaps between them, seven bits a byte: most grams are
     // held by many documents, and their gaps fit one byte.
@@ -38,6 +42,7 @@ private:
         std::uint32_t count = 0;
 
         void append(std::uint32_t document);
+        void append(const List &later);
         template <typename Visit> void forEach(Visit &&visit) const;
     };
 

@@ -1,6 +1,7 @@
 #include "core/search/SearchIndex.hpp"
 
 #include <algorithm>
+#include <thread>
 
 #include "core/search/ByteSearch.hpp"
 #include "core/search/SearchFolding.hpp"
@@ -38,6 +39,13 @@ long long pointsFor(const SearchEntry &entry, std::string_view term, bool heldSo
     return 0;
 }
 
+// How many threads share a job of `items`, each taking at least `least` of them.
+std::size_t workersFor(std::size_t items, std::size_t least)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(items / least, 1, std::min<std::size_t>(cores, 8));
+}
+
 struct Scored {
     std::uint32_t slot;
     long long score;
@@ -57,7 +65,31 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
     m_slots.reserve(entries.size());
     std::int64_t position = 0;
     for (auto &entry : entries) {
-        add(std::move(entry), position++);
+        const auto slot = static_cast<std::uint32_t>(m_slots.size());
+        m_slotsOf[entry.id].push_back(slot);
+        m_slots.push_back({std::move(entry), position++, true});
+    }
+    // The grams of a whole library are most of the cost of building its index: parts
+    // of it go to workers, whose lists are then joined in document order.
+    const auto gramsOf = [&](search::GramPostings &grams, std::size_t begin, std::size_t end) {
+        for (auto slot = begin; slot < end; ++slot) {
+            const auto &entry = m_slots[slot].entry;
+            grams.add(static_cast<std::uint32_t>(slot),
+                      {entry.title, entry.collectionName, entry.searchText});
+        }
+    };
+    const std::size_t workers = workersFor(m_slots.size(), 4096);
+    std::vector<search::GramPostings> parts(workers - 1);
+    std::vector<std::thread> threads;
+    const auto bound = [&](std::size_t part) { return m_slots.size() * part / workers; };
+    for (std::size_t part = 1; part < workers; ++part) {
+        threads.emplace_back([&, part] { gramsOf(parts[part - 1], bound(part), bound(part + 1)); });
+    }
+    gramsOf(m_grams, 0, bound(1));
+    for (std::size_t part = 1; part < workers; ++part) {
+        threads[part - 1].join();
+        m_grams.absorb(parts[part - 1]);
+        parts[part - 1] = search::GramPostings();
     }
     m_byPosition.reserve(m_slots.size());
     for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
@@ -299,23 +331,47 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
                   [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
     }
 
-    std::vector<Scored> results;
-    results.reserve(std::min<std::size_t>(candidates.size(), 512));
-    for (const auto slot : candidates) {
-        const auto &entry = m_slots[slot].entry;
-        long long score = 0;
-        bool matched = true;
-        for (const auto &term : distinct) {
-            const long long points = pointsFor(entry, term.text, term.exact);
-            if (points == 0) {
-                matched = false;
-                break;
+    // Many candidates are scored by several threads, each over a run of the ordered
+    // list; their results, joined in run order, keep that order.
+    const auto scoreRun = [&](std::size_t begin, std::size_t end, std::vector<Scored> &out) {
+        out.reserve(std::min<std::size_t>(end - begin, 512));
+        for (auto i = begin; i < end; ++i) {
+            const auto &entry = m_slots[candidates[i]].entry;
+            long long score = 0;
+            bool matched = true;
+            for (const auto &term : distinct) {
+                const long long points = pointsFor(entry, term.text, term.exact);
+                if (points == 0) {
+                    matched = false;
+                    break;
+                }
+                score += points * term.times;
             }
-            score += points * term.times;
+            if (matched) {
+                out.push_back({candidates[i], score});
+            }
         }
-        if (matched) {
-            results.push_back({slot, score});
+    };
+    // Threads pay off only where the text itself is searched: a term of up to three
+    // bytes is answered from the grams and costs next to nothing per candidate.
+    const auto searchedTerms = static_cast<std::size_t>(std::count_if(
+        distinct.begin(), distinct.end(), [](const Term &term) { return !term.exact; }));
+    const std::size_t workers = workersFor(candidates.size() * searchedTerms, 32768);
+    std::vector<std::vector<Scored>> runs(workers);
+    {
+        std::vector<std::thread> threads;
+        const auto bound = [&](std::size_t run) { return candidates.size() * run / workers; };
+        for (std::size_t run = 1; run < workers; ++run) {
+            threads.emplace_back([&, run] { scoreRun(bound(run), bound(run + 1), runs[run]); });
         }
+        scoreRun(0, bound(1), runs[0]);
+        for (auto &thread : threads) {
+            thread.join();
+        }
+    }
+    std::vector<Scored> results = std::move(runs[0]);
+    for (std::size_t run = 1; run < workers; ++run) {
+        results.insert(results.end(), runs[run].begin(), runs[run].end());
     }
 
     std::stable_sort(results.begin(), results.end(),

@@ -214,7 +214,7 @@ std::vector<SearchEntry> variedEntries(std::mt19937 &random, std::size_t count)
             }
             return SearchFolding::fold(out);
         };
-        const std::size_t length = i % 97 == 0 ? 20'000 : random() % 60;
+        const std::size_t length = i % 397 == 0 ? 5'000 : random() % 40;
         std::array<std::uint8_t, 16> bytes{};
         bytes[0] = static_cast<std::uint8_t>(i >> 8);
         bytes[1] = static_cast<std::uint8_t>(i);
@@ -231,8 +231,9 @@ std::vector<SearchEntry> variedEntries(std::mt19937 &random, std::size_t count)
 TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
 {
     std::mt19937 random(16);
-    auto entries = variedEntries(random, 1500);
-    const std::string longPaste = entries[97].searchText.substr(1000, 600);
+    // Enough entries that building and searching are shared between threads.
+    auto entries = variedEntries(random, 9000);
+    const std::string longPaste = entries[397].searchText.substr(1000, 600);
     std::vector<std::string> queries = {
         "", "   ", "a", "e", "\u00E9", "x", "\u05E9", "LOG", "log log", "cat", "log foo", "ab abc",
         "abcd", "abcbcd", "glogs", "abc\u00E9", "caf\u00E9", "cafe\u0301", "\U0001F600", "\u200D",
