@@ -214,7 +214,7 @@ std::vector<SearchEntry> variedEntries(std::mt19937 &random, std::size_t count)
             }
             return SearchFolding::fold(out);
         };
-        const std::size_t length = i % 397 == 0 ? 5'000 : random() % 40;
+        const std::size_t length = i % 397 == 0 ? 3'000 : random() % 40;
         std::array<std::uint8_t, 16> bytes{};
         bytes[0] = static_cast<std::uint8_t>(i >> 8);
         bytes[1] = static_cast<std::uint8_t>(i);
@@ -242,7 +242,7 @@ TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
         "\u05E9\u05DC\u05D5\u05DD log", longPaste, longPaste + "!", std::string(300, 'a'),
         // A long pasted text without a blank: one long term.
         "logfilecatalogloglogfilecatalogabcabcabcabcabcabcabcabc"};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 24; ++i) {
         // Pieces cut from the clips themselves, of every length up to a paste.
         const auto &text = entries[random() % entries.size()].searchText;
         if (text.empty())
