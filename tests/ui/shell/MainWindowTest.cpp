@@ -5,16 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/support/UiApplication.hpp"
+
 TEST(MainWindow, OpensTitledMorvaneAndQuitsCleanly)
 {
-    int argc = 1;
-    char name[] = "morvane_ui_tests";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    QApplication &app = morvane::test::uiApplication();
     morvane::MainWindow window;
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Morvane"));
-    QTimer::singleShot(0, &app, [&] { window.close(); QApplication::quit(); });
+    QTimer::singleShot(0, &app, [&] {
+        window.close();
+        QApplication::quit();
+    });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
 }
