@@ -16,6 +16,17 @@ void BlockBounds::merge(const BlockBounds &later)
     }
 }
 
+std::vector<QWidget *> BlockBounds::views() const
+{
+    std::vector<QWidget *> result;
+    for (const auto &[index, view] : m_anchors) {
+        if (!view.isNull()) {
+            result.push_back(view.data());
+        }
+    }
+    return result;
+}
+
 bool BlockBounds::contains(int index) const
 {
     return m_anchors.contains(index);

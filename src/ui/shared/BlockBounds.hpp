@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <QPointer>
 #include <QRectF>
@@ -25,6 +26,8 @@ public:
 
     bool contains(int index) const;
     bool isEmpty() const { return m_anchors.empty(); }
+    // The block views still alive.
+    std::vector<QWidget *> views() const;
     // The block's bounds in `container`'s coordinates; absent for an unknown index or a
     // block view that is gone or not under `container`.
     std::optional<QRectF> rect(int index, const QWidget *container) const;

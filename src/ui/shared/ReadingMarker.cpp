@@ -34,7 +34,14 @@ ReadingMarker::ReadingMarker(QWidget *container)
 
 void ReadingMarker::setAnchors(const BlockBounds &anchors)
 {
+    for (QWidget *view : m_anchors.views()) {
+        view->removeEventFilter(this);
+    }
     m_anchors = anchors;
+    // A block that moves or resizes (layout, scrolling inside it) takes the bar along at once.
+    for (QWidget *view : m_anchors.views()) {
+        view->installEventFilter(this);
+    }
     place(false);
 }
 
@@ -60,6 +67,11 @@ std::optional<QRectF> ReadingMarker::barTarget() const
         return std::nullopt;
     }
     return readingMarkerBar(*block);
+}
+
+QRectF ReadingMarker::barRect() const
+{
+    return {m_x, m_top->value(), 3, m_height->value()};
 }
 
 double ReadingMarker::opacity() const
@@ -99,6 +111,9 @@ bool ReadingMarker::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         place(false);
+    } else if (watched != parentWidget() &&
+               (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        place(false);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -111,7 +126,7 @@ void ReadingMarker::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity->value());
-    painter.fillPath(roundedRect(QRectF(m_x, m_top->value(), 3, m_height->value()), 1.5),
+    painter.fillPath(roundedRect(barRect(), 1.5),
                      color(m_environment->environment().palette().accent));
 }
 

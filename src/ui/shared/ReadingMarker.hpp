@@ -2,8 +2,8 @@
 
 // The thin accent bar in the left margin of the reader, beside the block being read. It lies
 // over its parent (the reader's content), takes no clicks, glides with a spring when the
-// block changes, follows scrolling and resizing at once, and fades in and out as it starts
-// and stops being drawn.
+// block changes, follows its block's moves and resizes at once (call `refresh` when the
+// reader scrolls), and fades in and out as it starts and stops being drawn.
 
 #include <optional>
 
@@ -30,6 +30,8 @@ public:
     std::optional<int> block() const { return m_block; }
     // The bar's rectangle: where it is going, and whether it is drawn at all.
     std::optional<QRectF> barTarget() const;
+    // Where the bar is drawn now.
+    QRectF barRect() const;
     bool isShown() const { return m_shown; }
     double opacity() const;
 

@@ -15,7 +15,6 @@
 #include "core/settings/ThemeCatalog.hpp"
 #include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/TypographyFonts.hpp"
-#include "ui/support/UiApplication.hpp"
 #include "ui/shared/ElidedLabel.hpp"
 #include "ui/shared/FocusRing.hpp"
 #include "ui/shared/FormatIcon.hpp"
@@ -29,6 +28,7 @@
 #include "ui/shared/ReadingMarker.hpp"
 #include "ui/shared/SourceAppIcon.hpp"
 #include "ui/shared/ThemeApplier.hpp"
+#include "ui/support/UiApplication.hpp"
 
 namespace morvane {
 namespace {
@@ -158,7 +158,6 @@ std::vector<Section> buildGallery(QWidget *page, const MorvanePalette &palette)
             layout->addWidget(block);
             anchors.merge(BlockBounds::of(index++, block));
         }
-        reader->show();
         auto *marker = new ReadingMarker(reader);
         marker->setAnchors(anchors);
         marker->setBlock(1);

@@ -14,7 +14,6 @@
 #include "platform/settings/QtPalette.hpp"
 #include "platform/settings/UserDefaults.hpp"
 #include "support/TempDir.hpp"
-#include "ui/support/UiApplication.hpp"
 #include "ui/shared/ElidedLabel.hpp"
 #include "ui/shared/FocusRing.hpp"
 #include "ui/shared/FormatIcon.hpp"
@@ -28,6 +27,7 @@
 #include "ui/shared/ReadingMarker.hpp"
 #include "ui/shared/SourceAppIcon.hpp"
 #include "ui/shared/ThemeApplier.hpp"
+#include "ui/support/UiApplication.hpp"
 
 namespace morvane {
 namespace {
@@ -258,6 +258,7 @@ TEST(ReadingMarker, SitsBesideTheBlockReadAndGlidesOnlyWhenTheBlockChanges)
     auto *stale = new QWidget(&reader);
     stale->setGeometry(40, 300, 300, 50);
 
+    reader.show(); // moves reach hidden widgets only once shown
     BlockBounds anchors = BlockBounds::of(0, first);
     anchors.merge(BlockBounds::of(1, stale));
     anchors.merge(BlockBounds::of(1, second)); // the later publication wins
@@ -270,8 +271,13 @@ TEST(ReadingMarker, SitsBesideTheBlockReadAndGlidesOnlyWhenTheBlockChanges)
     EXPECT_EQ(marker->barTarget(), QRectF(24.5, 20, 3, 40));
     EXPECT_TRUE(marker->isShown());
 
+    EXPECT_EQ(marker->barRect(), *marker->barTarget()); // appears in place
+
     marker->setBlock(1);
     EXPECT_EQ(marker->barTarget(), QRectF(24.5, 102.5 - 6, 3, 12));
+    EXPECT_NE(marker->barRect(), *marker->barTarget()); // glides there
+    second->move(40, 200);                              // the block moves: the bar follows at once
+    EXPECT_EQ(marker->barRect(), QRectF(24.5, 202.5 - 6, 3, 12));
 
     marker->setBlock(7); // no anchor: nothing drawn
     EXPECT_EQ(marker->barTarget(), std::nullopt);
