@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "core/parsing/Overloaded.hpp"
+#include "core/shared/Overloaded.hpp"
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {

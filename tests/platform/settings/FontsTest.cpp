@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -13,17 +12,6 @@
 
 namespace morvane {
 namespace {
-
-// Fonts need a GUI application; one per process, offscreen.
-void ensureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "morvane_platform_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
-}
 
 // A machine with Inter, JetBrains Mono and Noto Sans Hebrew, and fixed generic families.
 FontResolver fewFaces()
@@ -88,7 +76,6 @@ TEST(FontResolver, ReplacesAMissingFaceWithTheNearestOfItsCategory)
 
 TEST(MorvaneFont, MakesFontsOfResolvedFamiliesInLogicalPixels)
 {
-    ensureGuiApplication();
     const FontResolver resolver = fewFaces();
     const auto descriptor =
         MorvaneFont::descriptor(FontWeight::medium, {"Space Grotesk", "Google Sans"});
@@ -106,7 +93,6 @@ TEST(MorvaneFont, MakesFontsOfResolvedFamiliesInLogicalPixels)
 
 TEST(TypographyFonts, InterfaceFontsIgnoreTheTextScale)
 {
-    ensureGuiApplication();
     const FontResolver resolver = fewFaces();
     Typography typography;
     typography.scale = TextScale{7};
@@ -127,7 +113,6 @@ TEST(TypographyFonts, InterfaceFontsIgnoreTheTextScale)
 
 TEST(TypographyFonts, FallsBackToTheSystemFontWhenNoFaceCanBeMade)
 {
-    ensureGuiApplication();
     const FontResolver bare({}, {});
     const QFont font = TypographyFonts::ui(Typography::standard(), 13, FontWeight::bold, bare);
     const QFont system = MorvaneFont::systemFont(13, FontWeight::bold);
@@ -137,7 +122,6 @@ TEST(TypographyFonts, FallsBackToTheSystemFontWhenNoFaceCanBeMade)
 
 TEST(TypographyFonts, ReadingWidthIsTheMeasureInZeroDigits)
 {
-    ensureGuiApplication();
     Typography typography;
     typography.typeset.measure = TypeMeasure{45};
     typography.scale = TextScale{0};
@@ -155,7 +139,6 @@ TEST(TypographyFonts, ReadingWidthIsTheMeasureInZeroDigits)
 // whose name table reports another family would fail here.
 TEST(BundledFonts, EveryCatalogueFaceResolvesToItself)
 {
-    ensureGuiApplication();
     ASSERT_FALSE(BundledFonts::folders().isEmpty()) << "scripts/install-deps installs the fonts";
     BundledFonts::registerAll();
     const QStringList fallingBack{}; // keep in step with the README

@@ -5,18 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/support/UiApplication.hpp"
-
 TEST(MainWindow, OpensTitledMorvaneAndQuitsCleanly)
 {
-    QApplication &app = morvane::test::uiApplication();
     morvane::MainWindow window;
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Morvane"));
-    QTimer::singleShot(0, &app, [&] {
-        window.close();
-        QApplication::quit();
-    });
+    QTimer::singleShot(0, qApp, [&] { window.close(); QApplication::quit(); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Widget tests share one QApplication per process, made on first use, with the program's
-// resources and icon theme.
+// The test main makes the application; widget tests of the kit also need the program's
+// resources and icon theme, set up once.
 
 #include <QApplication>
 
@@ -16,16 +16,13 @@ namespace morvane::test {
 
 inline QApplication &uiApplication()
 {
-    static int argc = 1;
-    static char name[] = "morvane_ui_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
+    static const bool prepared = [] {
         morvaneInitTestResources();
-        auto *application = new QApplication(argc, argv);
         SymbolImage::prepareIconTheme();
-        return application;
+        return true;
     }();
-    return *app;
+    (void)prepared;
+    return *qApp;
 }
 
 } // namespace morvane::test
