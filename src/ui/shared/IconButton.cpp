@@ -8,7 +8,7 @@ namespace morvane {
 
 IconButton::IconButton(const QString &symbol, const QString &help, std::optional<QColor> tint,
                        QWidget *parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_tint(tint),
+    : HoverButton(parent), m_symbol(symbol), m_tint(tint),
       m_environment(new EnvironmentFollower(this))
 {
     setFixedSize(24, 24);
@@ -27,7 +27,7 @@ void IconButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(0, 0, 24, 24);
-    if (m_isHovering) {
+    if (isHovering()) {
         painter.fillPath(roundedRect(frame, 6),
                          color(m_environment->environment().palette().surfaceRaised));
     }
@@ -36,20 +36,6 @@ void IconButton::paintEvent(QPaintEvent *)
         painter,
         QRectF(frame.center().x() - glyph / 2, frame.center().y() - glyph / 2, glyph, glyph),
         m_symbol, symbolColor());
-}
-
-void IconButton::enterEvent(QEnterEvent *event)
-{
-    QAbstractButton::enterEvent(event);
-    m_isHovering = true;
-    update();
-}
-
-void IconButton::leaveEvent(QEvent *event)
-{
-    QAbstractButton::leaveEvent(event);
-    m_isHovering = false;
-    update();
 }
 
 } // namespace morvane

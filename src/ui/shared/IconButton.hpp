@@ -5,21 +5,20 @@
 
 #include <optional>
 
-#include <QAbstractButton>
+#include "ui/shared/HoverButton.hpp"
 #include <QColor>
 
 namespace morvane {
 
 class EnvironmentFollower;
 
-class IconButton : public QAbstractButton {
+class IconButton : public HoverButton {
     Q_OBJECT
 
 public:
     IconButton(const QString &symbol, const QString &help, std::optional<QColor> tint,
                QWidget *parent = nullptr);
 
-    bool isHovering() const { return m_isHovering; }
     // The symbol's colour: the tint, or the palette's secondary text colour.
     QColor symbolColor() const;
 
@@ -27,14 +26,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 
 private:
     QString m_symbol;
     std::optional<QColor> m_tint;
-    bool m_isHovering = false;
     EnvironmentFollower *m_environment;
 };
 

@@ -91,9 +91,9 @@ void prepareIconTheme()
     const QString adwaita = QStringLiteral("Adwaita");
     // Without a desktop platform theme Qt looks only in its resources: add the data folders.
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString &folder : QStandardPaths::locateAll(
-             QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-             QStandardPaths::LocateDirectory)) {
+    for (const QString &folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory)) {
         if (!paths.contains(folder)) {
             paths.append(folder);
         }

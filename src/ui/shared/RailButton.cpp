@@ -7,7 +7,7 @@
 namespace morvane {
 
 RailButton::RailButton(bool isActive, const QString &help, Glyph glyph, QWidget *parent)
-    : QAbstractButton(parent), m_isActive(isActive), m_glyph(std::move(glyph)),
+    : HoverButton(parent), m_isActive(isActive), m_glyph(std::move(glyph)),
       m_environment(new EnvironmentFollower(this))
 {
     setFixedSize(28, 28);
@@ -43,7 +43,7 @@ void RailButton::paintEvent(QPaintEvent *)
     const QRectF frame(0, 0, 28, 28);
     if (m_isActive) {
         painter.fillPath(roundedRect(frame, 7), color(palette.accentSoft));
-    } else if (m_isHovering) {
+    } else if (isHovering()) {
         painter.fillPath(roundedRect(frame, 7), color(palette.surfaceRaised));
     }
     // A symbol glyph is set at 13.5 points, the rail's glyph size.
@@ -53,20 +53,6 @@ void RailButton::paintEvent(QPaintEvent *)
     if (m_glyph) {
         m_glyph(painter, glyphRect, color(m_isActive ? palette.accent : palette.textTertiary));
     }
-}
-
-void RailButton::enterEvent(QEnterEvent *event)
-{
-    QAbstractButton::enterEvent(event);
-    m_isHovering = true;
-    update();
-}
-
-void RailButton::leaveEvent(QEvent *event)
-{
-    QAbstractButton::leaveEvent(event);
-    m_isHovering = false;
-    update();
 }
 
 } // namespace morvane

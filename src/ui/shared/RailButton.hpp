@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include <QAbstractButton>
+#include "ui/shared/HoverButton.hpp"
 
 namespace morvane {
 
 class EnvironmentFollower;
 
-class RailButton : public QAbstractButton {
+class RailButton : public HoverButton {
     Q_OBJECT
 
 public:
@@ -25,18 +25,14 @@ public:
 
     bool isActive() const { return m_isActive; }
     void setActive(bool active);
-    bool isHovering() const { return m_isHovering; }
 
     QSize sizeHint() const override { return {28, 28}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     bool m_isActive;
-    bool m_isHovering = false;
     Glyph m_glyph;
     EnvironmentFollower *m_environment;
 };
