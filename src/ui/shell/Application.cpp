@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/shared/ProcessSignals.hpp"
 #include "ui/shell/MainWindow.hpp"
 
 // The resources live in the static ui library, so the linker keeps them only when asked.
@@ -14,6 +15,7 @@ namespace morvane {
 
 int runApplication(int argc, char **argv)
 {
+    prepareProcessSignals();
     initResources();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
