@@ -8,6 +8,7 @@
 #include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/DesktopAppearance.hpp"
 #include "platform/settings/UserDefaults.hpp"
+#include "platform/shared/ProcessSignals.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shared/ThemeApplier.hpp"
 #include "ui/shell/MainWindow.hpp"
@@ -22,6 +23,7 @@ namespace morvane {
 
 int runApplication(int argc, char **argv)
 {
+    prepareProcessSignals();
     initResources();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
