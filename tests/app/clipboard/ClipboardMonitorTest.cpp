@@ -9,6 +9,7 @@
 #include "app/support/FakeWorkspace.hpp"
 #include "platform/clipboard/SourceApplicationDetector.hpp"
 #include "platform/clipboard/SystemPasteboard.hpp"
+#include "support/GuiApplication.hpp"
 
 using namespace morvane;
 
@@ -16,12 +17,7 @@ namespace {
 
 QClipboard *clipboard()
 {
-    static int argc = 1;
-    static char name[] = "morvane_app_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    test::ensureGuiApplication();
     return QGuiApplication::clipboard();
 }
 

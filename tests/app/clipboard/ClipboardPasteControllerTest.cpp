@@ -12,6 +12,7 @@
 #include "app/support/TestSettings.hpp"
 #include "platform/clipboard/SourceApplicationDetector.hpp"
 #include "platform/clipboard/SystemPasteboard.hpp"
+#include "support/GuiApplication.hpp"
 
 using namespace morvane;
 
@@ -19,12 +20,7 @@ namespace {
 
 QClipboard *clipboard()
 {
-    static int argc = 1;
-    static char name[] = "morvane_app_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    test::ensureGuiApplication();
     return QGuiApplication::clipboard();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/clipboard/DesktopEntries.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
+#include "support/GuiApplication.hpp"
 #include "support/TempDir.hpp"
 
 using namespace morvane;
@@ -18,12 +19,7 @@ namespace {
 
 QClipboard *clipboard()
 {
-    static int argc = 1;
-    static char name[] = "morvane_platform_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    test::ensureGuiApplication();
     return QGuiApplication::clipboard();
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GuiApplication.hpp"
 #include "support/TempDir.hpp"
 
 using namespace morvane;
@@ -23,21 +23,11 @@ constexpr std::int64_t captureLimit = 10'000;
 // Generous: a loaded machine may take long to deliver file events and worker results.
 constexpr int deadlineMilliseconds = 20'000;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "morvane_platform_tests";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-}
-
 // The answer files' root must be a folder named "tmp", as the system's is.
 struct Watched {
     Watched()
     {
-        ensureApplication();
+        test::ensureGuiApplication();
         fs::create_directory(root);
     }
 
