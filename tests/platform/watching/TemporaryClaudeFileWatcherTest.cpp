@@ -1,4 +1,5 @@
 #include "platform/watching/TemporaryClaudeFileWatcher.hpp"
+#include "platform/watching/AnswerFileLookup.hpp"
 
 #include <fstream>
 #include <string>
@@ -137,4 +138,15 @@ TEST(TemporaryClaudeFileWatcher, IgnoresAnswerFilesItCannotTrust)
     }
     w.settle("marker");
     EXPECT_TRUE(w.changes.empty()) << w.changes.front().text;
+}
+
+TEST(AnswerFileLookup, LooksUpACopyAwayFromTheInterfaceThread)
+{
+    Watched w;
+    w.write("claude-abc", "The whole answer, with more after the copied part.");
+    auto future =
+        matchAnswerFileInBackground("The whole answer", w.root, Clock::now(), 30, captureLimit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, deadlineMilliseconds));
+    EXPECT_EQ(future.result(), ClaudeResponseFileLookup::Match::moreComplete(
+                                   "The whole answer, with more after the copied part."));
 }
