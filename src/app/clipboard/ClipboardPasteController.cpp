@@ -48,7 +48,11 @@ std::string wouldNotComeForward(const std::string &name, bool terminal)
 void hideAllWindows()
 {
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        window->hide();
+        // A window outside the window manager's care (the tray icon's) is not one the
+        // user switches away from.
+        if (window->isVisible() && !window->flags().testFlag(Qt::BypassWindowManagerHint)) {
+            window->hide();
+        }
     }
 }
 
