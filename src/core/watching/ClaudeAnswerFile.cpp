@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/files/CappedRead.hpp"
+#include "core/shared/FileDescriptor.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::ClaudeAnswerFile {
@@ -15,26 +16,6 @@ namespace {
 
 // UTF-8 spends at most four bytes on a scalar, and a character has at least one.
 constexpr std::int64_t maximumBytesPerCharacter = 4;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    Descriptor &operator=(Descriptor &&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 Date dateOf(const struct stat &status)
 {
@@ -44,7 +25,7 @@ Date dateOf(const struct stat &status)
 }
 
 struct OpenedFile {
-    Descriptor descriptor;
+    FileDescriptor descriptor;
     struct stat status;
 };
 
@@ -52,18 +33,17 @@ struct OpenedFile {
 std::optional<OpenedFile> openChecked(const std::filesystem::path &file)
 {
     const auto folderPath = file.parent_path();
-    const Descriptor folder(::open(folderPath.empty() ? "." : folderPath.c_str(),
-                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor folder(::open(folderPath.empty() ? "." : folderPath.c_str(),
+                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat folderStatus {};
-    if (!folder.valid() || ::fstat(folder.get(), &folderStatus) != 0 ||
-        !S_ISDIR(folderStatus.st_mode) || folderStatus.st_uid != ::geteuid() ||
-        (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (!folder || ::fstat(folder.get(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode) ||
+        folderStatus.st_uid != ::geteuid() || (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         return std::nullopt;
     }
-    OpenedFile opened{Descriptor(::openat(folder.get(), file.filename().c_str(),
-                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)),
+    OpenedFile opened{FileDescriptor(::openat(folder.get(), file.filename().c_str(),
+                                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)),
                       {}};
-    if (!opened.descriptor.valid() || ::fstat(opened.descriptor.get(), &opened.status) != 0 ||
+    if (!opened.descriptor || ::fstat(opened.descriptor.get(), &opened.status) != 0 ||
         !S_ISREG(opened.status.st_mode) || opened.status.st_uid != ::geteuid()) {
         return std::nullopt;
     }

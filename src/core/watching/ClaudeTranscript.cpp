@@ -13,6 +13,7 @@
 #include "core/claude/install/ClaudeConfigLocation.hpp"
 #include "core/codable/Codable.hpp"
 #include "core/shared/Error.hpp"
+#include "core/shared/FileDescriptor.hpp"
 #include "core/shared/HomeFolder.hpp"
 #include "core/text/Text.hpp"
 #include "core/text/Utf8.hpp"
@@ -184,14 +185,12 @@ std::filesystem::path ClaudeTranscriptReader::currentSession() const
 
 std::string ClaudeTranscriptReader::tail(const std::filesystem::path &transcript) const
 {
-    const int fd = ::open(transcript.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    // Closed on every way out; an error while closing changes nothing read.
+    const FileDescriptor file(::open(transcript.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) {
         throw systemError("Morvane could not open the transcript", transcript);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); } // an error while closing changes nothing read
-    } closer{fd};
+    const int fd = file.get();
     const off_t size = ::lseek(fd, 0, SEEK_END);
     if (size < 0 || ::lseek(fd, size >= tailBytes ? size - tailBytes : 0, SEEK_SET) < 0) {
         throw systemError("Morvane could not seek in the transcript", transcript);

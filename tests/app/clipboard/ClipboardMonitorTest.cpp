@@ -9,7 +9,6 @@
 #include "app/support/FakeWorkspace.hpp"
 #include "platform/clipboard/SourceApplicationDetector.hpp"
 #include "platform/clipboard/SystemPasteboard.hpp"
-#include "support/GuiApplication.hpp"
 
 using namespace morvane;
 
@@ -17,7 +16,6 @@ namespace {
 
 QClipboard *clipboard()
 {
-    test::ensureGuiApplication();
     return QGuiApplication::clipboard();
 }
 

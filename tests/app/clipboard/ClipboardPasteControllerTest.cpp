@@ -12,7 +12,6 @@
 #include "app/support/TestSettings.hpp"
 #include "platform/clipboard/SourceApplicationDetector.hpp"
 #include "platform/clipboard/SystemPasteboard.hpp"
-#include "support/GuiApplication.hpp"
 
 using namespace morvane;
 
@@ -20,7 +19,6 @@ namespace {
 
 QClipboard *clipboard()
 {
-    test::ensureGuiApplication();
     return QGuiApplication::clipboard();
 }
 

@@ -10,7 +10,6 @@
 
 #include "platform/clipboard/DesktopEntries.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
-#include "support/GuiApplication.hpp"
 #include "support/TempDir.hpp"
 
 using namespace morvane;
@@ -19,7 +18,6 @@ namespace {
 
 QClipboard *clipboard()
 {
-    test::ensureGuiApplication();
     return QGuiApplication::clipboard();
 }
 

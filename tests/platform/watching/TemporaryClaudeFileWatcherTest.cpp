@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GuiApplication.hpp"
 #include "support/TempDir.hpp"
 
 using namespace morvane;
@@ -26,11 +25,7 @@ constexpr int deadlineMilliseconds = 20'000;
 
 // The answer files' root must be a folder named "tmp", as the system's is.
 struct Watched {
-    Watched()
-    {
-        test::ensureGuiApplication();
-        fs::create_directory(root);
-    }
+    Watched() { fs::create_directory(root); }
 
     fs::path folder(const std::string &name)
     {

@@ -158,7 +158,7 @@ std::optional<PasteOutcome> awaitOutcome(ClipboardPasteController &controller,
 
 TEST(ClipboardDesktop, CapturesAnotherProgramsCopyWithTheProgramItCameFrom)
 {
-    ASSERT_TRUE(test::ensureDesktopSession());
+    ASSERT_TRUE(test::desktopSessionRuns());
     Desktop desktop;
     std::vector<ClipCapture> captures;
     ClipboardMonitor monitor(desktop.pasteboard, desktop.detector,
@@ -185,7 +185,7 @@ TEST(ClipboardDesktop, CapturesAnotherProgramsCopyWithTheProgramItCameFrom)
 
 TEST(ClipboardDesktop, PastesExactlyTheClipIntoTheProgramTheUserCameFrom)
 {
-    ASSERT_TRUE(test::ensureDesktopSession());
+    ASSERT_TRUE(test::desktopSessionRuns());
     Desktop desktop;
     ClipboardMonitor monitor(desktop.pasteboard, desktop.detector,
                              ClipboardMonitor::defaultInterval, [](const ClipCapture &capture) {
@@ -209,7 +209,7 @@ TEST(ClipboardDesktop, PastesExactlyTheClipIntoTheProgramTheUserCameFrom)
 
 TEST(ClipboardDesktop, PastesIntoATerminalWithItsKeyAndWithoutControlCharacters)
 {
-    ASSERT_TRUE(test::ensureDesktopSession());
+    ASSERT_TRUE(test::desktopSessionRuns());
     Desktop desktop;
     ClipboardPasteController controller(desktop.pasteboard, desktop.detector, desktop.workspace,
                                         desktop.settings.store());
@@ -226,7 +226,7 @@ TEST(ClipboardDesktop, PastesIntoATerminalWithItsKeyAndWithoutControlCharacters)
 
 TEST(ClipboardDesktop, TypesNothingWhenTheTargetLostTheFocus)
 {
-    ASSERT_TRUE(test::ensureDesktopSession());
+    ASSERT_TRUE(test::desktopSessionRuns());
     Desktop desktop;
     std::vector<std::function<void()>> steps;
     ClipboardPasteController controller(desktop.pasteboard, desktop.detector, desktop.workspace,

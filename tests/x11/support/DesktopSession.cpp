@@ -1,19 +1,16 @@
 #include "x11/support/DesktopSession.hpp"
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <QApplication>
-#include <QProcess>
-#include <QTest>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 extern char **environ;
 
@@ -21,7 +18,9 @@ namespace morvane::test {
 namespace {
 
 // Generous: on a loaded machine the server and the window manager take their time.
-constexpr int startDeadlineMilliseconds = 30'000;
+constexpr auto startDeadline = std::chrono::seconds(60);
+
+bool running = false;
 
 std::vector<pid_t> &children()
 {
@@ -78,44 +77,49 @@ std::string startServer()
 
 bool windowManagerRuns()
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    xprop.waitForFinished(startDeadlineMilliseconds);
-    return xprop.readAllStandardOutput().contains("window id");
-}
-
-bool start()
-{
-    const auto display = startServer();
-    if (display.empty()) {
-        ADD_FAILURE() << "Xvfb did not start";
+    FILE *xprop = ::popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
+    if (!xprop) {
         return false;
     }
-    std::atexit(stopChildren);
-    ::setenv("DISPLAY", (":" + display).c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (spawn({"openbox", "--sm-disable"}, nullptr) < 0) {
-        ADD_FAILURE() << "openbox did not start";
-        return false;
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, xprop)) {
+        output += buffer;
     }
-    static int argc = 1;
-    static char name[] = "morvane_x11_tests";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives as long as the process
-    if (!QTest::qWaitFor(windowManagerRuns, startDeadlineMilliseconds)) {
-        ADD_FAILURE() << "the window manager did not come up";
-        return false;
-    }
-    return true;
+    ::pclose(xprop);
+    return output.find("window id") != std::string::npos;
 }
 
 } // namespace
 
-bool ensureDesktopSession()
+void startDesktopSession()
 {
-    static const bool started = start();
-    return started;
+    std::atexit(stopChildren);
+    const auto display = startServer();
+    if (display.empty()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return;
+    }
+    ::setenv("DISPLAY", (":" + display).c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (spawn({"openbox", "--sm-disable"}, nullptr) < 0) {
+        std::fprintf(stderr, "openbox did not start\n");
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + startDeadline;
+    while (!windowManagerRuns()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "the window manager did not come up\n");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    running = true;
+}
+
+bool desktopSessionRuns()
+{
+    return running;
 }
 
 } // namespace morvane::test
