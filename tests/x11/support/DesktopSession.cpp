@@ -94,6 +94,9 @@ bool windowManagerRuns()
 
 void startDesktopSession()
 {
+    // The list exists before the handler is registered, so it is still there when the
+    // handler runs at exit.
+    children();
     std::atexit(stopChildren);
     const auto display = startServer();
     if (display.empty()) {
