@@ -14,17 +14,6 @@ namespace {
 
 constexpr std::uintmax_t maximumEntryBytes = 64 * 1024;
 
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    for (auto &c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 std::vector<std::filesystem::path> dataFolders()
 {
     std::vector<std::filesystem::path> folders;
@@ -142,14 +131,14 @@ const DesktopEntries::Entry *DesktopEntries::byWindowClass(std::string_view wind
             return &entry;
         }
     }
-    const auto lower = lowered(windowClass);
+    const auto lower = text::lowercased(windowClass);
     for (const auto &[id, entry] : m_entries) {
-        if (entry.startupWMClass && lowered(*entry.startupWMClass) == lower) {
+        if (entry.startupWMClass && text::lowercased(*entry.startupWMClass) == lower) {
             return &entry;
         }
     }
     for (const auto &[id, entry] : m_entries) {
-        if (lowered(id) == lower) {
+        if (text::lowercased(id) == lower) {
             return &entry;
         }
     }
