@@ -38,7 +38,7 @@ QCoro::Task<Answer> ask(std::shared_ptr<ClaudeGenerating> generator,
 } // namespace
 
 ClaudeSummaryEngine::ClaudeSummaryEngine(std::shared_ptr<ClaudeGenerating> generator,
-                                         std::string model, Clock clock, QObject *parent)
+                                         std::string model, Now clock, QObject *parent)
     : QObject(parent), m_generator(std::move(generator)), m_model(std::move(model)),
       m_clock(std::move(clock))
 {

@@ -31,12 +31,12 @@ class ClaudeSummaryEngine : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<Date()>;
+    using Now = std::function<Date()>;
 
     // `clock` gives the time an answer is accepted at.
     ClaudeSummaryEngine(
         std::shared_ptr<ClaudeGenerating> generator, std::string model,
-        Clock clock = [] { return morvane::Clock::now(); }, QObject *parent = nullptr);
+        Now clock = [] { return Clock::now(); }, QObject *parent = nullptr);
 
     // Called with every accepted or re-used summary; set once by the owner.
     std::function<void(const ClaudeSummary &)> onSummary;
@@ -67,7 +67,7 @@ private:
 
     std::shared_ptr<ClaudeGenerating> m_generator;
     std::string m_model;
-    Clock m_clock;
+    Now m_clock;
     SummaryTriggerRule m_rule{90};
     std::map<CacheKey, ClaudeSummary> m_cache;
     std::unordered_map<ClaudeSessionID, SummaryTriggerRule::History> m_history;

@@ -115,32 +115,13 @@ std::string session(const ClaudeSessionState &state)
     return joined(lines, "\n");
 }
 
-int rank(ClaudeTaskStatus status)
-{
-    switch (status) {
-    case ClaudeTaskStatus::inProgress:
-        return 0;
-    case ClaudeTaskStatus::blocked:
-        return 1;
-    case ClaudeTaskStatus::pending:
-        return 2;
-    case ClaudeTaskStatus::inferred:
-        return 3;
-    case ClaudeTaskStatus::completed:
-        return 4;
-    case ClaudeTaskStatus::abandoned:
-        return 5;
-    }
-    return 5;
-}
-
 std::optional<std::string> tasks(const ClaudeSessionState &state)
 {
     if (state.tasks.empty()) {
         return std::nullopt;
     }
     auto ordered = state.tasks;
-    std::ranges::stable_sort(ordered, {}, [](const ClaudeTask &t) { return rank(t.status); });
+    std::ranges::stable_sort(ordered, {}, [](const ClaudeTask &t) { return statusRank(t.status); });
     std::vector<std::string> lines{"TASKS"};
     for (std::size_t i = 0; i < std::min(ordered.size(), taskLineLimit); ++i) {
         const auto &task = ordered[i];

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "core/claude/summary/ClaudeSummaryPrompt.hpp"
 #include "core/claude/summary/SummaryStates.hpp"
 #include "support/ScriptedGenerator.hpp"
+#include "support/WithApplication.hpp"
 
 namespace morvane {
 namespace {
@@ -24,13 +24,8 @@ using K = ClaudeEventKind;
 const std::string goodAnswer =
     R"({"goal": "Add the checkout page.", "progress": "The form renders.", "nextStep": "Wire up payment.", "blocker": null})";
 
-class ClaudeSummaryEngineTest : public ::testing::Test {
+class ClaudeSummaryEngineTest : public test::WithApplication {
 protected:
-    int argc = 1;
-    char name[32] = "morvane_app_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
-
     std::shared_ptr<ScriptedGenerator> generator = std::make_shared<ScriptedGenerator>();
     Date acceptedAt = at(summaryT + 5000);
     ClaudeSummaryEngine engine{generator, claudeGenerationModel, [this] { return acceptedAt; }};

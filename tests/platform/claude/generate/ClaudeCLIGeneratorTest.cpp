@@ -9,8 +9,6 @@
 #include <thread>
 #include <variant>
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,6 +18,7 @@
 #include "support/AwaitTask.hpp"
 #include "support/ScriptedGenerator.hpp"
 #include "support/TempDir.hpp"
+#include "support/WithApplication.hpp"
 
 namespace morvane {
 
@@ -66,16 +65,7 @@ pid_t pidIn(const fs::path &file)
     return static_cast<pid_t>(std::stol(readFile(file)));
 }
 
-// Runs need the program's event machinery, as in the application.
-class WithApplication : public ::testing::Test {
-protected:
-    int argc = 1;
-    char name[32] = "morvane_platform_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
-};
-
-class ClaudeCLIGeneratorTest : public WithApplication {
+class ClaudeCLIGeneratorTest : public test::WithApplication {
 protected:
     Outcome run(const std::string &body, std::string prompt = "prompt", double timeoutSeconds = 60)
     {
@@ -222,7 +212,7 @@ TEST_F(ClaudeCLIGeneratorTest, ToolClosingItsInputEarlyDoesNotEndTheProgram)
     EXPECT_EQ(run("exec 0<&-\necho early", prompt), Outcome(std::string("early")));
 }
 
-class ClaudeToolLookupTest : public WithApplication {
+class ClaudeToolLookupTest : public test::WithApplication {
 protected:
     test::TempDir dir;
     fs::path home() const { return dir / "home"; }
@@ -311,15 +301,10 @@ TEST_F(ClaudeToolLookupTest, ShellDefaultsToBinShWhenUnset)
     qputenv("SHELL", saved);
 }
 
-class ClaudeCLIGeneratorTaskTest : public WithApplication {
-protected:
-    test::TempDir dir;
-};
-
-TEST_F(ClaudeCLIGeneratorTaskTest, GenerateAnswersOrFailsWithTheError)
+TEST_F(ClaudeCLIGeneratorTest, GenerateAnswersOrFailsWithTheError)
 {
     ClaudeCLIGenerator generator;
-    generator.workingFolderRoot = dir / "generation";
+    generator.workingFolderRoot = root();
     generator.executableURL = script(dir / "claude", "cat >/dev/null; echo '{\"goal\": \"G.\"}'");
     EXPECT_EQ(test::awaitTask(generator.generate({"p", "m", std::chrono::seconds(30)})),
               "{\"goal\": \"G.\"}");

@@ -3,22 +3,17 @@
 #include <chrono>
 #include <memory>
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include "support/AwaitTask.hpp"
 #include "support/ScriptedGenerator.hpp"
+#include "support/WithApplication.hpp"
 
 namespace morvane {
 namespace {
 
-class PrivacyGatedClaudeGeneratorTest : public ::testing::Test {
+class PrivacyGatedClaudeGeneratorTest : public test::WithApplication {
 protected:
-    int argc = 1;
-    char name[32] = "morvane_platform_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
     std::shared_ptr<test::ScriptedGenerator> inner = std::make_shared<test::ScriptedGenerator>();
     bool permitted = false;
     PrivacyGatedClaudeGenerator gate{inner, [this] { return permitted; }};
