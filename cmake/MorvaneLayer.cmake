@@ -25,17 +25,27 @@ function(morvane_layer target dir)
     file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
 endfunction()
 
-# morvane_test(<name> <dir> LIBS ... [LABELS ...] [ENV ...]): one GoogleTest executable
-# from every test source under <dir>, its tests registered with CTest one by one.
+# morvane_test(<name> <dir> LIBS ... [QT_APP Core|Gui|Widgets] [LABELS ...] [ENV ...]): one
+# GoogleTest executable from every test source under <dir>, its tests registered with
+# CTest one by one. With QT_APP, the shared test main makes that kind of Qt application
+# once for the whole run.
 function(morvane_test name dir)
-    cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "QT_APP" "LIBS;LABELS;ENV" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.hpp")
     if(NOT sources)
         return()
     endif()
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} morvane_test_support GTest::gmock GTest::gtest_main morvane_warnings)
+    if(ARG_QT_APP)
+        string(TOUPPER "${ARG_QT_APP}" qt_app)
+        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp")
+        target_compile_definitions(${name} PRIVATE MORVANE_TEST_QT_${qt_app})
+        set(test_main GTest::gtest)
+    else()
+        set(test_main GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} morvane_test_support GTest::gmock ${test_main} morvane_warnings)
     # gtest_discover_tests passes properties on as a flat list, so a list-valued
     # ENVIRONMENT would be split into bogus properties: one variable at most.
     list(LENGTH ARG_ENV env_count)

@@ -12,10 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/parsing/ClaudeResponseParser.hpp"
-#include "core/parsing/DocumentDirection.hpp"
-#include "core/parsing/DocumentSections.hpp"
-#include "core/parsing/PlainTextRenderer.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
+#include "core/document/DocumentDirection.hpp"
+#include "core/document/DocumentSections.hpp"
+#include "core/document/PlainTextRenderer.hpp"
 
 extern char **environ;
 

@@ -2,12 +2,6 @@
 
 namespace morvane {
 
-FileUndoRegistry &FileUndoRegistry::shared()
-{
-    static FileUndoRegistry registry;
-    return registry;
-}
-
 QUndoStack *FileUndoRegistry::manager(const Uuid &id)
 {
     auto &slot = m_managers[id];

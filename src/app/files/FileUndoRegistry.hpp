@@ -1,6 +1,7 @@
 #pragma once
 
-// One undo history per open file, kept while the file stays open. Main thread only.
+// One undo history per open file, kept while the file stays open. Main thread only. The
+// owner of the open files makes one and hands it to whatever needs the histories.
 
 #include <memory>
 #include <set>
@@ -17,9 +18,6 @@ public:
     FileUndoRegistry() = default;
     FileUndoRegistry(const FileUndoRegistry &) = delete;
     FileUndoRegistry &operator=(const FileUndoRegistry &) = delete;
-
-    // The registry of the process, made on first use.
-    static FileUndoRegistry &shared();
 
     // The file's undo stack, made on first request with a limit of 200 levels; the same
     // id gives the same stack until it is dropped.

@@ -2,6 +2,11 @@
 
 // The observable list of open files. Main thread only; every change that alters the
 // list emits filesChanged() before the operation returns.
+//
+// Next to that whole-list signal, each step of a change is told row by row, so that a list
+// model can follow without a reset: every row signal is sent once the list holds that step
+// (and no later one), so a listener that applies them in order to its own copy of the rows
+// always agrees with files(). filesChanged() follows the row signals of an operation.
 
 #include <filesystem>
 #include <optional>
@@ -44,9 +49,19 @@ public:
 
 signals:
     void filesChanged();
+    // The file now at `row`.
+    void inserted(const Uuid &id, qsizetype row);
+    // The file that was at `row`, which is gone.
+    void removed(const Uuid &id, qsizetype row);
+    // The file that was at `from` and is now at `to`; the rows between shift by one.
+    void moved(const Uuid &id, qsizetype from, qsizetype to);
+    // The file at `row`, whose value was replaced.
+    void changed(const Uuid &id, qsizetype row);
 
 private:
     TextFile *entry(const Uuid &id);
+    void changedAt(std::size_t row);
+    void removeAt(std::size_t row);
 
     std::vector<TextFile> m_files;
 };

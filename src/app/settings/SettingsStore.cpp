@@ -11,8 +11,11 @@
 namespace morvane {
 namespace {
 
-// A stored text that is one of the enumeration's raw values, else the default.
-template <RawEnum E> E enumReading(const UserDefaults &defaults, std::string_view key, E fallback)
+template <typename T> using Descriptor = SettingDescriptor<T>;
+
+// A stored text that is one of the enumeration's raw values, else the fallback.
+template <RawEnum E>
+E rawValueReading(const UserDefaults &defaults, std::string_view key, E fallback)
 {
     if (const auto text = defaults.text(key)) {
         return fromRawValue<E>(*text).value_or(fallback);
@@ -20,26 +23,71 @@ template <RawEnum E> E enumReading(const UserDefaults &defaults, std::string_vie
     return fallback;
 }
 
-// The loose integer view, with values below 1 taken as absent.
-std::int64_t positiveReading(const UserDefaults &defaults, std::string_view key,
-                             std::int64_t fallback)
+template <RawEnum E> E readRawValue(const UserDefaults &defaults, const Descriptor<E> &setting)
 {
-    const std::int64_t value = defaults.integer(key);
-    return value >= 1 ? value : fallback;
+    return rawValueReading(defaults, setting.key, setting.defaultValue);
 }
 
-Typeset typesetReading(const UserDefaults &defaults)
+// The loose view: numbers and number texts count too.
+bool readLooseBoolean(const UserDefaults &defaults, const Descriptor<bool> &setting)
 {
-    const Typeset standard;
-    Typeset typeset;
+    return defaults.object(setting.key) ? defaults.boolean(setting.key) : setting.defaultValue;
+}
+
+bool readBoolean(const UserDefaults &defaults, const Descriptor<bool> &setting)
+{
+    return defaults.typedBoolean(setting.key).value_or(setting.defaultValue);
+}
+
+// The loose integer view, with values below 1 taken as absent.
+std::int64_t readPositiveInteger(const UserDefaults &defaults,
+                                 const Descriptor<std::int64_t> &setting)
+{
+    const std::int64_t value = defaults.integer(setting.key);
+    return value >= 1 ? value : setting.defaultValue;
+}
+
+std::int64_t readInteger(const UserDefaults &defaults, const Descriptor<std::int64_t> &setting)
+{
+    return defaults.typedInteger(setting.key).value_or(setting.defaultValue);
+}
+
+// The loose number view, with values of 0 and below taken as absent.
+double readPositiveNumber(const UserDefaults &defaults, const Descriptor<double> &setting)
+{
+    const double value = defaults.number(setting.key);
+    return value > 0 ? value : setting.defaultValue;
+}
+
+std::string readText(const UserDefaults &defaults, const Descriptor<std::string> &setting)
+{
+    return defaults.text(setting.key).value_or(setting.defaultValue);
+}
+
+std::vector<std::string> readTextList(const UserDefaults &defaults,
+                                      const Descriptor<std::vector<std::string>> &setting)
+{
+    return defaults.textList(setting.key).value_or(setting.defaultValue);
+}
+
+// A missing key reads as 0, which gives the standard step.
+TextScale readTextScale(const UserDefaults &defaults, const Descriptor<TextScale> &setting)
+{
+    return TextScale::nearest(defaults.number(setting.key));
+}
+
+Typeset readTypeset(const UserDefaults &defaults, const Descriptor<Typeset> &setting)
+{
+    const Typeset &standard = setting.defaultValue;
+    Typeset typeset = standard;
     if (const auto measure = defaults.typedInteger("typeMeasure")) {
         typeset.measure = TypeMeasure::clamped(*measure);
     }
     if (const auto size = defaults.typedNumber("typeSize")) {
         typeset.size = Typeset::clampedSize(*size);
     }
-    typeset.leading = enumReading(defaults, "typeLeading", standard.leading);
-    typeset.flow = enumReading(defaults, "typeFlow", standard.flow);
+    typeset.leading = rawValueReading(defaults, "typeLeading", standard.leading);
+    typeset.flow = rawValueReading(defaults, "typeFlow", standard.flow);
     typeset.headingFontID = defaults.text("headingFontID").value_or(standard.headingFontID);
     typeset.bodyFontID = defaults.text("bodyFontID").value_or(standard.bodyFontID);
     typeset.monoFontID = defaults.text("monoFontID").value_or(standard.monoFontID);
@@ -49,48 +97,237 @@ Typeset typesetReading(const UserDefaults &defaults)
     return typeset;
 }
 
+template <RawEnum E>
+void writeRawValue(UserDefaults &defaults, const Descriptor<E> &setting, const E &value)
+{
+    defaults.setText(setting.key, rawValue(value));
+}
+
+void writeBoolean(UserDefaults &defaults, const Descriptor<bool> &setting, const bool &value)
+{
+    defaults.setBoolean(setting.key, value);
+}
+
+void writeInteger(UserDefaults &defaults, const Descriptor<std::int64_t> &setting,
+                  const std::int64_t &value)
+{
+    defaults.setInteger(setting.key, value);
+}
+
+void writeNumber(UserDefaults &defaults, const Descriptor<double> &setting, const double &value)
+{
+    defaults.setNumber(setting.key, value);
+}
+
+void writeText(UserDefaults &defaults, const Descriptor<std::string> &setting,
+               const std::string &value)
+{
+    defaults.setText(setting.key, value);
+}
+
+void writeTextList(UserDefaults &defaults, const Descriptor<std::vector<std::string>> &setting,
+                   const std::vector<std::string> &value)
+{
+    defaults.setTextList(setting.key, value);
+}
+
+void writeTextScale(UserDefaults &defaults, const Descriptor<TextScale> &setting,
+                    const TextScale &value)
+{
+    defaults.setNumber(setting.key, value.multiplier());
+}
+
+// All ten keys in one write of the file.
+void writeTypeset(UserDefaults &defaults, const Descriptor<Typeset> &, const Typeset &typeset)
+{
+    Json keys = Json::object();
+    keys["typeMeasure"] = typeset.measure.characters;
+    keys["typeSize"] = typeset.size;
+    keys["typeLeading"] = std::string(rawValue(typeset.leading));
+    keys["typeFlow"] = std::string(rawValue(typeset.flow));
+    keys["headingFontID"] = typeset.headingFontID;
+    keys["bodyFontID"] = typeset.bodyFontID;
+    keys["monoFontID"] = typeset.monoFontID;
+    keys["headingHebrewID"] = typeset.headingHebrew.stored();
+    keys["bodyHebrewID"] = typeset.bodyHebrew.stored();
+    keys["monoHebrewID"] = typeset.monoHebrew.stored();
+    defaults.setValues(keys);
+}
+
 } // namespace
 
+using Store = SettingsStore;
+
+const Descriptor<AppearanceMode> Settings::appearance{
+    "appearance",  AppearanceMode::system, readRawValue,
+    writeRawValue, &Store::m_appearance,   &Store::appearanceChanged};
+const Descriptor<bool> Settings::monitoringPaused{"monitoringPaused",
+                                                  false,
+                                                  readLooseBoolean,
+                                                  writeBoolean,
+                                                  &Store::m_isMonitoringPaused,
+                                                  &Store::monitoringPausedChanged};
+const Descriptor<std::int64_t> Settings::historyLimit{
+    "historyLimit",         500,
+    readPositiveInteger,    writeInteger,
+    &Store::m_historyLimit, &Store::historyLimitChanged};
+const Descriptor<std::int64_t> Settings::maximumCharacterCount{
+    "maximumCharacterCount",
+    1'000'000,
+    readPositiveInteger,
+    writeInteger,
+    &Store::m_maximumCharacterCount,
+    &Store::maximumCharacterCountChanged};
+const Descriptor<std::int64_t> Settings::minimumCharacterCount{
+    "minimumCharacterCount",
+    200,
+    readInteger,
+    writeInteger,
+    &Store::m_minimumCharacterCount,
+    &Store::minimumCharacterCountChanged};
+const Descriptor<std::vector<std::string>> Settings::excludedBundleIdentifiers{
+    "excludedBundleIdentifiers",
+    SettingsStore::defaultExcludedBundleIdentifiers(),
+    readTextList,
+    writeTextList,
+    &Store::m_excludedBundleIdentifiers,
+    &Store::excludedBundleIdentifiersChanged};
+const Descriptor<bool> Settings::skipsSensitiveContent{"skipsSensitiveContent",
+                                                       false,
+                                                       readLooseBoolean,
+                                                       writeBoolean,
+                                                       &Store::m_skipsSensitiveContent,
+                                                       &Store::skipsSensitiveContentChanged};
+const Descriptor<bool> Settings::expiresSensitiveContent{"expiresSensitiveContent",
+                                                         true,
+                                                         readBoolean,
+                                                         writeBoolean,
+                                                         &Store::m_expiresSensitiveContent,
+                                                         &Store::expiresSensitiveContentChanged};
+const Descriptor<std::int64_t> Settings::sensitiveLifetimeMinutes{
+    "sensitiveLifetimeMinutes",
+    5,
+    readPositiveInteger,
+    writeInteger,
+    &Store::m_sensitiveLifetimeMinutes,
+    &Store::sensitiveLifetimeMinutesChanged};
+const Descriptor<bool> Settings::cleansTerminalArtefacts{"cleansTerminalArtefacts",
+                                                         true,
+                                                         readBoolean,
+                                                         writeBoolean,
+                                                         &Store::m_cleansTerminalArtefacts,
+                                                         &Store::cleansTerminalArtefactsChanged};
+const Descriptor<bool> Settings::parsesClaudeResponses{"parsesClaudeResponses",
+                                                       true,
+                                                       readBoolean,
+                                                       writeBoolean,
+                                                       &Store::m_parsesClaudeResponses,
+                                                       &Store::parsesClaudeResponsesChanged};
+const Descriptor<bool> Settings::automaticPasteEnabled{"automaticPasteEnabled",
+                                                       false,
+                                                       readLooseBoolean,
+                                                       writeBoolean,
+                                                       &Store::m_automaticPasteEnabled,
+                                                       &Store::automaticPasteEnabledChanged};
+const Descriptor<bool> Settings::watchesClaudeResponseFiles{
+    "watchesClaudeResponseFiles",
+    false,
+    readLooseBoolean,
+    writeBoolean,
+    &Store::m_watchesClaudeResponseFiles,
+    &Store::watchesClaudeResponseFilesChanged};
+const Descriptor<bool> Settings::readsClaudeTranscript{"readsClaudeTranscript",
+                                                       false,
+                                                       readLooseBoolean,
+                                                       writeBoolean,
+                                                       &Store::m_readsClaudeTranscript,
+                                                       &Store::readsClaudeTranscriptChanged};
+const Descriptor<std::string> Settings::claudeDirectoryName{"claudeDirectoryName",
+                                                            ".claude",
+                                                            readText,
+                                                            writeText,
+                                                            &Store::m_claudeDirectoryName,
+                                                            &Store::claudeDirectoryNameChanged};
+const Descriptor<bool> Settings::watchesClaudeTranscript{"watchesClaudeTranscript",
+                                                         false,
+                                                         readLooseBoolean,
+                                                         writeBoolean,
+                                                         &Store::m_watchesClaudeTranscript,
+                                                         &Store::watchesClaudeTranscriptChanged};
+const Descriptor<bool> Settings::completesFromResponseFile{
+    "completesFromResponseFile",
+    true,
+    readBoolean,
+    writeBoolean,
+    &Store::m_completesFromResponseFile,
+    &Store::completesFromResponseFileChanged};
+const Descriptor<bool> Settings::keepsClaudeResponsesAutomatically{
+    "keepsClaudeResponsesAutomatically",
+    true,
+    readBoolean,
+    writeBoolean,
+    &Store::m_keepsClaudeResponsesAutomatically,
+    &Store::keepsClaudeResponsesAutomaticallyChanged};
+const Descriptor<bool> Settings::showsLibraryPanel{"showsLibraryPanel",
+                                                   true,
+                                                   readBoolean,
+                                                   writeBoolean,
+                                                   &Store::m_showsLibraryPanel,
+                                                   &Store::showsLibraryPanelChanged};
+const Descriptor<WorkspaceMode> Settings::workspaceMode{
+    "workspaceMode", WorkspaceMode::library,  readRawValue,
+    writeRawValue,   &Store::m_workspaceMode, &Store::workspaceModeChanged};
+const Descriptor<ClaudePrivacyMode> Settings::claudePrivacyMode{
+    "claudePrivacyMode", ClaudePrivacyMode::structured, readRawValue,
+    writeRawValue,       &Store::m_claudePrivacyMode,   &Store::claudePrivacyModeChanged};
+const Descriptor<ClaudeRetentionWindow> Settings::claudeRetentionWindow{
+    "claudeRetentionWindow",
+    ClaudeRetentionWindow::thirtyDays,
+    readRawValue,
+    writeRawValue,
+    &Store::m_claudeRetentionWindow,
+    &Store::claudeRetentionWindowChanged};
+const Descriptor<std::vector<std::string>> Settings::claudeExcludedProjectGlobs{
+    "claudeExcludedProjectGlobs",
+    {},
+    readTextList,
+    writeTextList,
+    &Store::m_claudeExcludedProjectGlobs,
+    &Store::claudeExcludedProjectGlobsChanged};
+const Descriptor<bool> Settings::generatesClaudeSummaries{"generatesClaudeSummaries",
+                                                          true,
+                                                          readBoolean,
+                                                          writeBoolean,
+                                                          &Store::m_generatesClaudeSummaries,
+                                                          &Store::generatesClaudeSummariesChanged};
+const Descriptor<double> Settings::sessionsZoom{
+    "sessionsZoom",         1.0,
+    readPositiveNumber,     writeNumber,
+    &Store::m_sessionsZoom, &Store::sessionsZoomChanged};
+const Descriptor<bool> Settings::showsMenuBarIcon{
+    "showsMenuBarIcon",         false,
+    readLooseBoolean,           writeBoolean,
+    &Store::m_showsMenuBarIcon, &Store::showsMenuBarIconChanged};
+const Descriptor<std::int64_t> Settings::capturePromptSeconds{"capturePromptSeconds",
+                                                              60,
+                                                              readInteger,
+                                                              writeInteger,
+                                                              &Store::m_capturePromptSeconds,
+                                                              &Store::capturePromptSecondsChanged};
+const Descriptor<TextScale> Settings::textScale{"textScale",         TextScale::standard(),
+                                                readTextScale,       writeTextScale,
+                                                &Store::m_textScale, &Store::textScaleChanged};
+const Descriptor<std::string> Settings::themeID{
+    "themeID", "morvane", readText, writeText, &Store::m_themeID, &Store::themeIDChanged};
+const Descriptor<Typeset> Settings::typeset{
+    "typeset", Typeset{}, readTypeset, writeTypeset, &Store::m_typeset, &Store::typesetChanged};
+
 SettingsStore::SettingsStore(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults),
-      m_appearance(enumReading(defaults, "appearance", AppearanceMode::system)),
-      m_isMonitoringPaused(defaults.boolean("monitoringPaused")),
-      m_historyLimit(positiveReading(defaults, "historyLimit", 500)),
-      m_maximumCharacterCount(positiveReading(defaults, "maximumCharacterCount", 1'000'000)),
-      m_minimumCharacterCount(defaults.typedInteger("minimumCharacterCount").value_or(200)),
-      m_excludedBundleIdentifiers(defaults.textList("excludedBundleIdentifiers")
-                                      .value_or(defaultExcludedBundleIdentifiers())),
-      m_skipsSensitiveContent(defaults.boolean("skipsSensitiveContent")),
-      m_expiresSensitiveContent(defaults.typedBoolean("expiresSensitiveContent").value_or(true)),
-      m_sensitiveLifetimeMinutes(positiveReading(defaults, "sensitiveLifetimeMinutes", 5)),
-      m_cleansTerminalArtefacts(defaults.typedBoolean("cleansTerminalArtefacts").value_or(true)),
-      m_parsesClaudeResponses(defaults.typedBoolean("parsesClaudeResponses").value_or(true)),
-      m_automaticPasteEnabled(defaults.boolean("automaticPasteEnabled")),
-      m_watchesClaudeResponseFiles(defaults.boolean("watchesClaudeResponseFiles")),
-      m_readsClaudeTranscript(defaults.boolean("readsClaudeTranscript")),
-      m_claudeDirectoryName(defaults.text("claudeDirectoryName").value_or(".claude")),
-      m_watchesClaudeTranscript(defaults.boolean("watchesClaudeTranscript")),
-      m_completesFromResponseFile(
-          defaults.typedBoolean("completesFromResponseFile").value_or(true)),
-      m_keepsClaudeResponsesAutomatically(
-          defaults.typedBoolean("keepsClaudeResponsesAutomatically").value_or(true)),
-      m_showsLibraryPanel(defaults.typedBoolean("showsLibraryPanel").value_or(true)),
-      m_workspaceMode(defaults.text("workspaceMode") == "sessions" ? WorkspaceMode::sessions
-                                                                   : WorkspaceMode::library),
-      m_claudePrivacyMode(
-          enumReading(defaults, "claudePrivacyMode", ClaudePrivacyMode::structured)),
-      m_claudeRetentionWindow(
-          enumReading(defaults, "claudeRetentionWindow", ClaudeRetentionWindow::thirtyDays)),
-      m_claudeExcludedProjectGlobs(
-          defaults.textList("claudeExcludedProjectGlobs").value_or(std::vector<std::string>{})),
-      m_generatesClaudeSummaries(defaults.typedBoolean("generatesClaudeSummaries").value_or(true)),
-      m_sessionsZoom(defaults.number("sessionsZoom") > 0 ? defaults.number("sessionsZoom") : 1.0),
-      m_showsMenuBarIcon(defaults.boolean("showsMenuBarIcon")),
-      m_capturePromptSeconds(defaults.typedInteger("capturePromptSeconds").value_or(60)),
-      // A missing key reads as 0, which gives the standard step.
-      m_textScale(TextScale::nearest(defaults.number("textScale"))),
-      m_themeID(defaults.text("themeID").value_or("morvane")), m_typeset(typesetReading(defaults))
+    : QObject(parent), m_defaults(defaults)
 {
+    Settings::forEach(
+        [&](const auto &setting) { this->*setting.field = setting.read(defaults, setting); });
+
     for (auto changed : {&SettingsStore::minimumCharacterCountChanged,
                          &SettingsStore::maximumCharacterCountChanged,
                          &SettingsStore::excludedBundleIdentifiersChanged,
@@ -109,228 +346,13 @@ SettingsStore::SettingsStore(UserDefaults &defaults, QObject *parent)
             &SettingsStore::claudeRetentionPolicyChanged);
 }
 
-template <typename T, typename Write>
-void SettingsStore::assign(T &field, T value, void (SettingsStore::*changed)(), Write write)
-{
-    const bool differs = !(field == value);
-    field = std::move(value);
-    write();
-    if (differs) {
-        emit(this->*changed)();
-    }
-}
-
-void SettingsStore::setAppearance(AppearanceMode value)
-{
-    assign(m_appearance, value, &SettingsStore::appearanceChanged,
-           [this] { m_defaults.setText("appearance", rawValue(m_appearance)); });
-}
-
-void SettingsStore::setMonitoringPaused(bool value)
-{
-    assign(m_isMonitoringPaused, value, &SettingsStore::monitoringPausedChanged,
-           [this] { m_defaults.setBoolean("monitoringPaused", m_isMonitoringPaused); });
-}
-
-void SettingsStore::setHistoryLimit(std::int64_t value)
-{
-    assign(m_historyLimit, value, &SettingsStore::historyLimitChanged,
-           [this] { m_defaults.setInteger("historyLimit", m_historyLimit); });
-}
-
-void SettingsStore::setMaximumCharacterCount(std::int64_t value)
-{
-    assign(m_maximumCharacterCount, value, &SettingsStore::maximumCharacterCountChanged,
-           [this] { m_defaults.setInteger("maximumCharacterCount", m_maximumCharacterCount); });
-}
-
-void SettingsStore::setMinimumCharacterCount(std::int64_t value)
-{
-    assign(m_minimumCharacterCount, value, &SettingsStore::minimumCharacterCountChanged,
-           [this] { m_defaults.setInteger("minimumCharacterCount", m_minimumCharacterCount); });
-}
-
-void SettingsStore::setExcludedBundleIdentifiers(std::vector<std::string> value)
-{
-    assign(m_excludedBundleIdentifiers, std::move(value),
-           &SettingsStore::excludedBundleIdentifiersChanged, [this] {
-               m_defaults.setTextList("excludedBundleIdentifiers", m_excludedBundleIdentifiers);
-           });
-}
-
-void SettingsStore::setSkipsSensitiveContent(bool value)
-{
-    assign(m_skipsSensitiveContent, value, &SettingsStore::skipsSensitiveContentChanged,
-           [this] { m_defaults.setBoolean("skipsSensitiveContent", m_skipsSensitiveContent); });
-}
-
-void SettingsStore::setExpiresSensitiveContent(bool value)
-{
-    assign(m_expiresSensitiveContent, value, &SettingsStore::expiresSensitiveContentChanged,
-           [this] { m_defaults.setBoolean("expiresSensitiveContent", m_expiresSensitiveContent); });
-}
-
-void SettingsStore::setSensitiveLifetimeMinutes(std::int64_t value)
-{
-    assign(
-        m_sensitiveLifetimeMinutes, value, &SettingsStore::sensitiveLifetimeMinutesChanged,
-        [this] { m_defaults.setInteger("sensitiveLifetimeMinutes", m_sensitiveLifetimeMinutes); });
-}
-
-void SettingsStore::setCleansTerminalArtefacts(bool value)
-{
-    assign(m_cleansTerminalArtefacts, value, &SettingsStore::cleansTerminalArtefactsChanged,
-           [this] { m_defaults.setBoolean("cleansTerminalArtefacts", m_cleansTerminalArtefacts); });
-}
-
-void SettingsStore::setParsesClaudeResponses(bool value)
-{
-    assign(m_parsesClaudeResponses, value, &SettingsStore::parsesClaudeResponsesChanged,
-           [this] { m_defaults.setBoolean("parsesClaudeResponses", m_parsesClaudeResponses); });
-}
-
-void SettingsStore::setAutomaticPasteEnabled(bool value)
-{
-    assign(m_automaticPasteEnabled, value, &SettingsStore::automaticPasteEnabledChanged,
-           [this] { m_defaults.setBoolean("automaticPasteEnabled", m_automaticPasteEnabled); });
-}
-
-void SettingsStore::setWatchesClaudeResponseFiles(bool value)
-{
-    assign(m_watchesClaudeResponseFiles, value, &SettingsStore::watchesClaudeResponseFilesChanged,
-           [this] {
-               m_defaults.setBoolean("watchesClaudeResponseFiles", m_watchesClaudeResponseFiles);
-           });
-}
-
-void SettingsStore::setReadsClaudeTranscript(bool value)
-{
-    assign(m_readsClaudeTranscript, value, &SettingsStore::readsClaudeTranscriptChanged,
-           [this] { m_defaults.setBoolean("readsClaudeTranscript", m_readsClaudeTranscript); });
-}
-
-void SettingsStore::setClaudeDirectoryName(std::string value)
-{
-    assign(m_claudeDirectoryName, std::move(value), &SettingsStore::claudeDirectoryNameChanged,
-           [this] { m_defaults.setText("claudeDirectoryName", m_claudeDirectoryName); });
-}
-
 void SettingsStore::setWatchesClaudeTranscript(bool value)
 {
-    assign(m_watchesClaudeTranscript, value, &SettingsStore::watchesClaudeTranscriptChanged,
-           [this] { m_defaults.setBoolean("watchesClaudeTranscript", m_watchesClaudeTranscript); });
+    set(Settings::watchesClaudeTranscript, value);
     // Watching the transcript implies reading it; turning watching off leaves reading as is.
     if (m_watchesClaudeTranscript) {
         setReadsClaudeTranscript(true);
     }
-}
-
-void SettingsStore::setCompletesFromResponseFile(bool value)
-{
-    assign(m_completesFromResponseFile, value, &SettingsStore::completesFromResponseFileChanged,
-           [this] {
-               m_defaults.setBoolean("completesFromResponseFile", m_completesFromResponseFile);
-           });
-}
-
-void SettingsStore::setKeepsClaudeResponsesAutomatically(bool value)
-{
-    assign(m_keepsClaudeResponsesAutomatically, value,
-           &SettingsStore::keepsClaudeResponsesAutomaticallyChanged, [this] {
-               m_defaults.setBoolean("keepsClaudeResponsesAutomatically",
-                                     m_keepsClaudeResponsesAutomatically);
-           });
-}
-
-void SettingsStore::setShowsLibraryPanel(bool value)
-{
-    assign(m_showsLibraryPanel, value, &SettingsStore::showsLibraryPanelChanged,
-           [this] { m_defaults.setBoolean("showsLibraryPanel", m_showsLibraryPanel); });
-}
-
-void SettingsStore::setWorkspaceMode(WorkspaceMode value)
-{
-    assign(m_workspaceMode, value, &SettingsStore::workspaceModeChanged,
-           [this] { m_defaults.setText("workspaceMode", rawValue(m_workspaceMode)); });
-}
-
-void SettingsStore::setClaudePrivacyMode(ClaudePrivacyMode value)
-{
-    assign(m_claudePrivacyMode, value, &SettingsStore::claudePrivacyModeChanged,
-           [this] { m_defaults.setText("claudePrivacyMode", rawValue(m_claudePrivacyMode)); });
-}
-
-void SettingsStore::setClaudeRetentionWindow(ClaudeRetentionWindow value)
-{
-    assign(m_claudeRetentionWindow, value, &SettingsStore::claudeRetentionWindowChanged, [this] {
-        m_defaults.setText("claudeRetentionWindow", rawValue(m_claudeRetentionWindow));
-    });
-}
-
-void SettingsStore::setClaudeExcludedProjectGlobs(std::vector<std::string> value)
-{
-    assign(m_claudeExcludedProjectGlobs, std::move(value),
-           &SettingsStore::claudeExcludedProjectGlobsChanged, [this] {
-               m_defaults.setTextList("claudeExcludedProjectGlobs", m_claudeExcludedProjectGlobs);
-           });
-}
-
-void SettingsStore::setGeneratesClaudeSummaries(bool value)
-{
-    assign(
-        m_generatesClaudeSummaries, value, &SettingsStore::generatesClaudeSummariesChanged,
-        [this] { m_defaults.setBoolean("generatesClaudeSummaries", m_generatesClaudeSummaries); });
-}
-
-void SettingsStore::setSessionsZoom(double value)
-{
-    assign(m_sessionsZoom, value, &SettingsStore::sessionsZoomChanged,
-           [this] { m_defaults.setNumber("sessionsZoom", m_sessionsZoom); });
-}
-
-void SettingsStore::setShowsMenuBarIcon(bool value)
-{
-    assign(m_showsMenuBarIcon, value, &SettingsStore::showsMenuBarIconChanged,
-           [this] { m_defaults.setBoolean("showsMenuBarIcon", m_showsMenuBarIcon); });
-}
-
-void SettingsStore::setCapturePromptSeconds(std::int64_t value)
-{
-    assign(m_capturePromptSeconds, value, &SettingsStore::capturePromptSecondsChanged,
-           [this] { m_defaults.setInteger("capturePromptSeconds", m_capturePromptSeconds); });
-}
-
-void SettingsStore::setTextScale(TextScale value)
-{
-    assign(m_textScale, value, &SettingsStore::textScaleChanged,
-           [this] { m_defaults.setNumber("textScale", m_textScale.multiplier()); });
-}
-
-void SettingsStore::setThemeID(std::string value)
-{
-    assign(m_themeID, std::move(value), &SettingsStore::themeIDChanged,
-           [this] { m_defaults.setText("themeID", m_themeID); });
-}
-
-void SettingsStore::setTypeset(Typeset value)
-{
-    assign(m_typeset, std::move(value), &SettingsStore::typesetChanged, [this] { writeTypeset(); });
-}
-
-void SettingsStore::writeTypeset()
-{
-    Json keys = Json::object();
-    keys["typeMeasure"] = m_typeset.measure.characters;
-    keys["typeSize"] = m_typeset.size;
-    keys["typeLeading"] = std::string(rawValue(m_typeset.leading));
-    keys["typeFlow"] = std::string(rawValue(m_typeset.flow));
-    keys["headingFontID"] = m_typeset.headingFontID;
-    keys["bodyFontID"] = m_typeset.bodyFontID;
-    keys["monoFontID"] = m_typeset.monoFontID;
-    keys["headingHebrewID"] = m_typeset.headingHebrew.stored();
-    keys["bodyHebrewID"] = m_typeset.bodyHebrew.stored();
-    keys["monoHebrewID"] = m_typeset.monoHebrew.stored();
-    m_defaults.setValues(keys);
 }
 
 CapturePolicy SettingsStore::capturePolicy() const

@@ -5,11 +5,17 @@
 // key at once (even when the value is unchanged), and the property's observers hear of it
 // only when the value really changed. Range checks apply only when reading at start, so a
 // value out of range written in one run is replaced by its default at the next.
+//
+// Each stored setting is declared once, as a descriptor in `Settings`: its key, default,
+// reading rule, writing rule, field and change signal. The store reads, writes and
+// notifies through the descriptors, and the settings window builds its rows from them.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QObject>
@@ -26,7 +32,91 @@
 
 namespace morvane {
 
+class SettingsStore;
 class UserDefaults;
+
+template <typename T> struct SettingDescriptor {
+    using Value = T;
+
+    // The key in the user defaults (the group of keys a typeset is stored under has no
+    // single key; its name stands for them).
+    std::string_view key;
+    T defaultValue;
+    // The stored value when it is usable, else the default.
+    T (*read)(const UserDefaults &, const SettingDescriptor &);
+    void (*write)(UserDefaults &, const SettingDescriptor &, const T &);
+    T SettingsStore::*field;
+    void (SettingsStore::*changed)();
+};
+
+// Every stored setting, declared once.
+struct Settings {
+    static const SettingDescriptor<AppearanceMode> appearance;
+    static const SettingDescriptor<bool> monitoringPaused;
+    static const SettingDescriptor<std::int64_t> historyLimit;
+    static const SettingDescriptor<std::int64_t> maximumCharacterCount;
+    static const SettingDescriptor<std::int64_t> minimumCharacterCount;
+    static const SettingDescriptor<std::vector<std::string>> excludedBundleIdentifiers;
+    static const SettingDescriptor<bool> skipsSensitiveContent;
+    static const SettingDescriptor<bool> expiresSensitiveContent;
+    static const SettingDescriptor<std::int64_t> sensitiveLifetimeMinutes;
+    static const SettingDescriptor<bool> cleansTerminalArtefacts;
+    static const SettingDescriptor<bool> parsesClaudeResponses;
+    static const SettingDescriptor<bool> automaticPasteEnabled;
+    static const SettingDescriptor<bool> watchesClaudeResponseFiles;
+    static const SettingDescriptor<bool> readsClaudeTranscript;
+    static const SettingDescriptor<std::string> claudeDirectoryName;
+    static const SettingDescriptor<bool> watchesClaudeTranscript;
+    static const SettingDescriptor<bool> completesFromResponseFile;
+    static const SettingDescriptor<bool> keepsClaudeResponsesAutomatically;
+    static const SettingDescriptor<bool> showsLibraryPanel;
+    static const SettingDescriptor<WorkspaceMode> workspaceMode;
+    static const SettingDescriptor<ClaudePrivacyMode> claudePrivacyMode;
+    static const SettingDescriptor<ClaudeRetentionWindow> claudeRetentionWindow;
+    static const SettingDescriptor<std::vector<std::string>> claudeExcludedProjectGlobs;
+    static const SettingDescriptor<bool> generatesClaudeSummaries;
+    static const SettingDescriptor<double> sessionsZoom;
+    static const SettingDescriptor<bool> showsMenuBarIcon;
+    static const SettingDescriptor<std::int64_t> capturePromptSeconds;
+    static const SettingDescriptor<TextScale> textScale;
+    static const SettingDescriptor<std::string> themeID;
+    static const SettingDescriptor<Typeset> typeset;
+
+    // Calls `visit` with each descriptor above, in that order.
+    template <typename Visit> static void forEach(Visit &&visit)
+    {
+        visit(appearance);
+        visit(monitoringPaused);
+        visit(historyLimit);
+        visit(maximumCharacterCount);
+        visit(minimumCharacterCount);
+        visit(excludedBundleIdentifiers);
+        visit(skipsSensitiveContent);
+        visit(expiresSensitiveContent);
+        visit(sensitiveLifetimeMinutes);
+        visit(cleansTerminalArtefacts);
+        visit(parsesClaudeResponses);
+        visit(automaticPasteEnabled);
+        visit(watchesClaudeResponseFiles);
+        visit(readsClaudeTranscript);
+        visit(claudeDirectoryName);
+        visit(watchesClaudeTranscript);
+        visit(completesFromResponseFile);
+        visit(keepsClaudeResponsesAutomatically);
+        visit(showsLibraryPanel);
+        visit(workspaceMode);
+        visit(claudePrivacyMode);
+        visit(claudeRetentionWindow);
+        visit(claudeExcludedProjectGlobs);
+        visit(generatesClaudeSummaries);
+        visit(sessionsZoom);
+        visit(showsMenuBarIcon);
+        visit(capturePromptSeconds);
+        visit(textScale);
+        visit(themeID);
+        visit(typeset);
+    }
+};
 
 class SettingsStore final : public QObject {
     Q_OBJECT
@@ -99,6 +189,14 @@ public:
     // Reads every key once; writes nothing. `defaults` must outlive the store.
     explicit SettingsStore(UserDefaults &defaults, QObject *parent = nullptr);
 
+    template <typename T> const T &value(const SettingDescriptor<T> &setting) const
+    {
+        return this->*setting.field;
+    }
+    // Writes the key at once (even when the value is unchanged) and notifies only a real
+    // change.
+    template <typename T> void set(const SettingDescriptor<T> &setting, T value);
+
     AppearanceMode appearance() const { return m_appearance; }
     bool isMonitoringPaused() const { return m_isMonitoringPaused; }
     std::int64_t historyLimit() const { return m_historyLimit; }
@@ -136,36 +234,66 @@ public:
     const std::string &themeID() const { return m_themeID; }
     const Typeset &typeset() const { return m_typeset; }
 
-    void setAppearance(AppearanceMode value);
-    void setMonitoringPaused(bool value);
-    void setHistoryLimit(std::int64_t value);
-    void setMaximumCharacterCount(std::int64_t value);
-    void setMinimumCharacterCount(std::int64_t value);
-    void setExcludedBundleIdentifiers(std::vector<std::string> value);
-    void setSkipsSensitiveContent(bool value);
-    void setExpiresSensitiveContent(bool value);
-    void setSensitiveLifetimeMinutes(std::int64_t value);
-    void setCleansTerminalArtefacts(bool value);
-    void setParsesClaudeResponses(bool value);
-    void setAutomaticPasteEnabled(bool value);
-    void setWatchesClaudeResponseFiles(bool value);
-    void setReadsClaudeTranscript(bool value);
-    void setClaudeDirectoryName(std::string value);
+    void setAppearance(AppearanceMode value) { set(Settings::appearance, value); }
+    void setMonitoringPaused(bool value) { set(Settings::monitoringPaused, value); }
+    void setHistoryLimit(std::int64_t value) { set(Settings::historyLimit, value); }
+    void setMaximumCharacterCount(std::int64_t value)
+    {
+        set(Settings::maximumCharacterCount, value);
+    }
+    void setMinimumCharacterCount(std::int64_t value)
+    {
+        set(Settings::minimumCharacterCount, value);
+    }
+    void setExcludedBundleIdentifiers(std::vector<std::string> value)
+    {
+        set(Settings::excludedBundleIdentifiers, std::move(value));
+    }
+    void setSkipsSensitiveContent(bool value) { set(Settings::skipsSensitiveContent, value); }
+    void setExpiresSensitiveContent(bool value) { set(Settings::expiresSensitiveContent, value); }
+    void setSensitiveLifetimeMinutes(std::int64_t value)
+    {
+        set(Settings::sensitiveLifetimeMinutes, value);
+    }
+    void setCleansTerminalArtefacts(bool value) { set(Settings::cleansTerminalArtefacts, value); }
+    void setParsesClaudeResponses(bool value) { set(Settings::parsesClaudeResponses, value); }
+    void setAutomaticPasteEnabled(bool value) { set(Settings::automaticPasteEnabled, value); }
+    void setWatchesClaudeResponseFiles(bool value)
+    {
+        set(Settings::watchesClaudeResponseFiles, value);
+    }
+    void setReadsClaudeTranscript(bool value) { set(Settings::readsClaudeTranscript, value); }
+    void setClaudeDirectoryName(std::string value)
+    {
+        set(Settings::claudeDirectoryName, std::move(value));
+    }
     void setWatchesClaudeTranscript(bool value);
-    void setCompletesFromResponseFile(bool value);
-    void setKeepsClaudeResponsesAutomatically(bool value);
-    void setShowsLibraryPanel(bool value);
-    void setWorkspaceMode(WorkspaceMode value);
-    void setClaudePrivacyMode(ClaudePrivacyMode value);
-    void setClaudeRetentionWindow(ClaudeRetentionWindow value);
-    void setClaudeExcludedProjectGlobs(std::vector<std::string> value);
-    void setGeneratesClaudeSummaries(bool value);
-    void setSessionsZoom(double value);
-    void setShowsMenuBarIcon(bool value);
-    void setCapturePromptSeconds(std::int64_t value);
-    void setTextScale(TextScale value);
-    void setThemeID(std::string value);
-    void setTypeset(Typeset value);
+    void setCompletesFromResponseFile(bool value)
+    {
+        set(Settings::completesFromResponseFile, value);
+    }
+    void setKeepsClaudeResponsesAutomatically(bool value)
+    {
+        set(Settings::keepsClaudeResponsesAutomatically, value);
+    }
+    void setShowsLibraryPanel(bool value) { set(Settings::showsLibraryPanel, value); }
+    void setWorkspaceMode(WorkspaceMode value) { set(Settings::workspaceMode, value); }
+    void setClaudePrivacyMode(ClaudePrivacyMode value) { set(Settings::claudePrivacyMode, value); }
+    void setClaudeRetentionWindow(ClaudeRetentionWindow value)
+    {
+        set(Settings::claudeRetentionWindow, value);
+    }
+    void setClaudeExcludedProjectGlobs(std::vector<std::string> value)
+    {
+        set(Settings::claudeExcludedProjectGlobs, std::move(value));
+    }
+    void setGeneratesClaudeSummaries(bool value) { set(Settings::generatesClaudeSummaries, value); }
+    void setSessionsZoom(double value) { set(Settings::sessionsZoom, value); }
+    void setShowsMenuBarIcon(bool value) { set(Settings::showsMenuBarIcon, value); }
+    void setCapturePromptSeconds(std::int64_t value) { set(Settings::capturePromptSeconds, value); }
+    void setTextScale(TextScale value) { set(Settings::textScale, value); }
+    void setThemeID(std::string value) { set(Settings::themeID, std::move(value)); }
+    void setTypeset(Typeset value) { set(Settings::typeset, std::move(value)); }
 
     // Built fresh on every read: the character limits, the excluded applications as a set,
     // the skip flag, and a sensitive lifetime of the minutes × 60 seconds while expiry is
@@ -220,9 +348,7 @@ signals:
     void typesetChanged();
 
 private:
-    template <typename T, typename Write>
-    void assign(T &field, T value, void (SettingsStore::*changed)(), Write write);
-    void writeTypeset();
+    friend struct Settings;
 
     UserDefaults &m_defaults;
     AppearanceMode m_appearance;
@@ -256,5 +382,16 @@ private:
     std::string m_themeID;
     Typeset m_typeset;
 };
+
+template <typename T> void SettingsStore::set(const SettingDescriptor<T> &setting, T value)
+{
+    T &field = this->*setting.field;
+    const bool differs = !(field == value);
+    field = std::move(value);
+    setting.write(m_defaults, setting, field);
+    if (differs) {
+        emit(this->*setting.changed)();
+    }
+}
 
 } // namespace morvane

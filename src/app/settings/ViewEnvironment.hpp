@@ -15,7 +15,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "core/parsing/TextDirection.hpp"
+#include "core/document/TextDirection.hpp"
 #include "core/settings/FontSelection.hpp"
 #include "core/settings/MorvanePalette.hpp"
 #include "core/settings/TextScale.hpp"

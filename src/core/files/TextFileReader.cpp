@@ -11,6 +11,7 @@
 #include "core/files/FilePath.hpp"
 #include "core/parsing/ContentClassifier.hpp"
 #include "core/shared/Error.hpp"
+#include "core/shared/FileDescriptor.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::TextFileReader {
@@ -20,23 +21,6 @@ namespace {
 {
     throw Failure<FileOpenError>(std::move(error));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // The whole file, but never more than the limit plus one byte, so that a file that grew
 // after it was measured cannot make us hold more than the limit.

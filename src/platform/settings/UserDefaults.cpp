@@ -1,16 +1,15 @@
 #include "platform/settings/UserDefaults.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "core/codable/JSONValues.hpp"
+#include "core/files/AtomicFile.hpp"
 #include "core/shared/Numbers.hpp"
 #include "core/text/Text.hpp"
 #include "platform/shared/SupportFolder.hpp"
@@ -75,24 +74,7 @@ std::int64_t truncatedToInteger(double value)
     return static_cast<std::int64_t>(value);
 }
 
-bool writeAll(int fd, const std::string &data)
-{
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Temporary sibling, fsync, rename, fsync of the folder. A new file is private (0600) in a
-// private folder (0700); an existing file keeps its mode.
+// A new file is private (0600) in a private folder (0700); an existing file keeps its mode.
 bool writeAtomically(const std::filesystem::path &target, const std::string &data)
 {
     std::error_code error;
@@ -104,28 +86,7 @@ bool writeAtomically(const std::filesystem::path &target, const std::string &dat
         }
         ::chmod(folder.c_str(), 0700);
     }
-    mode_t mode = 0600;
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    }
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
+    return !AtomicFile::write(target, data);
 }
 
 } // namespace
@@ -287,25 +248,19 @@ std::optional<bool> UserDefaults::typedBoolean(std::string_view key) const
 std::optional<std::int64_t> UserDefaults::typedInteger(std::string_view key) const
 {
     const auto value = object(key);
-    if (!value || !value->is_number()) {
+    if (!value) {
         return std::nullopt;
     }
-    if (value->is_number_unsigned()) {
-        return numbers::narrow<std::int64_t>(value->get<std::uint64_t>());
-    }
-    if (value->is_number_integer()) {
-        return value->get<std::int64_t>();
-    }
-    return numbers::exactInteger<std::int64_t>(value->get<double>());
+    return JSONValues::integer(*value, JSONValues::NumberRule::reject);
 }
 
 std::optional<double> UserDefaults::typedNumber(std::string_view key) const
 {
     const auto value = object(key);
-    if (!value || !value->is_number()) {
+    if (!value) {
         return std::nullopt;
     }
-    return value->get<double>();
+    return JSONValues::number(*value);
 }
 
 std::optional<std::string> UserDefaults::text(std::string_view key) const

@@ -9,6 +9,8 @@
 
 #include <SQLiteCpp/Transaction.h>
 
+#include "core/shared/FileDescriptor.hpp"
+
 namespace morvane {
 
 void ensurePrivateFolder(const std::filesystem::path &folder)
@@ -26,19 +28,25 @@ void ensurePrivateFolder(const std::filesystem::path &folder)
 SqliteDatabase::SqliteDatabase(const std::filesystem::path &path) : m_path(path)
 {
     if (path.empty()) {
-        m_db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        m_db = std::make_unique<SQLite::Database>(":memory:",
+                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     } else {
         if (path.has_parent_path()) {
             ensurePrivateFolder(path.parent_path());
         }
         // Create the file 0600 before SQLite opens it, so it is never readable by others.
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            throw std::runtime_error("cannot open " + path.string());
+        // Closed before SQLite opens it: closing any descriptor of a file drops the
+        // process's locks on it, SQLite's included.
+        {
+            const FileDescriptor fd(
+                ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (!fd) {
+                throw std::runtime_error("cannot open " + path.string());
+            }
+            ::fchmod(fd.get(), 0600);
         }
-        ::fchmod(fd, 0600);
-        ::close(fd);
-        m_db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        m_db = std::make_unique<SQLite::Database>(path.string(),
+                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         m_db->exec("PRAGMA journal_mode=WAL");
     }
     m_db->exec("PRAGMA secure_delete=ON");

@@ -93,10 +93,6 @@ private:
 
 class ClipboardRepositoryTest : public ::testing::Test {
 protected:
-    int argc = 1;
-    char name[20] = "morvane_app_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
     test::TestSettings settings;
     Date now = at(1000);
     std::shared_ptr<ClipboardStore> store = std::make_shared<InMemoryClipboardStore>();

@@ -19,13 +19,9 @@ using morvane::test::writeBytes;
 
 namespace {
 
-// Each test runs with an application, whose events carry the awaits to their end.
+// The test main's application carries the awaits to their end.
 class FileOpenerTest : public testing::Test {
 protected:
-    int argc = 1;
-    char name[18] = "morvane_app_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication application{argc, argv};
 };
 
 std::optional<FileOpenError> openError(FileOpener &opener, const std::filesystem::path &path)

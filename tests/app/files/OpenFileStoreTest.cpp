@@ -97,6 +97,77 @@ TEST(OpenFileStore, AssigningAnEqualListIsSilentAndClosingAlwaysNotifies)
     EXPECT_EQ(changed.count(), 4);
 }
 
+// A list model's copy of the rows, kept only from the row signals. Each signal is checked
+// against the store as it stands when the signal comes.
+class RowMirror {
+public:
+    explicit RowMirror(OpenFileStore &store) : m_store(store), m_ids(store.fileIDs())
+    {
+        QObject::connect(&store, &OpenFileStore::inserted, [this](const Uuid &id, qsizetype row) {
+            m_ids.insert(m_ids.begin() + row, id);
+            check(id, row);
+        });
+        QObject::connect(&store, &OpenFileStore::removed, [this](const Uuid &id, qsizetype row) {
+            EXPECT_EQ(m_ids.at(static_cast<std::size_t>(row)), id);
+            m_ids.erase(m_ids.begin() + row);
+            EXPECT_EQ(m_ids, m_store.fileIDs());
+        });
+        QObject::connect(&store, &OpenFileStore::moved,
+                         [this](const Uuid &id, qsizetype from, qsizetype to) {
+                             EXPECT_EQ(m_ids.at(static_cast<std::size_t>(from)), id);
+                             m_ids.erase(m_ids.begin() + from);
+                             m_ids.insert(m_ids.begin() + to, id);
+                             check(id, to);
+                         });
+        QObject::connect(&store, &OpenFileStore::changed, [this](const Uuid &id, qsizetype row) {
+            check(id, row);
+            ++changes;
+        });
+    }
+
+    const std::vector<Uuid> &ids() const { return m_ids; }
+    int changes = 0;
+
+private:
+    void check(const Uuid &id, qsizetype row)
+    {
+        EXPECT_EQ(m_ids, m_store.fileIDs());
+        EXPECT_EQ(m_store.files().at(static_cast<std::size_t>(row)).id, id);
+    }
+
+    OpenFileStore &m_store;
+    std::vector<Uuid> m_ids;
+};
+
+TEST(OpenFileStore, RowSignalsLetACopyOfTheRowsFollowEveryChange)
+{
+    OpenFileStore store;
+    RowMirror mirror(store);
+    const TextFile a = store.open(fileAt("/d/a.md"));
+    const TextFile b = store.open(fileAt("/d/b.md"));
+    const TextFile c = store.open(fileAt("/d/c.md"));
+    const TextFile d = store.open(fileAt("/d/d.md"));
+    store.setBuffer("edited", c.id);
+    EXPECT_EQ(mirror.changes, 1);
+
+    // Reordered, one gone, one new, one changed in the same assignment.
+    TextFile changedB = b;
+    changedB.isEditing = true;
+    const TextFile e = fileAt("/d/e.md");
+    store.setFiles({store.files()[3], e, store.files()[0], changedB});
+    EXPECT_EQ(mirror.ids(), (std::vector<Uuid>{d.id, e.id, a.id, b.id}));
+    EXPECT_EQ(mirror.changes, 2);
+
+    // An id held twice, then once.
+    store.setFiles({store.files()[0], store.files()[0]});
+    store.setFiles({store.files()[0]});
+    store.close(d.id);
+    store.open(a);
+    store.open(b);
+    store.closeAll();
+    EXPECT_TRUE(mirror.ids().empty());
+}
+
 TEST(FileUndoRegistry, KeepsOneHistoryPerOpenFile)
 {
     FileUndoRegistry registry;
@@ -113,5 +184,4 @@ TEST(FileUndoRegistry, KeepsOneHistoryPerOpenFile)
 
     registry.keepOnly({});
     EXPECT_EQ(registry.manager(a)->count(), 0);
-    EXPECT_EQ(&FileUndoRegistry::shared(), &FileUndoRegistry::shared());
 }

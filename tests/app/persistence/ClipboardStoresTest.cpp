@@ -34,10 +34,6 @@ std::vector<std::string> texts(const std::vector<ClipSummary> &clips)
 
 class ClipboardStoresTest : public ::testing::Test {
 protected:
-    int argc = 1;
-    char name[20] = "morvane_app_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
 };
 
 } // namespace

@@ -28,10 +28,6 @@ StoreWrite upsert(char name, std::string title = "first")
 
 class StoreWriterTest : public ::testing::Test {
 protected:
-    int argc = 1;
-    char name[20] = "morvane_app_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
     std::shared_ptr<ScriptedStore> store = std::make_shared<ScriptedStore>();
     std::unique_ptr<StoreWriter> writer = std::make_unique<StoreWriter>(store);
     std::vector<std::string> errors;

@@ -393,5 +393,20 @@ TEST_F(SettingsStoreTest, OutOfRangeValuesWrittenInOneRunGiveDefaultsAtTheNext)
     EXPECT_EQ(store->typeset().measure.characters, 110);
 }
 
+// The table is what the settings window lists: a key declared twice, a default that a
+// fresh start does not give, or one that does not come back after a restart, shows there.
+TEST_F(SettingsStoreTest, EachDeclaredSettingHasItsOwnKeyAndADefaultThatSurvivesARestart)
+{
+    std::set<std::string_view> keys;
+    Settings::forEach([&](const auto &setting) {
+        SCOPED_TRACE(std::string(setting.key));
+        EXPECT_TRUE(keys.insert(setting.key).second);
+        EXPECT_TRUE(startWith("unrelated", true)->value(setting) == setting.defaultValue);
+        startWith("unrelated", true)->set(setting, setting.defaultValue);
+        EXPECT_NE(defaults().dictionaryRepresentation().size(), 1u);
+        EXPECT_TRUE(start()->value(setting) == setting.defaultValue);
+    });
+}
+
 } // namespace
 } // namespace morvane

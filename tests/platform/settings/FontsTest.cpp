@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -11,17 +10,6 @@
 
 namespace morvane {
 namespace {
-
-// Fonts need a GUI application; one per process, offscreen.
-void ensureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "morvane_platform_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
-}
 
 // A machine with Inter, JetBrains Mono and Noto Sans Hebrew, and fixed generic families.
 FontResolver fewFaces()
@@ -86,7 +74,6 @@ TEST(FontResolver, ReplacesAMissingFaceWithTheNearestOfItsCategory)
 
 TEST(MorvaneFont, MakesFontsOfResolvedFamiliesInLogicalPixels)
 {
-    ensureGuiApplication();
     const FontResolver resolver = fewFaces();
     const auto descriptor =
         MorvaneFont::descriptor(FontWeight::medium, {"Space Grotesk", "Google Sans"});
@@ -104,7 +91,6 @@ TEST(MorvaneFont, MakesFontsOfResolvedFamiliesInLogicalPixels)
 
 TEST(TypographyFonts, InterfaceFontsIgnoreTheTextScale)
 {
-    ensureGuiApplication();
     const FontResolver resolver = fewFaces();
     Typography typography;
     typography.scale = TextScale{7};
@@ -125,7 +111,6 @@ TEST(TypographyFonts, InterfaceFontsIgnoreTheTextScale)
 
 TEST(TypographyFonts, FallsBackToTheSystemFontWhenNoFaceCanBeMade)
 {
-    ensureGuiApplication();
     const FontResolver bare({}, {});
     const QFont font = TypographyFonts::ui(Typography::standard(), 13, FontWeight::bold, bare);
     const QFont system = MorvaneFont::systemFont(13, FontWeight::bold);
@@ -135,7 +120,6 @@ TEST(TypographyFonts, FallsBackToTheSystemFontWhenNoFaceCanBeMade)
 
 TEST(TypographyFonts, ReadingWidthIsTheMeasureInZeroDigits)
 {
-    ensureGuiApplication();
     Typography typography;
     typography.typeset.measure = TypeMeasure{45};
     typography.scale = TextScale{0};

@@ -103,6 +103,20 @@ struct ClaudeEventPayload {
     std::optional<std::int64_t> cacheCreationTokens;
     std::optional<double> costUSD;
 
+    // Fields that some kinds use for another quantity, named for what they hold there. The
+    // stored field names stay, since stored events are written with them.
+    // A context sample's window size, in `durationMs`.
+    std::optional<std::int64_t> &contextWindowSize() { return durationMs; }
+    const std::optional<std::int64_t> &contextWindowSize() const { return durationMs; }
+    // In `tokens`: a context sample's total input tokens, a compaction's tokens before it,
+    // and the byte count of a loaded instruction file.
+    std::optional<std::int64_t> &totalInputTokens() { return tokens; }
+    const std::optional<std::int64_t> &totalInputTokens() const { return tokens; }
+    std::optional<std::int64_t> &preCompactTokens() { return tokens; }
+    const std::optional<std::int64_t> &preCompactTokens() const { return tokens; }
+    std::optional<std::int64_t> &instructionByteCount() { return tokens; }
+    const std::optional<std::int64_t> &instructionByteCount() const { return tokens; }
+
     bool operator==(const ClaudeEventPayload &) const = default;
 
     Json toJson() const;

@@ -160,13 +160,13 @@ ClaudeEvent hookEvent(const ClaudeJSONObject &root, Kind kind, const std::string
         payload.path = root.string("file_path");
         payload.trigger = root.string("load_reason");
         if (const auto content = root.string("content")) {
-            payload.tokens = static_cast<std::int64_t>(content->size());
+            payload.instructionByteCount() = static_cast<std::int64_t>(content->size());
         }
         break;
     case Kind::compactStarted:
     case Kind::compactFinished:
         payload.trigger = root.string("trigger").value_or("auto");
-        payload.tokens = root.intValue("pre_tokens");
+        payload.preCompactTokens() = root.intValue("pre_tokens");
         payload.durationMs = root.intValue("duration_ms");
         break;
     case Kind::subagentStarted:
@@ -212,12 +212,12 @@ ClaudeEvent statusLineEvent(const ClaudeJSONObject &root, const ClaudeSessionID 
     ClaudeEventPayload payload;
     payload.label = modelName(root).value_or("");
     payload.path = root.string("cwd");
-    payload.tokens = 0;
+    payload.totalInputTokens() = 0;
     if (const auto window = root.object("context_window")) {
         if (const auto size = window->intValue("context_window_size"); size && *size >= 1) {
-            payload.durationMs = size;
+            payload.contextWindowSize() = size;
         }
-        payload.tokens = window->intValue("total_input_tokens").value_or(0);
+        payload.totalInputTokens() = window->intValue("total_input_tokens").value_or(0);
         payload.outputTokens = window->intValue("total_output_tokens");
         if (const auto usage = window->object("current_usage")) {
             payload.cacheReadTokens = usage->intValue("cache_read_input_tokens");

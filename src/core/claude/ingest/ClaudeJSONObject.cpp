@@ -1,8 +1,7 @@
 #include "core/claude/ingest/ClaudeJSONObject.hpp"
 
-#include "core/claude/ingest/NumberText.hpp"
 #include "core/codable/Codable.hpp"
-#include "core/shared/Numbers.hpp"
+#include "core/codable/JSONValues.hpp"
 
 namespace morvane {
 
@@ -17,21 +16,6 @@ std::optional<ClaudeJSONValue> parseClaudeJSON(std::string_view text, std::size_
         return std::nullopt;
     }
     return value;
-}
-
-std::optional<std::string> integerText(const ClaudeJSONValue &value)
-{
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (!numbers::narrow<std::int64_t>(number)) {
-            return std::nullopt;
-        }
-        return std::to_string(number);
-    }
-    if (value.is_number_integer()) {
-        return std::to_string(value.get<std::int64_t>());
-    }
-    return std::nullopt;
 }
 
 std::optional<ClaudeJSONObject> ClaudeJSONObject::parse(std::string_view text)
@@ -65,19 +49,7 @@ std::optional<std::string> ClaudeJSONObject::string(std::string_view key) const
     if (v == nullptr) {
         return std::nullopt;
     }
-    if (v->is_string()) {
-        return v->get<std::string>();
-    }
-    if (const auto whole = integerText(*v)) {
-        return whole;
-    }
-    if (v->is_number()) {
-        return NumberText::decimalText(v->get<double>());
-    }
-    if (v->is_boolean()) {
-        return std::string(v->get<bool>() ? "true" : "false");
-    }
-    return std::nullopt;
+    return JSONValues::text(*v, JSONValues::ScalarTexts::numbersAndBooleans);
 }
 
 std::optional<ClaudeJSONObject> ClaudeJSONObject::object(std::string_view key) const
@@ -95,25 +67,8 @@ std::optional<std::int64_t> ClaudeJSONObject::intValue(std::string_view key) con
     if (v == nullptr) {
         return std::nullopt;
     }
-    if (v->is_number_unsigned()) {
-        return numbers::narrow<std::int64_t>(v->get<std::uint64_t>());
-    }
-    if (v->is_number_integer()) {
-        return v->get<std::int64_t>();
-    }
-    if (v->is_number_float()) {
-        return NumberText::flooredInteger(v->get<double>());
-    }
-    if (v->is_string()) {
-        const auto &text = v->get_ref<const std::string &>();
-        if (const auto whole = NumberText::decimalInteger(text)) {
-            return whole;
-        }
-        if (const auto number = NumberText::finiteNumber(text)) {
-            return NumberText::flooredInteger(*number);
-        }
-    }
-    return std::nullopt;
+    return JSONValues::integer(*v, JSONValues::NumberRule::floor,
+                               JSONValues::IntegerTexts::anyNumber);
 }
 
 std::optional<double> ClaudeJSONObject::doubleValue(std::string_view key) const
@@ -122,13 +77,7 @@ std::optional<double> ClaudeJSONObject::doubleValue(std::string_view key) const
     if (v == nullptr) {
         return std::nullopt;
     }
-    if (v->is_number()) {
-        return v->get<double>();
-    }
-    if (v->is_string()) {
-        return NumberText::finiteNumber(v->get_ref<const std::string &>());
-    }
-    return std::nullopt;
+    return JSONValues::number(*v, JSONValues::NumberTexts::finite);
 }
 
 } // namespace morvane

@@ -28,10 +28,6 @@ inline constexpr std::size_t claudeJSONMaxDepth = 512;
 std::optional<ClaudeJSONValue> parseClaudeJSON(std::string_view text,
                                                std::size_t maxDepth = claudeJSONMaxDepth);
 
-// The decimal text of a JSON integer within signed 64 bits, digit for digit (going through
-// a double would change integers above 2^53); absent for any other value.
-std::optional<std::string> integerText(const ClaudeJSONValue &value);
-
 class ClaudeJSONObject {
 public:
     // The object of a JSON text; absent when the text is not JSON or its top-level value is

@@ -1,7 +1,7 @@
 #include "core/claude/ingest/ClaudeSpoolReader.hpp"
 
-#include "core/claude/ingest/NumberText.hpp"
 #include "core/codable/Codable.hpp"
+#include "core/codable/JSONValues.hpp"
 #include "core/shared/Numbers.hpp"
 #include "core/text/Text.hpp"
 #include "core/text/Utf8.hpp"
@@ -105,13 +105,7 @@ std::optional<double> doubleValue(const ClaudeJSONValue *value)
     if (value == nullptr) {
         return std::nullopt;
     }
-    if (value->is_number()) {
-        return value->get<double>();
-    }
-    if (value->is_string()) {
-        return NumberText::finiteNumber(value->get_ref<const std::string &>());
-    }
-    return std::nullopt;
+    return JSONValues::number(*value, JSONValues::NumberTexts::finite);
 }
 
 std::optional<std::int64_t> integer(const ClaudeJSONValue *value)
@@ -119,19 +113,8 @@ std::optional<std::int64_t> integer(const ClaudeJSONValue *value)
     if (value == nullptr) {
         return std::nullopt;
     }
-    if (value->is_number_unsigned()) {
-        return numbers::narrow<std::int64_t>(value->get<std::uint64_t>());
-    }
-    if (value->is_number_integer()) {
-        return value->get<std::int64_t>();
-    }
-    if (value->is_number_float()) {
-        return NumberText::truncatedInteger(value->get<double>());
-    }
-    if (value->is_string()) {
-        return NumberText::decimalInteger(value->get_ref<const std::string &>());
-    }
-    return std::nullopt;
+    return JSONValues::integer(*value, JSONValues::NumberRule::truncate,
+                               JSONValues::IntegerTexts::whole);
 }
 
 std::optional<std::string> string(const ClaudeJSONValue *value)
@@ -139,16 +122,7 @@ std::optional<std::string> string(const ClaudeJSONValue *value)
     if (value == nullptr) {
         return std::nullopt;
     }
-    if (value->is_string()) {
-        return value->get<std::string>();
-    }
-    if (auto whole = integerText(*value)) {
-        return whole;
-    }
-    if (value->is_number()) {
-        return NumberText::decimalText(value->get<double>());
-    }
-    return std::nullopt;
+    return JSONValues::text(*value);
 }
 
 std::optional<bool> boolean(const ClaudeJSONValue *value)

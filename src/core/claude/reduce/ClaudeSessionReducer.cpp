@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/claude/reduce/ClaudeEventOrdering.hpp"
-#include "core/shared/HomeFolder.hpp"
 
 namespace morvane::ClaudeSessionReducer {
 namespace {
@@ -131,12 +130,6 @@ ClaudeSessionStatus statusOf(const ClaudeSessionState &state, std::int64_t atten
 } // namespace
 
 ClaudeSessionState reduce(const ClaudeSessionID &sessionID, std::vector<ClaudeEvent> events,
-                          Date now)
-{
-    return reduce(sessionID, std::move(events), now, currentHomeFolder());
-}
-
-ClaudeSessionState reduce(const ClaudeSessionID &sessionID, std::vector<ClaudeEvent> events,
                           Date now, std::string_view homeFolder)
 {
     std::erase_if(events, [&](const ClaudeEvent &event) { return event.sessionID != sessionID; });
@@ -194,7 +187,7 @@ ClaudeSessionState reduce(const ClaudeSessionID &sessionID, std::vector<ClaudeEv
                     .kind = instructionKind(*payload.path, projectPath, homeFolder),
                     .loadReason = payload.trigger.value_or("session_start"),
                     .loadedAt = event.occurredAt,
-                    .byteCount = payload.tokens.value_or(0),
+                    .byteCount = payload.instructionByteCount().value_or(0),
                     .contentHash = event.dedupeKey,
                 });
             }
@@ -205,22 +198,21 @@ ClaudeSessionState reduce(const ClaudeSessionID &sessionID, std::vector<ClaudeEv
                 .sessionID = sessionID,
                 .occurredAt = event.occurredAt,
                 .trigger = payload.trigger.value_or("auto"),
-                .preTokens = payload.tokens,
+                .preTokens = payload.preCompactTokens(),
                 .durationMs = payload.durationMs,
                 .discoveredTools = {},
                 .replacedEventCount = 0,
             });
             break;
         case ClaudeEventKind::contextSampled:
-            // The status-line decoder carries the window size in `durationMs`; a sample
-            // without a window cannot be graded and is left out.
-            if (payload.durationMs && *payload.durationMs >= 1) {
+            // A sample without a window cannot be graded and is left out.
+            if (const auto &window = payload.contextWindowSize(); window && *window >= 1) {
                 state.contextSamples.push_back({
                     .id = event.id,
                     .sessionID = sessionID,
                     .sampledAt = event.occurredAt,
-                    .contextWindowSize = *payload.durationMs,
-                    .totalInputTokens = payload.tokens.value_or(0),
+                    .contextWindowSize = *window,
+                    .totalInputTokens = payload.totalInputTokens().value_or(0),
                     .totalOutputTokens = payload.outputTokens.value_or(0),
                     .cacheCreationTokens = payload.cacheCreationTokens.value_or(0),
                     .cacheReadTokens = payload.cacheReadTokens.value_or(0),

@@ -13,12 +13,9 @@
 namespace morvane::ClaudeSessionReducer {
 
 // Events of other sessions are ignored; the rest may come in any order (they are ordered
-// and de-duplicated first). The status is a snapshot taken at `now`.
-ClaudeSessionState reduce(const ClaudeSessionID &sessionID, std::vector<ClaudeEvent> events,
-                          Date now);
-
-// The same, with the home folder (no trailing "/") that tells a user-global instruction
-// file from a project's given explicitly.
+// and de-duplicated first). The status is a snapshot taken at `now`. The home folder (no
+// trailing "/", `currentHomeFolder()` in the program) tells a user-global instruction file
+// from a project's.
 ClaudeSessionState reduce(const ClaudeSessionID &sessionID, std::vector<ClaudeEvent> events,
                           Date now, std::string_view homeFolder);
 

@@ -38,7 +38,7 @@ public:
 
 private:
     struct Connection {
-        LocalSocket::FileDescriptor descriptor;
+        FileDescriptor descriptor;
         std::string bytes;
         SteadyClock::time_point openedAt;
         SteadyClock::time_point lastInput;
@@ -46,7 +46,7 @@ private:
     };
 
     void acceptWaiting(SteadyClock::time_point now);
-    bool acceptsPeer(const LocalSocket::FileDescriptor &connection) const;
+    bool acceptsPeer(const FileDescriptor &connection) const;
     void read(Connection &connection, SteadyClock::time_point now);
     void expire(SteadyClock::time_point now);
     void finishDone();
@@ -119,7 +119,7 @@ void ListeningLoop::acceptWaiting(SteadyClock::time_point now)
     }
 }
 
-bool ListeningLoop::acceptsPeer(const LocalSocket::FileDescriptor &connection) const
+bool ListeningLoop::acceptsPeer(const FileDescriptor &connection) const
 {
     const auto uid =
         m_options.peerUid ? m_options.peerUid(connection) : LocalSocket::peerUid(connection);

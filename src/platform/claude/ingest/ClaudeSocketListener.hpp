@@ -30,7 +30,7 @@ public:
         std::chrono::milliseconds connectionDeadline{1000};
         // The user id of a connection's peer; SO_PEERCRED unless replaced (tests cannot
         // connect as another user).
-        std::function<std::optional<uid_t>(const LocalSocket::FileDescriptor &)> peerUid;
+        std::function<std::optional<uid_t>(const FileDescriptor &)> peerUid;
     };
 
     // Bytes kept of one connection; whatever a peer sends beyond them is never read.

@@ -50,33 +50,6 @@ bool isStaleSocket(const std::string &path)
 
 } // namespace
 
-FileDescriptor::FileDescriptor(FileDescriptor &&other) noexcept
-    : m_descriptor(std::exchange(other.m_descriptor, -1))
-{
-}
-
-FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
-{
-    if (this != &other) {
-        reset();
-        m_descriptor = std::exchange(other.m_descriptor, -1);
-    }
-    return *this;
-}
-
-FileDescriptor::~FileDescriptor()
-{
-    reset();
-}
-
-void FileDescriptor::reset()
-{
-    if (m_descriptor >= 0) {
-        ::close(m_descriptor);
-        m_descriptor = -1;
-    }
-}
-
 void createFolders(const std::filesystem::path &folder)
 {
     if (folder.empty()) {

@@ -13,25 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/shared/FileDescriptor.hpp"
+
 namespace morvane::LocalSocket {
-
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
-    FileDescriptor(FileDescriptor &&other) noexcept;
-    FileDescriptor &operator=(FileDescriptor &&other) noexcept;
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    ~FileDescriptor();
-
-    int get() const { return m_descriptor; }
-    explicit operator bool() const { return m_descriptor >= 0; }
-    void reset();
-
-private:
-    int m_descriptor = -1;
-};
 
 // The longest socket path the program and the bridge both use, in bytes.
 inline constexpr std::size_t maxPathBytes = 103;

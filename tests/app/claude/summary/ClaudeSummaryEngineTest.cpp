@@ -13,7 +13,6 @@
 #include "core/claude/summary/ClaudeSummaryPrompt.hpp"
 #include "core/claude/summary/SummaryStates.hpp"
 #include "support/ScriptedGenerator.hpp"
-#include "support/WithApplication.hpp"
 
 namespace morvane {
 namespace {
@@ -24,7 +23,7 @@ using K = ClaudeEventKind;
 const std::string goodAnswer =
     R"({"goal": "Add the checkout page.", "progress": "The form renders.", "nextStep": "Wire up payment.", "blocker": null})";
 
-class ClaudeSummaryEngineTest : public test::WithApplication {
+class ClaudeSummaryEngineTest : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedGenerator> generator = std::make_shared<ScriptedGenerator>();
     Date acceptedAt = at(summaryT + 5000);

@@ -18,7 +18,6 @@
 #include "support/AwaitTask.hpp"
 #include "support/ScriptedGenerator.hpp"
 #include "support/TempDir.hpp"
-#include "support/WithApplication.hpp"
 
 namespace morvane {
 
@@ -65,7 +64,7 @@ pid_t pidIn(const fs::path &file)
     return static_cast<pid_t>(std::stol(readFile(file)));
 }
 
-class ClaudeCLIGeneratorTest : public test::WithApplication {
+class ClaudeCLIGeneratorTest : public ::testing::Test {
 protected:
     Outcome run(const std::string &body, std::string prompt = "prompt", double timeoutSeconds = 60)
     {
@@ -212,7 +211,7 @@ TEST_F(ClaudeCLIGeneratorTest, ToolClosingItsInputEarlyDoesNotEndTheProgram)
     EXPECT_EQ(run("exec 0<&-\necho early", prompt), Outcome(std::string("early")));
 }
 
-class ClaudeToolLookupTest : public test::WithApplication {
+class ClaudeToolLookupTest : public ::testing::Test {
 protected:
     test::TempDir dir;
     fs::path home() const { return dir / "home"; }

@@ -7,12 +7,11 @@
 
 #include "support/AwaitTask.hpp"
 #include "support/ScriptedGenerator.hpp"
-#include "support/WithApplication.hpp"
 
 namespace morvane {
 namespace {
 
-class PrivacyGatedClaudeGeneratorTest : public test::WithApplication {
+class PrivacyGatedClaudeGeneratorTest : public ::testing::Test {
 protected:
     std::shared_ptr<test::ScriptedGenerator> inner = std::make_shared<test::ScriptedGenerator>();
     bool permitted = false;

@@ -14,10 +14,6 @@ namespace {
 
 class ClaudeEventStreamTest : public ::testing::Test {
 protected:
-    int argc = 1;
-    char name[32] = "morvane_platform_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
 };
 
 ClaudeRawEventBatch batchOf(std::int64_t pid)

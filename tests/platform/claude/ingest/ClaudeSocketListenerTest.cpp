@@ -154,10 +154,6 @@ protected:
         }
     }
 
-    int argc = 1;
-    char name[32] = "morvane_platform_tests";
-    char *argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
     test::TempDir temp;
     std::string socketPath = (temp / "support" / "Morvane" / "bridge.sock").string();
     std::unique_ptr<ClaudeSocketListener> listener;
@@ -233,8 +229,7 @@ TEST_F(ClaudeSocketListenerTest, RefusesPeersOfAnotherUserUnreadAndIgnoresEmptyC
     // as another user, the second's credentials cannot be read, the rest are real.
     auto accepted = std::make_shared<std::atomic<int>>(0);
     ClaudeSocketListener::Options options;
-    options.peerUid =
-        [accepted](const LocalSocket::FileDescriptor &connection) -> std::optional<uid_t> {
+    options.peerUid = [accepted](const FileDescriptor &connection) -> std::optional<uid_t> {
         const auto uid = LocalSocket::peerUid(connection);
         switch ((*accepted)++) {
         case 0:

@@ -1,9 +1,9 @@
-#include "core/parsing/DocumentSections.hpp"
+#include "core/document/DocumentSections.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "core/parsing/PlainTextRenderer.hpp"
+#include "core/document/PlainTextRenderer.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::DocumentSections {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/parsing/ClaudeDocument.hpp"
-#include "core/parsing/TextDirection.hpp"
+#include "core/document/ClaudeDocument.hpp"
+#include "core/document/TextDirection.hpp"
 
 namespace morvane::DocumentDirection {
 

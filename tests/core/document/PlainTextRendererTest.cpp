@@ -1,12 +1,12 @@
-#include "core/parsing/PlainTextRenderer.hpp"
+#include "core/document/PlainTextRenderer.hpp"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/parsing/ClaudeResponseParser.hpp"
-#include "core/parsing/DocumentSections.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
+#include "core/document/DocumentSections.hpp"
 #include "support/Fixtures.hpp"
 
 using namespace morvane;

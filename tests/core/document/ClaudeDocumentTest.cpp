@@ -1,11 +1,11 @@
-#include "core/parsing/ClaudeDocument.hpp"
+#include "core/document/ClaudeDocument.hpp"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/parsing/TextDirection.hpp"
+#include "core/document/TextDirection.hpp"
 
 using namespace morvane;
 

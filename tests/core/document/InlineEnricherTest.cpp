@@ -1,4 +1,4 @@
-#include "core/parsing/InlineEnricher.hpp"
+#include "core/document/InlineEnricher.hpp"
 
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentDump.hpp"
-#include "core/parsing/ClaudeResponseParser.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
 
 using namespace morvane;
 using test::dump;

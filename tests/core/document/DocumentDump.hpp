@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/parsing/ClaudeDocument.hpp"
-#include "core/parsing/Overloaded.hpp"
+#include "core/document/ClaudeDocument.hpp"
+#include "core/shared/Overloaded.hpp"
 
 namespace morvane::test {
 

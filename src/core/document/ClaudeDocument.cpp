@@ -1,6 +1,6 @@
-#include "core/parsing/ClaudeDocument.hpp"
+#include "core/document/ClaudeDocument.hpp"
 
-#include "core/parsing/Overloaded.hpp"
+#include "core/shared/Overloaded.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/parsing/ClaudeDocument.hpp"
+#include "core/document/ClaudeDocument.hpp"
 
 namespace morvane::ClaudeResponseParser {
 

@@ -1,11 +1,11 @@
-#include "core/parsing/BidiRules.hpp"
-#include "core/parsing/DocumentDirection.hpp"
+#include "core/document/BidiRules.hpp"
+#include "core/document/DocumentDirection.hpp"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "core/parsing/ClaudeResponseParser.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
 
 using namespace morvane;
 

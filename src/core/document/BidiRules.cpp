@@ -1,4 +1,4 @@
-#include "core/parsing/BidiRules.hpp"
+#include "core/document/BidiRules.hpp"
 
 #include <array>
 

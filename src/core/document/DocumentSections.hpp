@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/parsing/ClaudeDocument.hpp"
+#include "core/document/ClaudeDocument.hpp"
 
 namespace morvane::DocumentSections {
 

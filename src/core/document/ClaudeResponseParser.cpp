@@ -1,12 +1,12 @@
-#include "core/parsing/ClaudeResponseParser.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/parsing/InlineEnricher.hpp"
-#include "core/parsing/MarkdownTree.hpp"
+#include "core/document/InlineEnricher.hpp"
+#include "core/document/MarkdownTree.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::ClaudeResponseParser {

@@ -1,10 +1,10 @@
-#include "core/parsing/InlineEnricher.hpp"
+#include "core/document/InlineEnricher.hpp"
 
 #include <optional>
 #include <string>
 
 #include "core/parsing/DeveloperIdentifier.hpp"
-#include "core/parsing/Overloaded.hpp"
+#include "core/shared/Overloaded.hpp"
 #include "core/text/CharacterProperties.hpp"
 #include "core/text/Text.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/parsing/ClaudeDocument.hpp"
+#include "core/document/ClaudeDocument.hpp"
 
 namespace morvane::PlainTextRenderer {
 

@@ -1,7 +1,7 @@
-#include "core/parsing/DocumentDirection.hpp"
+#include "core/document/DocumentDirection.hpp"
 
-#include "core/parsing/BidiRules.hpp"
-#include "core/parsing/Overloaded.hpp"
+#include "core/document/BidiRules.hpp"
+#include "core/shared/Overloaded.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::DocumentDirection {

@@ -1,4 +1,4 @@
-#include "core/parsing/ClaudeResponseParser.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
 
 #include <string>
 #include <thread>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Numbers written as text in Claude Code payloads and bridge envelopes, read the same way
+// Numbers written as text in outside JSON (payloads, envelopes, defaults), read the same way
 // whatever the process locale is (Qt sets the user's locale, whose decimal mark may not
 // be a point).
 

@@ -1,9 +1,9 @@
-#include "core/parsing/PlainTextRenderer.hpp"
+#include "core/document/PlainTextRenderer.hpp"
 
 #include <algorithm>
 #include <string_view>
 
-#include "core/parsing/Overloaded.hpp"
+#include "core/shared/Overloaded.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::PlainTextRenderer {

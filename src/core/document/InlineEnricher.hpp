@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/parsing/ClaudeDocument.hpp"
+#include "core/document/ClaudeDocument.hpp"
 
 namespace morvane::InlineEnricher {
 

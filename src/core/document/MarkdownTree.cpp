@@ -1,4 +1,4 @@
-#include "core/parsing/MarkdownTree.hpp"
+#include "core/document/MarkdownTree.hpp"
 
 #include <array>
 #include <cstring>

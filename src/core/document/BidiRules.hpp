@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/parsing/TextDirection.hpp"
+#include "core/document/TextDirection.hpp"
 
 namespace morvane::BidiRules {
 

@@ -1,4 +1,4 @@
-#include "core/claude/ingest/NumberText.hpp"
+#include "core/codable/NumberText.hpp"
 
 #include <array>
 #include <charconv>

@@ -1,0 +1,65 @@
+#pragma once
+
+// Replaces a file's whole content so that a reader sees the old file or the new one,
+// never a part: the content goes into a temporary sibling (created exclusively, never
+// through a link), which is fsynced and renamed over the target, and the folder is fsynced
+// so that the rename survives a crash. A replaced file keeps its mode and, where allowed,
+// its owner and group.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "core/shared/FileDescriptor.hpp"
+
+namespace morvane {
+
+struct AtomicWriteOptions {
+    // The temporary sibling's name: this, then a UUID. Empty: "." + the target's name + ".".
+    std::string temporaryPrefix = {};
+    // The mode a file that does not exist yet is created with (the umask applies).
+    mode_t newFileMode = 0600;
+    // A target that is a symbolic link stays a link; the file it leads to is replaced.
+    bool throughSymbolicLink = false;
+};
+
+class AtomicFile {
+public:
+    using Options = AtomicWriteOptions;
+
+    // Opens the temporary sibling; error() tells whether that worked.
+    explicit AtomicFile(std::filesystem::path target, Options options = {});
+    // Removes the temporary sibling unless committed.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // Writes the whole content at once. Returns the error of the step that failed; the
+    // target is then as it was and no temporary file is left behind.
+    static std::error_code write(const std::filesystem::path &target, std::string_view data,
+                                 const Options &options = {});
+
+    // The file that a commit replaces (a link's final target when writing through links).
+    const std::filesystem::path &target() const { return m_target; }
+    // The first error so far; once set, appends do nothing and commit returns it.
+    const std::error_code &error() const { return m_error; }
+
+    bool append(std::string_view data);
+    // Makes the written content the target's. The folder fsync that follows the rename is
+    // not reported: the file has been replaced whatever it says.
+    std::error_code commit();
+
+private:
+    void fail(int errorNumber);
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    FileDescriptor m_descriptor;
+    std::error_code m_error;
+    bool m_committed = false;
+};
+
+} // namespace morvane
