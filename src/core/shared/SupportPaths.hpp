@@ -19,5 +19,7 @@ std::filesystem::path configFolderPath(const std::optional<std::string> &xdgConf
 
 inline constexpr const char *bridgeSocketName = "bridge.sock";
 inline constexpr const char *spoolFolderName = "spool";
+// Holds the private working folder of each run of the claude tool.
+inline constexpr const char *generationFolderName = "generation";
 
 } // namespace morvane

@@ -1,6 +1,19 @@
 #include "core/claude/domain/ClaudeContextSnapshot.hpp"
 
+#include <algorithm>
+
+#include "core/shared/Numbers.hpp"
+
 namespace morvane {
+
+double ClaudeContextSnapshot::fillFraction() const
+{
+    if (contextWindowSize < 1) {
+        return 0.0;
+    }
+    const std::int64_t used = numbers::saturatingAdd(totalInputTokens, totalOutputTokens);
+    return std::min(1.0, static_cast<double>(used) / static_cast<double>(contextWindowSize));
+}
 
 Json ClaudeContextSnapshot::toJson() const
 {

@@ -24,6 +24,10 @@ struct ClaudeContextSnapshot {
 
     bool operator==(const ClaudeContextSnapshot &) const = default;
 
+    // The share of the window in use (input plus output tokens), capped at 1; a sample
+    // without a window counts as empty.
+    double fillFraction() const;
+
     Json toJson() const;
     static ClaudeContextSnapshot fromJson(const Json &json);
 };

@@ -2,6 +2,25 @@
 
 namespace morvane {
 
+int statusRank(ClaudeTaskStatus status)
+{
+    switch (status) {
+    case ClaudeTaskStatus::inProgress:
+        return 0;
+    case ClaudeTaskStatus::blocked:
+        return 1;
+    case ClaudeTaskStatus::pending:
+        return 2;
+    case ClaudeTaskStatus::inferred:
+        return 3;
+    case ClaudeTaskStatus::completed:
+        return 4;
+    case ClaudeTaskStatus::abandoned:
+        return 5;
+    }
+    return 5;
+}
+
 ClaudeTaskStatus ClaudeTaskTransition::resolve(ClaudeTaskStatus current, ClaudeTaskStatus proposed)
 {
     if (proposed == current || proposed == ClaudeTaskStatus::inferred) {

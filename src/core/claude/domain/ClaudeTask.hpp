@@ -35,6 +35,10 @@ template <> struct RawEnumTraits<ClaudeTaskStatus> {
     };
 };
 
+// A task's place in task order by its status: in progress first, then blocked, pending,
+// inferred, completed and abandoned last.
+int statusRank(ClaudeTaskStatus status);
+
 // Decides a task's next status when an event proposes one, so that a late or repeated
 // update never reopens a finished task.
 namespace ClaudeTaskTransition {

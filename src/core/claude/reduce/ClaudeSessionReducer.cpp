@@ -61,25 +61,6 @@ ClaudeInstructionKind instructionKind(std::string_view path, std::string_view pr
                                          : ClaudeInstructionKind::nested;
 }
 
-int statusRank(ClaudeTaskStatus status)
-{
-    switch (status) {
-    case ClaudeTaskStatus::inProgress:
-        return 0;
-    case ClaudeTaskStatus::blocked:
-        return 1;
-    case ClaudeTaskStatus::pending:
-        return 2;
-    case ClaudeTaskStatus::inferred:
-        return 3;
-    case ClaudeTaskStatus::completed:
-        return 4;
-    case ClaudeTaskStatus::abandoned:
-        return 5;
-    }
-    return 5;
-}
-
 void apply(const ClaudeEvent &event, ClaudeSessionState &state, ClaudeTaskStatus proposed)
 {
     const auto &payload = event.payload;

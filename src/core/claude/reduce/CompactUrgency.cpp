@@ -1,11 +1,8 @@
 #include "core/claude/reduce/CompactUrgency.hpp"
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
 #include "core/claude/reduce/ClaudeSessionState.hpp"
-#include "core/shared/Numbers.hpp"
 
 namespace morvane {
 namespace {
@@ -16,17 +13,6 @@ constexpr double imminentFill = 0.85;
 constexpr double fastGrowthPerTurn = 0.04;
 // The growth is measured over at most this many of the latest samples.
 constexpr std::size_t growthSpan = 5;
-
-// The share of the window in use, capped at 1; a sample without a window counts as empty.
-double fillFraction(const ClaudeContextSnapshot &sample)
-{
-    if (sample.contextWindowSize < 1) {
-        return 0.0;
-    }
-    const std::int64_t used =
-        numbers::saturatingAdd(sample.totalInputTokens, sample.totalOutputTokens);
-    return std::min(1.0, static_cast<double>(used) / static_cast<double>(sample.contextWindowSize));
-}
 
 } // namespace
 
@@ -48,7 +34,7 @@ std::optional<double> ClaudeSessionState::contextGrowthPerTurn() const
     if (turns == 0) {
         return std::nullopt;
     }
-    const double growth = fillFraction(latest) - fillFraction(base);
+    const double growth = latest.fillFraction() - base.fillFraction();
     if (!(growth > 0.0)) {
         return std::nullopt;
     }
@@ -60,7 +46,7 @@ CompactUrgency ClaudeSessionState::compactUrgency() const
     if (contextSamples.empty()) {
         return CompactUrgency::none;
     }
-    const double fill = fillFraction(contextSamples.back());
+    const double fill = contextSamples.back().fillFraction();
     if (fill < suggestedFill) {
         return CompactUrgency::none;
     }
