@@ -1,5 +1,6 @@
 #include "core/claude/narrative/ContextNarrativeValidator.hpp"
 
+#include "core/text/Split.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::ContextNarrativeValidator {
@@ -62,19 +63,7 @@ void Vocabulary::add(std::string_view name)
     m_terms.insert(normal);
     m_paths.push_back(normal);
 
-    std::vector<std::string_view> pieces;
-    std::string_view rest = normal;
-    while (!rest.empty()) {
-        const auto slash = rest.find('/');
-        const auto piece = rest.substr(0, slash);
-        if (!piece.empty()) {
-            pieces.push_back(piece);
-        }
-        if (slash == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(slash + 1);
-    }
+    const auto pieces = text::nonEmptyPieces(normal, '/');
     if (pieces.empty()) {
         return;
     }
