@@ -5,6 +5,7 @@
 // QFuture that the main thread awaits (co_await with QCoro, or .then()). Calls run one at
 // a time, in the order they were made.
 
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -16,6 +17,10 @@
 namespace morvane {
 
 void configureSerialPool(QThreadPool &pool);
+
+// The exception an actor's call threw: a failed future holds it wrapped in
+// QUnhandledException; anything else is given back as it is.
+std::exception_ptr unwrapWorkerFailure(std::exception_ptr error);
 
 template <typename T>
 class Actor {

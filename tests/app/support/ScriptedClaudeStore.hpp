@@ -1,0 +1,157 @@
+#pragma once
+
+// A session store whose answers the test gives: each write is recorded as the write it
+// stands for, and its future finishes when the test says so (or at once, or fails);
+// loads answer from the lists the test fills.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QFuture>
+#include <QPromise>
+
+#include "app/claude/store/ClaudeSessionStore.hpp"
+#include "core/claude/store/ClaudeSessionStoreError.hpp"
+#include "core/shared/Error.hpp"
+
+namespace morvane::test {
+
+class ScriptedClaudeStore : public ClaudeSessionStore {
+public:
+    struct Call {
+        ClaudeStoreWrite write;
+        QPromise<void> promise;
+    };
+
+    // When set, writes wait for finish(); otherwise they finish at once.
+    bool holds = false;
+    // Writes for which this gives a cause fail with it, as "save …" of the store.
+    std::function<std::optional<std::string>(const ClaudeStoreWrite &)> failure;
+    std::vector<std::shared_ptr<Call>> calls;
+
+    std::vector<ClaudeSession> sessions;
+    std::map<std::string, std::vector<ClaudeEvent>> events;
+    // When set, loading sessions fails with this cause.
+    std::optional<std::string> loadFailure;
+
+    std::vector<ClaudeStoreWrite> received() const
+    {
+        std::vector<ClaudeStoreWrite> writes;
+        for (const auto &call : calls)
+            writes.push_back(call->write);
+        return writes;
+    }
+
+    void finish(std::size_t index) { settle(*calls.at(index)); }
+
+    QFuture<std::vector<ClaudeSession>> loadSessions() override
+    {
+        if (loadFailure) {
+            return failed<std::vector<ClaudeSession>>(ClaudeSessionStoreOperation::loadSessions,
+                                                      *loadFailure);
+        }
+        return QtFuture::makeReadyFuture(sessions);
+    }
+    QFuture<std::vector<ClaudeEvent>> loadEvents(ClaudeSessionID id) override
+    {
+        return QtFuture::makeReadyFuture(events[id.rawValue]);
+    }
+    QFuture<std::vector<ClaudeTask>> loadTasks(ClaudeSessionID) override
+    {
+        return QtFuture::makeReadyFuture(std::vector<ClaudeTask>{});
+    }
+    QFuture<std::vector<ClaudeContextSnapshot>> loadContextSamples(ClaudeSessionID) override
+    {
+        return QtFuture::makeReadyFuture(std::vector<ClaudeContextSnapshot>{});
+    }
+    QFuture<std::vector<ClaudeCompactSummary>> loadCompactions(ClaudeSessionID) override
+    {
+        return QtFuture::makeReadyFuture(std::vector<ClaudeCompactSummary>{});
+    }
+    QFuture<std::vector<ClaudeInstructionSource>> loadInstructions(ClaudeSessionID) override
+    {
+        return QtFuture::makeReadyFuture(std::vector<ClaudeInstructionSource>{});
+    }
+    QFuture<std::vector<ClipSessionLink>> loadClipLinks() override
+    {
+        return QtFuture::makeReadyFuture(std::vector<ClipSessionLink>{});
+    }
+
+    QFuture<void> upsertSession(ClaudeSession s) override
+    {
+        return record(ClaudeStoreWrite::upsertSession(std::move(s)));
+    }
+    QFuture<void> appendEvents(std::vector<ClaudeEvent> e) override
+    {
+        return record(ClaudeStoreWrite::appendEvents(std::move(e)));
+    }
+    QFuture<void> upsertTask(ClaudeTask t) override
+    {
+        return record(ClaudeStoreWrite::upsertTask(std::move(t)));
+    }
+    QFuture<void> appendContextSample(ClaudeContextSnapshot s) override
+    {
+        return record(ClaudeStoreWrite::appendContextSample(std::move(s)));
+    }
+    QFuture<void> upsertCompaction(ClaudeCompactSummary c) override
+    {
+        return record(ClaudeStoreWrite::upsertCompaction(std::move(c)));
+    }
+    QFuture<void> upsertInstruction(ClaudeInstructionSource i) override
+    {
+        return record(ClaudeStoreWrite::upsertInstruction(std::move(i)));
+    }
+    QFuture<void> deleteSessions(std::vector<ClaudeSessionID> ids) override
+    {
+        return record(ClaudeStoreWrite::deleteSessions(std::move(ids)));
+    }
+    QFuture<void> deleteAllSessions() override
+    {
+        return record(ClaudeStoreWrite::deleteAllSessions());
+    }
+    QFuture<void> pruneEvents(Date before) override
+    {
+        return record(ClaudeStoreWrite::pruneBefore(before));
+    }
+
+private:
+    template <typename T> static QFuture<T> failed(const char *operation, const std::string &cause)
+    {
+        QPromise<T> promise;
+        promise.start();
+        promise.setException(std::make_exception_ptr(
+            Failure(ClaudeSessionStoreError::operationFailed(operation, cause))));
+        promise.finish();
+        return promise.future();
+    }
+
+    QFuture<void> record(ClaudeStoreWrite write)
+    {
+        auto call = std::make_shared<Call>();
+        call->write = std::move(write);
+        call->promise.start();
+        auto future = call->promise.future();
+        calls.push_back(call);
+        if (!holds) {
+            settle(*call);
+        }
+        return future;
+    }
+
+    void settle(Call &call)
+    {
+        if (failure) {
+            if (auto cause = failure(call.write)) {
+                call.promise.setException(std::make_exception_ptr(
+                    Failure(ClaudeSessionStoreError::operationFailed("save events", *cause))));
+            }
+        }
+        call.promise.finish();
+    }
+};
+
+} // namespace morvane::test
