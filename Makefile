@@ -1,11 +1,12 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make peer` runs the tests
+# against the real Claude Code command line (installed once per machine into a cache folder).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test bench asan clean
+.PHONY: all deps configure build run test peer bench asan clean screenshots
 
 all: build
 
@@ -23,6 +24,18 @@ run: build
 
 test: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j $(JOBS)
+
+peer: build
+	@claude=$$(scripts/install-claude-code) && cd $(BUILD) && \
+		MORVANE_CLAUDE_CODE="$$claude" ctest --output-on-failure -L peer --no-tests=error
+
+# Pictures of the views in a light and a dark theme, under Xvfb with the real fonts.
+screenshots: build
+	rm -rf $(BUILD)/screenshots && mkdir -p $(BUILD)/screenshots
+	MORVANE_SCREENSHOTS=$(abspath $(BUILD))/screenshots QT_QPA_PLATFORM=xcb \
+		xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD)/tests/morvane_ui_tests \
+		--gtest_filter='Screenshots.*'
+	@echo "screenshots: $(BUILD)/screenshots"
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_BENCH=ON -DMORVANE_BUILD_TESTS=OFF >/dev/null

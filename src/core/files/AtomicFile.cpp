@@ -63,6 +63,7 @@ AtomicFile::AtomicFile(std::filesystem::path target, Options options) : m_target
         return;
     }
     if (!exists) {
+        setMode(options.mode);
         return;
     }
     // Owner first: changing it may clear set-id bits that the mode then restores. Compared
@@ -76,7 +77,12 @@ AtomicFile::AtomicFile(std::filesystem::path target, Options options) : m_target
         [[maybe_unused]] const int ignored =
             ::fchown(m_descriptor.get(), static_cast<uid_t>(-1), original.st_gid);
     }
-    if (::fchmod(m_descriptor.get(), original.st_mode & 07777) != 0) {
+    setMode(options.mode.value_or(original.st_mode & 07777));
+}
+
+void AtomicFile::setMode(std::optional<mode_t> mode)
+{
+    if (mode && ::fchmod(m_descriptor.get(), *mode) != 0) {
         fail(errno);
     }
 }

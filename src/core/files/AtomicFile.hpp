@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,6 +25,9 @@ struct AtomicWriteOptions {
     mode_t newFileMode = 0600;
     // A target that is a symbolic link stays a link; the file it leads to is replaced.
     bool throughSymbolicLink = false;
+    // The mode the new content gets whatever the replaced file had, set before the rename
+    // and without the umask (a program that must be executable the moment it appears).
+    std::optional<mode_t> mode = std::nullopt;
 };
 
 class AtomicFile {
@@ -54,6 +58,7 @@ public:
 
 private:
     void fail(int errorNumber);
+    void setMode(std::optional<mode_t> mode);
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;

@@ -108,3 +108,20 @@ TEST(AtomicFile, StreamedContentReplacesTheFileWithItsModeKept)
     ::stat((dir / "private").c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
+
+TEST(AtomicFile, AGivenModeHoldsForNewAndReplacedFilesDespiteTheUmask)
+{
+    TempDir dir;
+    const mode_t saved = ::umask(077);
+    ASSERT_FALSE(AtomicFile::write(dir / "tool", "#!/bin/sh\n", {.mode = 0755}));
+    writeBytes(dir / "script", "old");
+    ::chmod((dir / "script").c_str(), 0644);
+    ASSERT_FALSE(AtomicFile::write(dir / "script", "new", {.mode = 0700}));
+    ::umask(saved);
+    struct stat tool {};
+    struct stat script {};
+    ::stat((dir / "tool").c_str(), &tool);
+    ::stat((dir / "script").c_str(), &script);
+    EXPECT_EQ(tool.st_mode & 07777, 0755u);
+    EXPECT_EQ(script.st_mode & 07777, 0700u);
+}

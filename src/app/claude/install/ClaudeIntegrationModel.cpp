@@ -1,0 +1,193 @@
+#include "app/claude/install/ClaudeIntegrationModel.hpp"
+
+#include <cstdlib>
+
+#include <QCoreApplication>
+
+#include "core/claude/install/ClaudeConfigDiff.hpp"
+#include "core/claude/install/ClaudeConfigLocation.hpp"
+#include "core/shared/Error.hpp"
+#include "core/shared/HomeFolder.hpp"
+#include "platform/claude/install/ClaudeSettingsFile.hpp"
+#include "platform/claude/install/InstallFiles.hpp"
+#include "platform/shared/QtText.hpp"
+#include "platform/shared/SupportFolder.hpp"
+
+namespace morvane {
+namespace {
+
+// The bridge is run by Claude Code's hooks under the user's account.
+constexpr mode_t bridgeMode = 0755;
+
+} // namespace
+
+std::string ClaudeIntegrationModel::IntegrationError::description() const
+{
+    return "Morvane could not find its bridge helper inside the app bundle. Nothing was changed.";
+}
+
+ClaudeIntegrationModel::ClaudeIntegrationModel(ClaudeIntegrationInstaller installer,
+                                               std::optional<std::filesystem::path> bridgeSource,
+                                               Now now, QObject *parent)
+    : QObject(parent), m_installer(std::move(installer)), m_bridgeSource(std::move(bridgeSource)),
+      m_now(std::move(now))
+{
+    refresh();
+}
+
+ClaudeIntegrationInstaller
+ClaudeIntegrationModel::standardInstaller(const std::string &claudeDirectoryName)
+{
+    std::optional<std::string> configDir;
+    if (const char *value = std::getenv("CLAUDE_CONFIG_DIR")) {
+        configDir = value;
+    }
+    const auto claudeDirectory =
+        ClaudeConfigLocation::claudeDirectory(configDir, currentHomeFolder(), claudeDirectoryName);
+    return ClaudeIntegrationInstaller::standard(claudeDirectory, applicationSupportFolder());
+}
+
+std::unique_ptr<ClaudeIntegrationModel>
+ClaudeIntegrationModel::standard(const std::string &claudeDirectoryName, QObject *parent)
+{
+    // The bridge ships beside the program: the build's bin/ folder, or the installed
+    // program's folder.
+    std::optional<std::filesystem::path> bridge;
+    if (QCoreApplication::instance() != nullptr) {
+        const auto candidate =
+            std::filesystem::path(fromQString(QCoreApplication::applicationDirPath())) /
+            "morvane-bridge";
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            bridge = candidate;
+        }
+    }
+    return std::make_unique<ClaudeIntegrationModel>(
+        standardInstaller(claudeDirectoryName), std::move(bridge), [] { return Clock::now(); },
+        parent);
+}
+
+void ClaudeIntegrationModel::setPhase(Phase phase)
+{
+    if (phase == m_phase) {
+        return;
+    }
+    m_phase = std::move(phase);
+    emit phaseChanged();
+}
+
+void ClaudeIntegrationModel::setState(ClaudeIntegrationState state)
+{
+    if (state == m_state) {
+        return;
+    }
+    m_state = state;
+    emit stateChanged();
+}
+
+void ClaudeIntegrationModel::setCoverage(ClaudeToolCoverage coverage)
+{
+    if (coverage == m_coverage) {
+        return;
+    }
+    m_coverage = coverage;
+    emit coverageChanged();
+}
+
+void ClaudeIntegrationModel::setWrapsStatusLine(bool wraps)
+{
+    if (wraps == m_wrapsStatusLine) {
+        return;
+    }
+    m_wrapsStatusLine = wraps;
+    emit wrapsStatusLineChanged();
+}
+
+void ClaudeIntegrationModel::refresh()
+{
+    try {
+        setState(m_installer.state());
+    } catch (...) {
+        setState(ClaudeIntegrationState::notInstalled());
+    }
+}
+
+void ClaudeIntegrationModel::preview()
+{
+    setPhase(Phase::working());
+    try {
+        const auto loaded = ClaudeSettingsFile(m_installer.settingsURL).load();
+        const ClaudeIntegrationRequest request{m_installer.bridgeURL.string(),
+                                               m_installer.wrapperURL.string(), m_coverage,
+                                               m_wrapsStatusLine};
+        const auto plan = ClaudeConfigPlan::install(loaded.json, request);
+        setPhase(Phase::previewing(ClaudeConfigDiff::render(plan, loaded.indent), !plan.isNoOp()));
+    } catch (...) {
+        setPhase(Phase::failed(message(std::current_exception())));
+    }
+}
+
+void ClaudeIntegrationModel::install()
+{
+    setPhase(Phase::working());
+    ClaudeInstallReport report;
+    try {
+        placeBridge();
+        report = m_installer.install(m_coverage, m_wrapsStatusLine, m_now());
+    } catch (...) {
+        setPhase(Phase::failed(message(std::current_exception())));
+        return;
+    }
+    refresh();
+    if (!report.changedSettings) {
+        setPhase(Phase::installed("Already installed. Nothing needed changing."));
+    } else if (report.backupURL) {
+        setPhase(Phase::installed("Installed. Your previous settings.json was saved as " +
+                                  report.backupURL->filename().string() + "."));
+    } else {
+        setPhase(Phase::installed("Installed."));
+    }
+}
+
+void ClaudeIntegrationModel::uninstall()
+{
+    setPhase(Phase::working());
+    try {
+        m_installer.uninstall(m_now());
+    } catch (...) {
+        setPhase(Phase::failed(message(std::current_exception())));
+        return;
+    }
+    refresh();
+    setPhase(Phase::installed("Removed. Your settings.json is back to how it was."));
+}
+
+void ClaudeIntegrationModel::placeBridge() const
+{
+    if (!m_bridgeSource) {
+        throw Failure<IntegrationError>(IntegrationError{});
+    }
+    const auto bytes = InstallFiles::read(*m_bridgeSource);
+    if (!bytes) {
+        throw Failure<IntegrationError>(IntegrationError{});
+    }
+    // Copied to a temporary sibling, given its mode and renamed into place, so the hooks
+    // never find a half-copied or non-executable bridge.
+    InstallFiles::replace(m_installer.bridgeURL, *bytes,
+                          {.throughSymlink = false, .mode = bridgeMode});
+}
+
+std::string ClaudeIntegrationModel::message(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &exception) {
+        // Every error of the installer, the settings file, the plan and the model carries
+        // its readable sentence as what().
+        return exception.what();
+    } catch (...) {
+        return "An unknown error occurred.";
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,112 @@
+#include "platform/claude/install/InstallFiles.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/files/AtomicFile.hpp"
+#include "core/shared/Error.hpp"
+#include "core/shared/FileDescriptor.hpp"
+
+namespace morvane::InstallFiles {
+namespace {
+
+[[noreturn]] void fail(std::string_view action, const std::filesystem::path &path, int error)
+{
+    throw Failure<InstallFileError>(InstallFileError{describe(action, path, error)});
+}
+
+void makeFolders(const std::filesystem::path &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        fail("create the folder", folder, error.value());
+    }
+}
+
+} // namespace
+
+std::string describe(std::string_view action, const std::filesystem::path &path, int error)
+{
+    const char *reason = ::strerrordesc_np(error);
+    return "Could not " + std::string(action) + " " + path.string() + ": " +
+           (reason != nullptr ? reason : "Unknown error") + ".";
+}
+
+std::optional<std::string> read(const std::filesystem::path &path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        fail("read", path, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        fail("read", path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        fail("read", path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) {
+            return bytes;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("read", path, errno);
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+void replace(const std::filesystem::path &path, std::string_view bytes, ReplaceOptions options)
+{
+    makeFolders(path.parent_path());
+    AtomicWriteOptions atomic;
+    atomic.newFileMode = 0666; // the usual mode of new files: the umask applies
+    atomic.throughSymbolicLink = options.throughSymlink;
+    atomic.mode = options.mode;
+    if (const auto error = AtomicFile::write(path, bytes, atomic)) {
+        fail("write", path, error.value());
+    }
+}
+
+bool createExclusive(const std::filesystem::path &path, std::string_view bytes, mode_t mode)
+{
+    makeFolders(path.parent_path());
+    FileDescriptor fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd.get() < 0) {
+        if (errno == EEXIST) {
+            return false;
+        }
+        fail("write", path, errno);
+    }
+    // The umask may have taken bits away; the mode is what was asked for.
+    if (::fchmod(fd.get(), mode) != 0 || !fd.writeAll(bytes) || ::fsync(fd.get()) != 0 ||
+        fd.reset() != 0) {
+        fail("write", path, errno);
+    }
+    return true;
+}
+
+void removeIfPresent(const std::filesystem::path &path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        fail("remove", path, errno);
+    }
+}
+
+} // namespace morvane::InstallFiles
