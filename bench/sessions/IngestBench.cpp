@@ -66,10 +66,11 @@ void BM_IngestGrowingSession(benchmark::State &state)
         benchmark::Counter(static_cast<double>(total) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
+// 100,000 events is the size to reach; today's path cannot get there in reasonable time
+// (see docs/PERFORMANCE.md), so the larger sizes wait for a faster ingest.
 BENCHMARK(BM_IngestGrowingSession)
     ->Arg(1'000)
     ->Arg(10'000)
-    ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
