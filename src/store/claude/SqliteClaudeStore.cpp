@@ -633,6 +633,17 @@ void SqliteClaudeStore::deleteAllSessions()
     });
 }
 
+std::optional<std::int64_t> SqliteClaudeStore::largestSequence()
+{
+    return failingAs(Op::loadEvents, [&]() -> std::optional<std::int64_t> {
+        SQLite::Statement query(m_database->db(), "SELECT MAX(sequence) FROM events");
+        if (!query.executeStep() || query.getColumn(0).isNull()) {
+            return std::nullopt;
+        }
+        return query.getColumn(0).getInt64();
+    });
+}
+
 void SqliteClaudeStore::pruneEvents(Date date)
 {
     failingAs(Op::pruneEvents, [&] {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/claude/domain/ClaudeCompactSummary.hpp"
@@ -48,6 +49,8 @@ public:
     std::vector<ClaudeCompactSummary> loadCompactions(const ClaudeSessionID &id);
     std::vector<ClaudeInstructionSource> loadInstructions(const ClaudeSessionID &id);
     std::vector<ClipSessionLink> loadClipLinks();
+    // The largest sequence number of any stored event, readable or not; absent when none.
+    std::optional<std::int64_t> largestSequence();
 
     // Replaces the stored session of the same identifier, or adds it.
     void upsertSession(const ClaudeSession &session);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     std::map<std::string, std::vector<ClaudeEvent>> events;
     // When set, loading sessions fails with this cause.
     std::optional<std::string> loadFailure;
+    // Sessions whose events fail to load.
+    std::set<std::string> unreadableEvents;
+    // What the store answers for the largest stored sequence number.
+    std::optional<std::int64_t> largest;
 
     std::vector<ClaudeStoreWrite> received() const
     {
@@ -58,7 +63,15 @@ public:
     }
     QFuture<std::vector<ClaudeEvent>> loadEvents(ClaudeSessionID id) override
     {
+        if (unreadableEvents.contains(id.rawValue)) {
+            return failed<std::vector<ClaudeEvent>>(ClaudeSessionStoreOperation::loadEvents,
+                                                    "unreadable");
+        }
         return QtFuture::makeReadyFuture(events[id.rawValue]);
+    }
+    QFuture<std::optional<std::int64_t>> largestSequence() override
+    {
+        return QtFuture::makeReadyFuture(largest);
     }
     QFuture<std::vector<ClaudeTask>> loadTasks(ClaudeSessionID) override
     {

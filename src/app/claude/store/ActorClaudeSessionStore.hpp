@@ -46,6 +46,11 @@ public:
         return m_actor.run([](Store &store) { return store.loadClipLinks(); });
     }
 
+    QFuture<std::optional<std::int64_t>> largestSequence() override
+    {
+        return m_actor.run([](Store &store) { return store.largestSequence(); });
+    }
+
     QFuture<void> upsertSession(ClaudeSession session) override
     {
         return m_actor.run(

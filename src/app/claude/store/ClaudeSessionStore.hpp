@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QFuture>
@@ -33,6 +35,9 @@ public:
     virtual QFuture<std::vector<ClaudeCompactSummary>> loadCompactions(ClaudeSessionID id) = 0;
     virtual QFuture<std::vector<ClaudeInstructionSource>> loadInstructions(ClaudeSessionID id) = 0;
     virtual QFuture<std::vector<ClipSessionLink>> loadClipLinks() = 0;
+    // The largest sequence number of any stored event, also of those that no longer read
+    // back; absent when the store holds no event.
+    virtual QFuture<std::optional<std::int64_t>> largestSequence() = 0;
 
     virtual QFuture<void> upsertSession(ClaudeSession session) = 0;
     virtual QFuture<void> appendEvents(std::vector<ClaudeEvent> events) = 0;

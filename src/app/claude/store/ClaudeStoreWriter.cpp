@@ -27,6 +27,20 @@ void ClaudeStoreWriter::enqueue(ClaudeStoreWrite write)
         this, [this] { drainQueue(); }, Qt::QueuedConnection);
 }
 
+std::vector<ClaudeStoreWrite> ClaudeStoreWriter::reclaimUnfinishedWrites()
+{
+    std::vector<ClaudeStoreWrite> writes;
+    if (m_inFlight) {
+        writes.push_back(std::move(*m_inFlight));
+        m_inFlight.reset();
+    }
+    for (auto &write : m_queue.pending) {
+        writes.push_back(std::move(write));
+    }
+    m_queue.pending.clear();
+    return writes;
+}
+
 QCoro::Task<> ClaudeStoreWriter::drainQueue()
 {
     const QPointer<ClaudeStoreWriter> self(this);

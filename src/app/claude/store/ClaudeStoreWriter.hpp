@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 #include <qcoro/qcorotask.h>
@@ -31,6 +32,10 @@ public:
     // Told, on the main thread, of every write the store rejected, with the store's own
     // exception (Failure<ClaudeSessionStoreError> for the session store).
     std::function<void(std::exception_ptr)> onError;
+
+    // Takes back, for a flush at quit, the write under way and every waiting one, in
+    // order; the running drain then ends without going on.
+    std::vector<ClaudeStoreWrite> reclaimUnfinishedWrites();
 
     bool isDraining() const { return m_draining; }
     const ClaudeWriteQueue &queue() const { return m_queue; }

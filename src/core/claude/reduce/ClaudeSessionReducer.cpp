@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/claude/reduce/ClaudeEventOrdering.hpp"
@@ -61,7 +63,12 @@ ClaudeInstructionKind instructionKind(std::string_view path, std::string_view pr
                                          : ClaudeInstructionKind::nested;
 }
 
-void apply(const ClaudeEvent &event, ClaudeSessionState &state, ClaudeTaskStatus proposed)
+// The files each task has named so far, so that a task touching many files is not
+// searched through its list on every event.
+using TaskFiles = std::unordered_map<std::string, std::unordered_set<std::string>>;
+
+void apply(const ClaudeEvent &event, ClaudeSessionState &state, TaskFiles &taskFiles,
+           ClaudeTaskStatus proposed)
 {
     const auto &payload = event.payload;
     if (!payload.taskID) {
@@ -79,8 +86,7 @@ void apply(const ClaudeEvent &event, ClaudeSessionState &state, ClaudeTaskStatus
         if (!payload.label.empty()) {
             task.title = payload.label;
         }
-        if (payload.path && std::find(task.relatedFiles.begin(), task.relatedFiles.end(),
-                                      *payload.path) == task.relatedFiles.end()) {
+        if (payload.path && taskFiles[task.id].insert(*payload.path).second) {
             task.relatedFiles.push_back(*payload.path);
         }
         if (task.status == ClaudeTaskStatus::blocked) {
@@ -97,6 +103,7 @@ void apply(const ClaudeEvent &event, ClaudeSessionState &state, ClaudeTaskStatus
     task.status = proposed;
     if (payload.path) {
         task.relatedFiles.push_back(*payload.path);
+        taskFiles[task.id].insert(*payload.path);
     }
     task.createdAt = event.occurredAt;
     if (proposed == ClaudeTaskStatus::completed) {
@@ -144,6 +151,7 @@ ClaudeSessionState reduce(const ClaudeSessionID &sessionID, std::vector<ClaudeEv
 
     std::int64_t attention = 0;
     std::string projectPath;
+    TaskFiles taskFiles;
     for (const ClaudeEvent &event : state.events) {
         const auto &payload = event.payload;
         session.lastActivityAt = std::max(session.lastActivityAt, event.occurredAt);
@@ -170,13 +178,14 @@ ClaudeSessionState reduce(const ClaudeSessionID &sessionID, std::vector<ClaudeEv
             ++attention;
             break;
         case ClaudeEventKind::taskCreated:
-            apply(event, state, ClaudeTaskStatus::inProgress);
+            apply(event, state, taskFiles, ClaudeTaskStatus::inProgress);
             break;
         case ClaudeEventKind::taskUpdated:
-            apply(event, state, payload.taskStatus.value_or(ClaudeTaskStatus::inProgress));
+            apply(event, state, taskFiles,
+                  payload.taskStatus.value_or(ClaudeTaskStatus::inProgress));
             break;
         case ClaudeEventKind::taskCompleted:
-            apply(event, state, ClaudeTaskStatus::completed);
+            apply(event, state, taskFiles, ClaudeTaskStatus::completed);
             break;
         case ClaudeEventKind::instructionsLoaded:
             if (payload.path) {

@@ -1,0 +1,352 @@
+#include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
+
+#include <algorithm>
+#include <variant>
+
+#include <qcoro/qcorofuture.h>
+
+#include "app/claude/sessions/ClaudeSessionsModel.hpp"
+#include "app/persistence/StoreFlush.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/shared/Actor.hpp"
+#include "core/claude/ingest/ClaudeEventDecoder.hpp"
+#include "core/claude/ingest/ClaudeSpoolReader.hpp"
+#include "core/claude/reduce/ClaudeSessionReducer.hpp"
+#include "core/claude/store/ClaudeSessionStoreError.hpp"
+#include "core/shared/Error.hpp"
+#include "platform/claude/ingest/ClaudeSpoolClaim.hpp"
+
+namespace morvane {
+
+namespace {
+
+constexpr auto oneDay = std::chrono::hours(24);
+
+std::optional<std::chrono::hours> retentionSpan(ClaudeRetentionWindow window)
+{
+    switch (window) {
+    case ClaudeRetentionWindow::sevenDays:
+        return 7 * oneDay;
+    case ClaudeRetentionWindow::thirtyDays:
+        return 30 * oneDay;
+    case ClaudeRetentionWindow::ninetyDays:
+        return 90 * oneDay;
+    case ClaudeRetentionWindow::forever:
+        break;
+    }
+    return std::nullopt;
+}
+
+template <typename T> void fillAbsent(std::optional<T> &mine, const std::optional<T> &stored)
+{
+    if (!mine && stored) {
+        mine = stored;
+    }
+}
+
+} // namespace
+
+ClaudeSessionsCoordinator::ClaudeSessionsCoordinator(ClaudeSessionsModel &model,
+                                                     std::shared_ptr<ClaudeSessionStore> store,
+                                                     ClaudeIngestPolicy policy,
+                                                     SummaryConsider considerSummary, Now clock,
+                                                     QObject *parent)
+    : QObject(parent), m_model(model), m_store(std::move(store)),
+      m_writer(std::make_unique<ClaudeStoreWriter>(m_store)), m_policy(std::move(policy)),
+      m_considerSummary(std::move(considerSummary)), m_clock(std::move(clock))
+{
+    m_retentionTimer.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(oneDay));
+    m_retentionTimer.setTimerType(Qt::VeryCoarseTimer);
+    connect(&m_retentionTimer, &QTimer::timeout, this, [this] { applyRetention(); });
+}
+
+void ClaudeSessionsCoordinator::setOnStoreError(std::function<void(std::exception_ptr)> onError)
+{
+    m_writer->onError = std::move(onError);
+}
+
+void ClaudeSessionsCoordinator::setPolicy(ClaudeIngestPolicy policy)
+{
+    m_policy = std::move(policy);
+}
+
+ClaudeIngestPolicy ClaudeSessionsCoordinator::policyFrom(const SettingsStore &settings)
+{
+    ClaudeIngestPolicy policy;
+    policy.privacy = settings.claudePrivacyMode();
+    policy.retention = settings.claudeRetentionPolicy();
+    return policy;
+}
+
+void ClaudeSessionsCoordinator::followSettings(SettingsStore &settings)
+{
+    const auto refresh = [this, &settings] {
+        auto policy = policyFrom(settings);
+        policy.homeFolder = m_policy.homeFolder;
+        setPolicy(std::move(policy));
+    };
+    refresh();
+    connect(&settings, &SettingsStore::claudePrivacyModeChanged, this, refresh);
+    connect(&settings, &SettingsStore::claudeExcludedProjectGlobsChanged, this, refresh);
+    connect(&settings, &SettingsStore::claudeRetentionWindowChanged, this, [this, refresh] {
+        refresh();
+        applyRetention();
+    });
+}
+
+// --- start-up ------------------------------------------------------------------------
+
+QCoro::Task<> ClaudeSessionsCoordinator::start(ClaudeEventSource &source,
+                                               std::filesystem::path spoolDirectory)
+{
+    const QPointer<ClaudeSessionsCoordinator> self(this);
+    // Named tasks: GCC 12 mishandles non-trivial temporaries inside co_await.
+    auto loading = loadFromStore();
+    co_await std::move(loading);
+    if (!self) {
+        co_return;
+    }
+    applyRetention();
+    m_retentionTimer.start();
+    drainSpool(spoolDirectory);
+
+    ClaudeEventStream stream;
+    try {
+        auto starting = source.start();
+        stream = co_await std::move(starting);
+    } catch (...) {
+        if (self && m_writer->onError) {
+            m_writer->onError(std::current_exception());
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    // Hooks that ran while we started found no listener and spooled their lines; they are
+    // older than anything the socket delivers, so they go first.
+    drainSpool(spoolDirectory);
+    m_pumping = true;
+    pump(self, std::move(stream));
+}
+
+QCoro::Task<> ClaudeSessionsCoordinator::pump(QPointer<ClaudeSessionsCoordinator> self,
+                                              ClaudeEventStream stream)
+{
+    for (;;) {
+        auto next = stream.next();
+        auto batch = co_await std::move(next);
+        if (!batch) {
+            break;
+        }
+        if (self) {
+            self->ingest(std::move(*batch));
+        }
+    }
+    if (self) {
+        self->m_pumping = false;
+    }
+}
+
+QCoro::Task<> ClaudeSessionsCoordinator::loadFromStore()
+{
+    const QPointer<ClaudeSessionsCoordinator> self(this);
+    const auto store = m_store;
+    std::vector<ClaudeSession> sessions;
+    bool loaded = true;
+    try {
+        auto loading = store->loadSessions();
+        sessions = co_await loading;
+    } catch (...) {
+        loaded = false;
+    }
+    // Also past events that no longer read back, and after a failed load: a number
+    // handed out twice would let a new event take an old one's place in the order.
+    try {
+        auto asking = store->largestSequence();
+        if (const auto largest = co_await asking) {
+            if (self) {
+                m_nextSequence = std::max(m_nextSequence, *largest + 1);
+            }
+        }
+    } catch (...) {
+    }
+    if (!self || !loaded || sessions.empty()) {
+        co_return;
+    }
+
+    const Date now = m_clock();
+    m_projectPaths.seed(sessions);
+    std::vector<ClaudeSessionState> states;
+    for (const auto &stored : sessions) {
+        std::vector<ClaudeEvent> events;
+        try {
+            auto loadingEvents = store->loadEvents(stored.id);
+            events = co_await loadingEvents;
+        } catch (...) {
+            events.clear();
+        }
+        if (!self) {
+            co_return;
+        }
+        std::int64_t largest = -1;
+        for (const auto &event : events) {
+            largest = std::max(largest, event.sequence);
+        }
+        m_nextSequence = std::max(m_nextSequence, largest + 1);
+        m_storedSessions.insert_or_assign(stored.id, stored);
+        auto state = ClaudeSessionReducer::reduce(stored.id, events, now, m_policy.homeFolder);
+        state.session = merging(stored, std::move(state.session));
+        m_eventsBySession[stored.id] = std::move(events);
+        states.push_back(std::move(state));
+    }
+    m_model.replace(std::move(states));
+}
+
+ClaudeSession ClaudeSessionsCoordinator::merging(const ClaudeSession &stored, ClaudeSession rebuilt)
+{
+    if (rebuilt.projectPath.empty()) {
+        rebuilt.projectPath = stored.projectPath;
+    }
+    fillAbsent(rebuilt.transcriptPath, stored.transcriptPath);
+    fillAbsent(rebuilt.gitBranch, stored.gitBranch);
+    fillAbsent(rebuilt.worktree, stored.worktree);
+    fillAbsent(rebuilt.repository, stored.repository);
+    fillAbsent(rebuilt.model, stored.model);
+    fillAbsent(rebuilt.entrypoint, stored.entrypoint);
+    fillAbsent(rebuilt.sessionKind, stored.sessionKind);
+    fillAbsent(rebuilt.permissionMode, stored.permissionMode);
+    fillAbsent(rebuilt.lineage, stored.lineage);
+    if (!rebuilt.endedAt && stored.endedAt) {
+        rebuilt.endedAt = stored.endedAt;
+        rebuilt.endReason = stored.endReason;
+        rebuilt.status = ClaudeSessionStatus::ended(stored.endReason.value_or("other"));
+    }
+    return rebuilt;
+}
+
+void ClaudeSessionsCoordinator::drainSpool(const std::filesystem::path &folder)
+{
+    const Date now = m_clock();
+    ClaudeSpoolClaim::drainFolder(folder, [&](std::string_view bytes) {
+        ingest(ClaudeSpoolReader::read(bytes, now).events);
+    });
+}
+
+void ClaudeSessionsCoordinator::applyRetention()
+{
+    const auto span = retentionSpan(m_policy.retention.window);
+    if (!span) {
+        return;
+    }
+    m_writer->enqueue(ClaudeStoreWrite::pruneBefore(m_clock() - *span));
+}
+
+std::size_t ClaudeSessionsCoordinator::flushBeforeQuitting(std::chrono::milliseconds timeout)
+{
+    auto writes = m_writer->reclaimUnfinishedWrites();
+    const auto unapplied = StoreFlush::applyWithin(*m_store, std::move(writes), timeout);
+    if (!unapplied.empty() && m_writer->onError) {
+        m_writer->onError(std::make_exception_ptr(Failure(ClaudeSessionStoreError::operationFailed(
+            "save " + std::to_string(unapplied.size()) + " session changes before quitting",
+            "the store did not finish in time"))));
+    }
+    return unapplied.size();
+}
+
+// --- ingest --------------------------------------------------------------------------
+
+void ClaudeSessionsCoordinator::ingest(std::vector<ClaudeRawEvent> raw)
+{
+    if (raw.empty()) {
+        return;
+    }
+    const Date now = m_clock();
+    std::vector<ClaudeEvent> decoded;
+    decoded.reserve(raw.size());
+    for (auto &envelope : raw) {
+        // A clock set ahead on the sending side must not place an event after all the
+        // ones still to come.
+        envelope.receivedAt = std::min(envelope.receivedAt, now);
+        auto outcome = ClaudeEventDecoder::decode(envelope, m_nextSequence);
+        if (auto *event = std::get_if<ClaudeEvent>(&outcome)) {
+            ++m_nextSequence;
+            m_projectPaths.learn(envelope, *event);
+            decoded.push_back(std::move(*event));
+        } else if (const auto *unknown = std::get_if<ClaudeEventDecoder::UnknownHook>(&outcome)) {
+            ++m_unknownHookCounts[unknown->name];
+        }
+    }
+
+    auto kept = m_policy.apply(std::move(decoded), m_projectPaths.paths());
+    m_droppedByPolicy += kept.excludedCount + kept.withheldCount;
+    if (kept.events.empty()) {
+        return;
+    }
+    m_writer->enqueue(ClaudeStoreWrite::appendEvents(kept.events));
+
+    // In order of first appearance in the batch, so that the writes are predictable.
+    std::vector<std::pair<ClaudeSessionID, std::vector<ClaudeEvent>>> touched;
+    for (auto &event : kept.events) {
+        auto entry = std::find_if(touched.begin(), touched.end(),
+                                  [&](const auto &pair) { return pair.first == event.sessionID; });
+        if (entry == touched.end()) {
+            touched.emplace_back(event.sessionID, std::vector<ClaudeEvent>{});
+            entry = std::prev(touched.end());
+        }
+        m_eventsBySession[event.sessionID].push_back(event);
+        entry->second.push_back(std::move(event));
+    }
+    reduce(touched);
+}
+
+void ClaudeSessionsCoordinator::reduce(
+    const std::vector<std::pair<ClaudeSessionID, std::vector<ClaudeEvent>>> &touched)
+{
+    const Date now = m_clock();
+    auto states = m_model.states();
+    for (const auto &[id, arriving] : touched) {
+        const auto found = std::find_if(states.begin(), states.end(),
+                                        [&](const auto &state) { return state.session.id == id; });
+        std::optional<ClaudeSessionState> before;
+        if (found != states.end()) {
+            before = *found;
+        }
+        auto after =
+            ClaudeSessionReducer::reduce(id, m_eventsBySession[id], now, m_policy.homeFolder);
+        // What only the stored record knows (an end, a branch) must survive new events
+        // that do not carry it, or the next write would erase it from the store too.
+        if (const auto stored = m_storedSessions.find(id); stored != m_storedSessions.end()) {
+            after.session = merging(stored->second, std::move(after.session));
+        }
+        if (found != states.end()) {
+            *found = after;
+        } else {
+            states.push_back(after);
+        }
+        persist(after);
+        if (m_considerSummary) {
+            m_considerSummary(arriving, before, after, now);
+        }
+    }
+    m_model.replace(std::move(states));
+}
+
+void ClaudeSessionsCoordinator::persist(const ClaudeSessionState &state)
+{
+    m_writer->enqueue(ClaudeStoreWrite::upsertSession(state.session));
+    for (const auto &task : state.tasks) {
+        m_writer->enqueue(ClaudeStoreWrite::upsertTask(task));
+    }
+    if (!state.contextSamples.empty()) {
+        m_writer->enqueue(ClaudeStoreWrite::appendContextSample(state.contextSamples.back()));
+    }
+    for (const auto &compaction : state.compactions) {
+        m_writer->enqueue(ClaudeStoreWrite::upsertCompaction(compaction));
+    }
+    for (const auto &instruction : state.instructions) {
+        m_writer->enqueue(ClaudeStoreWrite::upsertInstruction(instruction));
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include "app/claude/store/ClaudeSessionStore.hpp"
+#include "app/claude/store/ClaudeStoreWriter.hpp"
+#include "core/claude/ingest/ClaudeRawEvent.hpp"
+#include "core/claude/privacy/ClaudeIngestPolicy.hpp"
+#include "core/claude/privacy/ClaudeProjectPaths.hpp"
+#include "core/claude/reduce/ClaudeSessionState.hpp"
+#include "platform/claude/ingest/ClaudeEventSource.hpp"
+
+namespace morvane {
+
+class ClaudeSessionsModel;
+class SettingsStore;
+
+// Runs the session monitor from intake to the sessions model: restores the stored
+// sessions, drains the bridge's spool, then ingests every batch of the event source —
+// decoded, filtered by the ingest policy, stored through the writer, reduced to one state
+// per session and published, each changed session offered for a summary. Main thread only.
+class ClaudeSessionsCoordinator : public QObject {
+    Q_OBJECT
+
+public:
+    // Offered every rebuilt session: the events just added, the state before them
+    // (absent for a new session), the state now and the time of the batch.
+    using SummaryConsider = std::function<void(const std::vector<ClaudeEvent> &arriving,
+                                               const std::optional<ClaudeSessionState> &before,
+                                               const ClaudeSessionState &after, Date now)>;
+    using Now = std::function<Date()>;
+
+    ClaudeSessionsCoordinator(
+        ClaudeSessionsModel &model, std::shared_ptr<ClaudeSessionStore> store,
+        ClaudeIngestPolicy policy, SummaryConsider considerSummary = {},
+        Now clock = [] { return Clock::now(); }, QObject *parent = nullptr);
+
+    // Told of every failed store write and of an event source that would not start.
+    void setOnStoreError(std::function<void(std::exception_ptr)> onError);
+
+    // The policy for the batches from now on.
+    void setPolicy(ClaudeIngestPolicy policy);
+    const ClaudeIngestPolicy &policy() const { return m_policy; }
+    // Keeps the policy equal to the settings' privacy mode, retention window and excluded
+    // projects, changes applying from the next batch.
+    void followSettings(SettingsStore &settings);
+    static ClaudeIngestPolicy policyFrom(const SettingsStore &settings);
+
+    // Restores the stored sessions, prunes what the retention window no longer keeps,
+    // drains the spool, starts the source and, once it listens, drains what was spooled
+    // meanwhile before the first delivered batch.
+    QCoro::Task<> start(ClaudeEventSource &source, std::filesystem::path spoolDirectory);
+
+    // One batch: decode, count, learn project paths, filter, store, reduce, publish.
+    void ingest(std::vector<ClaudeRawEvent> raw);
+    // Every spool file of the folder, oldest first, one batch each; each file is claimed
+    // from the bridge under its lock and deleted once read.
+    void drainSpool(const std::filesystem::path &folder);
+
+    // Asks the store to forget events older than the retention window (nothing for
+    // "forever"). Done at start and then once a day.
+    void applyRetention();
+
+    // Writes what is still waiting, blocking up to `timeout`; returns how many writes
+    // could not be made (those are also reported through the error callback's owner).
+    std::size_t flushBeforeQuitting(std::chrono::milliseconds timeout);
+
+    ClaudeStoreWriter &writer() { return *m_writer; }
+    std::int64_t nextSequence() const { return m_nextSequence; }
+    std::int64_t droppedByPolicy() const { return m_droppedByPolicy; }
+    const std::map<std::string, std::int64_t> &unknownHookCounts() const
+    {
+        return m_unknownHookCounts;
+    }
+    const ClaudeProjectPaths::Map &projectPaths() const { return m_projectPaths.paths(); }
+    bool isPumping() const { return m_pumping; }
+
+    // A rebuilt session completed with what only its stored record knows; a value the
+    // rebuilt session has is never replaced.
+    static ClaudeSession merging(const ClaudeSession &stored, ClaudeSession rebuilt);
+
+private:
+    QCoro::Task<> loadFromStore();
+    static QCoro::Task<> pump(QPointer<ClaudeSessionsCoordinator> self, ClaudeEventStream stream);
+    void reduce(const std::vector<std::pair<ClaudeSessionID, std::vector<ClaudeEvent>>> &touched);
+    void persist(const ClaudeSessionState &state);
+
+    ClaudeSessionsModel &m_model;
+    std::shared_ptr<ClaudeSessionStore> m_store;
+    std::unique_ptr<ClaudeStoreWriter> m_writer;
+    ClaudeIngestPolicy m_policy;
+    SummaryConsider m_considerSummary;
+    Now m_clock;
+    QTimer m_retentionTimer;
+
+    bool m_pumping = false;
+    std::int64_t m_nextSequence = 0;
+    std::unordered_map<ClaudeSessionID, std::vector<ClaudeEvent>> m_eventsBySession;
+    // The records restored at start; every rebuild is completed from them.
+    std::unordered_map<ClaudeSessionID, ClaudeSession> m_storedSessions;
+    ClaudeProjectPaths m_projectPaths;
+    std::int64_t m_droppedByPolicy = 0;
+    std::map<std::string, std::int64_t> m_unknownHookCounts;
+};
+
+} // namespace morvane

@@ -1,0 +1,195 @@
+#include "platform/claude/ingest/ClaudeSpoolClaim.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/shared/FileDescriptor.hpp"
+
+namespace morvane::ClaudeSpoolClaim {
+
+namespace {
+
+constexpr std::string_view spoolExtension = ".ndjson";
+constexpr std::string_view claimSuffix = ".claim";
+
+bool isSpoolName(std::string_view name)
+{
+    return name.size() > spoolExtension.size() && name.ends_with(spoolExtension);
+}
+
+// The spool name and owner of a claim name; absent for any other name.
+std::optional<std::pair<std::string, long>> parseClaim(std::string_view name)
+{
+    if (!name.ends_with(claimSuffix)) {
+        return std::nullopt;
+    }
+    name.remove_suffix(claimSuffix.size());
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || !isSpoolName(name.substr(0, dot))) {
+        return std::nullopt;
+    }
+    long owner = 0;
+    const auto digits = name.substr(dot + 1);
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), owner);
+    if (parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() || owner <= 0) {
+        return std::nullopt;
+    }
+    return std::pair{std::string(name.substr(0, dot)), owner};
+}
+
+bool isRunning(long pid)
+{
+    // Our own pid on a claim left from earlier: this drain has claimed nothing yet.
+    return pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
+// Opens the file and waits for its lock; absent when the path no longer names that regular
+// file once the lock is held (another drain took it meanwhile).
+std::optional<FileDescriptor> openLocked(const std::filesystem::path &path)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file) {
+        return std::nullopt;
+    }
+    while (::flock(file.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+    struct stat held = {};
+    struct stat named = {};
+    if (::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+        ::lstat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+        named.st_ino != held.st_ino) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+bool readAll(int fd, std::string &content)
+{
+    content.clear();
+    char buffer[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t count = ::pread(fd, buffer, sizeof buffer, offset);
+        if (count == 0) {
+            return true;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+        offset += count;
+    }
+}
+
+bool moveIfFree(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // File systems without the no-replace rename still refuse to link over an existing name.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Reads a locked, claimed file and hands it over; an unreadable one goes back to its name
+// when that is free, else stays claimed for a later drain to take back.
+void takeClaimed(int fd, const std::filesystem::path &claim, const std::filesystem::path &original,
+                 const std::function<void(std::string_view)> &take)
+{
+    std::string content;
+    if (!readAll(fd, content)) {
+        moveIfFree(claim, original);
+        return;
+    }
+    take(content);
+    ::unlink(claim.c_str());
+}
+
+void drainFile(const std::filesystem::path &path, const std::function<void(std::string_view)> &take)
+{
+    auto locked = openLocked(path);
+    if (!locked) {
+        return;
+    }
+    struct stat status = {};
+    if (::fstat(locked->get(), &status) == 0 && status.st_size == 0) {
+        ::unlink(path.c_str());
+        return;
+    }
+    const auto claim = path.parent_path() / claimName(path.filename().string(), ::getpid());
+    if (!moveIfFree(path, claim)) {
+        return;
+    }
+    // Appenders now find the name moved and start a new file, so they need not wait for us.
+    ::flock(locked->get(), LOCK_UN);
+    takeClaimed(locked->get(), claim, path, take);
+}
+
+} // namespace
+
+std::string claimName(std::string_view spoolName, long pid)
+{
+    return std::string(spoolName) + "." + std::to_string(pid) + std::string(claimSuffix);
+}
+
+void drainFolder(const std::filesystem::path &folder,
+                 const std::function<void(std::string_view bytes)> &take)
+{
+    // Per day name: the abandoned claims (oldest lines) and whether the day file itself is there.
+    struct Day {
+        std::vector<std::string> abandoned;
+        bool spooled = false;
+    };
+    std::map<std::string, Day> days; // sorted by name: oldest day first
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        return;
+    }
+    for (const auto &entry : entries) {
+        const auto name = entry.path().filename().string();
+        if (isSpoolName(name)) {
+            days[name].spooled = true;
+        } else if (const auto claim = parseClaim(name); claim && !isRunning(claim->second)) {
+            days[claim->first].abandoned.push_back(name);
+        }
+    }
+    for (auto &[name, day] : days) {
+        std::sort(day.abandoned.begin(), day.abandoned.end());
+        for (const auto &claimed : day.abandoned) {
+            const auto claim = folder / claimed;
+            // The lock keeps two drains from taking the same claim twice.
+            if (auto locked = openLocked(claim)) {
+                takeClaimed(locked->get(), claim, folder / name, take);
+            }
+        }
+        if (day.spooled) {
+            drainFile(folder / name, take);
+        }
+    }
+}
+
+} // namespace morvane::ClaudeSpoolClaim

@@ -1,0 +1,422 @@
+#include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QThread>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include "app/claude/sessions/ClaudeSessionsModel.hpp"
+#include "app/support/ScriptedClaudeStore.hpp"
+#include "app/support/TestSettings.hpp"
+#include "core/claude/store/ClaudeSessionStoreError.hpp"
+#include "core/shared/Error.hpp"
+#include "platform/claude/ingest/ClaudeSpoolClaim.hpp"
+#include "support/AwaitTask.hpp"
+#include "support/ClaudeStoreValues.hpp"
+#include "support/FileBytes.hpp"
+#include "support/TempDir.hpp"
+
+using namespace morvane;
+using namespace morvane::test;
+using W = ClaudeStoreWrite;
+
+namespace {
+
+const Date testNow = storeDate(1000);
+
+void runUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(20000);
+    while (!done()) {
+        ASSERT_FALSE(deadline.hasExpired()) << "timed out";
+        QCoreApplication::processEvents();
+        QThread::usleep(100);
+    }
+}
+
+std::string payload(const std::string &session, const std::string &hook,
+                    const std::string &cwd = "/work/shop", const std::string &extra = {})
+{
+    return R"({"session_id":")" + session + R"(","cwd":")" + cwd + R"(","hook_event_name":")" +
+           hook + "\"" + extra + "}";
+}
+
+ClaudeRawEvent hook(const std::string &json, Date at = storeDate(100))
+{
+    ClaudeRawEvent raw;
+    raw.receivedAt = at;
+    raw.channel = ClaudeRawEvent::Channel::hook;
+    raw.payloadJSON = json;
+    return raw;
+}
+
+ClaudeRawEvent prompt(const std::string &session, const std::string &text, double at = 100,
+                      const std::string &cwd = "/work/shop")
+{
+    return hook(payload(session, "UserPromptSubmit", cwd, R"(,"prompt":")" + text + "\""),
+                storeDate(at));
+}
+
+std::string spoolLine(const std::string &json, double secondsSince1970 = 1.7e9)
+{
+    nlohmann::json line{
+        {"v", 1}, {"event", "hook"}, {"receivedAt", secondsSince1970}, {"payload", json}};
+    return line.dump() + "\n";
+}
+
+template <typename Case> std::vector<W> only(const std::vector<W> &writes)
+{
+    std::vector<W> kept;
+    for (const auto &w : writes)
+        if (w.is<Case>())
+            kept.push_back(w);
+    return kept;
+}
+
+// An event source the test feeds, or one that will not start.
+class FakeSource : public ClaudeEventSource {
+public:
+    std::shared_ptr<ClaudeEventChannel> channel = std::make_shared<ClaudeEventChannel>();
+    bool fails = false;
+    std::function<void()> onStart;
+
+    QCoro::Task<ClaudeEventStream> start() override
+    {
+        if (onStart) {
+            onStart();
+        }
+        if (fails) {
+            throw Failure(ClaudeSessionStoreError::operationFailed("listen", "refused"));
+        }
+        co_return ClaudeEventStream(channel);
+    }
+    QCoro::Task<> stop() override
+    {
+        channel->finish();
+        co_return;
+    }
+};
+
+struct Fixture {
+    ClaudeSessionsModel model;
+    std::shared_ptr<ScriptedClaudeStore> store = std::make_shared<ScriptedClaudeStore>();
+    Date now = testNow;
+    std::vector<std::string> considered;
+    std::vector<std::string> errors;
+    std::unique_ptr<ClaudeSessionsCoordinator> coordinator;
+
+    Fixture(ClaudeIngestPolicy policy = {})
+    {
+        policy.homeFolder = "/home/dev";
+        coordinator = std::make_unique<ClaudeSessionsCoordinator>(
+            model, store, policy,
+            [this](const auto &, const auto &before, const auto &after, Date) {
+                considered.push_back((before ? "changed " : "new ") + after.session.id.rawValue);
+            },
+            [this] { return now; });
+        coordinator->setOnStoreError([this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const Failure<ClaudeSessionStoreError> &failure) {
+                errors.push_back(failure.error().description());
+            } catch (...) {
+                errors.push_back("other");
+            }
+        });
+    }
+
+    void start(FakeSource &source, const std::filesystem::path &spool = "/nonexistent/spool")
+    {
+        awaitTask(coordinator->start(source, spool));
+    }
+    // Lets the writer hand everything to the store.
+    std::vector<W> written()
+    {
+        runUntil([&] { return !coordinator->writer().isDraining(); });
+        return store->received();
+    }
+};
+
+} // namespace
+
+// --- start-up ------------------------------------------------------------------------
+
+TEST(ClaudeSessionsCoordinator, RestoresStoredSessionsCompletedFromTheirRecords)
+{
+    Fixture f;
+    auto ended = bareSession("ended", 30);
+    ended.endedAt = storeDate(40);
+    ended.gitBranch = "stored-branch";
+    f.store->sessions = {ended, bareSession("other", 20)};
+    for (int i = 0; i < 42; ++i)
+        f.store->events["ended"].push_back(storeEvent("ended", i));
+    for (int i = 0; i < 100; ++i)
+        f.store->events["other"].push_back(storeEvent("other", i));
+    f.store->largest = 99;
+
+    FakeSource source;
+    f.start(source);
+
+    EXPECT_EQ(f.coordinator->nextSequence(), 100);
+    ASSERT_EQ(f.model.states().size(), 2u);
+    const auto restored =
+        *std::find_if(f.model.states().begin(), f.model.states().end(),
+                      [](const auto &s) { return s.session.id.rawValue == "ended"; });
+    EXPECT_EQ(restored.session.status, ClaudeSessionStatus::ended("other"));
+    EXPECT_EQ(restored.session.gitBranch, "stored-branch");
+    EXPECT_TRUE(f.coordinator->isPumping());
+}
+
+TEST(ClaudeSessionsCoordinator, EmptyStoreLeavesTheModelAloneAndAFailedLoadStillSkipsStoredNumbers)
+{
+    {
+        Fixture f;
+        QSignalSpy published(&f.model, &ClaudeSessionsModel::statesChanged);
+        FakeSource source;
+        f.start(source);
+        EXPECT_EQ(published.count(), 0);
+        EXPECT_EQ(f.coordinator->nextSequence(), 0);
+    }
+    {
+        Fixture f;
+        f.store->loadFailure = "disk gone";
+        f.store->largest = 41;
+        FakeSource source;
+        f.start(source);
+        EXPECT_TRUE(f.model.states().empty());
+        EXPECT_EQ(f.coordinator->nextSequence(), 42);
+    }
+}
+
+TEST(ClaudeSessionsCoordinator, ASourceThatWillNotStartIsReportedOnceAndKeepsWhatWasRestored)
+{
+    Fixture f;
+    f.store->sessions = {bareSession("kept")};
+    FakeSource source;
+    source.fails = true;
+    f.start(source);
+    EXPECT_EQ(f.errors, (std::vector<std::string>{"Morvane could not listen: refused"}));
+    EXPECT_EQ(f.model.states().size(), 1u);
+    EXPECT_FALSE(f.coordinator->isPumping());
+}
+
+TEST(ClaudeSessionsCoordinator, PumpsBatchesInOrderAndDropsThemOnceTheCoordinatorIsGone)
+{
+    Fixture f;
+    FakeSource source;
+    f.start(source);
+    source.channel->yield({prompt("s1", "first")});
+    source.channel->yield({prompt("s1", "second", 101)});
+    runUntil(
+        [&] { return f.model.states().size() == 1 && f.model.states()[0].events.size() == 2; });
+    EXPECT_EQ(f.model.states()[0].events[1].sequence, 1);
+
+    f.coordinator.reset();
+    source.channel->yield({prompt("s2", "after")});
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(f.model.states().size(), 1u);
+}
+
+TEST(ClaudeSessionsCoordinator, PrunesByTheRetentionWindowAtStartAndNeverForForever)
+{
+    struct Case {
+        ClaudeRetentionWindow window;
+        std::optional<Date> cutoff;
+    };
+    for (const auto &c :
+         {Case{ClaudeRetentionWindow::sevenDays, testNow - std::chrono::hours(7 * 24)},
+          Case{ClaudeRetentionWindow::ninetyDays, testNow - std::chrono::hours(90 * 24)},
+          Case{ClaudeRetentionWindow::forever, std::nullopt}}) {
+        ClaudeIngestPolicy policy;
+        policy.retention.window = c.window;
+        Fixture f(policy);
+        FakeSource source;
+        f.start(source);
+        const auto prunes = only<W::PruneBefore>(f.written());
+        if (c.cutoff) {
+            EXPECT_EQ(prunes, std::vector{W::pruneBefore(*c.cutoff)});
+        } else {
+            EXPECT_TRUE(prunes.empty());
+        }
+    }
+}
+
+// --- spool ---------------------------------------------------------------------------
+
+TEST(ClaudeSessionsCoordinator, DrainsSpoolFilesOldestFirstAndLeavesOtherEntries)
+{
+    TempDir spool;
+    writeBytes(spool / "2025-03-02.ndjson", spoolLine(payload("late", "SessionStart")));
+    writeBytes(spool / "2025-03-01.ndjson", spoolLine(payload("early", "SessionStart")));
+    writeBytes(spool / "2025-03-03.NDJSON", spoolLine(payload("upper", "SessionStart")));
+    writeBytes(spool / "notes.txt", "keep me");
+    std::filesystem::create_directory(spool / "sub.ndjson");
+    // Invalid UTF-8 inside a prompt: read with the bytes replaced, never skipped for ever.
+    writeBytes(spool / "2025-03-04.ndjson", spoolLine(payload("bytes", "SessionStart")) +
+                                                "{\"v\":1,\"event\":\"hook\",\"payload\":" +
+                                                "\"{\\\"session_id\\\":\\\"bytes\\\",\\\"hook_"
+                                                "event_name\\\":\\\"UserPromptSubmit\\\"," +
+                                                "\\\"prompt\\\":\\\"caf\xe9\\\"}\"}\n");
+
+    Fixture f;
+    FakeSource source;
+    f.start(source, spool.path());
+
+    const auto appended = only<W::AppendEvents>(f.written());
+    ASSERT_EQ(appended.size(), 3u);
+    EXPECT_EQ(appended[0].as<W::AppendEvents>()->events[0].sessionID.rawValue, "early");
+    EXPECT_EQ(appended[1].as<W::AppendEvents>()->events[0].sessionID.rawValue, "late");
+    EXPECT_EQ(appended[2].as<W::AppendEvents>()->events.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(spool / "2025-03-01.ndjson"));
+    EXPECT_FALSE(std::filesystem::exists(spool / "2025-03-02.ndjson"));
+    EXPECT_FALSE(std::filesystem::exists(spool / "2025-03-04.ndjson"));
+    EXPECT_TRUE(std::filesystem::exists(spool / "2025-03-03.NDJSON"));
+    EXPECT_TRUE(std::filesystem::exists(spool / "notes.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(spool / "sub.ndjson"));
+}
+
+TEST(ClaudeSessionsCoordinator, TakesBackAbandonedClaimsAndLeavesThoseOfARunningDrain)
+{
+    TempDir spool;
+    // A pid far above any in use stands for a drain that died; pid 1 always runs.
+    const auto abandoned = spool / ClaudeSpoolClaim::claimName("2025-03-01.ndjson", 999'999'999);
+    const auto running = spool / ClaudeSpoolClaim::claimName("2025-03-01.ndjson", 1);
+    writeBytes(abandoned, spoolLine(payload("older", "SessionStart")));
+    writeBytes(running, spoolLine(payload("theirs", "SessionStart")));
+    writeBytes(spool / "2025-03-01.ndjson", spoolLine(payload("newer", "SessionStart")));
+
+    Fixture f;
+    FakeSource source;
+    f.start(source, spool.path());
+
+    const auto appended = only<W::AppendEvents>(f.written());
+    ASSERT_EQ(appended.size(), 2u);
+    EXPECT_EQ(appended[0].as<W::AppendEvents>()->events[0].sessionID.rawValue, "older");
+    EXPECT_EQ(appended[1].as<W::AppendEvents>()->events[0].sessionID.rawValue, "newer");
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(running));
+}
+
+TEST(ClaudeSessionsCoordinator, DrainsWhatWasSpooledWhileTheSourceStarted)
+{
+    TempDir spool;
+    Fixture f;
+    FakeSource source;
+    source.onStart = [&] {
+        writeBytes(spool / "2025-03-01.ndjson", spoolLine(payload("late", "SessionStart")));
+    };
+    f.start(source, spool.path());
+    EXPECT_EQ(f.model.states().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(spool / "2025-03-01.ndjson"));
+}
+
+// --- ingest --------------------------------------------------------------------------
+
+TEST(ClaudeSessionsCoordinator, NumbersCountsAndWritesABatch)
+{
+    Fixture f;
+    FakeSource source;
+    f.store->largest = 99;
+    f.start(source);
+
+    f.coordinator->ingest({});
+    EXPECT_EQ(f.coordinator->nextSequence(), 100);
+
+    f.coordinator->ingest({hook(payload("s1", "Mystery")), hook(payload("s1", "Mystery"))});
+    f.coordinator->ingest({hook(payload("s1", "Mystery")), hook("not json")});
+    EXPECT_EQ(f.coordinator->unknownHookCounts().at("Mystery"), 3);
+    EXPECT_EQ(f.coordinator->nextSequence(), 100);
+
+    QSignalSpy published(&f.model, &ClaudeSessionsModel::statesChanged);
+    f.coordinator->ingest({prompt("s1", "a"), prompt("s2", "b"), prompt("s1", "c", 102)});
+    EXPECT_EQ(f.coordinator->nextSequence(), 103);
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(f.considered, (std::vector<std::string>{"new s1", "new s2"}));
+    EXPECT_EQ(f.model.selectedSessionID(), ClaudeSessionID{"s1"});
+
+    const auto writes = f.written();
+    const auto appended = only<W::AppendEvents>(writes);
+    ASSERT_EQ(appended.size(), 1u);
+    std::vector<std::int64_t> numbers;
+    for (const auto &event : appended[0].as<W::AppendEvents>()->events)
+        numbers.push_back(event.sequence);
+    EXPECT_EQ(numbers, (std::vector<std::int64_t>{100, 101, 102}));
+    EXPECT_EQ(only<W::UpsertSession>(writes).size(), 2u);
+}
+
+TEST(ClaudeSessionsCoordinator, FollowsPrivacyAndExcludedProjectsFromTheNextBatch)
+{
+    TestSettings settings;
+    Fixture f;
+    f.coordinator->followSettings(settings.store());
+    FakeSource source;
+    f.start(source);
+
+    f.coordinator->ingest({hook(payload("s1", "SessionStart", "/work/secret"))});
+    EXPECT_EQ(f.coordinator->droppedByPolicy(), 0);
+
+    settings.store().setClaudeExcludedProjectGlobs({"/work/secret"});
+    f.coordinator->ingest({prompt("s1", "hidden", 101, "/work/secret")});
+    EXPECT_EQ(f.coordinator->droppedByPolicy(), 1);
+
+    settings.store().setClaudePrivacyMode(ClaudePrivacyMode::metadataOnly);
+    EXPECT_EQ(f.coordinator->policy().privacy, ClaudePrivacyMode::metadataOnly);
+
+    // A later run seeds the path from the stored session: still excluded without a new start.
+    Fixture later;
+    later.coordinator->followSettings(settings.store());
+    auto stored = bareSession("s1");
+    stored.projectPath = "/work/secret";
+    later.store->sessions = {stored};
+    FakeSource again;
+    later.start(again);
+    later.coordinator->ingest({hook(payload("s1", "Stop", ""))});
+    EXPECT_EQ(later.coordinator->droppedByPolicy(), 1);
+}
+
+TEST(ClaudeSessionsCoordinator, ATouchedRestoredSessionKeepsWhatOnlyItsRecordHeld)
+{
+    Fixture f;
+    auto stored = bareSession("s1", 30);
+    stored.endedAt = storeDate(40);
+    stored.endReason = "logout";
+    stored.gitBranch = "stored-branch";
+    f.store->sessions = {stored};
+    f.store->unreadableEvents = {"s1"};
+    FakeSource source;
+    f.start(source);
+
+    f.coordinator->ingest({prompt("s1", "late line")});
+    const auto &session = f.model.states().at(0).session;
+    EXPECT_EQ(session.status, ClaudeSessionStatus::ended("logout"));
+    EXPECT_EQ(session.gitBranch, "stored-branch");
+    const auto upserts = only<W::UpsertSession>(f.written());
+    ASSERT_EQ(upserts.size(), 1u);
+    EXPECT_EQ(upserts[0].as<W::UpsertSession>()->session.endedAt, storeDate(40));
+}
+
+TEST(ClaudeSessionsCoordinator, TakesAReceiveTimeInTheFutureAsNow)
+{
+    Fixture f;
+    FakeSource source;
+    f.start(source);
+    f.coordinator->ingest({prompt("s1", "from the future", 1000 + 86400)});
+    EXPECT_EQ(f.model.states().at(0).events.at(0).occurredAt, testNow);
+}
+
+TEST(ClaudeSessionsCoordinator, ReportsWritesThatCannotBeFlushedAtQuit)
+{
+    Fixture f;
+    FakeSource source;
+    f.start(source);
+    f.store->holds = true;
+    f.coordinator->ingest({prompt("s1", "unsaved")});
+    const auto unapplied = f.coordinator->flushBeforeQuitting(std::chrono::milliseconds(50));
+    EXPECT_GT(unapplied, 0u);
+    ASSERT_EQ(f.errors.size(), 1u);
+    EXPECT_NE(f.errors[0].find("before quitting"), std::string::npos);
+}
