@@ -68,7 +68,7 @@ void loadClips(benchmark::State &state)
     SqliteClipboardStore store(path);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const auto clips = store.loadClips();
+        const auto clips = store.loadClips().clips;
         bytes = 0;
         for (const auto &clip : clips) {
             bytes +=

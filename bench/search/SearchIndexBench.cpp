@@ -1,7 +1,9 @@
-// SearchIndex.search over libraries of realistic clips (bench/support/ClipCorpus.hpp:
-// 200 B to 20 KB, one in fifty of 200 KB, prose, code and shell output). Entries are
-// built as the library builds them: the title generator's title, the clip factory's
-// search text (bounded to the first 12,000 characters) and collection names, folded.
+// SearchIndex over libraries of realistic clips (bench/support/ClipCorpus.hpp: 200 B to
+// 20 KB, one in fifty of 200 KB, prose, code and shell output). Entries are built as the
+// library builds them: the title generator's title, the clip factory's search text
+// (bounded to the first 12,000 characters) and collection names, folded. Each query is
+// also run through EveryEntryScan.hpp, the earlier index that tested every entry, so
+// that both figures come from the same run on the same machine.
 
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../support/ClipCorpus.hpp"
+#include "EveryEntryScan.hpp"
 #include "core/clipboard/ClipboardItem.hpp"
 #include "core/parsing/ClipFactory.hpp"
 #include "core/parsing/TitleGenerator.hpp"
@@ -24,9 +27,9 @@ const char *const collections[] = {"", "claude", "cli text", "code", "browser", 
 const ContentFormat formats[] = {ContentFormat::plainText, ContentFormat::markdown,
                                  ContentFormat::sourceCode, ContentFormat::shellOutput};
 
-std::vector<SearchEntry> makeEntries(std::size_t count)
+std::vector<SearchEntry> makeEntries(std::size_t count, unsigned seed = 20240611)
 {
-    auto texts = bench::clipTexts(count);
+    auto texts = bench::clipTexts(count, seed);
     std::vector<SearchEntry> entries;
     entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -37,6 +40,9 @@ std::vector<SearchEntry> makeEntries(std::size_t count)
         if (*apps[i % std::size(apps)] != '\0')
             item.sourceApplicationName = apps[i % std::size(apps)];
         item.createdAt = dateFromReferenceSecondsUnchecked(static_cast<double>(count - i));
+        // One clip in a thousand holds a word no other clip has.
+        if (i % 1000 == 500)
+            item.normalizedText += " quokka";
         const auto title = TitleGenerator::title(item.normalizedText, item.detectedFormat);
         entries.push_back({item.id, SearchFolding::fold(title),
                            SearchFolding::fold(ClipFactory::searchText(title, item)),
@@ -46,53 +52,146 @@ std::vector<SearchEntry> makeEntries(std::size_t count)
     return entries;
 }
 
-const SearchIndex &library(std::size_t count)
+const std::vector<SearchEntry> &entries(std::size_t count)
 {
-    static const SearchIndex small(makeEntries(10'000));
-    static const SearchIndex large(makeEntries(100'000));
+    static const auto small = makeEntries(10'000);
+    static const auto large = makeEntries(100'000);
     return count == 10'000 ? small : large;
 }
 
-void search(benchmark::State &state, const char *query)
+const SearchIndex &library(std::size_t count)
 {
-    const auto &index = library(static_cast<std::size_t>(state.range(0)));
+    static const SearchIndex small(entries(10'000));
+    static const SearchIndex large(entries(100'000));
+    return count == 10'000 ? small : large;
+}
+
+// 200 characters copied out of a clip of the library and pasted back as the query.
+const std::string &pastedQuery()
+{
+    static const std::string query = [] {
+        const auto &text = entries(100'000)[4242].searchText;
+        return text.substr(text.size() / 2, 200);
+    }();
+    return query;
+}
+
+// A pasted token without a blank (a key or a hash): one 200-character term.
+const std::string &pastedToken()
+{
+    static const std::string query = [] {
+        std::string token;
+        while (token.size() < 200)
+            token += "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+        return token.substr(0, 200);
+    }();
+    return query;
+}
+
+template <typename Search>
+void run(benchmark::State &state, const std::string &query, Search &&search)
+{
     std::size_t found = 0;
     for (auto _ : state) {
-        const auto ids = index.search(query);
+        const auto ids = search(query);
         found = ids.size();
         benchmark::DoNotOptimize(ids.data());
     }
-    std::size_t bytes = 0;
-    for (const auto &entry : index.entries)
-        bytes += entry.searchText.size();
     state.counters["matches"] = static_cast<double>(found);
-    state.counters["indexMB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void query(benchmark::State &state, const std::string &query)
+{
+    const auto &index = library(static_cast<std::size_t>(state.range(0)));
+    run(state, query, [&](const std::string &q) { return index.search(q); });
+}
+
+void queryEveryEntry(benchmark::State &state, const std::string &query)
+{
+    const auto &list = entries(static_cast<std::size_t>(state.range(0)));
+    run(state, query, [&](const std::string &q) { return bench::searchEveryEntry(list, q); });
+}
+
+void pasted(benchmark::State &state)
+{
+    query(state, pastedQuery());
+}
+void pastedEveryEntry(benchmark::State &state)
+{
+    queryEveryEntry(state, pastedQuery());
+}
+void token(benchmark::State &state)
+{
+    query(state, pastedToken());
+}
+void tokenEveryEntry(benchmark::State &state)
+{
+    queryEveryEntry(state, pastedToken());
+}
+
+// Building the index of a whole library, as the load does.
+void build(benchmark::State &state)
+{
+    const auto &list = entries(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto copy = list;
+        SearchIndex index(std::move(copy));
+        benchmark::DoNotOptimize(&index);
+    }
+}
+
+// One clip recorded into a full library, then removed again.
+void insertAndRemove(benchmark::State &state)
+{
+    SearchIndex index(entries(static_cast<std::size_t>(state.range(0))));
+    auto fresh = makeEntries(64, 7);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto &entry = fresh[i++ % fresh.size()];
+        index.insert(entry);
+        index.remove(entry.id);
+    }
+}
+
+void insertAndRemoveEveryEntry(benchmark::State &state)
+{
+    auto list = entries(static_cast<std::size_t>(state.range(0)));
+    auto fresh = makeEntries(64, 7);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto &entry = fresh[i++ % fresh.size()];
+        bench::insertEveryEntry(list, entry);
+        bench::removeEveryEntry(list, entry.id);
+    }
 }
 
 } // namespace
 
-// A word found in no clip: every search text is read to its end (the worst case).
-BENCHMARK_CAPTURE(search, absent_word, "zephyrine")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
+#define MORVANE_QUERY(name, text)                                                                  \
+    BENCHMARK_CAPTURE(query, name, std::string(text))                                              \
+        ->Arg(10'000)                                                                              \
+        ->Arg(100'000)                                                                             \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_CAPTURE(queryEveryEntry, name, std::string(text))                                    \
+        ->Arg(10'000)                                                                              \
+        ->Arg(100'000)                                                                             \
+        ->Unit(benchmark::kMillisecond)
+
+// A word found in no clip: the earlier index read every search text to its end.
+MORVANE_QUERY(absent_word, "zephyrine");
 // A common word: about a third of the clips match and their results are sorted.
-BENCHMARK_CAPTURE(search, common_word, "the")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
-// One letter, as the user starts typing.
-BENCHMARK_CAPTURE(search, first_letter, "e")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
-// Two terms, the second tried only on entries that matched the first.
-BENCHMARK_CAPTURE(search, two_terms, "config json")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
-// Accented query, folded like the entries.
-BENCHMARK_CAPTURE(search, accented, "R\u00C9SUM\u00C9 stra\u00DFe")
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
+MORVANE_QUERY(common_word, "library");
+MORVANE_QUERY(common_short_word, "the");
+// A word one clip in a thousand holds.
+MORVANE_QUERY(rare_word, "quokka");
+// One letter, as the user starts typing: nearly every clip matches.
+MORVANE_QUERY(first_letter, "e");
+MORVANE_QUERY(two_terms, "config json");
+MORVANE_QUERY(accented, "R\u00C9SUM\u00C9 stra\u00DFe");
+BENCHMARK(pasted)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(pastedEveryEntry)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(token)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(tokenEveryEntry)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(build)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(insertAndRemove)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(insertAndRemoveEveryEntry)->Arg(100'000)->Unit(benchmark::kMicrosecond);

@@ -37,6 +37,17 @@ std::string unreadableCollectionsMessage(std::size_t count)
         .description();
 }
 
+std::string unreadableClipsMessage(std::size_t count)
+{
+    const auto underlying =
+        count == 1
+            ? std::string("1 stored clip cannot be read by this version; it is kept as it is")
+            : std::to_string(count) +
+                  " stored clips cannot be read by this version; they are kept as they are";
+    return ClipboardStoreError::operationFailed(ClipboardStoreOperation::loadClips, underlying)
+        .description();
+}
+
 SearchEntry entryFor(const ClipSummary &summary, const std::vector<ClipCollection> &collections)
 {
     return {summary.item.id, SearchFolding::fold(summary.title),
@@ -96,10 +107,10 @@ QCoro::Task<> ClipboardRepository::load()
         setLastErrorMessage(unreadableCollectionsMessage(loaded.unreadableCount));
     }
 
-    std::vector<ClipSummary> clips;
+    ClipLoad loadedClips;
     auto clipsLoading = store->loadClips();
     try {
-        clips = co_await clipsLoading;
+        loadedClips = co_await clipsLoading;
     } catch (...) {
         if (self)
             report(std::current_exception());
@@ -107,33 +118,33 @@ QCoro::Task<> ClipboardRepository::load()
     }
     if (!self)
         co_return;
-    if (!clips.empty() || !m_summaries.empty()) {
-        m_summaries = std::move(clips);
-        changedSummaries();
-    }
-    purgeExpired(m_now());
-    co_await rebuildIndexOffMainThread();
-}
 
-QCoro::Task<> ClipboardRepository::rebuildIndexOffMainThread()
-{
-    const QPointer<ClipboardRepository> self(this);
-    const auto revision = m_revision;
-    auto build = [summaries = m_summaries, collections = m_collections] {
-        return entries(summaries, collections);
+    // The index is built away from the main thread from the loaded clips themselves,
+    // which move there and back: a library of many clips is never held twice. The
+    // clips and their index then appear together, so no change can fall between them.
+    struct Built {
+        std::vector<ClipSummary> clips;
+        SearchIndex index;
+    };
+    auto build = [clips = std::move(loadedClips.clips), collections = m_collections]() mutable {
+        auto index = SearchIndex(entries(clips, collections));
+        return Built{std::move(clips), std::move(index)};
     };
     auto building = QtConcurrent::run(QThreadPool::globalInstance(), std::move(build));
     auto built = co_await building;
     if (!self)
         co_return;
-    if (m_revision == revision) {
-        m_index = SearchIndex(std::move(built));
-        changedIndex();
-    } else {
-        // The library changed while the entries were built from the copy: any clip
-        // recorded, edited or removed meanwhile must be reflected, so build again here.
-        rebuildIndex();
+    if (!built.clips.empty() || !m_summaries.empty()) {
+        m_summaries = std::move(built.clips);
+        emit summariesReset();
+        changedSummaries();
     }
+    m_index = std::move(built.index);
+    changedIndex();
+    if (loadedClips.unreadableCount > 0) {
+        setLastErrorMessage(unreadableClipsMessage(loadedClips.unreadableCount));
+    }
+    purgeExpired(m_now());
 }
 
 // --- recording -----------------------------------------------------------------
@@ -158,10 +169,15 @@ std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &captur
             return summary.item.contentHash == item.contentHash;
         });
     if (existing != m_summaries.end()) {
+        const auto from = static_cast<int>(existing - m_summaries.begin());
         ClipSummary refreshed = std::move(*existing);
         refreshed.item.updatedAt = capture.capturedAt;
         m_summaries.erase(existing);
         m_summaries.insert(m_summaries.begin(), refreshed);
+        if (from != 0) {
+            emit clipMoved(refreshed.item.id, from, 0);
+        }
+        emit clipChanged(refreshed.item.id, 0);
         changedSummaries();
         enqueue(StoreWrite::upsert(refreshed));
         reindex(refreshed);
@@ -170,6 +186,7 @@ std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &captur
 
     ClipSummary summary = summarise(std::move(item));
     m_summaries.insert(m_summaries.begin(), summary);
+    emit clipInserted(summary.item.id, 0);
     changedSummaries();
     enqueue(StoreWrite::upsert(summary));
     enforceHistoryLimit();
@@ -184,30 +201,21 @@ void ClipboardRepository::enforceHistoryLimit()
     if (m_summaries.size() <= limit) {
         return;
     }
-    std::vector<ClipSummary> kept;
-    std::vector<Uuid> dropped;
-    kept.reserve(m_summaries.size());
     std::size_t keptOthers = 0;
-    for (auto &summary : m_summaries) {
+    const auto dropped = removeRows([&](const ClipSummary &summary) {
         if (summary.item.isFavorite) {
-            kept.push_back(std::move(summary));
-        } else if (keptOthers < limit) {
-            ++keptOthers;
-            kept.push_back(std::move(summary));
-        } else {
-            dropped.push_back(summary.item.id);
+            return false;
         }
-    }
-    m_summaries = std::move(kept);
+        return keptOthers++ >= limit;
+    });
     if (dropped.empty()) {
         return;
     }
-    changedSummaries();
-    const std::unordered_set<Uuid> gone(dropped.begin(), dropped.end());
-    std::erase_if(m_index.entries,
-                  [&](const SearchEntry &entry) { return gone.contains(entry.id); });
+    for (const auto &id : dropped) {
+        m_index.remove(id);
+    }
     changedIndex();
-    enqueue(StoreWrite::deleteClips(std::move(dropped)));
+    enqueue(StoreWrite::deleteClips(dropped));
 }
 
 void ClipboardRepository::purgeExpired(Date now)
@@ -250,6 +258,7 @@ void ClipboardRepository::replaceText(const Uuid &id, std::string text)
     item.updatedAt = m_now();
 
     *it = summarise(std::move(item));
+    emit clipChanged(id, static_cast<int>(it - m_summaries.begin()));
     changedSummaries();
     enqueue(StoreWrite::upsert(*it));
     m_index.update(entry(*it));
@@ -284,6 +293,7 @@ void ClipboardRepository::mutate(const Uuid &id, const std::function<void(Clipbo
     // Title, preview and search text stay as they were made.
     change(it->item);
     it->item.updatedAt = m_now();
+    emit clipChanged(id, static_cast<int>(it - m_summaries.begin()));
     changedSummaries();
     m_index.update(entry(*it));
     changedIndex();
@@ -292,11 +302,7 @@ void ClipboardRepository::mutate(const Uuid &id, const std::function<void(Clipbo
 
 void ClipboardRepository::deleteClip(const Uuid &id)
 {
-    const auto removed =
-        std::erase_if(m_summaries, [&](const ClipSummary &s) { return s.item.id == id; });
-    if (removed > 0) {
-        changedSummaries();
-    }
+    removeRows([&](const ClipSummary &s) { return s.item.id == id; });
     m_index.remove(id);
     changedIndex();
     enqueue(StoreWrite::deleteClips({id}));
@@ -317,6 +323,7 @@ void ClipboardRepository::clearAll()
 {
     if (!m_summaries.empty()) {
         m_summaries.clear();
+        emit summariesReset();
         changedSummaries();
     }
     m_index = SearchIndex();
@@ -330,12 +337,10 @@ void ClipboardRepository::remove(const std::vector<Uuid> &ids)
         return;
     }
     const std::unordered_set<Uuid> gone(ids.begin(), ids.end());
-    if (std::erase_if(m_summaries, [&](const ClipSummary &s) { return gone.contains(s.item.id); }) >
-        0) {
-        changedSummaries();
+    removeRows([&](const ClipSummary &s) { return gone.contains(s.item.id); });
+    for (const auto &id : ids) {
+        m_index.remove(id);
     }
-    std::erase_if(m_index.entries,
-                  [&](const SearchEntry &entry) { return gone.contains(entry.id); });
     changedIndex();
     enqueue(StoreWrite::deleteClips(ids));
 }
@@ -412,6 +417,7 @@ std::size_t ClipboardRepository::importItems(std::vector<ClipboardItem> items)
                          [](const ClipSummary &a, const ClipSummary &b) {
                              return a.item.createdAt > b.item.createdAt;
                          });
+        emit summariesReset();
         changedSummaries();
         rebuildIndex();
     }
@@ -460,19 +466,53 @@ void ClipboardRepository::setCollections(std::vector<ClipCollection> collections
         return;
     }
     m_collections = std::move(collections);
-    ++m_revision;
     emit collectionsChanged();
+}
+
+std::vector<Uuid>
+ClipboardRepository::removeRows(const std::function<bool(const ClipSummary &)> &removes)
+{
+    std::vector<std::pair<int, Uuid>> removed;
+    for (std::size_t row = 0; row < m_summaries.size(); ++row) {
+        if (removes(m_summaries[row])) {
+            removed.emplace_back(static_cast<int>(row), m_summaries[row].item.id);
+        }
+    }
+    std::vector<Uuid> ids;
+    if (removed.empty()) {
+        return ids;
+    }
+    // The predicate ran once per clip above (it may count); the rows it chose go now.
+    std::vector<ClipSummary> kept;
+    kept.reserve(m_summaries.size() - removed.size());
+    auto gone = removed.begin();
+    for (std::size_t row = 0; row < m_summaries.size(); ++row) {
+        if (gone != removed.end() && gone->first == static_cast<int>(row)) {
+            ++gone;
+        } else {
+            kept.push_back(std::move(m_summaries[row]));
+        }
+    }
+    m_summaries = std::move(kept);
+    // Last row first, so that each row number still holds when its removal is applied.
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        emit clipRemoved(it->second, it->first);
+    }
+    changedSummaries();
+    ids.reserve(removed.size());
+    for (const auto &[row, id] : removed) {
+        ids.push_back(id);
+    }
+    return ids;
 }
 
 void ClipboardRepository::changedSummaries()
 {
-    ++m_revision;
     emit summariesChanged();
 }
 
 void ClipboardRepository::changedIndex()
 {
-    ++m_revision;
     emit indexChanged();
 }
 

@@ -39,8 +39,9 @@ public:
         Now now = [] { return Clock::now(); });
 
     // Loads collections (installing the defaults when the store holds none at all) and
-    // clips, purges expired clips and builds the index away from the main thread.
-    // Failures are reported through lastErrorMessage.
+    // clips, builds their index away from the main thread, installs both at once and
+    // purges expired clips. Failures, and stored clips that cannot be read (which stay
+    // in the store), are reported through lastErrorMessage.
     QCoro::Task<> load();
 
     // Records a capture as a new clip at the front, or moves the clip holding the same
@@ -92,7 +93,17 @@ public:
                                        const std::vector<ClipCollection> &collections);
 
 signals:
+    // Every change of summaries(), after it is made.
     void summariesChanged();
+    // What changed, row by row, told after the list has changed and before
+    // summariesChanged, so that a list model can follow without starting over. Several
+    // removals come last row first. A change that is no such step (loading, clearing
+    // everything, an import's re-sort) is told by summariesReset instead.
+    void clipInserted(const morvane::Uuid &id, int row);
+    void clipMoved(const morvane::Uuid &id, int from, int to);
+    void clipRemoved(const morvane::Uuid &id, int row);
+    void clipChanged(const morvane::Uuid &id, int row);
+    void summariesReset();
     void collectionsChanged();
     void indexChanged();
     void lastErrorMessageChanged();
@@ -107,10 +118,12 @@ private:
     SearchEntry entry(const ClipSummary &summary) const;
     void mutate(const Uuid &id, const std::function<void(ClipboardItem &)> &change);
     void remove(const std::vector<Uuid> &ids);
+    // Removes the clips `removes` picks, tells their rows, and returns their ids in
+    // list order.
+    std::vector<Uuid> removeRows(const std::function<bool(const ClipSummary &)> &removes);
     void enforceHistoryLimit();
     void reindex(const ClipSummary &summary);
     void rebuildIndex();
-    QCoro::Task<> rebuildIndexOffMainThread();
 
     std::shared_ptr<ClipboardStore> m_store;
     SettingsStore &m_settings;
@@ -120,9 +133,6 @@ private:
     std::vector<ClipCollection> m_collections;
     SearchIndex m_index;
     std::optional<std::string> m_lastErrorMessage;
-    // Bumped by every change of the clips, the collections or the index, so that an
-    // index built from an earlier copy is never installed over later changes.
-    std::uint64_t m_revision = 0;
 };
 
 } // namespace morvane

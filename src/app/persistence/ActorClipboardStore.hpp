@@ -14,7 +14,7 @@ template <typename Store> class ActorClipboardStore : public ClipboardStore {
 public:
     explicit ActorClipboardStore(std::unique_ptr<Store> store) : m_actor(std::move(store)) {}
 
-    QFuture<std::vector<ClipSummary>> loadClips() override
+    QFuture<ClipLoad> loadClips() override
     {
         return m_actor.run([](Store &store) { return store.loadClips(); });
     }

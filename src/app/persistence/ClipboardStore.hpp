@@ -9,6 +9,7 @@
 #include "core/clipboard/ClipCollection.hpp"
 #include "core/clipboard/ClipboardItem.hpp"
 #include "core/persistence/StoreWrite.hpp"
+#include "core/persistence/StoredClip.hpp"
 #include "core/persistence/StoredCollection.hpp"
 
 namespace morvane {
@@ -21,8 +22,8 @@ class ClipboardStore {
 public:
     virtual ~ClipboardStore() = default;
 
-    // Every clip, latest createdAt first.
-    virtual QFuture<std::vector<ClipSummary>> loadClips() = 0;
+    // Every readable clip, latest createdAt first, and how many stored ones could not be read.
+    virtual QFuture<ClipLoad> loadClips() = 0;
     // The readable collections in their order, and how many stored ones could not be read.
     virtual QFuture<CollectionLoad> loadCollections() = 0;
     virtual QFuture<void> upsert(ClipSummary summary) = 0;

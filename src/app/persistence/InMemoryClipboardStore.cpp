@@ -4,7 +4,7 @@
 
 namespace morvane {
 
-std::vector<ClipSummary> InMemoryClipboardContents::loadClips() const
+ClipLoad InMemoryClipboardContents::loadClips() const
 {
     std::vector<ClipSummary> clips;
     clips.reserve(m_clips.size());
@@ -14,7 +14,7 @@ std::vector<ClipSummary> InMemoryClipboardContents::loadClips() const
     std::stable_sort(clips.begin(), clips.end(), [](const ClipSummary &a, const ClipSummary &b) {
         return a.item.createdAt > b.item.createdAt;
     });
-    return clips;
+    return {std::move(clips), 0};
 }
 
 void InMemoryClipboardContents::upsert(const ClipSummary &summary)

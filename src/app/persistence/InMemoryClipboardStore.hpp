@@ -10,7 +10,7 @@ namespace morvane {
 // What the in-memory store holds, changed only by its operations on the store's thread.
 class InMemoryClipboardContents {
 public:
-    std::vector<ClipSummary> loadClips() const;
+    ClipLoad loadClips() const;
     CollectionLoad loadCollections() const { return {m_collections, 0}; }
     void upsert(const ClipSummary &summary);
     void deleteClips(const std::vector<Uuid> &ids);

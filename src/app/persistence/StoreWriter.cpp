@@ -58,8 +58,26 @@ QCoro::Task<> StoreWriter::drainQueue()
         if (!self) {
             co_return; // the writer went while the store worked
         }
+        if (failure && m_inFlight) {
+            // Kept first in the queue, merged with what came since, and tried again
+            // with the next change: dropped, it would undo itself at the next start.
+            // Later writes wait behind it, since applying them first could reorder a
+            // deletion and a save.
+            WriteQueue retried;
+            retried.append(std::move(*m_inFlight));
+            for (auto &write : m_queue.pending) {
+                retried.append(std::move(write));
+            }
+            m_queue = std::move(retried);
+            m_inFlight.reset();
+            m_draining = false;
+            if (onError) {
+                onError(failure);
+            }
+            co_return;
+        }
         if (failure && onError) {
-            onError(failure);
+            onError(failure); // a write already reclaimed for the quit flush
         }
         m_inFlight.reset();
     }

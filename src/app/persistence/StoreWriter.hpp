@@ -17,7 +17,8 @@ namespace morvane {
 // Stands between the library on the main thread and the store on its own thread: the
 // library hands over every change and never waits; the writer merges it into its queue
 // and applies the queue to the store one write at a time, in order. A write the store
-// rejects is reported through onError and dropped, not retried.
+// rejects is reported through onError and stays first in the queue: the drain stops,
+// and the next change (or the quit flush) tries it again, merged with what followed.
 class StoreWriter : public QObject {
     Q_OBJECT
 
@@ -25,7 +26,8 @@ public:
     explicit StoreWriter(std::shared_ptr<ClipboardStore> store, QObject *parent = nullptr);
 
     // Merges the write into the queue and, when something waits and no drain runs,
-    // schedules one on the main thread's event loop. Returns at once.
+    // schedules one on the main thread's event loop (which starts with any write the
+    // store rejected before). Returns at once.
     void enqueue(StoreWrite write);
 
     // The write being applied, if any, followed by every queued write; leaves the

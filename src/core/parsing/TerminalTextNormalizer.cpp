@@ -21,10 +21,11 @@ constexpr std::array<char32_t, 4> statusMarkers{0x23BF, 0x23FA, 0x2731, 0x00B7};
 constexpr char32_t escape = 0x1B;
 constexpr char32_t controlSequenceIntroducer = 0x9B;
 
-// Joins emitted lines with "\n" into one buffer, so that no step allocates per line.
+// Joins emitted lines with "\n" into a buffer the passes share in turn (emptied, its
+// room kept), so that no pass allocates per line or per pass.
 class LineWriter {
 public:
-    explicit LineWriter(std::size_t capacity) { m_out.reserve(capacity); }
+    explicit LineWriter(std::string &out) : m_out(out) { m_out.clear(); }
 
     void startLine()
     {
@@ -44,10 +45,9 @@ public:
     {
         return std::string_view(m_out).ends_with(suffix);
     }
-    std::string take() { return std::move(m_out); }
 
 private:
-    std::string m_out;
+    std::string &m_out;
     bool m_started = false;
 };
 
@@ -108,10 +108,8 @@ void writeWithoutLeadingColumns(LineWriter &out, std::string_view line, std::siz
     out.append(line.substr(i));
 }
 
-std::string unifyLineEnds(std::string_view text)
+void unifyLineEnds(std::string_view text, std::string &out)
 {
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {
             out.push_back('\n');
@@ -122,7 +120,22 @@ std::string unifyLineEnds(std::string_view text)
             out.push_back(text[i]);
         }
     }
-    return out;
+}
+
+// The lines of `text` at "\n", into a list whose room is kept from pass to pass.
+void splitLines(std::string_view text, Lines &lines)
+{
+    lines.clear();
+    std::size_t start = 0;
+    while (true) {
+        const auto newline = text.find('\n', start);
+        if (newline == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            return;
+        }
+        lines.push_back(text.substr(start, newline - start));
+        start = newline + 1;
+    }
 }
 
 bool hasEscapeIntroducer(std::string_view text)
@@ -131,9 +144,9 @@ bool hasEscapeIntroducer(std::string_view text)
            text.find("\xC2\x9B") != std::string_view::npos;
 }
 
-std::string stripEscapes(const Lines &lines, std::size_t capacity)
+void stripEscapes(const Lines &lines, std::string &written)
 {
-    LineWriter out(capacity);
+    LineWriter out(written);
     for (const auto line : lines) {
         if (hasEscapeIntroducer(line)) {
             out.line(stripANSI(line));
@@ -141,12 +154,11 @@ std::string stripEscapes(const Lines &lines, std::size_t capacity)
             out.line(line);
         }
     }
-    return out.take();
 }
 
-std::string stripMarkers(const Lines &lines, std::size_t capacity, bool prompts, bool statuses)
+void stripMarkers(const Lines &lines, std::string &written, bool prompts, bool statuses)
 {
-    LineWriter out(capacity);
+    LineWriter out(written);
     bool inFence = false;
     bool continuation = false;
     std::size_t continuationIndent = 0;
@@ -187,7 +199,6 @@ std::string stripMarkers(const Lines &lines, std::size_t capacity, bool prompts,
         continuationIndent = 0;
         out.line(line);
     }
-    return out.take();
 }
 
 // Appends the text with every run of spaces (not tabs) reduced to one space.
@@ -203,9 +214,9 @@ void appendCollapsedSpaces(std::string &out, std::string_view text)
     }
 }
 
-std::string collapseWhitespace(const Lines &lines, std::size_t capacity)
+void collapseWhitespace(const Lines &lines, std::string &written)
 {
-    LineWriter out(capacity);
+    LineWriter out(written);
     bool inFence = false;
     std::string collapsed;
     for (const auto line : lines) {
@@ -231,7 +242,6 @@ std::string collapseWhitespace(const Lines &lines, std::size_t capacity)
             out.append(collapsed);
         }
     }
-    return out.take();
 }
 
 bool startsMarkdownBlock(std::string_view trimmedLine)
@@ -251,9 +261,9 @@ bool continuesSentence(std::string_view trimmedLine)
     return first == '(' || first == ',' || text::isLowercase(first) || text::isNumber(first);
 }
 
-std::string unwrap(const Lines &lines, std::size_t capacity, int threshold)
+void unwrap(const Lines &lines, std::string &written, int threshold)
 {
-    LineWriter out(capacity);
+    LineWriter out(written);
     bool inFence = false;
     std::size_t i = 0;
     while (i < lines.size()) {
@@ -292,12 +302,11 @@ std::string unwrap(const Lines &lines, std::size_t capacity, int threshold)
             ++i;
         }
     }
-    return out.take();
 }
 
-std::string collapseBlankRuns(const Lines &lines, std::size_t capacity)
+void collapseBlankRuns(const Lines &lines, std::string &written)
 {
-    LineWriter out(capacity);
+    LineWriter out(written);
     bool inFence = false;
     bool previousBlank = false;
     for (const auto line : lines) {
@@ -318,7 +327,6 @@ std::string collapseBlankRuns(const Lines &lines, std::size_t capacity)
         }
         previousBlank = blank;
     }
-    return out.take();
 }
 
 bool isNewline(char32_t c)
@@ -360,25 +368,42 @@ std::string normalize(std::string_view input, const TerminalCleanupOptions &opti
     if (input.empty()) {
         return {};
     }
-    std::string text = unifyLineEnds(input);
-    const auto capacity = text.size() + 16;
+    // Two buffers and one line list serve every pass: each pass reads the lines of one
+    // buffer and writes the other, so a long text costs a few allocations, not a few
+    // per pass.
+    std::string text;
+    std::string written;
+    text.reserve(input.size() + 16);
+    written.reserve(input.size() + 16);
+    Lines lines;
+    unifyLineEnds(input, text);
+    const auto pass = [&](auto &&step) {
+        splitLines(text, lines);
+        step(lines, written);
+        std::swap(text, written);
+    };
     if (options.stripANSIEscapes && hasEscapeIntroducer(text)) {
-        text = stripEscapes(text::lines(text), capacity);
+        pass(stripEscapes);
     }
     if (options.stripPromptPrefixes || options.stripStatusMarkers) {
-        text = stripMarkers(text::lines(text), capacity, options.stripPromptPrefixes,
-                            options.stripStatusMarkers);
+        pass([&](const Lines &l, std::string &w) {
+            stripMarkers(l, w, options.stripPromptPrefixes, options.stripStatusMarkers);
+        });
     }
     if (options.collapseRepeatedWhitespace) {
-        text = collapseWhitespace(text::lines(text), capacity);
+        pass(collapseWhitespace);
     }
     if (options.unwrapHardWrappedLines) {
-        text = unwrap(text::lines(text), capacity, options.wrapColumnThreshold);
+        pass([&](const Lines &l, std::string &w) { unwrap(l, w, options.wrapColumnThreshold); });
     }
     if (options.collapseRepeatedWhitespace) {
-        text = collapseBlankRuns(text::lines(text), capacity);
+        pass(collapseBlankRuns);
     }
-    return std::string(trimmedNewlines(text));
+    const auto trimmed = trimmedNewlines(text);
+    const auto leading = static_cast<std::size_t>(trimmed.data() - text.data());
+    text.resize(leading + trimmed.size());
+    text.erase(0, leading);
+    return text;
 }
 
 std::string stripANSI(std::string_view line)

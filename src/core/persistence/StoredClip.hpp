@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/clipboard/ClipboardItem.hpp"
 #include "core/shared/Date.hpp"
@@ -41,6 +42,16 @@ struct StoredClip {
     // The summary rebuilt field by field; a format name no format has reads as plain text.
     ClipSummary summary() const &;
     ClipSummary summary() &&;
+};
+
+// What loading the stored clips gives: the clips that could be read, latest createdAt
+// first, and how many records were left out because they could not be read (they stay
+// in the store untouched).
+struct ClipLoad {
+    std::vector<ClipSummary> clips;
+    std::size_t unreadableCount = 0;
+
+    bool operator==(const ClipLoad &) const = default;
 };
 
 } // namespace morvane

@@ -1,6 +1,7 @@
 #include "core/search/SearchIndex.hpp"
 
 #include <algorithm>
+#include <thread>
 
 #include "core/search/ByteSearch.hpp"
 #include "core/search/SearchFolding.hpp"
@@ -17,7 +18,9 @@ bool contains(std::string_view haystack, std::string_view needle)
     return search::containsBytes(haystack, needle);
 }
 
-long long pointsFor(const SearchEntry &entry, std::string_view term)
+// `heldSomewhere`: the term is known to occur in one of the entry's three texts, so
+// when neither the title nor the collection text holds it, the search text does.
+long long pointsFor(const SearchEntry &entry, std::string_view term, bool heldSomewhere)
 {
     const std::string_view title = entry.title;
     if (title.size() >= term.size() && title.compare(0, term.size(), term) == 0) {
@@ -30,39 +33,220 @@ long long pointsFor(const SearchEntry &entry, std::string_view term)
     if (contains(entry.collectionName, term)) {
         return SearchIndex::collectionPoints;
     }
-    if (contains(entry.searchText, term)) {
+    if (heldSomewhere || contains(entry.searchText, term)) {
         return SearchIndex::searchTextPoints;
     }
     return 0;
 }
 
+// How many threads share a job of `items`, each taking at least `least` of them.
+std::size_t workersFor(std::size_t items, std::size_t least)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(items / least, 1, std::min<std::size_t>(cores, 8));
+}
+
 struct Scored {
-    const SearchEntry *entry;
+    std::uint32_t slot;
     long long score;
+};
+
+// A term with how often the query holds it: a repeated term scores each time.
+struct Term {
+    std::string text;
+    long long times;
+    bool exact;
 };
 
 } // namespace
 
+SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
+{
+    m_slots.reserve(entries.size());
+    std::int64_t position = 0;
+    for (auto &entry : entries) {
+        const auto slot = static_cast<std::uint32_t>(m_slots.size());
+        m_slotsOf[entry.id].push_back(slot);
+        m_slots.push_back({std::move(entry), position++, true});
+    }
+    // The grams of a whole library are most of the cost of building its index: parts
+    // of it go to workers, whose lists are then joined in document order.
+    const auto gramsOf = [&](search::GramPostings &grams, std::size_t begin, std::size_t end) {
+        for (auto slot = begin; slot < end; ++slot) {
+            const auto &entry = m_slots[slot].entry;
+            grams.add(static_cast<std::uint32_t>(slot),
+                      {entry.title, entry.collectionName, entry.searchText});
+        }
+    };
+    const std::size_t workers = workersFor(m_slots.size(), 4096);
+    std::vector<search::GramPostings> parts(workers - 1);
+    std::vector<std::thread> threads;
+    const auto bound = [&](std::size_t part) { return m_slots.size() * part / workers; };
+    for (std::size_t part = 1; part < workers; ++part) {
+        threads.emplace_back([&, part] { gramsOf(parts[part - 1], bound(part), bound(part + 1)); });
+    }
+    gramsOf(m_grams, 0, bound(1));
+    for (std::size_t part = 1; part < workers; ++part) {
+        threads[part - 1].join();
+        m_grams.absorb(parts[part - 1]);
+        parts[part - 1] = search::GramPostings();
+    }
+    m_byPosition.reserve(m_slots.size());
+    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
+        m_byPosition.push_back(slot);
+    }
+    m_byRecency = m_byPosition;
+    std::stable_sort(m_byRecency.begin(), m_byRecency.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
+    m_grams.shrink();
+}
+
+bool SearchIndex::earlier(std::uint32_t a, std::uint32_t b) const
+{
+    const auto &x = m_slots[a];
+    const auto &y = m_slots[b];
+    if (x.entry.createdAt != y.entry.createdAt) {
+        return x.entry.createdAt > y.entry.createdAt;
+    }
+    return x.position < y.position;
+}
+
+void SearchIndex::add(SearchEntry entry, std::int64_t position)
+{
+    const auto slot = static_cast<std::uint32_t>(m_slots.size());
+    m_grams.add(slot, {entry.title, entry.collectionName, entry.searchText});
+    m_slotsOf[entry.id].push_back(slot);
+    m_slots.push_back({std::move(entry), position, true});
+}
+
+void SearchIndex::kill(std::uint32_t slot)
+{
+    auto &dead = m_slots[slot];
+    const auto byPosition = std::lower_bound(
+        m_byPosition.begin(), m_byPosition.end(), dead.position,
+        [&](std::uint32_t s, std::int64_t position) { return m_slots[s].position < position; });
+    m_byPosition.erase(byPosition);
+    const auto byRecency =
+        std::lower_bound(m_byRecency.begin(), m_byRecency.end(), slot,
+                         [&](std::uint32_t s, std::uint32_t wanted) { return earlier(s, wanted); });
+    m_byRecency.erase(byRecency);
+    dead.live = false;
+    // The texts are no longer searched; only the gram lists still name the slot.
+    dead.entry = SearchEntry();
+    ++m_deadCount;
+}
+
 void SearchIndex::insert(SearchEntry entry)
 {
     remove(entry.id);
-    entries.insert(entries.begin(), std::move(entry));
+    const auto slot = static_cast<std::uint32_t>(m_slots.size());
+    add(std::move(entry), --m_frontPosition);
+    m_byPosition.insert(m_byPosition.begin(), slot);
+    m_byRecency.insert(
+        std::lower_bound(m_byRecency.begin(), m_byRecency.end(), slot,
+                         [&](std::uint32_t s, std::uint32_t wanted) { return earlier(s, wanted); }),
+        slot);
+    compactWhenSparse();
 }
 
 void SearchIndex::update(SearchEntry entry)
 {
-    const auto it = std::find_if(entries.begin(), entries.end(),
-                                 [&](const SearchEntry &e) { return e.id == entry.id; });
-    if (it == entries.end()) {
+    const auto found = m_slotsOf.find(entry.id);
+    if (found == m_slotsOf.end()) {
         insert(std::move(entry));
         return;
     }
-    *it = std::move(entry);
+    // The first entry of that id is the one with the smallest position.
+    const auto &slots = found->second;
+    const auto first = *std::min_element(slots.begin(), slots.end(), [&](auto a, auto b) {
+        return m_slots[a].position < m_slots[b].position;
+    });
+    const auto position = m_slots[first].position;
+    std::erase(found->second, first);
+    if (found->second.empty()) {
+        m_slotsOf.erase(found);
+    }
+    kill(first);
+
+    const auto slot = static_cast<std::uint32_t>(m_slots.size());
+    add(std::move(entry), position);
+    m_byPosition.insert(
+        std::lower_bound(m_byPosition.begin(), m_byPosition.end(), position,
+                         [&](std::uint32_t s, std::int64_t p) { return m_slots[s].position < p; }),
+        slot);
+    m_byRecency.insert(
+        std::lower_bound(m_byRecency.begin(), m_byRecency.end(), slot,
+                         [&](std::uint32_t s, std::uint32_t wanted) { return earlier(s, wanted); }),
+        slot);
+    compactWhenSparse();
 }
 
 void SearchIndex::remove(const Uuid &id)
 {
-    std::erase_if(entries, [&](const SearchEntry &e) { return e.id == id; });
+    const auto found = m_slotsOf.find(id);
+    if (found == m_slotsOf.end()) {
+        return;
+    }
+    const auto slots = std::move(found->second);
+    m_slotsOf.erase(found);
+    for (const auto slot : slots) {
+        kill(slot);
+    }
+    compactWhenSparse();
+}
+
+void SearchIndex::compactWhenSparse()
+{
+    // Renumbering costs the whole index, so it waits until as many slots are dead as
+    // live: spread over the changes that killed them, each pays a constant share.
+    if (m_deadCount < 1024 || m_deadCount < size()) {
+        return;
+    }
+    std::vector<Slot> slots = std::move(m_slots);
+    m_slots.clear();
+    m_slots.reserve(slots.size() - m_deadCount);
+    m_slotsOf.clear();
+    m_grams.clear();
+    m_deadCount = 0;
+    for (auto &slot : slots) {
+        if (slot.live) {
+            add(std::move(slot.entry), slot.position);
+        }
+    }
+    m_byPosition.clear();
+    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
+        m_byPosition.push_back(slot);
+    }
+    std::sort(m_byPosition.begin(), m_byPosition.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return m_slots[a].position < m_slots[b].position;
+    });
+    m_byRecency = m_byPosition;
+    std::stable_sort(m_byRecency.begin(), m_byRecency.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
+    m_grams.shrink();
+}
+
+std::vector<SearchEntry> SearchIndex::entries() const
+{
+    std::vector<SearchEntry> out;
+    out.reserve(m_byPosition.size());
+    for (const auto slot : m_byPosition) {
+        out.push_back(m_slots[slot].entry);
+    }
+    return out;
+}
+
+const SearchEntry *SearchIndex::find(const Uuid &id) const
+{
+    const auto found = m_slotsOf.find(id);
+    if (found == m_slotsOf.end()) {
+        return nullptr;
+    }
+    const auto &slots = found->second;
+    const auto first = *std::min_element(slots.begin(), slots.end(), [&](auto a, auto b) {
+        return m_slots[a].position < m_slots[b].position;
+    });
+    return &m_slots[first].entry;
 }
 
 std::vector<std::string> SearchIndex::terms(std::string_view query)
@@ -92,40 +276,109 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
     const auto queryTerms = terms(query);
     std::vector<Uuid> ids;
     if (queryTerms.empty()) {
-        ids.reserve(entries.size());
-        for (const auto &entry : entries) {
-            ids.push_back(entry.id);
+        ids.reserve(m_byPosition.size());
+        for (const auto slot : m_byPosition) {
+            ids.push_back(m_slots[slot].entry.id);
         }
         return ids;
     }
 
-    std::vector<Scored> results;
-    results.reserve(std::min<std::size_t>(entries.size(), 512));
-    for (const auto &entry : entries) {
-        long long score = 0;
-        bool matched = true;
-        for (const auto &term : queryTerms) {
-            const long long points = pointsFor(entry, term);
-            if (points == 0) {
-                matched = false;
-                break;
-            }
-            score += points;
-        }
-        if (matched) {
-            results.push_back({&entry, score});
+    std::vector<Term> distinct;
+    for (const auto &term : queryTerms) {
+        const auto same = std::find_if(distinct.begin(), distinct.end(),
+                                       [&](const Term &t) { return t.text == term; });
+        if (same != distinct.end()) {
+            ++same->times;
+        } else {
+            distinct.push_back({term, 1, search::GramPostings::isExact(term)});
         }
     }
 
-    std::stable_sort(results.begin(), results.end(), [](const Scored &a, const Scored &b) {
-        if (a.score != b.score) {
-            return a.score > b.score;
+    // Only an entry that holds every gram of every term can match.
+    std::vector<std::uint32_t> candidates;
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        auto held = m_grams.candidates(distinct[i].text);
+        if (i == 0) {
+            candidates = std::move(held);
+        } else {
+            std::vector<std::uint32_t> both;
+            std::set_intersection(candidates.begin(), candidates.end(), held.begin(), held.end(),
+                                  std::back_inserter(both));
+            candidates = std::move(both);
         }
-        return a.entry->createdAt > b.entry->createdAt;
-    });
+        if (candidates.empty()) {
+            return ids;
+        }
+    }
+    std::erase_if(candidates, [&](std::uint32_t slot) { return !m_slots[slot].live; });
+
+    // Candidates in the ranking's order among equal scores, so that a stable sort by
+    // score alone gives the whole order. Many are picked out of the kept order; a few
+    // are sorted.
+    if (candidates.size() * 8 > m_byRecency.size()) {
+        std::vector<bool> wanted(m_slots.size());
+        for (const auto slot : candidates) {
+            wanted[slot] = true;
+        }
+        candidates.clear();
+        for (const auto slot : m_byRecency) {
+            if (wanted[slot]) {
+                candidates.push_back(slot);
+            }
+        }
+    } else {
+        std::sort(candidates.begin(), candidates.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
+    }
+
+    // Many candidates are scored by several threads, each over a run of the ordered
+    // list; their results, joined in run order, keep that order.
+    const auto scoreRun = [&](std::size_t begin, std::size_t end, std::vector<Scored> &out) {
+        out.reserve(std::min<std::size_t>(end - begin, 512));
+        for (auto i = begin; i < end; ++i) {
+            const auto &entry = m_slots[candidates[i]].entry;
+            long long score = 0;
+            bool matched = true;
+            for (const auto &term : distinct) {
+                const long long points = pointsFor(entry, term.text, term.exact);
+                if (points == 0) {
+                    matched = false;
+                    break;
+                }
+                score += points * term.times;
+            }
+            if (matched) {
+                out.push_back({candidates[i], score});
+            }
+        }
+    };
+    // Threads pay off only where the text itself is searched: a term of up to three
+    // bytes is answered from the grams and costs next to nothing per candidate.
+    const auto searchedTerms = static_cast<std::size_t>(std::count_if(
+        distinct.begin(), distinct.end(), [](const Term &term) { return !term.exact; }));
+    const std::size_t workers = workersFor(candidates.size() * searchedTerms, 32768);
+    std::vector<std::vector<Scored>> runs(workers);
+    {
+        std::vector<std::thread> threads;
+        const auto bound = [&](std::size_t run) { return candidates.size() * run / workers; };
+        for (std::size_t run = 1; run < workers; ++run) {
+            threads.emplace_back([&, run] { scoreRun(bound(run), bound(run + 1), runs[run]); });
+        }
+        scoreRun(0, bound(1), runs[0]);
+        for (auto &thread : threads) {
+            thread.join();
+        }
+    }
+    std::vector<Scored> results = std::move(runs[0]);
+    for (std::size_t run = 1; run < workers; ++run) {
+        results.insert(results.end(), runs[run].begin(), runs[run].end());
+    }
+
+    std::stable_sort(results.begin(), results.end(),
+                     [](const Scored &a, const Scored &b) { return a.score > b.score; });
     ids.reserve(results.size());
     for (const auto &result : results) {
-        ids.push_back(result.entry->id);
+        ids.push_back(m_slots[result.slot].entry.id);
     }
     return ids;
 }

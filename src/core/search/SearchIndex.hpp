@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "core/search/GramPostings.hpp"
 #include "core/shared/Date.hpp"
 #include "core/shared/Uuid.hpp"
 
@@ -22,11 +24,13 @@ struct SearchEntry {
 };
 
 // The clip library's search index: one entry per clip, newest first after a rebuild.
-// Each search walks the whole list; there is deliberately no other structure to keep
-// in step with the library.
-struct SearchIndex {
-    std::vector<SearchEntry> entries;
-
+// Ranking is by fixed points per term and field, then the later creation time, then the
+// order of the entries. Besides the entries it keeps which bytes, byte pairs and byte
+// triples each entry's texts hold, so that a query tests only the entries that can
+// match; what it returns is exactly what a test of every entry would give. Search is
+// not safe to run while the index is changed, nor from two threads at once.
+class SearchIndex {
+public:
     // Points a term earns, by the first test that holds (entry field against term).
     static constexpr long long titleEqualPoints = 1000;
     static constexpr long long titlePrefixPoints = 600;
@@ -35,7 +39,7 @@ struct SearchIndex {
     static constexpr long long searchTextPoints = 120;
 
     SearchIndex() = default;
-    explicit SearchIndex(std::vector<SearchEntry> entries) : entries(std::move(entries)) {}
+    explicit SearchIndex(std::vector<SearchEntry> entries);
 
     // Drops every entry with the same id and puts this one first.
     void insert(SearchEntry entry);
@@ -51,7 +55,40 @@ struct SearchIndex {
     // The folded query split at white space, empty pieces dropped.
     static std::vector<std::string> terms(std::string_view query);
 
-    bool operator==(const SearchIndex &) const = default;
+    // The entries in index order.
+    std::vector<SearchEntry> entries() const;
+    // The first entry with that id, absent when none.
+    const SearchEntry *find(const Uuid &id) const;
+    std::size_t size() const { return m_slots.size() - m_deadCount; }
+    bool empty() const { return size() == 0; }
+
+    bool operator==(const SearchIndex &other) const { return entries() == other.entries(); }
+
+private:
+    // An entry and its place: entries are numbered in the order they were added (the
+    // number of the gram lists), and ordered by `position`, smaller first.
+    struct Slot {
+        SearchEntry entry;
+        std::int64_t position = 0;
+        bool live = true;
+    };
+
+    void add(SearchEntry entry, std::int64_t position);
+    void kill(std::uint32_t slot);
+    void compactWhenSparse();
+    bool earlier(std::uint32_t a, std::uint32_t b) const;
+
+    std::vector<Slot> m_slots;
+    // The live slots of each id, in the order they were added.
+    std::unordered_map<Uuid, std::vector<std::uint32_t>> m_slotsOf;
+    search::GramPostings m_grams;
+    std::size_t m_deadCount = 0;
+    std::int64_t m_frontPosition = 0;
+    // Live slots by ascending position (the index order), and by descending creation
+    // time, then ascending position (the ranking's order among equal scores). Kept
+    // current by every change, which costs one move within each array of numbers.
+    std::vector<std::uint32_t> m_byPosition;
+    std::vector<std::uint32_t> m_byRecency;
 };
 
 } // namespace morvane

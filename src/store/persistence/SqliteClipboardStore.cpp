@@ -50,11 +50,16 @@ void bindOptional(SQLite::Statement &statement, int index, const std::optional<s
     }
 }
 
+// A column of one record holds what no record can have.
+struct UnreadableRecord : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 Uuid uuidFromColumn(const SQLite::Column &column)
 {
     const auto uuid = Uuid::parse(column.getString());
     if (!uuid) {
-        throw std::runtime_error("a stored identifier is not a UUID");
+        throw UnreadableRecord("a stored identifier is not a UUID");
     }
     return *uuid;
 }
@@ -125,39 +130,52 @@ void SqliteClipboardStore::createSchema()
         db.exec("PRAGMA user_version=" + std::to_string(schemaVersion));
     });
 }
+namespace {
 
-std::vector<ClipSummary> SqliteClipboardStore::loadClips()
+ClipSummary clipFromRow(SQLite::Statement &query)
+{
+    StoredClip stored;
+    stored.identifier = uuidFromColumn(query.getColumn(0));
+    stored.rawText = query.getColumn(1).getString();
+    stored.normalizedText = query.getColumn(2).getString();
+    stored.formatRawValue = query.getColumn(3).getString();
+    stored.formatWasOverridden = query.getColumn(4).getInt() != 0;
+    if (!query.isColumnNull(5))
+        stored.sourceApplicationName = query.getColumn(5).getString();
+    if (!query.isColumnNull(6))
+        stored.sourceBundleIdentifier = query.getColumn(6).getString();
+    stored.createdAt = dateFromColumn(query.getColumn(7).getInt64());
+    stored.updatedAt = dateFromColumn(query.getColumn(8).getInt64());
+    stored.contentHash = query.getColumn(9).getString();
+    stored.isFavorite = query.getColumn(10).getInt() != 0;
+    if (!query.isColumnNull(11))
+        stored.collectionID = uuidFromColumn(query.getColumn(11));
+    stored.isSensitive = query.getColumn(12).getInt() != 0;
+    if (!query.isColumnNull(13))
+        stored.expiresAt = dateFromColumn(query.getColumn(13).getInt64());
+    stored.title = query.getColumn(14).getString();
+    stored.preview = query.getColumn(15).getString();
+    stored.searchText = query.getColumn(16).getString();
+    return std::move(stored).summary();
+}
+
+} // namespace
+
+ClipLoad SqliteClipboardStore::loadClips()
 {
     return failingAs(ClipboardStoreOperation::loadClips, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + clipColumns +
                                                       " FROM clips ORDER BY createdAt DESC");
-        std::vector<ClipSummary> clips;
+        ClipLoad load;
         while (query.executeStep()) {
-            StoredClip stored;
-            stored.identifier = uuidFromColumn(query.getColumn(0));
-            stored.rawText = query.getColumn(1).getString();
-            stored.normalizedText = query.getColumn(2).getString();
-            stored.formatRawValue = query.getColumn(3).getString();
-            stored.formatWasOverridden = query.getColumn(4).getInt() != 0;
-            if (!query.isColumnNull(5))
-                stored.sourceApplicationName = query.getColumn(5).getString();
-            if (!query.isColumnNull(6))
-                stored.sourceBundleIdentifier = query.getColumn(6).getString();
-            stored.createdAt = dateFromColumn(query.getColumn(7).getInt64());
-            stored.updatedAt = dateFromColumn(query.getColumn(8).getInt64());
-            stored.contentHash = query.getColumn(9).getString();
-            stored.isFavorite = query.getColumn(10).getInt() != 0;
-            if (!query.isColumnNull(11))
-                stored.collectionID = uuidFromColumn(query.getColumn(11));
-            stored.isSensitive = query.getColumn(12).getInt() != 0;
-            if (!query.isColumnNull(13))
-                stored.expiresAt = dateFromColumn(query.getColumn(13).getInt64());
-            stored.title = query.getColumn(14).getString();
-            stored.preview = query.getColumn(15).getString();
-            stored.searchText = query.getColumn(16).getString();
-            clips.push_back(std::move(stored).summary());
+            // One record this version cannot read costs that record, not the library.
+            try {
+                load.clips.push_back(clipFromRow(query));
+            } catch (const UnreadableRecord &) {
+                ++load.unreadableCount;
+            }
         }
-        return clips;
+        return load;
     });
 }
 
@@ -243,6 +261,7 @@ void SqliteClipboardStore::deleteClips(const std::vector<Uuid> &ids)
                 remove.reset();
             }
         });
+        forgetRemovedText();
     });
 }
 
@@ -250,6 +269,7 @@ void SqliteClipboardStore::deleteAllClips()
 {
     failingAs(ClipboardStoreOperation::deleteAllClips, [&] {
         m_database->transaction([&](SQLite::Database &db) { db.exec("DELETE FROM clips"); });
+        forgetRemovedText();
     });
 }
 
@@ -288,6 +308,14 @@ void SqliteClipboardStore::replaceCollections(const std::vector<ClipCollection> 
             }
         });
     });
+}
+
+void SqliteClipboardStore::forgetRemovedText()
+{
+    // secure_delete zeroes the freed pages, but the write-ahead log still holds the
+    // earlier images of those pages until a checkpoint: copy the log back and empty it,
+    // so that a deleted or expired clip's text is gone from the disk as well.
+    m_database->db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void SqliteClipboardStore::apply(const StoreWrite &write)

@@ -8,6 +8,7 @@
 #include "core/clipboard/ClipboardItem.hpp"
 #include "core/persistence/ClipboardStoreError.hpp"
 #include "core/persistence/StoreWrite.hpp"
+#include "core/persistence/StoredClip.hpp"
 #include "core/persistence/StoredCollection.hpp"
 
 namespace morvane {
@@ -31,16 +32,18 @@ public:
     SqliteClipboardStore(const SqliteClipboardStore &) = delete;
     SqliteClipboardStore &operator=(const SqliteClipboardStore &) = delete;
 
-    // Every clip, latest createdAt first.
-    std::vector<ClipSummary> loadClips();
+    // Every clip that can be read, latest createdAt first, and the number of records
+    // that cannot (left in the store as they are).
+    ClipLoad loadClips();
     // The collections whose rule can be read, ascending sortIndex, and the number of
     // records left out because their rule cannot be read.
     CollectionLoad loadCollections();
     // Inserts the clip or overwrites the record with its id.
     void upsert(const ClipSummary &summary);
-    // Ids that are not stored are ignored; an empty list does nothing.
+    // Ids that are not stored are ignored; an empty list does nothing. The removed texts
+    // are gone from the write-ahead log too when this returns.
     void deleteClips(const std::vector<Uuid> &ids);
-    // Every clip goes; collections stay.
+    // Every clip goes, its text from the write-ahead log too; collections stay.
     void deleteAllClips();
     // Replaces the readable collections with the given list. Records whose rule this
     // version cannot read are kept as they are: they may come from a later version.
@@ -51,6 +54,7 @@ public:
 
 private:
     void createSchema();
+    void forgetRemovedText();
 
     std::unique_ptr<SqliteDatabase> m_database;
 };

@@ -51,7 +51,7 @@ std::vector<std::string> texts(const std::vector<ClipSummary> &summaries)
 std::vector<Uuid> entryIds(const SearchIndex &index)
 {
     std::vector<Uuid> out;
-    for (const auto &e : index.entries)
+    for (const auto &e : index.entries())
         out.push_back(e.id);
     return out;
 }
@@ -127,7 +127,7 @@ protected:
         return summary.value_or(ClipSummary{});
     }
 
-    std::vector<ClipSummary> stored() { return awaitResult(store->loadClips()); }
+    std::vector<ClipSummary> stored() { return awaitResult(store->loadClips()).clips; }
 };
 
 } // namespace
@@ -143,7 +143,7 @@ TEST_F(ClipboardRepositoryTest, DropsCapturesWhilePausedOrRefused)
     EXPECT_FALSE(repository->record(concealed));
 
     EXPECT_TRUE(repository->summaries().empty());
-    EXPECT_TRUE(repository->index().entries.empty());
+    EXPECT_TRUE(repository->index().entries().empty());
     EXPECT_TRUE(pending().empty());
     EXPECT_FALSE(repository->writer().isDraining());
 }
@@ -167,8 +167,8 @@ TEST_F(ClipboardRepositoryTest, CopyingATextAgainMovesItsClipToTheFront)
     EXPECT_EQ(repository->summaries().size(), 10u) << "the limit is not applied on this path";
     EXPECT_EQ(repository->summaries().front(), expected);
     EXPECT_EQ(pending(), std::vector{StoreWrite::upsert(expected)});
-    EXPECT_EQ(repository->index().entries.front().id, expected.item.id);
-    EXPECT_EQ(repository->index().entries.size(), 10u);
+    EXPECT_EQ(repository->index().entries().front().id, expected.item.id);
+    EXPECT_EQ(repository->index().entries().size(), 10u);
 }
 
 TEST_F(ClipboardRepositoryTest, HistoryLimitSparesFavourites)
@@ -245,8 +245,8 @@ TEST_F(ClipboardRepositoryTest, IndexEntriesCarryFoldedTitlesAndCollectionNames)
                                                    {named("", CollectionRule::favorites()), work,
                                                     named("", CollectionRule::favorites())}),
               " W\u00D6RK ");
-    ASSERT_EQ(repository->index().entries.size(), 1u);
-    const auto &entry = repository->index().entries.front();
+    ASSERT_EQ(repository->index().entries().size(), 1u);
+    const auto entry = repository->index().entries().front();
     EXPECT_EQ(entry.title, "release notes");
     EXPECT_EQ(entry.collectionName, "favorites w\u00F6rk");
     EXPECT_EQ(repository->index().search("w\u00F6rk"), std::vector{clip.item.id});
@@ -302,40 +302,49 @@ TEST_F(ClipboardRepositoryTest, LoadReportsAFailedReadAndStops)
               "Morvane could not read collections: the file is damaged");
     EXPECT_TRUE(repository->collections().empty());
     EXPECT_TRUE(scripted->calls.empty());
+
+    // Clips the store could not read cost only themselves, and the user hears of them.
+    scripted->loadFailure = nullptr;
+    scripted->clips.clips = {recorded("readable", 1)};
+    scripted->clips.unreadableCount = 2;
+    repository = makeRepository(scripted);
+    test::awaitTask(repository->load());
+    EXPECT_EQ(texts(repository->summaries()), std::vector<std::string>{"readable"});
+    EXPECT_EQ(repository->index().size(), 1u);
+    EXPECT_EQ(repository->lastErrorMessage(),
+              "Morvane could not read the library: 2 stored clips cannot be read by this "
+              "version; they are kept as they are");
 }
 
-TEST_F(ClipboardRepositoryTest, ChangesWhileTheIndexIsBuiltAreNotLost)
+TEST_F(ClipboardRepositoryTest, LoadedClipsAppearTogetherWithTheirIndex)
 {
-    ClipSummary kept, doomed;
     std::vector<ClipSummary> library;
     {
         auto maker = makeRepository(std::make_shared<InMemoryClipboardStore>());
-        doomed = *maker->record(capture("doomed", 1));
-        kept = *maker->record(capture("kept", 2));
+        maker->record(capture("older", 1));
+        maker->record(capture("newer", 2));
         library = maker->summaries();
     }
-    // Starring gives the clip an entry at once; deleting leaves the index empty, so the
-    // entries built from the earlier copy must not be installed over it either.
-    const std::function<void(ClipboardRepository &)> changes[] = {
-        [&](ClipboardRepository &r) { r.toggleFavorite(kept.item.id); },
-        [&](ClipboardRepository &r) { r.deleteClip(doomed.item.id); },
-    };
-    for (const auto &change : changes) {
-        auto scripted = std::make_shared<test::ScriptedStore>();
-        scripted->clips = library;
-        repository = makeRepository(scripted);
-        PoolBlocker blocker; // the load's index build waits in the pool
-        auto loading = repository->load();
-        ASSERT_TRUE(repository->index().entries.empty());
-        change(*repository);
-        blocker.release();
-        test::awaitTask(std::move(loading));
+    auto scripted = std::make_shared<test::ScriptedStore>();
+    scripted->clips.clips = library;
+    repository = makeRepository(scripted);
+    QSignalSpy summariesSpy(repository.get(), &ClipboardRepository::summariesChanged);
+    PoolBlocker blocker; // the load's index build waits in the pool
+    auto loading = repository->load();
+    settleEvents();
+    // No moment shows clips that the search cannot find.
+    EXPECT_TRUE(repository->summaries().empty());
+    EXPECT_TRUE(repository->index().empty());
+    blocker.release();
+    test::awaitTask(std::move(loading));
 
-        std::vector<Uuid> expected;
-        for (const auto &summary : repository->summaries())
-            expected.push_back(summary.item.id);
-        EXPECT_EQ(entryIds(repository->index()), expected);
-    }
+    EXPECT_EQ(repository->summaries(), library);
+    std::vector<Uuid> expected;
+    for (const auto &summary : library)
+        expected.push_back(summary.item.id);
+    EXPECT_EQ(entryIds(repository->index()), expected);
+    EXPECT_EQ(repository->index().search("older"), std::vector{library[1].item.id});
+    EXPECT_EQ(summariesSpy.count(), 1);
 }
 
 TEST_F(ClipboardRepositoryTest, EditsKeepTheClipInPlace)
@@ -386,6 +395,88 @@ TEST_F(ClipboardRepositoryTest, EditsKeepTheClipInPlace)
     EXPECT_EQ(stored(), repository->summaries());
 }
 
+TEST_F(ClipboardRepositoryTest, RowNotificationsLetAListFollowWithoutStartingOver)
+{
+    // A list model's view of the rows, kept only from the row-level signals; a reset is
+    // the one moment it copies the whole list.
+    std::vector<Uuid> rows;
+    std::vector<std::string> told;
+    const auto follow = [&] {
+        auto *r = repository.get();
+        QObject::connect(r, &ClipboardRepository::clipInserted, [&](const Uuid &id, int row) {
+            ASSERT_LE(static_cast<std::size_t>(row), rows.size());
+            rows.insert(rows.begin() + row, id);
+            told.push_back("inserted " + std::to_string(row));
+        });
+        QObject::connect(r, &ClipboardRepository::clipMoved, [&](const Uuid &id, int from, int to) {
+            ASSERT_EQ(rows.at(static_cast<std::size_t>(from)), id);
+            rows.erase(rows.begin() + from);
+            rows.insert(rows.begin() + to, id);
+            told.push_back("moved " + std::to_string(from) + " to " + std::to_string(to));
+        });
+        QObject::connect(r, &ClipboardRepository::clipRemoved, [&](const Uuid &id, int row) {
+            ASSERT_EQ(rows.at(static_cast<std::size_t>(row)), id);
+            rows.erase(rows.begin() + row);
+            told.push_back("removed " + std::to_string(row));
+        });
+        QObject::connect(r, &ClipboardRepository::clipChanged, [&](const Uuid &id, int row) {
+            EXPECT_EQ(rows.at(static_cast<std::size_t>(row)), id);
+            told.push_back("changed " + std::to_string(row));
+        });
+        QObject::connect(r, &ClipboardRepository::summariesReset, [&] {
+            rows.clear();
+            for (const auto &summary : repository->summaries())
+                rows.push_back(summary.item.id);
+            told.push_back("reset");
+        });
+    };
+    const auto libraryRows = [&] {
+        std::vector<Uuid> ids;
+        for (const auto &summary : repository->summaries())
+            ids.push_back(summary.item.id);
+        return ids;
+    };
+    follow();
+    settings.store().setExpiresSensitiveContent(true);
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        std::vector<std::string> expected;
+    };
+    Uuid a, b, c, secret;
+    const Step steps[] = {
+        {"record", [&] { a = recorded("a", 1).item.id; }, {"inserted 0"}},
+        {"record more",
+         [&] {
+             b = recorded("b", 2).item.id;
+             secret = recorded(privateKey, 3).item.id;
+             c = recorded("c", 4).item.id;
+         },
+         {"inserted 0", "inserted 0", "inserted 0"}},
+        {"capture again", [&] { recorded("a", 5); }, {"moved 3 to 0", "changed 0"}},
+        {"capture the first again", [&] { recorded("a", 6); }, {"changed 0"}},
+        {"edit", [&] { repository->toggleFavorite(b); }, {"changed 3"}},
+        {"replace text", [&] { repository->replaceText(c, "c2"); }, {"changed 1"}},
+        {"expire", [&] { repository->purgeExpired(at(10'000)); }, {"removed 2"}},
+        {"limit",
+         [&] {
+             settings.store().setHistoryLimit(1);
+             recorded("d", 7);
+         },
+         {"inserted 0", "removed 2", "removed 1"}},
+        {"delete", [&] { repository->deleteClip(b); }, {"removed 1"}},
+        {"delete a missing clip", [&] { repository->deleteClip(b); }, {}},
+        {"clear everything", [&] { repository->clearAll(); }, {"reset"}},
+    };
+    for (const auto &step : steps) {
+        told.clear();
+        step.act();
+        EXPECT_EQ(told, step.expected) << step.what;
+        EXPECT_EQ(rows, libraryRows()) << step.what;
+    }
+}
+
 TEST_F(ClipboardRepositoryTest, ClearingRemovesByRuleOrEverything)
 {
     const auto a = recorded("a", 1);
@@ -427,7 +518,7 @@ TEST_F(ClipboardRepositoryTest, SavingCollectionsRenumbersAndRebuildsTheIndex)
     y.sortIndex = 1;
     z.sortIndex = 2;
     EXPECT_EQ(repository->collections(), (std::vector{x, y, z}));
-    EXPECT_EQ(repository->index().entries.front().collectionName, "z");
+    EXPECT_EQ(repository->index().entries().front().collectionName, "z");
     EXPECT_EQ(pending().back(), StoreWrite::replaceCollections({x, y, z}));
     EXPECT_EQ(repository->summaries().front(), clip) << "no clip changes";
 }
@@ -482,7 +573,7 @@ TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
     const auto &renamed = repository->summaries()[0].item;
     EXPECT_NE(renamed.id, held.item.id);
     EXPECT_EQ(repository->summary(held.item.id)->item.rawText, "held");
-    EXPECT_EQ(repository->index().entries.size(), 4u);
+    EXPECT_EQ(repository->index().entries().size(), 4u);
     EXPECT_EQ(repository->index().search("other"), std::vector{renamed.id});
 
     drain();

@@ -41,7 +41,7 @@ protected:
 TEST_F(ClipboardStoresTest, InMemoryStoreKeepsTheStoreContract)
 {
     InMemoryClipboardStore store;
-    EXPECT_TRUE(awaitResult(store.loadClips()).empty());
+    EXPECT_TRUE(awaitResult(store.loadClips()).clips.empty());
     EXPECT_EQ(awaitResult(store.loadCollections()), CollectionLoad{});
 
     const auto oldest = clip("oldest", 1, 99); // a later update does not move it
@@ -52,7 +52,7 @@ TEST_F(ClipboardStoresTest, InMemoryStoreKeepsTheStoreContract)
     awaitResult(store.upsert(middle));
     middle.title = "upserted again";
     awaitResult(store.apply(StoreWrite::upsert(middle)));
-    const auto loaded = awaitResult(store.loadClips());
+    const auto loaded = awaitResult(store.loadClips()).clips;
     EXPECT_EQ(texts(loaded), (std::vector<std::string>{"newest", "middle", "oldest"}));
     EXPECT_EQ(loaded[1].title, "upserted again");
 
@@ -60,11 +60,11 @@ TEST_F(ClipboardStoresTest, InMemoryStoreKeepsTheStoreContract)
     awaitResult(store.apply(StoreWrite::replaceCollections(collections)));
     awaitResult(store.apply(StoreWrite::deleteClips({})));
     awaitResult(store.apply(StoreWrite::deleteClips({Uuid::generate(), newest.item.id})));
-    EXPECT_EQ(texts(awaitResult(store.loadClips())),
+    EXPECT_EQ(texts(awaitResult(store.loadClips()).clips),
               (std::vector<std::string>{"middle", "oldest"}));
 
     awaitResult(store.apply(StoreWrite::deleteAll()));
-    EXPECT_TRUE(awaitResult(store.loadClips()).empty());
+    EXPECT_TRUE(awaitResult(store.loadClips()).clips.empty());
     EXPECT_EQ(awaitResult(store.loadCollections()).collections, collections);
     awaitResult(store.replaceCollections({}));
     EXPECT_TRUE(awaitResult(store.loadCollections()).collections.empty());
@@ -79,7 +79,7 @@ TEST_F(ClipboardStoresTest, PersistentStoreKeepsWritesAndSaysWhenItCannotOpen)
         awaitResult(store->apply(StoreWrite::upsert(first)));
     }
     const auto store = PersistentClipboardStore::open(dir.path());
-    EXPECT_EQ(awaitResult(store->loadClips()), std::vector{first});
+    EXPECT_EQ(awaitResult(store->loadClips()).clips, std::vector{first});
 
     std::filesystem::remove(dir / "Morvane.store");
     std::filesystem::create_directory(dir / "Morvane.store");
@@ -134,6 +134,6 @@ TEST_F(ClipboardStoresTest, FlushReachesThePersistentStoreBehindItsRunningWork)
                     *store, {StoreWrite::upsert(kept), StoreWrite::deleteClips({gone.item.id})},
                     std::chrono::seconds(5))
                     .empty());
-    EXPECT_EQ(awaitResult(PersistentClipboardStore::open(dir.path())->loadClips()),
+    EXPECT_EQ(awaitResult(PersistentClipboardStore::open(dir.path())->loadClips()).clips,
               std::vector{kept});
 }

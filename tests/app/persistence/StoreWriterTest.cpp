@@ -77,10 +77,11 @@ TEST_F(StoreWriterTest, MergesWritesMadeInOneTurnButNotWithTheWriteInFlight)
     EXPECT_EQ(store->received(), (std::vector{upsert('A', "two"), upsert('A', "three")}));
 }
 
-TEST_F(StoreWriterTest, ReportsARejectedWriteAndGoesOn)
+TEST_F(StoreWriterTest, KeepsARejectedWriteAndRetriesItWithTheNextChange)
 {
-    store->failure = [](const StoreWrite &write) -> std::optional<std::string> {
-        if (write == upsert('A'))
+    bool diskFull = true;
+    store->failure = [&](const StoreWrite &) -> std::optional<std::string> {
+        if (diskFull)
             return "the disk is full";
         return std::nullopt;
     };
@@ -88,13 +89,25 @@ TEST_F(StoreWriterTest, ReportsARejectedWriteAndGoesOn)
     writer->enqueue(upsert('B'));
     test::settleEvents();
     EXPECT_EQ(errors, std::vector<std::string>{"Morvane could not save a clip: the disk is full"});
-    EXPECT_EQ(store->received(), (std::vector{upsert('A'), upsert('B')}));
+    EXPECT_EQ(store->received(), std::vector{upsert('A')}) << "later writes wait behind it";
+    EXPECT_EQ(writer->queue().pending, (std::vector{upsert('A'), upsert('B')}));
     EXPECT_FALSE(writer->isDraining());
 
-    // A later write starts a new drain.
-    writer->enqueue(upsert('C'));
+    // The next change merges into the kept writes (B is deleted, so its save goes) and
+    // starts a drain that tries A again first.
+    diskFull = false;
+    writer->enqueue(StoreWrite::deleteClips({clip('B').item.id}));
     test::settleEvents();
-    EXPECT_EQ(store->received().back(), upsert('C'));
+    EXPECT_EQ(store->received(), (std::vector{upsert('A'), upsert('A'),
+                                              StoreWrite::deleteClips({clip('B').item.id})}));
+    EXPECT_TRUE(writer->queue().pending.empty());
+    EXPECT_FALSE(writer->isDraining());
+
+    // A rejected write is also what the quit flush gets back.
+    diskFull = true;
+    writer->enqueue(upsert('C', "kept"));
+    test::settleEvents();
+    EXPECT_EQ(writer->reclaimUnfinishedWrites(), std::vector{upsert('C', "kept")});
 }
 
 TEST_F(StoreWriterTest, AnEmptyDeleteOnAnIdleWriterStartsNothing)

@@ -55,7 +55,7 @@ public:
     // Writes for which this gives a message fail with it (at once, or when finished).
     std::function<std::optional<std::string>(const StoreWrite &)> failure;
     std::vector<std::shared_ptr<Call>> calls;
-    std::vector<ClipSummary> clips;
+    ClipLoad clips;
     CollectionLoad collections;
     // When set, loading fails with this operation phrase.
     const char *loadFailure = nullptr;
@@ -70,7 +70,7 @@ public:
 
     void finish(std::size_t index) { settle(*calls.at(index)); }
 
-    QFuture<std::vector<ClipSummary>> loadClips() override
+    QFuture<ClipLoad> loadClips() override
     {
         return answer(clips, ClipboardStoreOperation::loadClips);
     }

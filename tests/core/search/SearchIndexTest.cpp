@@ -1,5 +1,8 @@
 #include "core/search/SearchIndex.hpp"
 
+#include <algorithm>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "core/search/SearchFolding.hpp"
@@ -114,17 +117,17 @@ TEST(SearchIndex, InsertUpdateAndRemoveKeepOneEntryPerId)
     SearchIndex index({entry(1, "a"), entry(2, "b"), entry(3, "c")});
 
     index.insert(entry(2, "b2"));
-    EXPECT_EQ(index.entries, (std::vector{entry(2, "b2"), entry(1, "a"), entry(3, "c")}));
+    EXPECT_EQ(index.entries(), (std::vector{entry(2, "b2"), entry(1, "a"), entry(3, "c")}));
 
     index.update(entry(3, "c2"));
-    EXPECT_EQ(index.entries, (std::vector{entry(2, "b2"), entry(1, "a"), entry(3, "c2")}));
+    EXPECT_EQ(index.entries(), (std::vector{entry(2, "b2"), entry(1, "a"), entry(3, "c2")}));
 
     index.update(entry(4, "d"));
-    EXPECT_EQ(index.entries.front(), entry(4, "d"));
+    EXPECT_EQ(index.entries().front(), entry(4, "d"));
 
-    const auto before = index.entries;
+    const auto before = index.entries();
     index.remove(idNumber(9));
-    EXPECT_EQ(index.entries, before);
+    EXPECT_EQ(index.entries(), before);
     index.remove(idNumber(1));
     EXPECT_EQ(index.search(""), ids({4, 2, 3}));
 
@@ -133,7 +136,159 @@ TEST(SearchIndex, InsertUpdateAndRemoveKeepOneEntryPerId)
     duplicated.insert(entry(1, "new"));
     EXPECT_EQ(duplicated.search(""), ids({1, 2}));
     duplicated.update(entry(1, "newer"));
-    EXPECT_EQ(duplicated.entries.front().title, "newer");
+    EXPECT_EQ(duplicated.entries().front().title, "newer");
     duplicated.remove(idNumber(1));
     EXPECT_EQ(duplicated.search(""), ids({2}));
+}
+
+namespace {
+
+// Every entry tested in index order, then a stable sort: the ranking as stated, with
+// none of the index's narrowing, to hold the index to.
+std::vector<Uuid> searchEveryEntry(const std::vector<SearchEntry> &entries, std::string_view query)
+{
+    const auto terms = SearchIndex::terms(query);
+    std::vector<Uuid> ids;
+    if (terms.empty()) {
+        for (const auto &e : entries)
+            ids.push_back(e.id);
+        return ids;
+    }
+    struct Result {
+        const SearchEntry *entry;
+        long long score;
+    };
+    std::vector<Result> results;
+    for (const auto &e : entries) {
+        long long score = 0;
+        bool all = true;
+        for (const auto &term : terms) {
+            long long points = 0;
+            if (e.title == term)
+                points = 1000;
+            else if (e.title.starts_with(term))
+                points = 600;
+            else if (e.title.find(term) != std::string::npos)
+                points = 420;
+            else if (e.collectionName.find(term) != std::string::npos)
+                points = 300;
+            else if (e.searchText.find(term) != std::string::npos)
+                points = 120;
+            if (points == 0) {
+                all = false;
+                break;
+            }
+            score += points;
+        }
+        if (all)
+            results.push_back({&e, score});
+    }
+    std::stable_sort(results.begin(), results.end(), [](const Result &a, const Result &b) {
+        return a.score != b.score ? a.score > b.score : a.entry->createdAt > b.entry->createdAt;
+    });
+    for (const auto &r : results)
+        ids.push_back(r.entry->id);
+    return ids;
+}
+
+// Clips of many kinds and sizes: prose with accents, Hebrew with and without points,
+// emoji, code, very long texts, and titles that repeat each other's words.
+std::vector<SearchEntry> variedEntries(std::mt19937 &random, std::size_t count)
+{
+    static const char *const words[] = {
+        "log", "logfile", "catalog", "Caf\u00E9", "cafe\u0301", "r\u00E9sum\u00E9",
+        "\u05E9\u05DC\u05D5\u05DD", "\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", "\U0001F600",
+        "\U0001F468\u200D\U0001F469\u200D\U0001F467", "fn", "main()", "git", "status", "--short",
+        "a", "ab", "abc", "STRASSE", "stra\u00DFe", "x", "\u00E9t\u00E9", "\u0394\u0399\u0391",
+        "the", "library", "\t", "\n", "config.json", "zz",
+        // Triples of a longer term found apart: only the text test tells them from it.
+        "bcd", "d", "logs"};
+    std::vector<SearchEntry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto phrase = [&](std::size_t n) {
+            std::string out;
+            for (std::size_t w = 0; w < n; ++w) {
+                if (w > 0)
+                    out += random() % 5 == 0 ? "" : " ";
+                out += words[random() % std::size(words)];
+            }
+            return SearchFolding::fold(out);
+        };
+        const std::size_t length = i % 397 == 0 ? 3'000 : random() % 40;
+        std::array<std::uint8_t, 16> bytes{};
+        bytes[0] = static_cast<std::uint8_t>(i >> 8);
+        bytes[1] = static_cast<std::uint8_t>(i);
+        bytes[2] = static_cast<std::uint8_t>(random());
+        entries.push_back({Uuid(bytes), phrase(random() % 4), phrase(length),
+                           random() % 3 == 0 ? phrase(2) : std::string(),
+                           dateFromReferenceSecondsUnchecked(static_cast<double>(random() % 40))});
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
+{
+    std::mt19937 random(16);
+    // Enough entries that building and searching are shared between threads.
+    auto entries = variedEntries(random, 9000);
+    const std::string longPaste = entries[397].searchText.substr(1000, 600);
+    std::vector<std::string> queries = {
+        "", "   ", "a", "e", "\u00E9", "x", "\u05E9", "LOG", "log log", "cat", "log foo", "ab abc",
+        "abcd", "abcbcd", "glogs", "abc\u00E9", "caf\u00E9", "cafe\u0301", "\U0001F600", "\u200D",
+        "\u0394", "stra\u00DFe", "strasse", "status --short", "main() fn", "config.json",
+        "nothing-here", "z", "zzz", "library the", "\u05E9\u05DC\u05D5\u05DD",
+        "\u05E9\u05DC\u05D5\u05DD log", longPaste, longPaste + "!", std::string(300, 'a'),
+        // A long pasted text without a blank: one long term.
+        "logfilecatalogloglogfilecatalogabcabcabcabcabcabcabcabc"};
+    for (int i = 0; i < 24; ++i) {
+        // Pieces cut from the clips themselves, of every length up to a paste.
+        const auto &text = entries[random() % entries.size()].searchText;
+        if (text.empty())
+            continue;
+        const auto start = random() % text.size();
+        queries.push_back(text.substr(start, 1 + random() % 200));
+    }
+
+    SearchIndex index(entries);
+    const auto check = [&](const char *stage) {
+        ASSERT_EQ(index.entries(), entries) << stage;
+        for (const auto &query : queries) {
+            ASSERT_EQ(index.search(query), searchEveryEntry(entries, query))
+                << stage << ", query: [" << query << "]";
+        }
+    };
+    check("built whole");
+
+    // Changes one at a time, enough of them that the index renumbers its entries on the
+    // way; the list beside it changes by the stated rules.
+    auto more = variedEntries(random, 3000);
+    for (std::size_t i = 0; i < more.size(); ++i) {
+        auto &fresh = more[i];
+        const auto &target = entries[random() % entries.size()];
+        switch (i % 3) {
+        case 0: // insert a new clip, or capture an old one again
+            if (i % 2 == 0)
+                fresh.id = target.id;
+            std::erase_if(entries, [&](const SearchEntry &e) { return e.id == fresh.id; });
+            entries.insert(entries.begin(), fresh);
+            index.insert(fresh);
+            break;
+        case 1: { // edit in place
+            fresh.id = target.id;
+            *std::find_if(entries.begin(), entries.end(),
+                          [&](const SearchEntry &e) { return e.id == fresh.id; }) = fresh;
+            index.update(fresh);
+            break;
+        }
+        default: { // delete
+            const auto id = target.id;
+            std::erase_if(entries, [&](const SearchEntry &e) { return e.id == id; });
+            index.remove(id);
+            break;
+        }
+        }
+    }
+    check("after changes");
 }

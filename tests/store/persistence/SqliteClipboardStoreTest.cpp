@@ -97,13 +97,13 @@ TEST_F(SqliteClipboardStoreTest, KeepsEveryFieldAcrossReopeningNewestFirst)
 
     {
         SqliteClipboardStore store(path);
-        EXPECT_TRUE(store.loadClips().empty());
+        EXPECT_TRUE(store.loadClips().clips.empty());
         EXPECT_EQ(store.loadCollections(), CollectionLoad{});
         for (const auto &summary : {oldest, newest, full, undated})
             store.upsert(summary);
     }
     SqliteClipboardStore reopened(path);
-    EXPECT_EQ(reopened.loadClips(), (std::vector{newest, full, oldest, undated}));
+    EXPECT_EQ(reopened.loadClips().clips, (std::vector{newest, full, oldest, undated}));
 }
 
 TEST_F(SqliteClipboardStoreTest, UpsertReplacesTheRecordWithTheSameId)
@@ -121,7 +121,7 @@ TEST_F(SqliteClipboardStoreTest, UpsertReplacesTheRecordWithTheSameId)
     changed.item.expiresAt.reset();
     store.upsert(changed);
 
-    const auto loaded = store.loadClips();
+    const auto loaded = store.loadClips().clips;
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[1], changed);
 }
@@ -138,17 +138,17 @@ TEST_F(SqliteClipboardStoreTest, AppliesEachKindOfWrite)
     store.apply(StoreWrite::upsert(b));
     store.apply(StoreWrite::upsert(c));
     store.apply(StoreWrite::replaceCollections({kept}));
-    EXPECT_EQ(ids(store.loadClips()), (std::vector{c.item.id, b.item.id, a.item.id}));
+    EXPECT_EQ(ids(store.loadClips().clips), (std::vector{c.item.id, b.item.id, a.item.id}));
 
     store.apply(StoreWrite::deleteClips({}));
     store.apply(StoreWrite::deleteClips({Uuid::generate()}));
-    EXPECT_EQ(store.loadClips().size(), 3u);
+    EXPECT_EQ(store.loadClips().clips.size(), 3u);
 
     store.apply(StoreWrite::deleteClips({b.item.id, Uuid::generate()}));
-    EXPECT_EQ(ids(store.loadClips()), (std::vector{c.item.id, a.item.id}));
+    EXPECT_EQ(ids(store.loadClips().clips), (std::vector{c.item.id, a.item.id}));
 
     store.apply(StoreWrite::deleteAll());
-    EXPECT_TRUE(store.loadClips().empty());
+    EXPECT_TRUE(store.loadClips().clips.empty());
     EXPECT_EQ(store.loadCollections().collections, std::vector{kept});
 
     store.apply(StoreWrite::replaceCollections({}));
@@ -220,8 +220,52 @@ TEST_F(SqliteClipboardStoreTest, AFailedWriteLeavesTheStoreAsItWasAndSaysWhat)
 
     const auto next = clip("next", 3);
     store.upsert(next);
-    EXPECT_EQ(store.loadClips(), (std::vector{next, first}));
+    EXPECT_EQ(store.loadClips().clips, (std::vector{next, first}));
     EXPECT_EQ(names(store.loadCollections().collections), std::vector<std::string>{"Old"});
+}
+
+TEST_F(SqliteClipboardStoreTest, AnUnreadableClipIsSkippedCountedAndKept)
+{
+    SqliteClipboardStore store(path);
+    const auto a = clip("a", 1);
+    const auto b = clip("b", 2);
+    store.upsert(a);
+    store.upsert(b);
+    auto raw = rawConnection(path);
+    raw.exec("UPDATE clips SET identifier = 'not an id' WHERE rawText = 'a'");
+    raw.exec("UPDATE clips SET collectionID = 'nor this' WHERE rawText = 'b'");
+    store.upsert(clip("c", 3));
+
+    const auto load = store.loadClips();
+    EXPECT_EQ(load.unreadableCount, 2u);
+    ASSERT_EQ(load.clips.size(), 1u);
+    EXPECT_EQ(load.clips.front().item.rawText, "c");
+    EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM clips").getInt(), 3) << "kept as they are";
+}
+
+TEST_F(SqliteClipboardStoreTest, DeletedTextLeavesNoTraceOnDisk)
+{
+    const auto onDisk = [&](const std::string &text) {
+        for (const char *suffix : {"", "-wal"}) {
+            std::ifstream file(path.string() + suffix, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+            if (bytes.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    SqliteClipboardStore store(path);
+    const auto secret = clip("the launch code is 7-TANGO-LIMA", 1);
+    const auto other = clip("the shopping list", 2);
+    store.upsert(secret);
+    store.upsert(other);
+    ASSERT_TRUE(onDisk("7-TANGO-LIMA"));
+
+    store.deleteClips({secret.item.id});
+    EXPECT_FALSE(onDisk("7-TANGO-LIMA"));
+    EXPECT_TRUE(onDisk("shopping list"));
+    store.deleteAllClips();
+    EXPECT_FALSE(onDisk("shopping list"));
 }
 
 TEST_F(SqliteClipboardStoreTest, FailedReadsAndOpeningsSayWhat)
@@ -230,17 +274,17 @@ TEST_F(SqliteClipboardStoreTest, FailedReadsAndOpeningsSayWhat)
         SqliteClipboardStore store(path);
         store.upsert(clip("a", 1));
         auto raw = rawConnection(path);
-        raw.exec("UPDATE clips SET identifier = 'not an id'");
-        EXPECT_EQ(failureText([&] {
-                      store.loadClips();
-                  }).rfind("Morvane could not read the library: ", 0),
-                  0u);
         raw.exec("DROP TABLE collections");
         EXPECT_EQ(failureText([&] {
                       store.loadCollections();
                   }).rfind("Morvane could not read collections: ", 0),
                   0u);
         EXPECT_EQ(failureText([&] { store.deleteAllClips(); }), "no failure");
+        raw.exec("DROP TABLE clips");
+        EXPECT_EQ(failureText([&] {
+                      store.loadClips();
+                  }).rfind("Morvane could not read the library: ", 0),
+                  0u);
         raw.exec("PRAGMA user_version = 2");
     }
     const auto later = failureText([&] { SqliteClipboardStore store(path); });

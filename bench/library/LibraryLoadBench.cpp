@@ -1,0 +1,180 @@
+// Loading the clip library at start and building its search index, at 10,000 and
+// 100,000 clips of realistic size (bench/support/ClipCorpus.hpp), with the peak
+// resident memory of the process that does it. Each measurement runs in a fresh copy
+// of this program, so that its peak is the load's own and not the corpus generator's.
+// "earlier" repeats what the library did before: it copied the loaded clips to build
+// the entries from the copy and kept them as a plain list; "now" builds the gram index
+// from the loaded clips themselves.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <benchmark/benchmark.h>
+
+#include "../support/ClipCorpus.hpp"
+#include "core/clipboard/ClipboardItem.hpp"
+#include "core/search/SearchFolding.hpp"
+#include "core/search/SearchIndex.hpp"
+#include "store/persistence/SqliteClipboardStore.hpp"
+
+namespace {
+
+using namespace morvane;
+
+const char *const childVariable = "MORVANE_BENCH_LIBRARY_LOAD";
+
+std::filesystem::path storeFor(std::size_t count)
+{
+    return std::filesystem::temp_directory_path() /
+           ("morvane-bench-library-" + std::to_string(count) + ".store");
+}
+
+// Writes the library once (kept between runs): texts as the corpus makes them, the
+// derived texts as cheap stand-ins of the same size, all in one transaction.
+void prepareStore(std::size_t count)
+{
+    const auto path = storeFor(count);
+    if (std::filesystem::exists(path))
+        return;
+    const auto partial = path.string() + ".partial";
+    std::filesystem::remove(partial);
+    {
+        SqliteClipboardStore schema(partial);
+    }
+    SQLite::Database db(partial, SQLite::OPEN_READWRITE);
+    SQLite::Transaction transaction(db);
+    SQLite::Statement insert(
+        db, "INSERT INTO clips (identifier, rawText, normalizedText, formatRawValue,"
+            " sourceApplicationName, sourceBundleIdentifier, createdAt, updatedAt, contentHash,"
+            " title, preview, searchText) VALUES (?, ?, ?, 'shellOutput', 'Terminal',"
+            " 'org.gnome.Terminal', ?, ?, ?, ?, ?, ?)");
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> logSize(std::log(200.0), std::log(20'000.0));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t bytes =
+            i % 50 == 49 ? 200'000 : static_cast<std::size_t>(std::exp(logSize(random)));
+        const auto text = bench::clipText(random, bytes);
+        const auto title = text.substr(0, std::min<std::size_t>(text.find('\n'), 60));
+        const auto created = static_cast<std::int64_t>(i) * 1'000'000'000;
+        insert.bind(1, Uuid::generate().toString());
+        insert.bind(2, text);
+        insert.bind(3, text);
+        insert.bind(4, created);
+        insert.bind(5, created);
+        insert.bind(6, ClipboardItem::hash(text));
+        insert.bind(7, title);
+        insert.bind(8, text.substr(0, 200));
+        insert.bind(9, title + "\nterminal\nshell output\n" + text.substr(0, 12'000));
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    std::filesystem::rename(partial, path);
+}
+
+std::vector<SearchEntry> entriesOf(const std::vector<ClipSummary> &clips)
+{
+    std::vector<SearchEntry> entries;
+    entries.reserve(clips.size());
+    for (const auto &clip : clips) {
+        entries.push_back({clip.item.id, SearchFolding::fold(clip.title),
+                           SearchFolding::fold(clip.searchText), std::string(),
+                           clip.item.createdAt});
+    }
+    return entries;
+}
+
+// The child's whole job: load, index, and say how long it took and its peak memory.
+[[noreturn]] void loadInChild(const char *job)
+{
+    const std::string spec(job);
+    const auto split = spec.find(';');
+    const std::string path = spec.substr(0, split);
+    const bool earlier = spec.substr(split + 1) == "earlier";
+    const auto start = std::chrono::steady_clock::now();
+    SqliteClipboardStore store(path);
+    auto loaded = store.loadClips();
+    std::size_t held = 0;
+    if (earlier) {
+        const auto copy = loaded.clips;
+        auto entries = entriesOf(copy);
+        held = entries.size();
+        benchmark::DoNotOptimize(entries.data());
+    } else {
+        const SearchIndex index(entriesOf(loaded.clips));
+        held = index.size();
+    }
+    const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("%f %ld %zu\n", elapsed.count(), usage.ru_maxrss, held);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+const bool childRun = [] {
+    if (const char *job = std::getenv(childVariable))
+        loadInChild(job);
+    return false;
+}();
+
+void load(benchmark::State &state, const char *mode)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    prepareStore(count);
+    const std::string job = storeFor(count).string() + ";" + mode;
+    double seconds = 0;
+    long peakKilobytes = 0;
+    for (auto _ : state) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            std::abort();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipeEnds[1], STDOUT_FILENO);
+            ::setenv(childVariable, job.c_str(), 1);
+            ::execl("/proc/self/exe", "/proc/self/exe", static_cast<char *>(nullptr));
+            std::_Exit(127);
+        }
+        ::close(pipeEnds[1]);
+        char buffer[256] = {};
+        const auto got = ::read(pipeEnds[0], buffer, sizeof buffer - 1);
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::size_t held = 0;
+        if (got <= 0 || std::sscanf(buffer, "%lf %ld %zu", &seconds, &peakKilobytes, &held) != 3) {
+            state.SkipWithError("the loading process failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["peakMB"] = static_cast<double>(peakKilobytes) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(load, earlier, "earlier")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, now, "now")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
