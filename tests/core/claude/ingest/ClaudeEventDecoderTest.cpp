@@ -417,16 +417,27 @@ TEST(ClaudeEventDecoder, TellsWhatAPayloadIsOrRefusesIt)
     }
 }
 
+struct HookCase {
+    std::string hook;
+    std::string members;
+    Kind kind;
+    ClaudeEventPayload payload;
+};
+
+template <std::size_t N> void expectHookPayloads(const HookCase (&cases)[N])
+{
+    for (const auto &c : cases) {
+        const auto event = hookEventOf(c.hook, c.members);
+        EXPECT_EQ(event.kind, c.kind) << c.hook << " " << c.members;
+        EXPECT_EQ(event.payload, c.payload) << c.hook << " " << c.members;
+    }
+}
+
 TEST(ClaudeEventDecoder, FillsThePayloadOfEachKindOfHook)
 {
     const std::string prompt200 = std::string(199, 'p') + "\u00E9";
     const std::string command600 = std::string(594, 'c') + " pytest";
-    const struct {
-        std::string hook;
-        std::string members;
-        Kind kind;
-        ClaudeEventPayload payload;
-    } cases[] = {
+    const HookCase cases[] = {
         {"SessionStart",
          R"("cwd":"/w","source":"resume","model":{"display_name":"Opus"},"tool_input":{"path":"/p"})",
          Kind::sessionStarted,
@@ -588,22 +599,13 @@ TEST(ClaudeEventDecoder, FillsThePayloadOfEachKindOfHook)
              return p;
          }()},
     };
-    for (const auto &c : cases) {
-        const auto event = hookEventOf(c.hook, c.members);
-        EXPECT_EQ(event.kind, c.kind) << c.hook << " " << c.members;
-        EXPECT_EQ(event.payload, c.payload) << c.hook << " " << c.members;
-    }
+    expectHookPayloads(cases);
 }
 
 // Payloads carrying only the fields Claude Code itself sends for each hook.
 TEST(ClaudeEventDecoder, ReadsEachHookFromTheFieldsClaudeCodeSends)
 {
-    const struct {
-        std::string hook;
-        std::string members;
-        Kind kind;
-        ClaudeEventPayload payload;
-    } cases[] = {
+    const HookCase cases[] = {
         {"PostToolUseFailure",
          R"("tool_name":"Bash","tool_input":{"command":"false"},"tool_use_id":"toolu_1","error":"Exit code 1","is_interrupt":false,"duration_ms":12)",
          Kind::toolFailed,
@@ -696,11 +698,7 @@ TEST(ClaudeEventDecoder, ReadsEachHookFromTheFieldsClaudeCodeSends)
              return p;
          }()},
     };
-    for (const auto &c : cases) {
-        const auto event = hookEventOf(c.hook, c.members);
-        EXPECT_EQ(event.kind, c.kind) << c.hook << " " << c.members;
-        EXPECT_EQ(event.payload, c.payload) << c.hook << " " << c.members;
-    }
+    expectHookPayloads(cases);
 }
 
 TEST(ClaudeEventDecoder, ReadsPromptAndAgentOfEveryHook)

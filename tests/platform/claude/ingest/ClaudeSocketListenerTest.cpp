@@ -344,9 +344,9 @@ TEST_F(ClaudeSocketListenerTest, ReadsWhatAConnectionHoldsBeforeClosingItAtItsDe
     Peer holder(socketPath);
     Peer late(socketPath);
     Peer trigger(socketPath);
-    ASSERT_TRUE(holder.connected() && late.connected() && trigger.connected());
     steps->late = &late;
-    steps->queued.set_value();
+    steps->queued.set_value(); // before any assertion, so that a failure cannot hang the stop
+    ASSERT_TRUE(holder.connected() && late.connected() && trigger.connected());
 
     ASSERT_TRUE(waitForEvents(1));
     EXPECT_EQ(collected->pids(), std::vector<std::int64_t>{7});
