@@ -113,7 +113,8 @@ ClaudeEvent hookEvent(const ClaudeJSONObject &root, Kind kind, const std::string
         break;
     case Kind::sessionEnded:
         // Claude Code sends the end reason as "reason"; "end_reason" is still read first.
-        payload.trigger = firstOf(root.string("end_reason"), root.string("reason")).value_or("other");
+        payload.trigger =
+            firstOf(root.string("end_reason"), root.string("reason")).value_or("other");
         break;
     case Kind::cwdChanged:
         payload.path = firstOf(root.string("new_cwd"), root.string("cwd"));
@@ -127,9 +128,11 @@ ClaudeEvent hookEvent(const ClaudeJSONObject &root, Kind kind, const std::string
             text::shortened(root.string("last_assistant_message").value_or(""), textLength);
         break;
     case Kind::turnFailed:
-        payload.trigger = root.string("error_type");
-        payload.errorMessage =
-            text::shortened(root.string("error_message").value_or(""), textLength);
+        // Claude Code names the failure's category "error" and its text "error_details".
+        payload.trigger = firstOf(root.string("error_type"), root.string("error"));
+        payload.errorMessage = text::shortened(
+            firstOf(root.string("error_message"), root.string("error_details")).value_or(""),
+            textLength);
         break;
     case Kind::toolStarted:
     case Kind::toolSucceeded:
@@ -150,7 +153,10 @@ ClaudeEvent hookEvent(const ClaudeJSONObject &root, Kind kind, const std::string
     case Kind::taskCompleted: {
         const auto task = root.object("task").value_or(root);
         payload.taskID = firstOf(task.string("task_id"), task.string("taskId"), task.string("id"));
-        payload.label = firstOf(task.string("description"), task.string("title")).value_or("");
+        // Claude Code sends a task's title as "task_subject" and its text as "task_description".
+        payload.label = firstOf(task.string("description"), task.string("title"),
+                                task.string("task_subject"), task.string("task_description"))
+                            .value_or("");
         payload.taskStatus = taskStatus(task.string("status"));
         payload.path = firstOf(task.string("output_file_path"), std::move(payload.path));
         payload.errorMessage = task.string("blocker");
@@ -168,6 +174,10 @@ ClaudeEvent hookEvent(const ClaudeJSONObject &root, Kind kind, const std::string
         payload.trigger = root.string("trigger").value_or("auto");
         payload.preCompactTokens() = root.intValue("pre_tokens");
         payload.durationMs = root.intValue("duration_ms");
+        if (kind == Kind::compactFinished) {
+            payload.label =
+                text::shortened(root.string("compact_summary").value_or(""), textLength);
+        }
         break;
     case Kind::subagentStarted:
     case Kind::subagentFinished:

@@ -223,8 +223,10 @@ std::string redactTokens(std::string_view line)
 // it), or nothing when it has none. Every NAME=value on the line is examined: NAME is a
 // run of letters, digits and "_" that begins the line or follows whitespace or a
 // delimiter, with blanks allowed before the "=", and it names a credential when it holds
-// one of the key words in any case. The text before the assignment still goes through
-// the URL and token rules.
+// one of the key words in any case. A command-line option counts as well: dashes at a
+// boundary may lead the name (--password=…), and inside such a name a dash joins its
+// words (--api-key=…). The text before the assignment still goes through the URL and
+// token rules.
 std::optional<std::string> redactingCredentialAssignment(std::string_view line)
 {
     std::size_t nameStart = 0;
@@ -232,11 +234,19 @@ std::optional<std::string> redactingCredentialAssignment(std::string_view line)
     bool haveName = false;     // a name, and nothing but blanks since it
     bool inName = false;       // the previous character was part of that name
     bool afterBoundary = true; // a name starting here would begin at a boundary
+    bool option = false;       // the name began with dashes
     std::size_t i = 0;
     while (i < line.size()) {
         const auto character = characterAt(line, i);
         const std::size_t next = i + character.length;
-        if (isNameCharacter(character)) {
+        if (character.length == 1 && line[i] == '-' && (afterBoundary || (inName && option))) {
+            if (inName) {
+                nameEnd = next;
+            } else {
+                option = true;
+                haveName = false;
+            }
+        } else if (isNameCharacter(character)) {
             if (!inName) {
                 haveName = afterBoundary;
                 nameStart = i;
@@ -251,14 +261,14 @@ std::optional<std::string> redactingCredentialAssignment(std::string_view line)
                 out.append(mask);
                 return out;
             }
-            haveName = inName = false;
+            haveName = inName = option = false;
             afterBoundary = true;
         } else {
             const bool blank = text::isBlank(character.first);
             if (!blank) {
                 haveName = false;
             }
-            inName = false;
+            inName = option = false;
             afterBoundary = isWhitespace(character) || isDelimiter(character);
         }
         i = next;

@@ -141,9 +141,18 @@ void ListeningLoop::read(Connection &connection, SteadyClock::time_point now)
 
 void ListeningLoop::expire(SteadyClock::time_point now)
 {
+    const auto due = [&](const Connection &connection) {
+        return now - connection.lastInput >= m_options.readIdleTimeout ||
+               now - connection.openedAt >= m_options.connectionDeadline;
+    };
     for (auto &connection : m_connections) {
-        if (now - connection.lastInput >= m_options.readIdleTimeout ||
-            now - connection.openedAt >= m_options.connectionDeadline) {
+        if (connection.done || !due(connection)) {
+            continue;
+        }
+        // Bytes may have landed since the poll returned: a bridge that finished writing
+        // just then must not lose its line to the deadline. New bytes also end the silence.
+        read(connection, now);
+        if (due(connection)) {
             connection.done = true;
         }
     }

@@ -129,6 +129,71 @@ TEST(ClaudeEventDecoder, DecodesTheNonInteractiveSessionTheSameWay)
     EXPECT_EQ(decoded.events[2].promptID, "66c8ca3e-7364-4d4c-ba4e-e5d936de4c2b");
 }
 
+std::vector<ClaudeEvent> decodedFixture(const std::string &name)
+{
+    std::vector<ClaudeRawEvent> rawEvents;
+    for (const auto &line : test::readFixtureLines("claude-code/" + name)) {
+        rawEvents.push_back(raw(line));
+    }
+    auto decoded = Decoder::decode(rawEvents, 0);
+    EXPECT_EQ(decoded.events.size(), rawEvents.size()) << name;
+    EXPECT_TRUE(decoded.unknownHookCounts.empty()) << name;
+    return std::move(decoded.events);
+}
+
+std::vector<Kind> kindsOf(const std::vector<ClaudeEvent> &events)
+{
+    std::vector<Kind> kinds;
+    for (const auto &event : events) {
+        kinds.push_back(event.kind);
+    }
+    return kinds;
+}
+
+TEST(ClaudeEventDecoder, DecodesRecordedFailuresCompactionsSubagentsAndPermissionRequests)
+{
+    const auto failure = decodedFixture("hook-payloads-failure.ndjson");
+    ASSERT_EQ(
+        kindsOf(failure),
+        (std::vector{Kind::sessionStarted, Kind::instructionsLoaded, Kind::promptSubmitted,
+                     Kind::toolStarted, Kind::toolFailed, Kind::turnEnded, Kind::sessionEnded}));
+    const auto &failed = failure[4].payload;
+    EXPECT_EQ(failed.label, "Bash");
+    EXPECT_EQ(failed.command, "ls missing-folder");
+    EXPECT_EQ(failed.errorMessage,
+              "Exit code 2\nls: cannot access 'missing-folder': No such file or directory");
+    EXPECT_EQ(failure[4].dedupeKey,
+              failure[4].sessionID.rawValue + "|toolFailed|toolu_standin_0000");
+
+    const auto permission = decodedFixture("hook-payloads-permission.ndjson");
+    ASSERT_EQ(permission.size(), 7u);
+    EXPECT_EQ(permission[4].kind, Kind::permissionRequested);
+    EXPECT_EQ(permission[4].payload.label, "Bash");
+    EXPECT_EQ(permission[4].payload.command, "ls /nonexistent-folder");
+
+    // A /compact resumes the session, runs its summariser as subagents, and starts anew.
+    const auto compaction = decodedFixture("hook-payloads-compact.ndjson");
+    ASSERT_EQ(kindsOf(compaction),
+              (std::vector{Kind::sessionStarted, Kind::instructionsLoaded, Kind::compactStarted,
+                           Kind::subagentFinished, Kind::subagentFinished, Kind::sessionStarted,
+                           Kind::compactFinished, Kind::sessionEnded}));
+    EXPECT_EQ(compaction[0].payload.trigger, "resume");
+    EXPECT_EQ(compaction[2].payload.trigger, "manual");
+    EXPECT_EQ(compaction[5].payload.trigger, "compact");
+    EXPECT_EQ(compaction[6].payload.trigger, "manual");
+    EXPECT_EQ(compaction[6].payload.label, "Done."); // the summary
+    EXPECT_EQ(compaction[6].payload.tokens, std::nullopt);
+    EXPECT_EQ(compaction[7].payload.trigger, "other");
+
+    const auto subagent = decodedFixture("hook-payloads-subagent.ndjson");
+    ASSERT_EQ(kindsOf(subagent), (std::vector{Kind::subagentStarted, Kind::subagentFinished}));
+    for (const auto &event : subagent) {
+        EXPECT_EQ(event.payload.label, "general-purpose");
+        EXPECT_EQ(event.agentID, "a0bd10091377b7a90");
+        EXPECT_EQ(event.agentType, "general-purpose");
+    }
+}
+
 TEST(ClaudeEventDecoder, DecodesEveryRecordedStatusLinePayload)
 {
     const auto lines = test::readFixtureLines("claude-code/statusline-payloads.ndjson");
@@ -352,16 +417,27 @@ TEST(ClaudeEventDecoder, TellsWhatAPayloadIsOrRefusesIt)
     }
 }
 
+struct HookCase {
+    std::string hook;
+    std::string members;
+    Kind kind;
+    ClaudeEventPayload payload;
+};
+
+template <std::size_t N> void expectHookPayloads(const HookCase (&cases)[N])
+{
+    for (const auto &c : cases) {
+        const auto event = hookEventOf(c.hook, c.members);
+        EXPECT_EQ(event.kind, c.kind) << c.hook << " " << c.members;
+        EXPECT_EQ(event.payload, c.payload) << c.hook << " " << c.members;
+    }
+}
+
 TEST(ClaudeEventDecoder, FillsThePayloadOfEachKindOfHook)
 {
     const std::string prompt200 = std::string(199, 'p') + "\u00E9";
     const std::string command600 = std::string(594, 'c') + " pytest";
-    const struct {
-        std::string hook;
-        std::string members;
-        Kind kind;
-        ClaudeEventPayload payload;
-    } cases[] = {
+    const HookCase cases[] = {
         {"SessionStart",
          R"("cwd":"/w","source":"resume","model":{"display_name":"Opus"},"tool_input":{"path":"/p"})",
          Kind::sessionStarted,
@@ -523,11 +599,106 @@ TEST(ClaudeEventDecoder, FillsThePayloadOfEachKindOfHook)
              return p;
          }()},
     };
-    for (const auto &c : cases) {
-        const auto event = hookEventOf(c.hook, c.members);
-        EXPECT_EQ(event.kind, c.kind) << c.hook << " " << c.members;
-        EXPECT_EQ(event.payload, c.payload) << c.hook << " " << c.members;
-    }
+    expectHookPayloads(cases);
+}
+
+// Payloads carrying only the fields Claude Code itself sends for each hook.
+TEST(ClaudeEventDecoder, ReadsEachHookFromTheFieldsClaudeCodeSends)
+{
+    const HookCase cases[] = {
+        {"PostToolUseFailure",
+         R"("tool_name":"Bash","tool_input":{"command":"false"},"tool_use_id":"toolu_1","error":"Exit code 1","is_interrupt":false,"duration_ms":12)",
+         Kind::toolFailed,
+         [] {
+             auto p = labelled("Bash");
+             p.toolName = "Bash";
+             p.command = "false";
+             p.errorMessage = "Exit code 1";
+             return p;
+         }()},
+        {"StopFailure",
+         R"("error":"rate_limit","error_details":"429 Too Many Requests","last_assistant_message":"API Error")",
+         Kind::turnFailed,
+         [] {
+             auto p = labelled("");
+             p.trigger = "rate_limit";
+             p.errorMessage = "429 Too Many Requests";
+             return p;
+         }()},
+        {"StopFailure", R"("error":"server_error")", Kind::turnFailed,
+         [] {
+             auto p = labelled("");
+             p.trigger = "server_error";
+             p.errorMessage = "";
+             return p;
+         }()},
+        {"TaskCreated",
+         R"("task_id":"3","task_subject":"Write tests","task_description":"Cover the parser","teammate_name":"a")",
+         Kind::taskCreated,
+         [] {
+             auto p = labelled("Write tests");
+             p.taskID = "3";
+             return p;
+         }()},
+        {"TaskCompleted", R"("task_id":"4","task_description":"Only a description")",
+         Kind::taskCompleted,
+         [] {
+             auto p = labelled("Only a description");
+             p.taskID = "4";
+             return p;
+         }()},
+        {"PreCompact", R"("trigger":"manual","custom_instructions":null)", Kind::compactStarted,
+         [] {
+             auto p = labelled("");
+             p.trigger = "manual";
+             return p;
+         }()},
+        {"PostCompact", R"("trigger":"auto","compact_summary":")" + std::string(501, 's') + "\"",
+         Kind::compactFinished,
+         [] {
+             auto p = labelled(std::string(500, 's') + "\u2026");
+             p.trigger = "auto";
+             return p;
+         }()},
+        {"InstructionsLoaded",
+         R"("file_path":"/w/CLAUDE.md","memory_type":"Project","load_reason":"session_start")",
+         Kind::instructionsLoaded,
+         [] {
+             auto p = labelled("");
+             p.path = "/w/CLAUDE.md";
+             p.trigger = "session_start";
+             return p;
+         }()},
+        {"SubagentStart", R"("agent_id":"a-1","agent_type":"general-purpose")",
+         Kind::subagentStarted, labelled("general-purpose")},
+        {"SubagentStop",
+         R"("stop_hook_active":false,"agent_id":"a-1","agent_transcript_path":"/t.jsonl","agent_type":"Explore","last_assistant_message":"done")",
+         Kind::subagentFinished, labelled("Explore")},
+        {"Notification",
+         R"("message":"Claude needs your permission to use Bash","title":"Claude Code","notification_type":"permission_prompt")",
+         Kind::notification,
+         [] {
+             auto p = labelled("Claude needs your permission to use Bash");
+             p.trigger = "permission_prompt";
+             return p;
+         }()},
+        {"PermissionRequest",
+         R"("tool_name":"Write","tool_input":{"file_path":"/w/a.txt","content":"x"},"permission_suggestions":[])",
+         Kind::permissionRequested,
+         [] {
+             auto p = labelled("Write");
+             p.toolName = "Write";
+             p.path = "/w/a.txt";
+             return p;
+         }()},
+        {"CwdChanged", R"("cwd":"/w/sub","old_cwd":"/w","new_cwd":"/w/sub")", Kind::cwdChanged,
+         [] {
+             auto p = labelled("/w");
+             p.path = "/w/sub";
+             return p;
+         }()},
+    };
+    expectHookPayloads(cases);
 }
 
 TEST(ClaudeEventDecoder, ReadsPromptAndAgentOfEveryHook)

@@ -107,6 +107,12 @@ TEST(SensitiveRedactor, MasksEveryCredentialAssignmentOnALine)
         {"a name after a blank is its own", "MY KEY=value", "MY KEY=" + M},
         {"text before it is still redacted", "psql postgres://u:pw@db/app && PGPASSWORD=x psql",
          "psql postgres://" + M + "@db/app && PGPASSWORD=" + M},
+        {"a long option", "mysql --password=hunter2 db", "mysql --password=" + M},
+        {"a short option", "tool -token=abc -v", "tool -token=" + M},
+        {"an option of dashed words", "cli --api-key = k1 run", "cli --api-key =" + M},
+        {"an option in quotes", R"(run "--client-secret=s")", R"(run "--client-secret=)" + M},
+        {"a harmless option", "git log --format=%H -n=3", "git log --format=%H -n=3"},
+        {"dashes inside a word are no option", "a--token=x", "a--token=x"},
         {"each line on its own", "A=1\r\nAPI_KEY=2\rB=3\nC=4",
          "A=1\r\nAPI_KEY=" + M + "\rB=3\nC=4"},
     });

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <QCoreApplication>
@@ -307,6 +308,49 @@ TEST_F(ClaudeSocketListenerTest, GivesUpOnSilentAndTricklingPeers)
     trickle.join();
     EXPECT_TRUE(cut);
     EXPECT_TRUE(collected->events().empty());
+}
+
+TEST_F(ClaudeSocketListenerTest, ReadsWhatAConnectionHoldsBeforeClosingItAtItsDeadline)
+{
+    // The credential lookup runs on the listener's thread between its reads, which lets the
+    // test place bytes exactly after a connection's last read and before its deadline check:
+    // the first connection holds the thread until the other two are queued; accepting the
+    // third writes a whole line into the second, already read and now past its deadline.
+    struct Steps {
+        std::promise<void> queued;
+        std::shared_future<void> released{queued.get_future().share()};
+        std::atomic<int> accepted = 0;
+        Peer *late = nullptr;
+    };
+    auto steps = std::make_shared<Steps>();
+    ClaudeSocketListener::Options options;
+    options.readIdleTimeout = 0ms;
+    options.connectionDeadline = 0ms;
+    options.peerUid = [steps](const FileDescriptor &connection) -> std::optional<uid_t> {
+        switch (steps->accepted++) {
+        case 0:
+            steps->released.wait();
+            break;
+        case 2:
+            steps->late->send(envelope(7));
+            break;
+        default:
+            break;
+        }
+        return LocalSocket::peerUid(connection);
+    };
+    startListening(std::move(options));
+
+    Peer holder(socketPath);
+    Peer late(socketPath);
+    Peer trigger(socketPath);
+    steps->late = &late;
+    steps->queued.set_value(); // before any assertion, so that a failure cannot hang the stop
+    ASSERT_TRUE(holder.connected() && late.connected() && trigger.connected());
+
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(collected->pids(), std::vector<std::int64_t>{7});
+    EXPECT_EQ(listener->corruptLineCount(), 0);
 }
 
 TEST_F(ClaudeSocketListenerTest, KeepsAtMostFourMebibytesOfAConnection)
