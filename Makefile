@@ -6,7 +6,7 @@ BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test peer bench asan clean
+.PHONY: all deps configure build run test peer bench asan clean screenshots
 
 all: build
 
@@ -28,6 +28,14 @@ test: build
 peer: build
 	@claude=$$(scripts/install-claude-code) && cd $(BUILD) && \
 		MORVANE_CLAUDE_CODE="$$claude" ctest --output-on-failure -L peer --no-tests=error
+
+# Pictures of the views in a light and a dark theme, under Xvfb with the real fonts.
+screenshots: build
+	rm -rf $(BUILD)/screenshots && mkdir -p $(BUILD)/screenshots
+	MORVANE_SCREENSHOTS=$(abspath $(BUILD))/screenshots QT_QPA_PLATFORM=xcb \
+		xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD)/tests/morvane_ui_tests \
+		--gtest_filter='Screenshots.*'
+	@echo "screenshots: $(BUILD)/screenshots"
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_BENCH=ON -DMORVANE_BUILD_TESTS=OFF >/dev/null

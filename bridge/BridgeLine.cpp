@@ -45,25 +45,40 @@ template <typename Integer> void appendDecimal(std::string &output, Integer valu
 
 void escape(std::string_view input, std::string &output)
 {
-    output.reserve(output.size() + input.size() + 16);
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(input[i]);
-        if (!needsEscape(byte)) {
-            continue;
+    escape(input, output, std::string::npos);
+}
+
+std::size_t escape(std::string_view input, std::string &output, std::size_t limit)
+{
+    std::size_t i = 0;
+    while (i < input.size()) {
+        std::size_t runEnd = i;
+        while (runEnd < input.size() && !needsEscape(static_cast<unsigned char>(input[runEnd]))) {
+            ++runEnd;
         }
-        output.append(input.data() + runStart, i - runStart);
-        runStart = i + 1;
+        const std::size_t room = limit > output.size() ? limit - output.size() : 0;
+        const std::size_t plain = std::min(runEnd - i, room);
+        output.append(input.data() + i, plain);
+        i += plain;
+        if (i < runEnd || i == input.size()) {
+            return i;
+        }
+        const auto byte = static_cast<unsigned char>(input[i]);
+        const char letter = shortEscape(byte);
+        if (room - plain < (letter != 0 ? 2u : 6u)) {
+            return i;
+        }
         output.push_back('\\');
-        if (const char letter = shortEscape(byte)) {
+        if (letter != 0) {
             output.push_back(letter);
         } else {
             output.append("u00");
             output.push_back(hexDigits[byte >> 4]);
             output.push_back(hexDigits[byte & 0x0F]);
         }
+        ++i;
     }
-    output.append(input.data() + runStart, input.size() - runStart);
+    return i;
 }
 
 std::string paddedMicroseconds(std::int64_t microseconds)
@@ -77,23 +92,43 @@ std::string paddedMicroseconds(std::int64_t microseconds)
 }
 
 std::string make(std::string_view channel, std::int64_t seconds, std::int64_t microseconds,
-                 std::int32_t pid, bool truncated, std::string_view payload)
+                 std::int32_t pid, bool inputTruncated, std::string_view payload)
 {
+    std::string head;
+    head.reserve(channel.size() + 128);
+    head.append(R"({"v":1,"event":")");
+    escape(channel, head);
+    head.append(R"(","receivedAt":)");
+    appendDecimal(head, seconds);
+    head.push_back('.');
+    head.append(paddedMicroseconds(microseconds));
+    head.append(R"(,"pid":)");
+    appendDecimal(head, pid);
+    head.append(R"(,"bridgeVersion":"1","truncated":)");
+
+    constexpr std::string_view beforePayload = R"(,"payload":")";
+    constexpr std::string_view end = "\"}\n";
+    const std::size_t fixed =
+        head.size() + std::string_view("false").size() + beforePayload.size() + end.size();
+    // Room is always kept for the marker, so that a cut payload can carry it. The marker
+    // needs no escaping.
+    const std::size_t reserved = fixed + truncationMarker.size();
+    const std::size_t budget = maximumLineBytes > reserved ? maximumLineBytes - reserved : 0;
+
+    std::string escaped;
+    escaped.reserve(std::min(payload.size() + 64, budget));
+    const bool truncated = escape(payload, escaped, budget) < payload.size() || inputTruncated;
+    if (truncated) {
+        escaped.append(truncationMarker);
+    }
+
     std::string line;
-    line.reserve(payload.size() + channel.size() + 128);
-    line.append(R"({"v":1,"event":")");
-    escape(channel, line);
-    line.append(R"(","receivedAt":)");
-    appendDecimal(line, seconds);
-    line.push_back('.');
-    line.append(paddedMicroseconds(microseconds));
-    line.append(R"(,"pid":)");
-    appendDecimal(line, pid);
-    line.append(R"(,"bridgeVersion":"1","truncated":)");
+    line.reserve(fixed + escaped.size());
+    line.append(head);
     line.append(truncated ? "true" : "false");
-    line.append(R"(,"payload":")");
-    escape(payload, line);
-    line.append("\"}\n");
+    line.append(beforePayload);
+    line.append(escaped);
+    line.append(end);
     return line;
 }
 

@@ -9,6 +9,7 @@
 
 #include "SocketClient.hpp"
 #include "SpoolWriter.hpp"
+#include "SupportFolder.hpp"
 
 namespace morvane {
 namespace {
@@ -59,6 +60,11 @@ void doctor()
     report += "spool: " + *folder + "\n";
     report += "spool files: " + std::to_string(files.size()) + "\n";
     report += "spool bytes: " + std::to_string(bytes) + "\n";
+    const auto setAside = SupportFolder::joined(*folder, std::string(SpoolWriter::setAsideName));
+    if (struct stat status = {}; ::lstat(setAside.c_str(), &status) == 0) {
+        report += "set aside: " + setAside + "\n";
+        report += "set-aside bytes: " + std::to_string(status.st_size) + "\n";
+    }
     print(report);
 }
 

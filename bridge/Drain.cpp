@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BridgeLine.hpp"
 #include "SocketClient.hpp"
 #include "SpoolFile.hpp"
 #include "SpoolWriter.hpp"
@@ -27,7 +28,7 @@ constexpr std::int64_t pieceDeadlineMilliseconds = 5000;
 
 // The application reads at most 4 MiB from one connection; a larger file goes over several
 // connections, split at line ends, or it would be cut and sent again by every drain.
-constexpr std::size_t pieceBytes = 4 * 1024 * 1024 - 64 * 1024;
+constexpr std::size_t pieceBytes = BridgeLine::maximumLineBytes;
 
 constexpr std::string_view claimSuffix = ".claim";
 constexpr int putBackAttempts = 8;
@@ -81,11 +82,38 @@ bool moveIfFree(const std::string &from, const std::string &to)
     return true;
 }
 
-// Returns a claimed file to the spool under its day name. Hooks may have started a new file of
-// that day meanwhile; then the claimed lines go in front of the new ones, under the new file's
-// lock, so the application still reads every line in the order it was spooled.
-bool putBack(int claimed, const std::string &claim, const std::string &original)
+std::string temporaryPath(const std::string &original)
 {
+    return original + "." + std::to_string(::getpid()) + ".tmp";
+}
+
+// Replaces `path` with a file holding `bytes`, all at once.
+bool replaceWith(const std::string &path, std::string_view first, std::string_view second)
+{
+    const auto temporary = temporaryPath(path);
+    FileDescriptor file(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const bool written = file.isOpen() && SpoolFile::writeAll(file.get(), first) &&
+                         SpoolFile::writeAll(file.get(), second) && ::fsync(file.get()) == 0;
+    file.reset();
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Returns the lines of a claimed file that were not delivered (`remaining`, all of the claim's
+// content unless `shortened`) to the spool under its day name. Hooks may have started a new
+// file of that day meanwhile; then the claimed lines go in front of the new ones, under the
+// new file's lock, so the application still reads every line in the order it was spooled.
+bool putBack(const std::string &claim, const std::string &original, std::string_view remaining,
+             bool shortened)
+{
+    // What was delivered leaves the claim first, so that it is never delivered again.
+    if (shortened && !replaceWith(claim, remaining, {})) {
+        return false;
+    }
     for (int attempt = 0; attempt < putBackAttempts; ++attempt) {
         if (moveIfFree(claim, original)) {
             return true;
@@ -97,20 +125,11 @@ bool putBack(int claimed, const std::string &claim, const std::string &original)
         if (current.outcome == SpoolFile::LockOutcome::moved) {
             continue;
         }
-        std::string older;
         std::string newer;
         if (current.outcome != SpoolFile::LockOutcome::locked ||
-            !SpoolFile::readAll(claimed, older) || !SpoolFile::readAll(current.file.get(), newer)) {
-            return false;
-        }
-        const auto temporary = original + "." + std::to_string(::getpid()) + ".tmp";
-        FileDescriptor merged(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-        const bool written = merged.isOpen() && SpoolFile::writeAll(merged.get(), older) &&
-                             SpoolFile::writeAll(merged.get(), newer) && ::fsync(merged.get()) == 0;
-        merged.reset();
-        if (!written || ::rename(temporary.c_str(), original.c_str()) != 0) {
-            ::unlink(temporary.c_str());
+            !SpoolFile::ownedPrivately(current.file.get(), current.status) ||
+            !SpoolFile::readAll(current.file.get(), newer) ||
+            !replaceWith(original, remaining, newer)) {
             return false;
         }
         ::unlink(claim.c_str());
@@ -119,34 +138,62 @@ bool putBack(int claimed, const std::string &claim, const std::string &original)
     return false;
 }
 
-bool sendInPieces(std::string_view content, const std::string &socketPath)
+// A line the application can never take (longer than one connection may carry, written by
+// an older bridge or by hand) is kept beside the spool for the user, instead of failing
+// every drain.
+bool setAside(std::string_view line, const std::string &folder)
 {
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.size();
-        if (end - start > pieceBytes) {
-            const auto lastBreak = content.rfind('\n', start + pieceBytes - 1);
-            if (lastBreak != std::string_view::npos && lastBreak >= start) {
-                end = lastBreak + 1;
-            } else {
-                // One line longer than a piece travels alone.
-                const auto nextBreak = content.find('\n', start + pieceBytes);
-                end = nextBreak == std::string_view::npos ? content.size() : nextBreak + 1;
-            }
+    const auto path = SupportFolder::joined(folder, std::string(SpoolWriter::setAsideName));
+    for (int attempt = 0; attempt < putBackAttempts; ++attempt) {
+        auto locked = SpoolFile::openLocked(path, O_WRONLY | O_APPEND | O_CREAT);
+        if (locked.outcome == SpoolFile::LockOutcome::moved) {
+            continue;
         }
-        if (!SocketClient::send(content.substr(start, end - start), socketPath,
-                                Deadline::fromNow(pieceDeadlineMilliseconds))) {
-            return false;
-        }
-        start = end;
+        return locked.outcome == SpoolFile::LockOutcome::locked &&
+               SpoolFile::ownedPrivately(locked.file.get(), locked.status) &&
+               SpoolFile::writeAll(locked.file.get(), line);
     }
-    return true;
+    return false;
 }
 
-void drainFile(const std::string &path, const std::string &socketPath)
+// Sends the lines of `content` over as few connections as the listener's limit allows and
+// sets aside each line above it. Returns how many leading bytes were dealt with: all of them,
+// or up to the piece that could not be sent.
+std::size_t deliver(std::string_view content, const std::string &socketPath,
+                    const std::string &folder)
+{
+    const auto lineEnd = [&](std::size_t start) {
+        const auto lineFeed = content.find('\n', start);
+        return lineFeed == std::string_view::npos ? content.size() : lineFeed + 1;
+    };
+    std::size_t done = 0;
+    while (done < content.size()) {
+        std::size_t end = lineEnd(done);
+        if (end - done > pieceBytes) {
+            if (!setAside(content.substr(done, end - done), folder)) {
+                return done;
+            }
+            done = end;
+            continue;
+        }
+        for (std::size_t next;
+             end < content.size() && (next = lineEnd(end)) - done <= pieceBytes;) {
+            end = next;
+        }
+        if (!SocketClient::send(content.substr(done, end - done), socketPath,
+                                Deadline::fromNow(pieceDeadlineMilliseconds))) {
+            return done;
+        }
+        done = end;
+    }
+    return done;
+}
+
+void drainFile(const std::string &path, const std::string &folder, const std::string &socketPath)
 {
     auto locked = SpoolFile::openLocked(path, O_RDWR);
-    if (locked.outcome != SpoolFile::LockOutcome::locked) {
+    if (locked.outcome != SpoolFile::LockOutcome::locked ||
+        !SpoolFile::ownedPrivately(locked.file.get(), locked.status)) {
         return;
     }
     if (locked.status.st_size == 0) {
@@ -165,10 +212,16 @@ void drainFile(const std::string &path, const std::string &socketPath)
     ::flock(locked.file.get(), LOCK_UN);
 
     std::string content;
-    if (SpoolFile::readAll(locked.file.get(), content) && sendInPieces(content, socketPath)) {
+    if (!SpoolFile::readAll(locked.file.get(), content)) {
+        // Without its content the claim cannot be merged; a later drain returns it otherwise.
+        moveIfFree(claim, path);
+        return;
+    }
+    const std::size_t done = deliver(content, socketPath, folder);
+    if (done == content.size()) {
         ::unlink(claim.c_str());
     } else {
-        putBack(locked.file.get(), claim, path);
+        putBack(claim, path, std::string_view(content).substr(done), done > 0);
     }
 }
 
@@ -209,8 +262,11 @@ void recoverAbandonedClaims(const std::string &folder)
     for (const auto &[claim, original] : abandoned) {
         // The lock and the check keep two drains from putting the same claim back twice.
         auto locked = SpoolFile::openLocked(claim, O_RDWR);
-        if (locked.outcome == SpoolFile::LockOutcome::locked) {
-            putBack(locked.file.get(), claim, original);
+        std::string content;
+        if (locked.outcome == SpoolFile::LockOutcome::locked &&
+            SpoolFile::ownedPrivately(locked.file.get(), locked.status) &&
+            SpoolFile::readAll(locked.file.get(), content)) {
+            putBack(claim, original, content, false);
         }
     }
 }
@@ -232,7 +288,7 @@ void drain()
         if (terminationRequested(termination)) {
             break;
         }
-        drainFile(path, *socketPath);
+        drainFile(path, *folder, *socketPath);
     }
 }
 

@@ -30,6 +30,22 @@ LockedFile openLocked(const std::string &path, int flags)
     return result;
 }
 
+bool ownedPrivately(int fd, const struct stat &status)
+{
+    if (status.st_uid != ::geteuid()) {
+        return false;
+    }
+    return (status.st_mode & 077) == 0 || ::fchmod(fd, status.st_mode & 07700) == 0;
+}
+
+bool ownedPrivateFolder(const std::string &folder)
+{
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat status = {};
+    return directory.isOpen() && ::fstat(directory.get(), &status) == 0 &&
+           S_ISDIR(status.st_mode) && ownedPrivately(directory.get(), status);
+}
+
 bool namesFile(const std::string &path, int fd)
 {
     struct stat named = {};

@@ -26,6 +26,15 @@ struct LockedFile {
 // waited, so the lock counts only when the path still names the same regular file.
 LockedFile openLocked(const std::string &path, int flags);
 
+// Whether this user owns the file open as `fd`, whose status is `status`. In a folder others
+// could write to, a file of another user may hold planted lines or read ours. A file this
+// user owns is made private (0600) when it was found looser.
+bool ownedPrivately(int fd, const struct stat &status);
+
+// Whether `folder` (followed when a link) is a folder this user owns, made private (0700)
+// when it was found looser.
+bool ownedPrivateFolder(const std::string &folder);
+
 // Whether `path` (not followed when it is a symbolic link) names the file open as `fd`.
 bool namesFile(const std::string &path, int fd);
 

@@ -106,7 +106,7 @@ std::string fileName(std::int64_t secondsSinceEpoch)
 
 bool append(std::string_view line, const std::string &folder, std::int64_t seconds)
 {
-    if (!makeDirectories(folder)) {
+    if (!makeDirectories(folder) || !SpoolFile::ownedPrivateFolder(folder)) {
         return false;
     }
     const auto path = SupportFolder::joined(folder, fileName(seconds));
@@ -114,7 +114,8 @@ bool append(std::string_view line, const std::string &folder, std::int64_t secon
         auto locked = SpoolFile::openLocked(path, O_WRONLY | O_APPEND | O_CREAT);
         switch (locked.outcome) {
         case SpoolFile::LockOutcome::locked:
-            return writeLine(locked, line);
+            return SpoolFile::ownedPrivately(locked.file.get(), locked.status) &&
+                   writeLine(locked, line);
         case SpoolFile::LockOutcome::moved:
             continue;
         case SpoolFile::LockOutcome::failed:

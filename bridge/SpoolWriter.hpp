@@ -8,6 +8,10 @@
 
 namespace morvane::SpoolWriter {
 
+// The file in the spool folder that keeps the lines a drain could never deliver. Its name is
+// no spool file's, so no drain reads it.
+inline constexpr std::string_view setAsideName = "set-aside.jsonl";
+
 // MORVANE_BRIDGE_SPOOL when set to an absolute path, else `spool` in the support folder.
 std::optional<std::string> defaultDirectory();
 

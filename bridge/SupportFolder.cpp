@@ -27,7 +27,9 @@ std::optional<std::string> path()
     if (auto dataHome = environmentValue("XDG_DATA_HOME"); dataHome && dataHome->front() == '/') {
         return joined(*dataHome, "Morvane");
     }
-    if (auto home = environmentValue("HOME")) {
+    // Claude Code runs the bridge in the project folder: a relative HOME would put the
+    // support folder inside the project.
+    if (auto home = environmentValue("HOME"); home && home->front() == '/') {
         return joined(*home, ".local/share/Morvane");
     }
     return std::nullopt;

@@ -13,7 +13,8 @@ std::optional<std::string> environmentValue(const char *name);
 std::optional<std::string> overridePath(const char *name);
 
 // The application's support folder by the application's own rule: $XDG_DATA_HOME/Morvane
-// when XDG_DATA_HOME is absolute, else $HOME/.local/share/Morvane; none without either.
+// when XDG_DATA_HOME is absolute, else $HOME/.local/share/Morvane when HOME is absolute;
+// none without either.
 std::optional<std::string> path();
 
 // `folder` and `name` joined with one slash, as a path library would join them.

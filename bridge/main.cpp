@@ -1,6 +1,8 @@
 // morvane-bridge: forwards one Claude Code hook or status-line payload to Morvane.
+#include <poll.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +22,14 @@
 namespace morvane {
 namespace {
 
-// The whole forward run, reading included, must end within this time: Claude Code waits for it.
+// How long the run waits for a standard input that sends nothing, and how long it gives the
+// listener to take the line: Claude Code waits for the hook.
 int budgetMilliseconds = 50;
+
+// How long a run whose standard input has ended may take to get its line into the spool
+// (waiting for a lock a drain or other hooks hold on a busy machine), and how long reading
+// a standard input that keeps trickling may take. Either way the run cannot hang.
+constexpr unsigned boundSeconds = 2;
 
 struct StandardInput {
     std::string payload;
@@ -42,34 +50,64 @@ void handleAlarm(int)
     ::_exit(0);
 }
 
-// Everything past the cap is read and dropped, so the writer is never left blocked on a full
-// pipe.
-StandardInput readStandardInput(std::size_t cap)
+void armAlarm(unsigned seconds)
+{
+    itimerval timer = {};
+    timer.it_value.tv_sec = seconds;
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+std::int64_t monotonicMilliseconds()
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// None when standard input stayed silent, neither sending nor ending, for the whole budget.
+// A slow writer that keeps sending is read to its end. Reading stops one byte past the cap:
+// the rest is never read, so a huge input costs no time.
+std::optional<StandardInput> readStandardInput(std::size_t cap)
 {
     StandardInput input;
     input.payload.reserve(8192);
-    char buffer[65536];
+    std::int64_t lastProgress = monotonicMilliseconds();
     for (;;) {
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        const auto silent = monotonicMilliseconds() - lastProgress;
+        pollfd entry{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(
+            &entry, 1, static_cast<int>(std::max<std::int64_t>(budgetMilliseconds - silent, 0)));
+        if (ready == 0) {
+            return std::nullopt;
+        }
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (ready < 0) {
+            continue;
+        }
+        const std::size_t size = input.payload.size();
+        const std::size_t wanted = std::min<std::size_t>(65536, cap + 1 - size);
+        input.payload.resize(size + wanted);
+        const ssize_t count = ::read(STDIN_FILENO, input.payload.data() + size, wanted);
+        input.payload.resize(size + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
         if (count == 0) {
             break;
         }
         if (count < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
             break;
         }
-        if (input.truncated) {
-            continue;
-        }
-        const std::size_t room = cap - input.payload.size();
-        const auto size = static_cast<std::size_t>(count);
-        if (size <= room) {
-            input.payload.append(buffer, size);
-        } else {
-            input.payload.append(buffer, room);
+        lastProgress = monotonicMilliseconds();
+        if (input.payload.size() > cap) {
+            input.payload.resize(cap);
             input.truncated = true;
+            // A writer still sending is let go at once instead of blocking on a full pipe
+            // while the line is delivered.
+            ::close(STDIN_FILENO);
+            break;
         }
     }
     return input;
@@ -88,20 +126,18 @@ void forward(std::string_view channel)
     ::sigaddset(&alarm, SIGALRM);
     ::sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
 
-    itimerval timer = {};
-    timer.it_value.tv_sec = budgetMilliseconds / 1000;
-    timer.it_value.tv_usec = (budgetMilliseconds % 1000) * 1000;
-    ::setitimer(ITIMER_REAL, &timer, nullptr);
-
-    const auto deadline = Deadline::fromNow(budgetMilliseconds);
-    auto input = readStandardInput(BridgeLine::payloadCap);
-    if (input.truncated) {
-        input.payload.append(BridgeLine::truncationMarker);
+    armAlarm(boundSeconds);
+    const auto input = readStandardInput(BridgeLine::payloadCap);
+    if (!input) {
+        return;
     }
+    // From here on the line is always written somewhere: the bound restarts for delivery.
+    armAlarm(boundSeconds);
+    const auto deadline = Deadline::fromNow(budgetMilliseconds);
     timeval now = {};
     ::gettimeofday(&now, nullptr);
     const auto line = BridgeLine::make(channel, now.tv_sec, now.tv_usec, ::getpid(),
-                                       input.truncated, input.payload);
+                                       input->truncated, input->payload);
 
     if (const auto socketPath = SocketClient::defaultPath()) {
         if (SocketClient::send(line, *socketPath, deadline)) {

@@ -25,8 +25,58 @@ TEST(BridgeLine, MatchesTheListenersFormatByteForByte)
               "\n");
     EXPECT_EQ(BridgeLine::make("", 0, 0, -1, true, ""),
               R"({"v":1,"event":"","receivedAt":0.000000,"pid":-1,)"
-              R"("bridgeVersion":"1","truncated":true,"payload":""})"
-              "\n");
+              R"("bridgeVersion":"1","truncated":true,"payload":")" +
+                  std::string(BridgeLine::truncationMarker) + "\"}\n");
+}
+
+// The listener takes at most 4 MiB of a connection: escaping must not make a line longer.
+TEST(BridgeLine, CutsThePayloadWhereItsEscapedFormWouldNotFit)
+{
+    const auto marker = std::string(BridgeLine::truncationMarker);
+    const struct {
+        const char *name;
+        std::string payload;
+        bool truncated;
+        std::size_t escapeWidth; // of every payload byte
+    } cases[] = {
+        {"a cap of control bytes", std::string(BridgeLine::payloadCap, '\x01'), true, 6},
+        {"a cap of quotation marks", std::string(BridgeLine::payloadCap, '"'), false, 2},
+        {"a cap of plain bytes", std::string(BridgeLine::payloadCap, 'p'), false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto line = BridgeLine::make("hook", 1, 2, 3, false, c.payload);
+        EXPECT_LE(line.size(), BridgeLine::maximumLineBytes);
+        EXPECT_EQ(line.find(R"("truncated":true)") != std::string::npos, c.truncated);
+        const auto start = line.find(R"("payload":")") + 11;
+        auto payload = line.substr(start, line.size() - start - 3);
+        ASSERT_TRUE(line.ends_with("\"}\n"));
+        if (c.truncated) {
+            ASSERT_TRUE(payload.ends_with(marker));
+            payload.resize(payload.size() - marker.size());
+            EXPECT_GE(payload.size() + 6 + marker.size() + start + 3, BridgeLine::maximumLineBytes)
+                << "cut with room left";
+        }
+        EXPECT_EQ(payload.size() % c.escapeWidth, 0u) << "an escape was cut";
+        std::string expected;
+        BridgeLine::escape(std::string_view(c.payload).substr(0, payload.size() / c.escapeWidth),
+                           expected);
+        EXPECT_TRUE(payload == expected);
+    }
+
+    std::string out = "ab";
+    EXPECT_EQ(BridgeLine::escape("cd\x01"
+                                 "e",
+                                 out, 9),
+              2u)
+        << out;
+    EXPECT_EQ(out, "abcd");
+    EXPECT_EQ(BridgeLine::escape("\x01"
+                                 "e\n",
+                                 out, 12),
+              2u)
+        << out;
+    EXPECT_EQ(out, "abcd\\u0001e");
 }
 
 TEST(BridgeLine, EscapesBytesNotCharacters)
@@ -117,39 +167,69 @@ TEST(BridgeRun, DeliversStandardInputAsOneExactLine)
     }
 }
 
+// Where the line of one run went: whole at the listener, else in the spool (a listener that
+// is slow to take a large line within the run's limit leaves it to the spool).
+std::string deliveredLine(const FakeListener &listener, const BridgeHome &home)
+{
+    listener.waitForConnections(1, std::chrono::seconds(2));
+    const auto received = listener.connections();
+    if (!received.empty() && received.front().ends_with('\n')) {
+        return received.front();
+    }
+    const auto files = names(home.spoolFolder());
+    return files.size() == 1 ? readFile(home.spoolFolder() / files.front()) : std::string();
+}
+
+// Reading stops one byte past the cap, and the payload is cut again where its escaped form
+// would pass the listener's limit; either way the line arrives, marked.
 TEST(BridgeRun, CutsStandardInputAtTheCapAndMarksIt)
 {
     const std::size_t cap = BridgeLine::payloadCap;
-    const struct {
-        std::size_t size;
-        bool truncated;
-    } cases[] = {{0, false}, {cap, false}, {cap + 1, true}, {2000000, true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.size);
-        std::string input(c.size, '\0');
+    const auto letters = [](std::size_t size) {
+        std::string input(size, '\0');
         for (std::size_t i = 0; i < input.size(); ++i) {
             input[i] = static_cast<char>('a' + i % 26);
         }
+        return input;
+    };
+    const struct {
+        const char *name;
+        std::string input;
+        bool truncated;
+        std::size_t payloadBytes; // of the escaped payload, without the marker
+    } cases[] = {
+        {"empty", "", false, 0},
+        {"exactly the cap", letters(cap), false, cap},
+        {"one byte past the cap", letters(cap + 1), true, cap},
+        {"100 MB", letters(100 * 1000 * 1000), true, cap},
+        {"a cap of control bytes", std::string(cap, '\x1f'), true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         BridgeHome home;
         FakeListener listener(home.socketPath());
-        // Moving 2 MB through pipes and a socket fits the 50 ms budget easily, but a starved
-        // machine can still end a run by its timer, losing the line or its end as designed;
-        // try again then.
-        std::string line;
-        for (int attempt = 0; attempt < 3 && !line.ends_with('\n'); ++attempt) {
-            const auto received = listener.connections().size();
-            const auto result =
-                runBridge(bridgeRun({"--event", "hook"}, home.environment(), input));
-            EXPECT_EQ(result.exitStatus, 0);
-            if (listener.waitForConnections(received + 1, std::chrono::milliseconds(500))) {
-                line = listener.connections().back();
-            }
+        const auto result = runBridge(bridgeRun({"--event", "hook"}, home.environment(), c.input));
+        EXPECT_TRUE(result.exitedNormally);
+        EXPECT_EQ(result.exitStatus, 0);
+
+        const auto line = deliveredLine(listener, home);
+        ASSERT_TRUE(line.ends_with("\"}\n"))
+            << line.substr(0, 100) << " elapsed " << result.elapsed.count() << " connections "
+            << listener.connections().size() << " spool " << names(home.spoolFolder()).size();
+        EXPECT_LE(line.size(), BridgeLine::maximumLineBytes);
+        const auto parts = lineParts(line);
+        const auto marker = c.truncated ? std::string(BridgeLine::truncationMarker) : "";
+        if (c.payloadBytes > 0 || !c.truncated) {
+            EXPECT_TRUE(line == expectedLine("hook", parts, c.truncated,
+                                             c.input.substr(0, c.payloadBytes) + marker))
+                << line.substr(0, 160);
+        } else {
+            const auto start = line.find(R"("payload":")") + 11;
+            const auto payload = line.substr(start, line.size() - start - 3);
+            EXPECT_TRUE(line.starts_with(expectedLine("hook", parts, true, "").substr(0, start)));
+            EXPECT_TRUE(payload.ends_with("\\u001f" + marker)) << payload.substr(0, 40);
+            EXPECT_EQ((payload.size() - marker.size()) % 6, 0u);
         }
-        const auto expectedPayload =
-            c.truncated ? input.substr(0, cap) + std::string(BridgeLine::truncationMarker) : input;
-        EXPECT_TRUE(line == expectedLine("hook", lineParts(line), c.truncated, expectedPayload))
-            << line.substr(0, 160) << " ... "
-            << line.substr(line.size() - std::min<std::size_t>(line.size(), 60));
     }
 }
 

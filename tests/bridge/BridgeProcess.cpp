@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 namespace morvane::test {
 namespace {
@@ -18,7 +20,7 @@ const bool pipeSignalIgnored = [] {
     return true;
 }();
 
-void writeAll(int fd, const std::string &bytes)
+void writeAll(int fd, std::string_view bytes)
 {
     std::size_t offset = 0;
     while (offset < bytes.size()) {
@@ -33,7 +35,8 @@ void writeAll(int fd, const std::string &bytes)
 
 } // namespace
 
-BridgeProcess::BridgeProcess(const BridgeRun &run) : m_keepInputOpen(run.keepInputOpen)
+BridgeProcess::BridgeProcess(const BridgeRun &run)
+    : m_keepInputOpen(run.keepInputOpen), m_inputBytes(run.input)
 {
     (void)pipeSignalIgnored;
     std::vector<std::string> texts{MORVANE_BRIDGE_BINARY};
@@ -67,7 +70,14 @@ BridgeProcess::BridgeProcess(const BridgeRun &run) : m_keepInputOpen(run.keepInp
     m_pid = ::fork();
     if (m_pid == 0) {
         // Only async-signal-safe calls between fork and exec.
-        ::dup2(input[0], STDIN_FILENO);
+        if (run.inputFile.empty()) {
+            ::dup2(input[0], STDIN_FILENO);
+        } else {
+            const int file = ::open(run.inputFile.c_str(), O_RDONLY);
+            if (file < 0 || ::dup2(file, STDIN_FILENO) < 0) {
+                ::_exit(126);
+            }
+        }
         ::dup2(output[1], STDOUT_FILENO);
         ::dup2(errors[1], STDERR_FILENO);
         if (!run.workingDirectory.empty() && ::chdir(run.workingDirectory.c_str()) != 0) {
@@ -98,8 +108,16 @@ BridgeProcess::BridgeProcess(const BridgeRun &run) : m_keepInputOpen(run.keepInp
     m_input = input[1];
     m_output = output[0];
     m_errors = errors[0];
-    m_writer = std::thread([this, bytes = run.input] {
-        writeAll(m_input, bytes);
+    // The input was copied before the fork: a large copy here would delay the first byte.
+    m_writer = std::thread([this, piece = run.inputPieceBytes, pause = run.inputPause] {
+        const std::string_view all(m_inputBytes);
+        const std::size_t step = piece == 0 ? all.size() : piece;
+        for (std::size_t at = 0; at < all.size(); at += step) {
+            writeAll(m_input, all.substr(at, step));
+            if (pause.count() > 0) {
+                std::this_thread::sleep_for(pause);
+            }
+        }
         if (!m_keepInputOpen) {
             ::close(m_input);
             m_input = -1;

@@ -19,6 +19,10 @@ struct BridgeRun {
     std::vector<std::pair<std::string, std::string>> environment;
     std::string input;
     bool keepInputOpen = false; // standard input stays open, without data, until the run ends
+    // A slow writer: the input goes in pieces of this size with a pause after each.
+    std::size_t inputPieceBytes = 0;
+    std::chrono::milliseconds inputPause{0};
+    std::string inputFile; // when set, standard input is this file instead of `input`
     std::optional<rlim_t> fileSizeLimit;
     bool alarmBlocked = false; // the run inherits a signal mask that blocks SIGALRM
     std::string workingDirectory;
@@ -61,6 +65,7 @@ private:
     int m_output = -1;
     int m_errors = -1;
     bool m_keepInputOpen = false;
+    std::string m_inputBytes;
     std::thread m_writer;
     std::chrono::steady_clock::time_point m_started;
     std::optional<BridgeResult> m_result;

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "SpoolWriter.hpp"
 #include "support/TempDir.hpp"
 
 namespace morvane::test {
@@ -91,6 +97,46 @@ inline std::string expectedLine(const std::string &event, const LineParts &parts
     return R"({"v":1,"event":")" + event + R"(","receivedAt":)" + parts.receivedAt + R"(,"pid":)" +
            parts.pid + R"(,"bridgeVersion":"1","truncated":)" + (truncated ? "true" : "false") +
            R"(,"payload":")" + payload + "\"}\n";
+}
+
+// Today's spool file name in UTC, the zone every test run of the bridge gets.
+inline std::string todaysSpoolFileName()
+{
+    const char *zone = std::getenv("TZ");
+    const std::optional<std::string> previous =
+        zone ? std::optional<std::string>(zone) : std::nullopt;
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    auto name = SpoolWriter::fileName(std::time(nullptr));
+    previous ? ::setenv("TZ", previous->c_str(), 1) : ::unsetenv("TZ");
+    ::tzset();
+    return name;
+}
+
+// Whether `pid` waits in /proc/locks for a lock someone else holds.
+inline bool waitsForLock(pid_t pid)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    const auto owner = " " + std::to_string(pid) + " ";
+    while (std::getline(locks, line)) {
+        if (line.find("->") != std::string::npos && line.find(owner) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+inline bool waitUntilWaitingForLock(pid_t pid, std::chrono::milliseconds limit)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!waitsForLock(pid)) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 } // namespace morvane::test

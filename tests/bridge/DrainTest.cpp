@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BridgeLine.hpp"
 #include "BridgeProcess.hpp"
 #include "BridgeTestSupport.hpp"
 #include "FakeListener.hpp"
@@ -114,26 +115,13 @@ TEST(Drain, SplitsALargeFileAtLineEndsAcrossConnections)
     EXPECT_TRUE(names(home.spoolFolder()).empty());
 }
 
-std::string todaysFileName()
-{
-    const char *zone = std::getenv("TZ");
-    const std::optional<std::string> previous =
-        zone ? std::optional<std::string>(zone) : std::nullopt;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    auto name = SpoolWriter::fileName(std::time(nullptr));
-    previous ? ::setenv("TZ", previous->c_str(), 1) : ::unsetenv("TZ");
-    ::tzset();
-    return name;
-}
-
 // A drain holds no lock while it sends: a hook that fires meanwhile starts a fresh file at
 // once, and a send that then fails puts the claimed lines back in front of the fresh ones.
 TEST(Drain, HooksSpoolWhileItSendsAndAFailedFileGoesBackFirst)
 {
     BridgeHome home;
     const auto spool = home.root() / "spool";
-    const auto file = spool / todaysFileName();
+    const auto file = spool / todaysSpoolFileName();
     std::string old;
     for (int i = 0; old.size() < 2u * 1024 * 1024; ++i) {
         old += "old " + std::to_string(i) + "\n";
@@ -159,33 +147,8 @@ TEST(Drain, HooksSpoolWhileItSendsAndAFailedFileGoesBackFirst)
 
     listener.release();
     EXPECT_EQ(drain.wait().exitStatus, 0);
-    EXPECT_EQ(names(spool), std::vector<std::string>{todaysFileName()});
+    EXPECT_EQ(names(spool), std::vector<std::string>{todaysSpoolFileName()});
     EXPECT_TRUE(readFile(file) == old + fresh);
-}
-
-bool waitsForLock(pid_t pid)
-{
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    const auto owner = " " + std::to_string(pid) + " ";
-    while (std::getline(locks, line)) {
-        if (line.find("->") != std::string::npos && line.find(owner) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool waitUntilWaitingForLock(pid_t pid)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
-    while (!waitsForLock(pid)) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
 }
 
 // An appender that opened the day's file just before a drain claimed it waits for the same
@@ -195,7 +158,7 @@ TEST(Drain, LetsGoOfTheLockBeforeSending)
 {
     BridgeHome home;
     const auto spool = home.root() / "spool";
-    const auto file = spool / todaysFileName();
+    const auto file = spool / todaysSpoolFileName();
     writeFile(file, std::string(1024 * 1024, 'o') + "\n");
     const auto socket = (home.root() / "stall.sock").string();
     FakeListener listener(socket, FakeListener::Mode::stall);
@@ -207,15 +170,15 @@ TEST(Drain, LetsGoOfTheLockBeforeSending)
     const int held = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     BridgeProcess drain(bridgeRun({"--drain"}, drainEnvironment));
-    ASSERT_TRUE(waitUntilWaitingForLock(drain.pid()));
+    ASSERT_TRUE(waitUntilWaitingForLock(drain.pid(), std::chrono::seconds(10)));
     BridgeProcess hook(bridgeRun({"--event", "hook"}, environment, "waiting"));
-    ASSERT_TRUE(waitUntilWaitingForLock(hook.pid()));
+    ASSERT_TRUE(waitUntilWaitingForLock(hook.pid(), std::chrono::seconds(10)));
     ::close(held);
 
     EXPECT_EQ(hook.wait().exitStatus, 0);
     listener.release();
     EXPECT_EQ(drain.wait().exitStatus, 0);
-    EXPECT_EQ(names(spool), std::vector<std::string>{todaysFileName()});
+    EXPECT_EQ(names(spool), std::vector<std::string>{todaysSpoolFileName()});
     EXPECT_NE(readFile(file).find(R"("payload":"waiting"})"
                                   "\n"),
               std::string::npos);
@@ -239,6 +202,75 @@ TEST(Drain, ReturnsTheClaimsOfADrainThatDiedAndSendsThem)
     ASSERT_TRUE(listener.waitForConnections(2));
     EXPECT_EQ(listener.connections(), (std::vector<std::string>{"lonely\n", "claimed\nnewer\n"}));
     EXPECT_EQ(names(spool), std::vector<std::string>{"2026-01-03.ndjson." + livePid + ".claim"});
+}
+
+// A line longer than one connection may carry can never be delivered: it is kept aside, and
+// the lines after it still go.
+TEST(Drain, SetsAsideALineItCanNeverSendAndSendsTheRest)
+{
+    BridgeHome home;
+    const auto spool = home.spoolFolder();
+    const std::string huge(BridgeLine::maximumLineBytes + 1, 'h');
+    writeFile(spool / "2026-01-01.ndjson", "before\n" + huge + "\nafter\n");
+    writeFile(spool / "2026-01-02.ndjson", "next\n");
+    FakeListener listener(home.socketPath());
+
+    EXPECT_EQ(runBridge(bridgeRun({"--drain"}, home.environment())).exitStatus, 0);
+    ASSERT_TRUE(listener.waitForConnections(3));
+    EXPECT_EQ(listener.connections(), (std::vector<std::string>{"before\n", "after\n", "next\n"}));
+    const auto setAside = spool / std::string(SpoolWriter::setAsideName);
+    EXPECT_EQ(names(spool), std::vector<std::string>{setAside.filename().string()});
+    EXPECT_TRUE(readFile(setAside) == huge + "\n");
+    EXPECT_EQ(permissions(setAside), 0600u);
+
+    const auto doctor = runBridge(bridgeRun({"--doctor"}, home.environment())).output;
+    EXPECT_NE(doctor.find("spool files: 0\nspool bytes: 0\nset aside: " + setAside.string() +
+                          "\nset-aside bytes: " + std::to_string(huge.size() + 1) + "\n"),
+              std::string::npos)
+        << doctor;
+}
+
+// The listener stops after the first connection of a file that needs several: what it took is
+// not sent again, and the rest waits in the spool.
+TEST(Drain, PutsBackOnlyWhatWasNotDelivered)
+{
+    BridgeHome home;
+    const auto file = home.spoolFolder() / "2026-01-01.ndjson";
+    std::string content;
+    for (int i = 0; i < 100; ++i) {
+        content += std::to_string(i) + ":" + std::string(100000, 'p') + "\n";
+    }
+    writeFile(file, content);
+    FakeListener listener(home.socketPath(), FakeListener::Mode::once);
+
+    EXPECT_EQ(runBridge(bridgeRun({"--drain"}, home.environment())).exitStatus, 0);
+    ASSERT_TRUE(listener.waitForConnections(1));
+    const auto delivered = listener.connections().front();
+    ASSERT_FALSE(delivered.empty());
+    ASSERT_LT(delivered.size(), content.size());
+    EXPECT_TRUE(content.starts_with(delivered));
+    EXPECT_EQ(names(home.spoolFolder()), std::vector<std::string>{file.filename().string()});
+    EXPECT_TRUE(readFile(file) == content.substr(delivered.size()));
+}
+
+// Another user could plant lines in a loosened spool folder; a drain passes on only the files
+// this user owns.
+TEST(Drain, SkipsFilesOfAnotherUser)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a file of another user needs root to make";
+    }
+    BridgeHome home;
+    const auto spool = home.spoolFolder();
+    writeFile(spool / "2026-01-01.ndjson", "planted\n");
+    writeFile(spool / "2026-01-02.ndjson", "mine\n");
+    ASSERT_EQ(::chown((spool / "2026-01-01.ndjson").c_str(), 65534, 65534), 0);
+    FakeListener listener(home.socketPath());
+
+    EXPECT_EQ(runBridge(bridgeRun({"--drain"}, home.environment())).exitStatus, 0);
+    ASSERT_TRUE(listener.waitForConnections(1));
+    EXPECT_EQ(listener.connections(), std::vector<std::string>{"mine\n"});
+    EXPECT_EQ(names(spool), std::vector<std::string>{"2026-01-01.ndjson"});
 }
 
 TEST(Doctor, ReportsWhereTheSocketAndTheSpoolAre)

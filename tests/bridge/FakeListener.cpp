@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace morvane::test {
 namespace {
@@ -52,7 +53,9 @@ FakeListener::~FakeListener()
     ::close(m_stop[1]);
     m_thread.join();
     ::close(m_stop[0]);
-    ::close(m_socket);
+    if (m_socket >= 0) {
+        ::close(m_socket);
+    }
     ::unlink(m_path.c_str());
 }
 
@@ -102,8 +105,14 @@ void FakeListener::run()
         {
             std::lock_guard lock(m_mutex);
             m_connections.push_back(std::move(bytes));
+            if (m_mode == Mode::once) {
+                ::close(std::exchange(m_socket, -1));
+            }
         }
         m_changed.notify_all();
+        if (m_mode == Mode::once) {
+            return;
+        }
     }
 }
 

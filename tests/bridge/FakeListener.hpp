@@ -18,6 +18,8 @@ public:
     enum class Mode {
         read,  // reads every connection to its end
         stall, // accepts, reads nothing, and closes each connection once released
+        once,  // reads the first connection to its end, then stops listening (the socket
+               // file stays, refusing every later connection)
     };
 
     explicit FakeListener(std::string path, Mode mode = Mode::read);

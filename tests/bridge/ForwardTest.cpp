@@ -1,7 +1,14 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,6 +119,13 @@ TEST(BridgeRun, DeliversToTheSocketElseSpoolsElseDrops)
          "data/Morvane/spool"},
         {"nothing resolved", {}, "", "", Road::dropped, ""},
         {"empty HOME", {{"HOME", ""}}, "", "", Road::dropped, ""},
+        // Claude Code runs the hook in the project folder, where a relative HOME would lead.
+        {"relative HOME",
+         {{"HOME", "home"}},
+         "work/home/.local/share/Morvane/bridge.sock",
+         "",
+         Road::dropped,
+         ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +175,11 @@ TEST(BridgeRun, DeliversToTheSocketElseSpoolsElseDrops)
         case Road::dropped:
             EXPECT_TRUE(spooled.empty());
             EXPECT_EQ(names(root.path()), std::vector<std::string>{"work"});
+            if (listener) {
+                EXPECT_TRUE(listener->connections().empty());
+            } else {
+                EXPECT_TRUE(names(root / "work").empty());
+            }
             break;
         }
     }
@@ -246,6 +265,68 @@ TEST(BridgeRun, EndsByItsTimerWhenStandardInputStaysOpen)
         EXPECT_FALSE(listener.waitForConnections(1, 50ms));
         EXPECT_FALSE(fs::exists(home.spoolFolder()));
     }
+}
+
+// Many hooks at once on a busy machine: each run gets its line into the spool, whole, however
+// long it waits for the others' turns at the lock.
+TEST(BridgeRun, ParallelRunsSpoolEveryLineWhole)
+{
+    constexpr int runs = 200;
+    BridgeHome home;
+    std::vector<std::unique_ptr<BridgeProcess>> processes;
+    for (int i = 0; i < runs; ++i) {
+        auto run = bridgeRun({"--event", "hook"}, home.environment());
+        run.inputFile = (home.root() / ("payload" + std::to_string(i))).string();
+        writeFile(run.inputFile, R"({"id":)" + std::to_string(i) + R"(,"p":")" +
+                                     std::string(200000, 'x') + "\"}\n");
+        processes.push_back(std::make_unique<BridgeProcess>(run));
+    }
+    for (auto &process : processes) {
+        EXPECT_EQ(process->wait(std::chrono::seconds(30)).exitStatus, 0);
+    }
+    const auto files = names(home.spoolFolder());
+    ASSERT_EQ(files.size(), 1u);
+    const auto content = readFile(home.spoolFolder() / files.front());
+    std::set<std::string> ids;
+    std::size_t start = 0;
+    for (std::size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
+        const auto line = content.substr(start, end - start);
+        EXPECT_TRUE(line.starts_with(R"({"v":1,"event":"hook",)"));
+        EXPECT_TRUE(line.ends_with(std::string(200000, 'x') + R"(\"}\n"})"));
+        const auto id = line.find(R"(\"id\":)");
+        ASSERT_NE(id, std::string::npos);
+        ids.insert(line.substr(id + 7, line.find(',', id) - id - 7));
+    }
+    EXPECT_EQ(start, content.size()) << "a line was cut";
+    EXPECT_EQ(ids.size(), std::size_t(runs));
+}
+
+// A writer slower than the run's short limit, and a spool lock held beyond it: neither loses
+// the line, since standard input keeps sending and then ends.
+TEST(BridgeRun, SpoolsTheLineOfASlowWriterAfterWaitingForTheLock)
+{
+    BridgeHome home;
+    const auto file = home.spoolFolder() / todaysSpoolFileName();
+    writeFile(file, "held\n");
+    const int held = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const std::string input(512 * 1024, 's');
+    auto run = bridgeRun({"--event", "hook"}, home.environment(), input);
+    run.inputPieceBytes = 16 * 1024;
+    run.inputPause = 5ms; // 32 pieces: far beyond 50 ms in all
+    BridgeProcess bridge(run);
+    EXPECT_TRUE(waitUntilWaitingForLock(bridge.pid(), 20s));
+    std::this_thread::sleep_for(100ms);
+    ::close(held);
+
+    const auto result = bridge.wait();
+    EXPECT_TRUE(result.exitedNormally);
+    EXPECT_EQ(result.exitStatus, 0);
+    const auto content = readFile(file);
+    ASSERT_TRUE(content.starts_with("held\n"));
+    const auto line = content.substr(5);
+    EXPECT_EQ(line, expectedLine("hook", lineParts(line), false, input));
 }
 
 } // namespace

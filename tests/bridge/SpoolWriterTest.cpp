@@ -68,12 +68,6 @@ TEST(SpoolWriter, NamesEachFileAfterTheLocalDay)
     }
 }
 
-std::string todaysFileName()
-{
-    TimeZone zone("UTC"); // the zone every test run of the bridge gets
-    return SpoolWriter::fileName(std::time(nullptr));
-}
-
 TEST(SpoolWriter, AppendsWholeLinesInOrderToAPrivateDailyFile)
 {
     BridgeHome home;
@@ -104,7 +98,7 @@ TEST(SpoolWriter, NeverLeavesHalfALineWhenTheFileTakesOnlyPartOfIt)
 {
     BridgeHome home;
     ASSERT_EQ(runBridge(bridgeRun({"--event", "hook"}, home.environment(), "first")).exitStatus, 0);
-    const auto file = home.spoolFolder() / todaysFileName();
+    const auto file = home.spoolFolder() / todaysSpoolFileName();
     const auto first = readFile(file);
     ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 1);
 
@@ -145,34 +139,20 @@ private:
     int m_fd;
 };
 
-TEST(SpoolWriter, TimerEndsARunStillWaitingForTheLock)
+// A lock that is never let go cannot hold a hook for ever.
+TEST(SpoolWriter, GivesUpALockHeldBeyondTheBound)
 {
     BridgeHome home;
-    const auto file = home.spoolFolder() / todaysFileName();
+    const auto file = home.spoolFolder() / todaysSpoolFileName();
     writeFile(file, "held\n");
     HeldLock lock(file);
 
     const auto result = runBridge(bridgeRun({"--event", "hook"}, home.environment(), "late"));
     EXPECT_TRUE(result.exitedNormally);
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_GE(result.elapsed, 45ms);
-    EXPECT_LT(result.elapsed, 2s);
+    EXPECT_GE(result.elapsed, 1900ms);
     lock.release();
     EXPECT_EQ(readFile(file), "held\n");
-}
-
-// Whether `pid` waits in /proc/locks for a lock someone else holds.
-bool waitsForLock(pid_t pid)
-{
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    const auto owner = " " + std::to_string(pid) + " ";
-    while (std::getline(locks, line)) {
-        if (line.find("->") != std::string::npos && line.find(owner) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // A drain claims a day's file by renaming it while an appender that had already opened the
@@ -180,41 +160,58 @@ bool waitsForLock(pid_t pid)
 // claimed one.
 TEST(SpoolWriter, AppendsToTheFileAtThePathWhenItsOwnWasClaimedMeanwhile)
 {
-    // The bridge must be seen waiting for the lock within its 50 ms life; a loaded machine
-    // may start it too late, so a run that never got there is tried again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        BridgeHome home;
-        const auto file = home.spoolFolder() / todaysFileName();
-        const auto claimed = home.spoolFolder() / (todaysFileName() + ".1.claim");
-        writeFile(file, "old\n");
-        HeldLock lock(file);
+    BridgeHome home;
+    const auto file = home.spoolFolder() / todaysSpoolFileName();
+    const auto claimed = home.spoolFolder() / (todaysSpoolFileName() + ".1.claim");
+    writeFile(file, "old\n");
+    HeldLock lock(file);
 
-        BridgeProcess appender(bridgeRun({"--event", "hook"}, home.environment(), "new"));
-        const auto giveUp = std::chrono::steady_clock::now() + 45ms;
-        bool waiting = false;
-        while (!(waiting = waitsForLock(appender.pid())) &&
-               std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(200us);
-        }
-        if (!waiting) {
-            lock.release();
-            appender.wait();
-            continue;
-        }
-        fs::rename(file, claimed);
-        lock.release();
+    BridgeProcess appender(bridgeRun({"--event", "hook"}, home.environment(), "new"));
+    ASSERT_TRUE(waitUntilWaitingForLock(appender.pid(), 20s));
+    fs::rename(file, claimed);
+    lock.release();
 
-        const auto result = appender.wait();
-        EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(readFile(claimed), "old\n");
-        const auto line = readFile(file);
-        EXPECT_TRUE(line.starts_with(R"({"v":1,)")) << line;
-        EXPECT_TRUE(line.ends_with(R"("payload":"new"})"
-                                   "\n"))
-            << line;
-        return;
+    const auto result = appender.wait();
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(readFile(claimed), "old\n");
+    const auto line = readFile(file);
+    EXPECT_TRUE(line.starts_with(R"({"v":1,)")) << line;
+    EXPECT_TRUE(line.ends_with(R"("payload":"new"})"
+                               "\n"))
+        << line;
+}
+
+// In a spool folder others could write to, another user may have made the day's file: the
+// bridge must neither append to it (its lines could be read by that user) nor leave its own
+// folder and files open.
+TEST(SpoolWriter, WritesOnlyIntoAPrivateFolderAndFilesOfItsOwn)
+{
+    BridgeHome home;
+    const auto file = home.spoolFolder() / todaysSpoolFileName();
+    writeFile(file, "mine\n");
+    fs::permissions(home.spoolFolder(), fs::perms::all);
+    fs::permissions(file, fs::perms(0666));
+    ASSERT_EQ(runBridge(bridgeRun({"--event", "hook"}, home.environment(), "one")).exitStatus, 0);
+    EXPECT_EQ(permissions(home.spoolFolder()), 0700u);
+    EXPECT_EQ(permissions(file), 0600u);
+    EXPECT_TRUE(readFile(file).ends_with(R"("payload":"one"})"
+                                         "\n"));
+
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a file of another user needs root to make";
     }
-    FAIL() << "the bridge never waited for the lock";
+    fs::permissions(home.spoolFolder(), fs::perms::all);
+    const auto planted = readFile(file);
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(runBridge(bridgeRun({"--event", "hook"}, home.environment(), "two")).exitStatus, 0);
+    EXPECT_EQ(readFile(file), planted);
+    EXPECT_EQ(permissions(home.spoolFolder()), 0700u);
+
+    // Nor into a folder of another user.
+    ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown(home.spoolFolder().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(runBridge(bridgeRun({"--event", "hook"}, home.environment(), "three")).exitStatus, 0);
+    EXPECT_EQ(readFile(file), planted);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#if defined(MORVANE_TEST_PRIVATE_DESKTOP)
+#include "x11/support/DesktopSession.hpp"
+#endif
+
 #if defined(MORVANE_TEST_QT_WIDGETS)
 #include <QApplication>
 using TestApplication = QApplication;
@@ -37,6 +41,10 @@ int main(int argc, char **argv)
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
+#if defined(MORVANE_TEST_PRIVATE_DESKTOP)
+    // The application connects to the display it finds, so the desktop comes first.
+    morvane::test::startDesktopSession();
+#endif
     TestApplication application(argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PostedEventsFlush);
     return RUN_ALL_TESTS();

@@ -18,7 +18,8 @@ template <typename T> bool replace(std::optional<T> &field, const T &current, co
 ViewEnvironment::ViewEnvironment()
     : m_palette(MorvanePalette::dark()), m_typography(Typography::standard()),
       m_textScale(TextScale::standard()), m_fontSelection(FontSelection::standard()),
-      m_documentDirection(TextDirection::leftToRight), m_isEverythingSelected(false)
+      m_documentDirection(TextDirection::leftToRight), m_isEverythingSelected(false),
+      m_accessibility(AccessibilityPreferences{})
 {
 }
 
@@ -88,6 +89,8 @@ void ViewEnvironment::followAbove() const
          [](const ViewEnvironment &e) { return e.m_documentDirection.has_value(); });
     pass(&ViewEnvironment::everythingSelectedChanged,
          [](const ViewEnvironment &e) { return e.m_isEverythingSelected.has_value(); });
+    pass(&ViewEnvironment::accessibilityChanged,
+         [](const ViewEnvironment &e) { return e.m_accessibility.has_value(); });
 }
 
 bool ViewEnvironment::eventFilter(QObject *watched, QEvent *event)
@@ -126,6 +129,11 @@ TextDirection ViewEnvironment::documentDirection() const
 bool ViewEnvironment::isEverythingSelected() const
 {
     return m_isEverythingSelected ? *m_isEverythingSelected : currentAbove().isEverythingSelected();
+}
+
+const AccessibilityPreferences &ViewEnvironment::accessibility() const
+{
+    return m_accessibility ? *m_accessibility : currentAbove().accessibility();
 }
 
 void ViewEnvironment::setPalette(const MorvanePalette &palette)
@@ -167,6 +175,13 @@ void ViewEnvironment::setEverythingSelected(bool selected)
 {
     if (replace(m_isEverythingSelected, isEverythingSelected(), selected)) {
         emit everythingSelectedChanged();
+    }
+}
+
+void ViewEnvironment::setAccessibility(const AccessibilityPreferences &preferences)
+{
+    if (replace(m_accessibility, accessibility(), preferences)) {
+        emit accessibilityChanged();
     }
 }
 

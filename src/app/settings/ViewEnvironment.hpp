@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include "core/document/TextDirection.hpp"
+#include "core/settings/AccessibilityPreferences.hpp"
 #include "core/settings/FontSelection.hpp"
 #include "core/settings/MorvanePalette.hpp"
 #include "core/settings/TextScale.hpp"
@@ -40,6 +41,7 @@ public:
     const FontSelection &fontSelection() const;
     TextDirection documentDirection() const;
     bool isEverythingSelected() const;
+    const AccessibilityPreferences &accessibility() const;
 
     void setPalette(const MorvanePalette &palette);
     void setTypography(const Typography &typography);
@@ -47,6 +49,7 @@ public:
     void setFontSelection(const FontSelection &selection);
     void setDocumentDirection(TextDirection direction);
     void setEverythingSelected(bool selected);
+    void setAccessibility(const AccessibilityPreferences &preferences);
 
 signals:
     void paletteChanged();
@@ -55,6 +58,7 @@ signals:
     void fontSelectionChanged();
     void documentDirectionChanged();
     void everythingSelectedChanged();
+    void accessibilityChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,6 +81,7 @@ private:
     std::optional<FontSelection> m_fontSelection;
     std::optional<TextDirection> m_documentDirection;
     std::optional<bool> m_isEverythingSelected;
+    std::optional<AccessibilityPreferences> m_accessibility;
 
     mutable QPointer<const ViewEnvironment> m_followed;
     mutable std::vector<QMetaObject::Connection> m_following;

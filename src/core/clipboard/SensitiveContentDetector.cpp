@@ -10,8 +10,11 @@
 namespace morvane::SensitiveContentDetector {
 namespace {
 
-constexpr std::size_t maximumExaminedLength = 200'000;
-constexpr std::size_t maximumTokens = 4'000;
+// Tokens are cut and tested in batches of this many, so a secret deep inside a large log
+// is found while the memory held stays bounded and the cost linear.
+constexpr std::size_t tokenBatch = 4'000;
+constexpr std::size_t minimumCardGroupDigits = 3;
+constexpr std::size_t maximumCardGroupDigits = 6;
 constexpr std::size_t minimumAccessTokenLength = 16;
 constexpr std::size_t minimumPayloadLength = 8;
 constexpr std::size_t minimumCardDigits = 13;
@@ -33,12 +36,12 @@ bool isTokenWrapper(char c)
 }
 
 // The text cut at white space, quotation marks, apostrophes and commas, each piece
-// without wrapping brackets and trailing punctuation; at most the first 4,000 pieces.
-std::vector<std::string_view> tokens(std::string_view text)
+// without wrapping brackets and trailing punctuation: the next batch of at most 4,000
+// pieces from `pos`, which moves past them. The pieces are views into `text`.
+std::vector<std::string_view> tokens(std::string_view text, std::size_t &pos)
 {
     std::vector<std::string_view> pieces;
-    std::size_t pos = 0;
-    while (pos < text.size() && pieces.size() < maximumTokens) {
+    while (pos < text.size() && pieces.size() < tokenBatch) {
         const std::size_t start = pos;
         while (pos < text.size()) {
             const auto scalar = text::decodeScalar(text, pos);
@@ -65,6 +68,47 @@ std::vector<std::string_view> tokens(std::string_view text)
 }
 
 using CardDigits = std::array<std::int64_t, maximumCardDigits>;
+
+bool isCardGroup(std::string_view token)
+{
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < token.size();) {
+        const auto scalar = text::decodeScalar(token, i);
+        if (!text::isNumber(scalar.scalar)) {
+            return false;
+        }
+        ++digits;
+        i += scalar.length;
+    }
+    return digits >= minimumCardGroupDigits && digits <= maximumCardGroupDigits;
+}
+
+// A card number written as groups of digits with one space between them ("4111 1111 1111
+// 1111"), starting at token `first`: the cut at white space splits it into groups that
+// are each too short to be tested as a card.
+bool isGroupedPaymentCardAt(const std::vector<std::string_view> &pieces, std::size_t first)
+{
+    if (!isCardGroup(pieces[first])) {
+        return false;
+    }
+    const char *begin = pieces[first].data();
+    for (std::size_t next = first + 1; next < pieces.size(); ++next) {
+        const auto &previous = pieces[next - 1];
+        const char *gap = previous.data() + previous.size();
+        if (pieces[next].data() != gap + 1 || *gap != ' ' || !isCardGroup(pieces[next])) {
+            return false;
+        }
+        const std::string_view run(
+            begin, static_cast<std::size_t>(pieces[next].data() + pieces[next].size() - begin));
+        if (isPaymentCard(run)) {
+            return true;
+        }
+        if (text::scalarCount(run) > maximumCardDigits * 2) {
+            return false;
+        }
+    }
+    return false;
+}
 
 bool passesLuhn(const CardDigits &digits, std::size_t count)
 {
@@ -164,24 +208,30 @@ std::optional<SensitiveReason> reason(std::string_view input, bool concealedByAp
         return SensitiveReason::concealedByApp;
     }
     const auto text = text::trimmed(input);
-    if (text.empty() || text::hasMoreGraphemesThan(text, maximumExaminedLength)) {
+    if (text.empty()) {
         return std::nullopt;
     }
-    // A PEM block: its begin boundary, and an end boundary labelled "... PRIVATE KEY".
+    // A PEM block: its begin boundary, and an end boundary labelled "... PRIVATE KEY"; or
+    // the armour of a PGP secret key ("... PRIVATE KEY BLOCK").
     if (text.find("-----BEGIN") != std::string_view::npos &&
-        text.find("PRIVATE KEY-----") != std::string_view::npos) {
+        (text.find("PRIVATE KEY-----") != std::string_view::npos ||
+         text.find("PRIVATE KEY BLOCK-----") != std::string_view::npos)) {
         return SensitiveReason::privateKey;
     }
-    for (const auto token : tokens(text)) {
-        if (VendorTokenPrefixes::matchingPrefix(token) &&
-            text::hasMoreGraphemesThan(token, minimumAccessTokenLength - 1)) {
-            return SensitiveReason::apiToken;
-        }
-        if (isJSONWebToken(token)) {
-            return SensitiveReason::jsonWebToken;
-        }
-        if (isPaymentCard(token)) {
-            return SensitiveReason::paymentCard;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto pieces = tokens(text, pos);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const auto token = pieces[i];
+            if (VendorTokenPrefixes::matchingPrefix(token) &&
+                text::hasMoreGraphemesThan(token, minimumAccessTokenLength - 1)) {
+                return SensitiveReason::apiToken;
+            }
+            if (isJSONWebToken(token)) {
+                return SensitiveReason::jsonWebToken;
+            }
+            if (isPaymentCard(token) || isGroupedPaymentCardAt(pieces, i)) {
+                return SensitiveReason::paymentCard;
+            }
         }
     }
     if (credentialAssignmentKey(text)) {

@@ -32,7 +32,8 @@ template <> struct RawEnumTraits<SensitiveReason> {
 
 // Cheap, bounded scans that say whether a copy looks like a secret and why: a concealed
 // copy, a private-key block, a vendor access token, a JSON web token, a payment-card
-// number or a credential assignment. Texts over 200,000 characters are not examined.
+// number (also in space-separated groups) or a credential assignment. Texts of any length
+// are examined whole, their words in batches.
 namespace SensitiveContentDetector {
 
 std::optional<SensitiveReason> reason(std::string_view text, bool concealedByApp);

@@ -17,6 +17,28 @@ constexpr int parserOptions = CMARK_OPT_SOURCEPOS | CMARK_OPT_SMART;
 
 constexpr std::array attachedExtensions{"table", "strikethrough", "tasklist"};
 
+// The table extension spends time quadratic in the cells of every row it reads (each cell
+// goes to the end of a linked list), so one 40,000-cell row takes many seconds. A text with a
+// line of more cells than any real table has is parsed without the extension: such a row
+// reads as a paragraph, and no input makes parsing super-linear. (A row of n cells has up
+// to n + 1 unescaped pipes.)
+constexpr std::size_t maximumTableCells = 1000;
+
+bool hasOverwideRow(std::string_view markdown)
+{
+    std::size_t pipes = 0;
+    bool escaped = false;
+    for (const char c : markdown) {
+        if (c == '\n' || c == '\r') {
+            pipes = 0;
+        } else if (c == '|' && !escaped && ++pipes > maximumTableCells + 1) {
+            return true;
+        }
+        escaped = c == '\\' && !escaped;
+    }
+    return false;
+}
+
 // The extension registry is filled without a lock, and each parse adds and removes the
 // extensions' special characters in a table shared by every parser. Registering once and
 // parsing one document at a time keeps parsers on different threads from corrupting
@@ -60,7 +82,11 @@ MarkdownTree::MarkdownTree(std::string_view markdown)
     registerExtensions();
     const std::lock_guard lock(parserMutex());
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(parserOptions));
+    const bool tablesRefused = hasOverwideRow(markdown);
     for (const char *name : attachedExtensions) {
+        if (tablesRefused && std::strcmp(name, "table") == 0) {
+            continue;
+        }
         if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name)) {
             cmark_parser_attach_syntax_extension(parser.get(), extension);
         }

@@ -11,7 +11,8 @@ namespace morvane {
 std::string currentHomeFolder()
 {
     std::string home;
-    if (const char *value = std::getenv("HOME"); value != nullptr && *value != '\0') {
+    // A relative HOME would put the program's folders wherever it was started.
+    if (const char *value = std::getenv("HOME"); value != nullptr && *value == '/') {
         home = value;
     } else {
         long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -1,7 +1,12 @@
 #include "platform/settings/UserDefaults.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -74,6 +79,100 @@ std::int64_t truncatedToInteger(double value)
     return static_cast<std::int64_t>(value);
 }
 
+// The power of ten of a number's leading digit, for a JSON number token: 2 for "-123.4", -3
+// for "0.00125e0", 400 for "1e400". Only the sign matters to the caller.
+long leadingExponent(std::string_view token)
+{
+    std::size_t i = token.starts_with('-') ? 1 : 0;
+    long lead = -1;
+    bool found = false;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        found = found || token[i] != '0';
+        lead += found ? 1 : 0;
+    }
+    if (i < token.size() && token[i] == '.') {
+        for (++i; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+            found = found || token[i] != '0';
+            lead -= found ? 0 : 1;
+        }
+    }
+    long exponent = 0;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        const bool negative = i < token.size() && token[i] == '-';
+        i += (i < token.size() && (token[i] == '-' || token[i] == '+')) ? 1 : 0;
+        for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+            exponent = std::min<long>(exponent * 10 + (token[i] - '0'), 100000000);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return found ? lead + exponent : std::numeric_limits<long>::min();
+}
+
+// The JSON parser refuses a whole file for one number too large for a double (1e400). Such a
+// number becomes null here, which reads as absent, so that only its key takes its default.
+// Numbers too small become zero in the parser and stay as they are.
+std::string withOverflowingNumbersAsNull(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        std::size_t end = i + 1;
+        if (c == '"') {
+            while (end < text.size() && text[end] != '"') {
+                end += text[end] == '\\' ? 2 : 1;
+            }
+            end = std::min(end + 1, text.size());
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            while (end < text.size() &&
+                   std::string_view("0123456789.eE+-").find(text[end]) != std::string_view::npos) {
+                ++end;
+            }
+            const auto token = text.substr(i, end - i);
+            double value = 0;
+            if (std::from_chars(token.data(), token.data() + token.size(), value).ec ==
+                    std::errc::result_out_of_range &&
+                leadingExponent(token) > 0) {
+                out.append("null");
+                i = end;
+                continue;
+            }
+        }
+        out.append(text.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+// Moves an unreadable file to a name of its own beside it (".unreadable", then
+// ".unreadable-2" and so on), never over an earlier one.
+bool setAsideUnreadable(const std::filesystem::path &file)
+{
+    for (int number = 1; number < 10000; ++number) {
+        auto aside = file;
+        aside += number == 1 ? std::string(".unreadable") : ".unreadable-" + std::to_string(number);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            return true;
+        }
+        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+            // File systems without the no-replace rename still refuse to link over a name.
+            if (::link(file.c_str(), aside.c_str()) == 0) {
+                ::unlink(file.c_str());
+                return true;
+            }
+        }
+        if (errno == ENOENT) {
+            return true; // gone meanwhile: nothing left to keep
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // A new file is private (0600) in a private folder (0700); an existing file keeps its mode.
 bool writeAtomically(const std::filesystem::path &target, const std::string &data)
 {
@@ -133,7 +232,7 @@ void UserDefaults::load()
         std::ostringstream contents;
         contents << in.rdbuf();
         if (in.good() || in.eof()) {
-            parsed = codable::parse(contents.str());
+            parsed = codable::parse(withOverflowingNumbersAsNull(contents.str()));
         }
     }
     if (parsed && parsed->is_object()) {
@@ -147,11 +246,11 @@ void UserDefaults::persist()
 {
     if (m_unreadableOnDisk) {
         // Keep what the user had, so that a hand-edited file with a slip is not lost to the
-        // first change made in the program.
-        std::error_code error;
-        auto aside = m_file;
-        aside += ".unreadable";
-        std::filesystem::rename(m_file, aside, error);
+        // first change made in the program; a file that cannot be kept is not overwritten.
+        if (!setAsideUnreadable(m_file)) {
+            m_lastWriteSucceeded = false;
+            return;
+        }
         m_unreadableOnDisk = false;
     }
     m_lastWriteSucceeded = writeAtomically(

@@ -6,8 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <QDir>
-
+#include "core/shared/HomeFolder.hpp"
 #include "core/shared/SupportPaths.hpp"
 
 namespace morvane {
@@ -24,10 +23,9 @@ std::optional<std::string> environment(const char *name)
 
 std::string homeFolder()
 {
-    if (auto home = environment("HOME"); home && !home->empty()) {
-        return *home;
-    }
-    return QDir::homePath().toStdString();
+    // The same rule as everywhere in the program; a home folder of "/" comes back empty.
+    const auto home = currentHomeFolder();
+    return home.empty() ? std::string("/") : home;
 }
 
 } // namespace

@@ -53,7 +53,21 @@ TEST(SensitiveContentDetector, AppliesItsTestsInOrder)
         {"four pieces", jwt + ".x", std::nullopt},
         {"card with hyphens", "card 4111-1111-1111-1111", SensitiveReason::paymentCard},
         {"card without separators", "4111111111111111", SensitiveReason::paymentCard},
-        {"card in groups of four", "4111 1111 1111 1111", std::nullopt},
+        {"card in groups of four", "card 4111 1111 1111 1111, thanks",
+         SensitiveReason::paymentCard},
+        {"card in groups of 4-6-5", "amex 3782 822463 10005", SensitiveReason::paymentCard},
+        {"grouped card followed by a year", "4111 1111 1111 1111 2031",
+         SensitiveReason::paymentCard},
+        {"grouped digits failing Luhn", "4111 1111 1111 1112", std::nullopt},
+        {"groups across a line break", "4111 1111\n1111 1111", std::nullopt},
+        {"groups of two digits", "41 11 11 11 11 11 11 11", std::nullopt},
+        {"PGP private key block",
+         "-----BEGIN PGP PRIVATE KEY BLOCK-----\n\nlQOYBF0AAAAB\n-----END PGP PRIVATE KEY "
+         "BLOCK-----",
+         SensitiveReason::privateKey},
+        {"PGP public key block",
+         "-----BEGIN PGP PUBLIC KEY BLOCK-----\nmQENBF0\n-----END PGP PUBLIC KEY BLOCK-----",
+         std::nullopt},
         {"card failing Luhn", "4111111111111112", std::nullopt},
         {"twenty digits", "41111111111111111110", std::nullopt},
         {"card in another script",
@@ -80,16 +94,26 @@ TEST(SensitiveContentDetector, AppliesItsTestsInOrder)
     }
 }
 
-TEST(SensitiveContentDetector, TrustsConcealmentAndSkipsHugeTexts)
+TEST(SensitiveContentDetector, TrustsConcealmentAndExaminesLongTextsWhole)
 {
     EXPECT_EQ(SensitiveContentDetector::reason("", true), SensitiveReason::concealedByApp);
     EXPECT_EQ(SensitiveContentDetector::reason("hello", true), SensitiveReason::concealedByApp);
 
-    const auto key = pem("PRIVATE KEY");
-    const std::string within = key + std::string(200'000 - key.size(), 'a');
-    EXPECT_EQ(SensitiveContentDetector::reason("\n" + within + "\n", false),
+    // A large log: the secret sits past the first 200,000 characters and past the first
+    // 4,000 words, where a single bounded pass would not look.
+    std::string log;
+    while (log.size() < 900'000) {
+        log += "2031-01-01 12:00:00 INFO request served in 12 ms\n";
+    }
+    EXPECT_EQ(SensitiveContentDetector::reason(log, false), std::nullopt);
+    EXPECT_EQ(SensitiveContentDetector::reason(log + pem("PRIVATE KEY") + "\n" + log, false),
               SensitiveReason::privateKey);
-    EXPECT_EQ(SensitiveContentDetector::reason(within + "a", false), std::nullopt);
+    EXPECT_EQ(SensitiveContentDetector::reason(log + "token ghp_abcdefghijklmnop\n" + log, false),
+              SensitiveReason::apiToken);
+    EXPECT_EQ(SensitiveContentDetector::reason(log + "card 4111 1111 1111 1111\n", false),
+              SensitiveReason::paymentCard);
+    EXPECT_EQ(SensitiveContentDetector::reason(log + "password=hunter2hunter2", false),
+              SensitiveReason::credentialAssignment);
 }
 
 TEST(SensitiveContentDetector, KnowsEveryVendorPrefix)

@@ -74,6 +74,34 @@ TEST(ClaudeResponseParser, TablesKeepAlignmentsAndHeaderWidth)
     });
 }
 
+// The parser library's tables take time quadratic in a row's cells: a row wider than any real
+// table is refused before parsing and reads as a paragraph.
+TEST(ClaudeResponseParser, RefusesTableRowsOfMoreThanAThousandCells)
+{
+    const auto table = [](std::size_t columns) {
+        std::string header = "|";
+        std::string delimiter = "|";
+        std::string row = "|";
+        for (std::size_t i = 0; i < columns; ++i) {
+            header += " h |";
+            delimiter += "---|";
+            row += " c |";
+        }
+        return header + "\n" + delimiter + "\n" + row + "\n";
+    };
+    const auto kept = dump(ClaudeResponseParser::parse(table(1000)));
+    EXPECT_TRUE(kept.starts_with("table(")) << kept.substr(0, 80);
+    for (const std::size_t columns : {1001u, 40000u}) {
+        const auto refused = dump(ClaudeResponseParser::parse(table(columns)));
+        EXPECT_TRUE(refused.starts_with("paragraph[\"| h | h |")) << refused.substr(0, 80);
+        EXPECT_EQ(refused.find("table("), std::string::npos);
+    }
+    // A wide row below a normal table refuses the table too.
+    const auto below =
+        dump(ClaudeResponseParser::parse("| a |\n|---|\n| b |\n\n" + std::string(2000, '|')));
+    EXPECT_EQ(below.find("table("), std::string::npos) << below.substr(0, 80);
+}
+
 TEST(ClaudeResponseParser, CodeBlocksKeepTheirInfoStringAndLoseTrailingLineFeeds)
 {
     expectDumps({

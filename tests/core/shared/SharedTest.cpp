@@ -1,9 +1,16 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/shared/ContentHash.hpp"
 #include "core/shared/Date.hpp"
+#include "core/shared/HomeFolder.hpp"
 #include "core/shared/Numbers.hpp"
 #include "core/shared/SupportPaths.hpp"
 #include "core/shared/Uuid.hpp"
@@ -13,7 +20,8 @@ using namespace morvane;
 TEST(ContentHash, IsLowercaseHexSha256OfUtf8Bytes)
 {
     EXPECT_EQ(contentHash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(contentHash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(contentHash("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(Uuid, WritesUpperCaseAndParsesEitherCase)
@@ -58,14 +66,43 @@ TEST(Numbers, ConvertsOutsideNumbersWithRangeChecks)
     EXPECT_EQ(numbers::saturatingSub<std::int64_t>(std::numeric_limits<std::int64_t>::min(), 1),
               std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(numbers::saturatingMul<int>(1 << 20, -(1 << 20)), std::numeric_limits<int>::min());
-    EXPECT_EQ(numbers::saturate<std::int32_t>(std::int64_t{1} << 40), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(numbers::saturate<std::int32_t>(std::int64_t{1} << 40),
+              std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(SupportPaths, FollowsXdgDataHomeOnlyWhenAbsolute)
 {
     EXPECT_EQ(supportFolderPath(std::string("/x/data"), "/home/u"), "/x/data/Morvane");
-    EXPECT_EQ(supportFolderPath(std::string("relative"), "/home/u"), "/home/u/.local/share/Morvane");
+    EXPECT_EQ(supportFolderPath(std::string("relative"), "/home/u"),
+              "/home/u/.local/share/Morvane");
     EXPECT_EQ(supportFolderPath(std::string(""), "/home/u"), "/home/u/.local/share/Morvane");
     EXPECT_EQ(supportFolderPath(std::nullopt, "/home/u"), "/home/u/.local/share/Morvane");
     EXPECT_EQ(configFolderPath(std::nullopt, "/home/u"), "/home/u/.config/Morvane");
+}
+
+// A relative HOME (a hook started in a project folder) must not move the program's folders
+// into that folder: it counts as unset, and the password database names the home.
+TEST(HomeFolder, TakesHomeOnlyWhenAbsolute)
+{
+    const passwd *entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    std::string fromDatabase = entry->pw_dir;
+    while (!fromDatabase.empty() && fromDatabase.back() == '/') {
+        fromDatabase.pop_back();
+    }
+    const char *saved = std::getenv("HOME");
+    const std::optional<std::string> previous =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    const struct {
+        std::optional<std::string> home;
+        std::string expected;
+    } cases[] = {
+        {"/home/ann", "/home/ann"}, {"/home/ann//", "/home/ann"}, {"rel", fromDatabase},
+        {"./home", fromDatabase},   {"", fromDatabase},           {std::nullopt, fromDatabase},
+    };
+    for (const auto &c : cases) {
+        c.home ? ::setenv("HOME", c.home->c_str(), 1) : ::unsetenv("HOME");
+        EXPECT_EQ(currentHomeFolder(), c.expected) << c.home.value_or("(unset)");
+    }
+    previous ? ::setenv("HOME", previous->c_str(), 1) : ::unsetenv("HOME");
 }

@@ -1,10 +1,12 @@
 #include "platform/settings/MorvaneFont.hpp"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
+#include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/FontResolver.hpp"
 #include "platform/settings/TypographyFonts.hpp"
 
@@ -129,6 +131,31 @@ TEST(TypographyFonts, ReadingWidthIsTheMeasureInZeroDigits)
     EXPECT_DOUBLE_EQ(TypographyFonts::readingWidth(typography), 45 * zero);
     // On this machine Inter itself is installed and used.
     EXPECT_EQ(body.families().front(), "Inter");
+}
+
+// Every face of both catalogues is a real font here (a Debian package or a file the set-up
+// installs), except the ones listed, which the README names. A face counts only when the
+// font database knows it by its catalogue name and a font asked for it is set in it: a file
+// whose name table reports another family would fail here.
+TEST(BundledFonts, EveryCatalogueFaceResolvesToItself)
+{
+    ASSERT_FALSE(BundledFonts::folders().isEmpty()) << "scripts/install-deps installs the fonts";
+    BundledFonts::registerAll();
+    const QStringList fallingBack{}; // keep in step with the README
+    const FontResolver resolver(QFontDatabase::families(), {});
+    QStringList real;
+    QStringList missing;
+    for (const auto catalogue : {AppFontCatalog::fonts(), HebrewFontCatalog::fonts()}) {
+        for (const AppFont &face : catalogue) {
+            const QString family = QString::fromStdString(face.family);
+            QFont font(family);
+            const bool resolves = resolver.resolve(family) == family &&
+                                  QFontInfo(font).family().compare(family, Qt::CaseInsensitive) == 0;
+            (resolves ? real : missing).append(family);
+        }
+    }
+    EXPECT_EQ(real.size() + missing.size(), 39);
+    EXPECT_EQ(missing, fallingBack) << "resolving to themselves: " << real.join(", ").toStdString();
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "platform/settings/UserDefaults.hpp"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -8,9 +11,11 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/shared/ProcessSignals.hpp"
 #include "support/TempDir.hpp"
 
 namespace morvane {
@@ -147,19 +152,109 @@ TEST_F(UserDefaultsTest, WritesThroughALinkedFile)
     EXPECT_EQ(UserDefaults(real).typedInteger("kept"), 1);
 }
 
-TEST_F(UserDefaultsTest, KeepsAnUnreadableFileAsideInsteadOfLosingIt)
+// Every unreadable file is kept under a name of its own: a later one never replaces it.
+TEST_F(UserDefaultsTest, KeepsEachUnreadableFileAsideInsteadOfLosingIt)
 {
-    for (const std::string broken : {"{\"a\": tru", "[1, 2]"}) {
-        writeText(file, broken);
+    const std::string broken[] = {"{\"a\": tru", "[1, 2]", "{\"a\": 1,}"};
+    for (const auto &text : broken) {
+        writeText(file, text);
         UserDefaults defaults(file);
         EXPECT_EQ(defaults.object("a"), std::nullopt);
         defaults.setBoolean("b", true);
-        auto aside = file;
-        aside += ".unreadable";
-        EXPECT_EQ(readText(aside), broken);
+        EXPECT_TRUE(defaults.lastWriteSucceeded());
         EXPECT_EQ(UserDefaults(file).typedBoolean("b"), true);
-        std::filesystem::remove(aside);
     }
+    const auto aside = [&](const char *suffix) {
+        auto path = file;
+        path += suffix;
+        return readText(path);
+    };
+    EXPECT_EQ(aside(".unreadable"), broken[0]);
+    EXPECT_EQ(aside(".unreadable-2"), broken[1]);
+    EXPECT_EQ(aside(".unreadable-3"), broken[2]);
+}
+
+// A number beyond a double's range costs only its own key, not every setting in the file.
+TEST_F(UserDefaultsTest, IgnoresOnlyTheKeyOfANumberOutOfRange)
+{
+    writeText(file, R"({"big": 1e400, "negative": -2.5E+999, "long": )" + std::string(400, '9') +
+                        R"(, "tiny": 1e-400, "text": "1e400", "list": [1e400, 2],)"
+                        R"( "kept": 7, "flag": true})");
+    UserDefaults defaults(file);
+    EXPECT_EQ(defaults.object("big"), std::nullopt);
+    EXPECT_EQ(defaults.object("negative"), std::nullopt);
+    EXPECT_EQ(defaults.object("long"), std::nullopt);
+    EXPECT_EQ(defaults.typedNumber("tiny"), 0.0);
+    EXPECT_EQ(defaults.text("text"), "1e400");
+    EXPECT_EQ(defaults.object("list"), Json::parse("[null, 2]"));
+    EXPECT_EQ(defaults.typedInteger("kept"), 7);
+    EXPECT_EQ(defaults.typedBoolean("flag"), true);
+}
+
+// Loading is linear in the file's size: a file of many keys loads whole and in order (a
+// quadratic load of this one takes minutes).
+TEST_F(UserDefaultsTest, LoadsAFileOfManyKeysInOrder)
+{
+    constexpr int keys = 200000;
+    std::string text = "{";
+    for (int i = 0; i < keys; ++i) {
+        text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+    }
+    text += "\"k0\": -1}";
+    writeText(file, text);
+    UserDefaults defaults(file);
+    const auto &values = defaults.dictionaryRepresentation();
+    ASSERT_EQ(values.size(), std::size_t(keys));
+    EXPECT_EQ(values.begin().key(), "k0");
+    EXPECT_EQ(defaults.typedInteger("k0"), -1); // a repeated key keeps its place, last value
+    EXPECT_EQ((--values.end()).key(), "k" + std::to_string(keys - 1));
+    EXPECT_EQ(defaults.typedInteger("k123456"), 123456);
+}
+
+// A save past the process's file-size limit fails and leaves no temporary file, instead of
+// ending the program.
+TEST_F(UserDefaultsTest, FailsASavePastTheFileSizeLimitAndCleansUp)
+{
+    UserDefaults(file).setText("small", "kept");
+    const auto before = readText(file);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        prepareProcessSignals();
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        UserDefaults defaults(file);
+        defaults.setText("large", std::string(100000, 'x'));
+        ::_exit(defaults.lastWriteSucceeded() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
+    EXPECT_EQ(readText(file), before);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(file.parent_path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"defaults.json"});
+}
+
+// A relative HOME must not put the settings inside the folder the program was started in.
+TEST_F(UserDefaultsTest, ARelativeHomeCountsAsUnset)
+{
+    const auto saved = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto home = saved("HOME");
+    const auto config = saved("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", "relative", 1);
+    const auto path = UserDefaults::fileForDomain(UserDefaults::standardDomain);
+    EXPECT_TRUE(path.is_absolute()) << path;
+    ::unsetenv("HOME");
+    EXPECT_EQ(UserDefaults::fileForDomain(UserDefaults::standardDomain), path);
+    home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
+    config ? ::setenv("XDG_CONFIG_HOME", config->c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(UserDefaultsTest, DomainsLiveInTheConfigFolder)

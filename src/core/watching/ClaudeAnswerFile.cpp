@@ -1,0 +1,90 @@
+#include "core/watching/ClaudeAnswerFile.hpp"
+
+#include <limits>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/files/CappedRead.hpp"
+#include "core/shared/FileDescriptor.hpp"
+#include "core/text/Text.hpp"
+
+namespace morvane::ClaudeAnswerFile {
+namespace {
+
+// UTF-8 spends at most four bytes on a scalar, and a character has at least one.
+constexpr std::int64_t maximumBytesPerCharacter = 4;
+
+Date dateOf(const struct stat &status)
+{
+    const auto sinceEpoch = std::chrono::seconds(status.st_mtim.tv_sec) +
+                            std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+    return Date(std::chrono::duration_cast<Clock::duration>(sinceEpoch));
+}
+
+struct OpenedFile {
+    FileDescriptor descriptor;
+    struct stat status;
+};
+
+// Opens the file through its folder so that the checked folder is the one read from.
+std::optional<OpenedFile> openChecked(const std::filesystem::path &file)
+{
+    const auto folderPath = file.parent_path();
+    const FileDescriptor folder(::open(folderPath.empty() ? "." : folderPath.c_str(),
+                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat folderStatus {};
+    if (!folder || ::fstat(folder.get(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode) ||
+        folderStatus.st_uid != ::geteuid() || (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return std::nullopt;
+    }
+    OpenedFile opened{FileDescriptor(::openat(folder.get(), file.filename().c_str(),
+                                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)),
+                      {}};
+    if (!opened.descriptor || ::fstat(opened.descriptor.get(), &opened.status) != 0 ||
+        !S_ISREG(opened.status.st_mode) || opened.status.st_uid != ::geteuid()) {
+        return std::nullopt;
+    }
+    return opened;
+}
+
+} // namespace
+
+std::optional<Contents> read(const std::filesystem::path &file, std::int64_t maximumCharacters)
+{
+    if (maximumCharacters < 0) {
+        return std::nullopt;
+    }
+    const auto opened = openChecked(file);
+    if (!opened) {
+        return std::nullopt;
+    }
+    const auto limit =
+        maximumCharacters > std::numeric_limits<std::int64_t>::max() / maximumBytesPerCharacter
+            ? std::numeric_limits<std::int64_t>::max()
+            : maximumCharacters * maximumBytesPerCharacter;
+    if (opened->status.st_size > limit) {
+        return std::nullopt;
+    }
+    const auto byteLimit = static_cast<std::size_t>(limit);
+    auto bytes = readCapped(opened->descriptor.get(), byteLimit,
+                            static_cast<std::size_t>(opened->status.st_size));
+    if (!bytes || bytes->size() > byteLimit || !text::isValidUtf8(*bytes) ||
+        text::hasMoreGraphemesThan(*bytes, static_cast<std::size_t>(maximumCharacters))) {
+        return std::nullopt;
+    }
+    return Contents{std::move(*bytes), dateOf(opened->status)};
+}
+
+std::optional<Date> modificationDate(const std::filesystem::path &file)
+{
+    const auto opened = openChecked(file);
+    if (!opened) {
+        return std::nullopt;
+    }
+    return dateOf(opened->status);
+}
+
+} // namespace morvane::ClaudeAnswerFile

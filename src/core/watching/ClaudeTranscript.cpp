@@ -1,0 +1,226 @@
+#include "core/watching/ClaudeTranscript.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/claude/install/ClaudeConfigLocation.hpp"
+#include "core/codable/Codable.hpp"
+#include "core/shared/Error.hpp"
+#include "core/shared/FileDescriptor.hpp"
+#include "core/shared/HomeFolder.hpp"
+#include "core/text/Text.hpp"
+#include "core/text/Utf8.hpp"
+
+namespace morvane {
+namespace {
+
+constexpr off_t tailBytes = 262'144;
+constexpr auto staleAfter = std::chrono::seconds(43'200);
+
+std::filesystem::filesystem_error systemError(const char *what, const std::filesystem::path &path)
+{
+    return {what, path, std::error_code(errno, std::generic_category())};
+}
+
+bool isHidden(const std::filesystem::path &path)
+{
+    return path.filename().string().starts_with('.');
+}
+
+} // namespace
+
+namespace ClaudeTranscript {
+
+std::optional<std::string> assistantText(std::string_view line)
+{
+    const auto parsed = codable::parse(line);
+    if (!parsed || !parsed->is_object() || parsed->empty()) {
+        return std::nullopt;
+    }
+    const auto type = parsed->find("type");
+    if (type == parsed->end() || !type->is_string() ||
+        type->get_ref<const std::string &>() != "assistant") {
+        return std::nullopt;
+    }
+    const auto message = parsed->find("message");
+    if (message == parsed->end() || !message->is_object() || message->empty()) {
+        return std::nullopt;
+    }
+    const auto content = message->find("content");
+    if (content == message->end() || !content->is_array()) {
+        return std::nullopt;
+    }
+    for (const auto &block : *content) {
+        if (!block.is_object()) {
+            return std::nullopt;
+        }
+    }
+    std::string joined;
+    bool first = true;
+    for (const auto &block : *content) {
+        const auto blockType = block.find("type");
+        const auto blockText = block.find("text");
+        if (blockType == block.end() || !blockType->is_string() ||
+            blockType->get_ref<const std::string &>() != "text" || blockText == block.end() ||
+            !blockText->is_string()) {
+            continue;
+        }
+        if (!first) {
+            joined += '\n';
+        }
+        joined += blockText->get_ref<const std::string &>();
+        first = false;
+    }
+    const auto answer = text::trimmed(joined);
+    if (answer.empty()) {
+        return std::nullopt;
+    }
+    return std::string(answer);
+}
+
+std::optional<std::string> lastAssistantText(std::string_view transcript)
+{
+    std::size_t end = transcript.size();
+    while (true) {
+        const auto feed = end == 0 ? std::string_view::npos : transcript.rfind('\n', end - 1);
+        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+        if (auto answer = assistantText(transcript.substr(start, end - start))) {
+            return answer;
+        }
+        if (feed == std::string_view::npos) {
+            return std::nullopt;
+        }
+        end = feed;
+    }
+}
+
+} // namespace ClaudeTranscript
+
+std::string ClaudeTranscriptReader::Failure::description() const
+{
+    switch (kind) {
+    case Case::noSession:
+        return "No Claude Code session found. This reads what Claude Code writes under "
+               "~/.claude/projects, and there is nothing there yet.";
+    case Case::stale:
+        return "The most recent Claude Code session is too old to be the one you are in.";
+    case Case::noAssistantText:
+        return "That session has no answer in it yet.";
+    }
+    return {};
+}
+
+ClaudeTranscriptReader::ClaudeTranscriptReader(std::filesystem::path root, Now now)
+    : m_root(std::move(root)), m_now(std::move(now))
+{
+}
+
+ClaudeTranscriptReader::ClaudeTranscriptReader(std::string_view directoryName)
+    : ClaudeTranscriptReader(projectsRoot(directoryName, currentHomeFolder()))
+{
+}
+
+std::filesystem::path ClaudeTranscriptReader::projectsRoot(std::string_view directoryName,
+                                                           const std::filesystem::path &home)
+{
+    const char *variable = std::getenv("CLAUDE_CONFIG_DIR");
+    return ClaudeConfigLocation::claudeDirectory(variable ? std::optional<std::string>(variable)
+                                                          : std::nullopt,
+                                                 home, directoryName) /
+           "projects";
+}
+
+std::filesystem::path ClaudeTranscriptReader::currentSession() const
+{
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator walk(
+        m_root, std::filesystem::directory_options::skip_permission_denied, error);
+    if (error) {
+        throw morvane::Failure<Failure>({Failure::Case::noSession});
+    }
+    std::optional<std::filesystem::path> newest;
+    Date newestDate{};
+    for (const std::filesystem::recursive_directory_iterator end; walk != end;
+         walk.increment(error)) {
+        if (error) {
+            break;
+        }
+        const auto &path = walk->path();
+        if (isHidden(path)) {
+            if (walk->is_directory(error)) {
+                walk.disable_recursion_pending();
+            }
+            continue;
+        }
+        if (path.extension() != ".jsonl") {
+            continue;
+        }
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            continue;
+        }
+        const auto date = Date(std::chrono::duration_cast<Clock::duration>(
+            std::chrono::seconds(status.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+        if (!newest || date > newestDate) {
+            newest = path;
+            newestDate = date;
+        }
+    }
+    if (!newest) {
+        throw morvane::Failure<Failure>({Failure::Case::noSession});
+    }
+    if (m_now() - newestDate > staleAfter) {
+        throw morvane::Failure<Failure>({Failure::Case::stale});
+    }
+    return *newest;
+}
+
+std::string ClaudeTranscriptReader::tail(const std::filesystem::path &transcript) const
+{
+    // Closed on every way out; an error while closing changes nothing read.
+    const FileDescriptor file(::open(transcript.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) {
+        throw systemError("Morvane could not open the transcript", transcript);
+    }
+    const int fd = file.get();
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size < 0 || ::lseek(fd, size >= tailBytes ? size - tailBytes : 0, SEEK_SET) < 0) {
+        throw systemError("Morvane could not seek in the transcript", transcript);
+    }
+    std::string bytes;
+    char buffer[65'536];
+    while (bytes.size() < static_cast<std::size_t>(tailBytes)) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw systemError("Morvane could not read the transcript", transcript);
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text::replacingInvalidUtf8(bytes);
+}
+
+std::string ClaudeTranscriptReader::lastAnswer() const
+{
+    const auto transcript = currentSession();
+    auto answer = ClaudeTranscript::lastAssistantText(tail(transcript));
+    if (!answer) {
+        throw morvane::Failure<Failure>({Failure::Case::noAssistantText});
+    }
+    return std::move(*answer);
+}
+
+} // namespace morvane

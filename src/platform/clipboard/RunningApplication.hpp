@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace morvane {
+
+// A program the user can switch to, as the desktop knows it: the top-level window the
+// user was in, its program's desktop-entry id (or window class) and its name.
+struct RunningApplication {
+    std::uint64_t window = 0;
+    std::optional<std::int64_t> pid;
+    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> localizedName;
+
+    bool operator==(const RunningApplication &) const = default;
+};
+
+} // namespace morvane

@@ -1,0 +1,133 @@
+#include "platform/clipboard/X11Workspace.hpp"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "platform/x11/X11Display.hpp"
+#include "platform/x11/XTestKeyboard.hpp"
+
+namespace morvane {
+
+X11Workspace::X11Workspace(QObject *parent)
+    : DesktopWorkspace(parent), m_display(X11Display::open()),
+      m_entries(DesktopEntries::installed())
+{
+    if (!m_display) {
+        return;
+    }
+    m_display->watchActiveWindow();
+    m_notifier = new QSocketNotifier(m_display->descriptor(), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11Workspace::readEvents);
+}
+
+X11Workspace::~X11Workspace() = default;
+
+std::optional<RunningApplication> X11Workspace::application(std::uint64_t window)
+{
+    if (!m_display) {
+        return std::nullopt;
+    }
+    const auto identity = m_display->identity(window);
+    scheduleQueuedEvents();
+    if (!identity) {
+        return std::nullopt;
+    }
+    RunningApplication application{window, identity->pid, std::nullopt, std::nullopt};
+    const DesktopEntries::Entry *entry = nullptr;
+    if (identity->gtkApplicationId) {
+        entry = m_entries.byId(*identity->gtkApplicationId);
+    }
+    if (!entry && identity->wmClassClass) {
+        entry = m_entries.byWindowClass(*identity->wmClassClass);
+    }
+    if (!entry && identity->wmClassInstance) {
+        entry = m_entries.byWindowClass(*identity->wmClassInstance);
+    }
+    if (entry) {
+        application.bundleIdentifier = entry->id;
+        application.localizedName = entry->name;
+    } else {
+        application.bundleIdentifier =
+            identity->gtkApplicationId ? identity->gtkApplicationId : identity->wmClassClass;
+        application.localizedName = identity->wmClassClass;
+    }
+    return application;
+}
+
+std::optional<RunningApplication> X11Workspace::frontmostApplication()
+{
+    if (!m_display) {
+        return std::nullopt;
+    }
+    const auto window = m_display->activeWindow();
+    scheduleQueuedEvents();
+    return window ? application(*window) : std::nullopt;
+}
+
+bool X11Workspace::isTerminated(const RunningApplication &application)
+{
+    if (!m_display) {
+        return true;
+    }
+    const bool gone = !m_display->exists(application.window);
+    scheduleQueuedEvents();
+    return gone;
+}
+
+bool X11Workspace::activate(const RunningApplication &application)
+{
+    if (!m_display) {
+        return false;
+    }
+    const bool requested = m_display->requestActivation(application.window);
+    scheduleQueuedEvents();
+    return requested;
+}
+
+bool X11Workspace::isActive(const RunningApplication &application)
+{
+    if (!m_display) {
+        return false;
+    }
+    const auto active = m_display->activeWindow();
+    scheduleQueuedEvents();
+    return active == application.window;
+}
+
+bool X11Workspace::canTypeKeys()
+{
+    return m_display && XTestKeyboard::isAvailable(*m_display);
+}
+
+bool X11Workspace::typePasteKey(bool terminal)
+{
+    if (!canTypeKeys()) {
+        return false;
+    }
+    const bool typed = terminal
+                           ? XTestKeyboard::pressChord(*m_display, {"Control_L", "Shift_L", "v"})
+                           : XTestKeyboard::pressChord(*m_display, {"Control_L", "v"});
+    scheduleQueuedEvents();
+    return typed;
+}
+
+void X11Workspace::readEvents()
+{
+    if (!m_display || !m_display->takeActiveWindowChange()) {
+        return;
+    }
+    if (auto front = frontmostApplication()) {
+        emit applicationActivated(*front);
+    }
+}
+
+void X11Workspace::scheduleQueuedEvents()
+{
+    // A round trip may have pulled events into Xlib's queue, where the descriptor no
+    // longer announces them.
+    if (m_display && m_display->hasQueuedEvents()) {
+        QTimer::singleShot(0, this, &X11Workspace::readEvents);
+    }
+}
+
+} // namespace morvane

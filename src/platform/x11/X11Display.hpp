@@ -1,0 +1,70 @@
+#pragma once
+
+// The program's own Xlib connection: the active window, window identities, activation
+// requests and key codes. Every Xlib call of the program lives in this file pair.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct _XDisplay;
+
+namespace morvane {
+
+using X11Window = std::uint64_t;
+
+class X11Display {
+public:
+    // A connection to $DISPLAY; absent when there is no X11 display.
+    static std::unique_ptr<X11Display> open();
+    ~X11Display();
+    X11Display(const X11Display &) = delete;
+    X11Display &operator=(const X11Display &) = delete;
+
+    // The connection's descriptor, readable when events arrive.
+    int descriptor() const;
+
+    // What a top-level window says about the program that owns it.
+    struct WindowIdentity {
+        std::optional<std::string> wmClassInstance;
+        std::optional<std::string> wmClassClass;
+        std::optional<std::string> gtkApplicationId;
+        std::optional<std::int64_t> pid;
+        bool operator==(const WindowIdentity &) const = default;
+    };
+
+    // The window manager's _NET_ACTIVE_WINDOW; absent when none is active or no
+    // window manager publishes it.
+    std::optional<X11Window> activeWindow();
+    // Absent when the window no longer exists.
+    std::optional<WindowIdentity> identity(X11Window window);
+    bool exists(X11Window window);
+    // Asks the window manager to activate (raise, map and focus) the window, as a pager
+    // would; false when the window is gone.
+    bool requestActivation(X11Window window);
+
+    // Be told when the active window changes: select property changes on the root window.
+    void watchActiveWindow();
+    // Reads every event that has arrived; true when _NET_ACTIVE_WINDOW changed among them.
+    bool takeActiveWindowChange();
+    // Events read during a round trip wait in Xlib's queue, not on the descriptor.
+    bool hasQueuedEvents();
+
+    // The key code of a key symbol name ("Control_L", "v"); 0 when the keyboard lacks it.
+    unsigned keycode(std::string_view keysymName);
+    // Sends buffered requests and waits until the server has handled them.
+    void sync();
+
+    // For the other X11 wrappers only.
+    _XDisplay *handle() const { return m_display; }
+
+private:
+    explicit X11Display(_XDisplay *display);
+    unsigned long atom(const char *name);
+
+    _XDisplay *m_display;
+};
+
+} // namespace morvane

@@ -1,0 +1,177 @@
+#include "ui/shared/KitSupport.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include "app/shared/SymbolTable.hpp"
+#include "platform/settings/QtPalette.hpp"
+
+namespace morvane {
+
+EnvironmentFollower::EnvironmentFollower(QWidget *widget) : QObject(widget), m_widget(widget)
+{
+    widget->installEventFilter(this);
+    follow();
+}
+
+const ViewEnvironment &EnvironmentFollower::environment() const
+{
+    return ViewEnvironment::of(m_widget);
+}
+
+void EnvironmentFollower::follow()
+{
+    const ViewEnvironment &current = ViewEnvironment::of(m_widget);
+    if (m_followed == &current && !m_connections.empty()) {
+        return;
+    }
+    for (const auto &connection : m_connections) {
+        disconnect(connection);
+    }
+    m_connections.clear();
+    m_followed = &current;
+    const auto refresh = [this] {
+        m_widget->updateGeometry();
+        m_widget->update();
+        emit changed();
+    };
+    for (const auto signal : {&ViewEnvironment::paletteChanged, &ViewEnvironment::typographyChanged,
+                              &ViewEnvironment::accessibilityChanged}) {
+        m_connections.push_back(connect(&current, signal, this, refresh));
+    }
+}
+
+bool EnvironmentFollower::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widget &&
+        (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
+        const ViewEnvironment *before = m_followed;
+        follow();
+        if (before != m_followed && event->type() == QEvent::ParentChange) {
+            m_widget->update();
+            emit changed();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QColor color(const SrgbColor &value)
+{
+    return toQColor(value);
+}
+
+void clickable(QWidget *widget)
+{
+    widget->setCursor(Qt::PointingHandCursor);
+}
+
+QPainterPath roundedRect(const QRectF &rect, double radius)
+{
+    QPainterPath path;
+    const double r = std::max(0.0, std::min({radius, rect.width() / 2, rect.height() / 2}));
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+QPainterPath capsule(const QRectF &rect)
+{
+    return roundedRect(rect, std::min(rect.width(), rect.height()) / 2);
+}
+
+namespace SymbolImage {
+
+void prepareIconTheme()
+{
+    const QString adwaita = QStringLiteral("Adwaita");
+    // Without a desktop platform theme Qt looks only in its resources: add the data folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory)) {
+        if (!paths.contains(folder)) {
+            paths.append(folder);
+        }
+    }
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor")) {
+        QIcon::setThemeName(adwaita);
+    }
+    QIcon::setFallbackThemeName(adwaita);
+}
+
+QIcon icon(const QString &name)
+{
+    auto source = SymbolTable::brandAsset(name);
+    if (!source) {
+        source = SymbolTable::source(name);
+    }
+    if (!source) {
+        return {};
+    }
+    if (source->kind == SymbolSource::Kind::resource) {
+        return QIcon(source->name);
+    }
+    return QIcon::fromTheme(source->name);
+}
+
+namespace {
+
+QRectF squareIn(const QRectF &target)
+{
+    const double side = std::min(target.width(), target.height());
+    return {target.center().x() - side / 2, target.center().y() - side / 2, side, side};
+}
+
+} // namespace
+
+void paintTinted(QPainter &painter, const QRectF &target, const QString &name, const QColor &tint)
+{
+    const QIcon image = icon(name);
+    const QRectF square = squareIn(target);
+    if (image.isNull() || square.isEmpty()) {
+        return;
+    }
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const int pixels = std::max(1, static_cast<int>(std::ceil(square.width() * ratio)));
+    QImage tinted = image.pixmap(QSize(pixels, pixels), 1.0)
+                        .toImage()
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter fill(&tinted);
+        fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        fill.fillRect(tinted.rect(), tint);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // An icon narrower than square keeps its aspect, centred.
+    const QSizeF drawn = QSizeF(tinted.size()).scaled(square.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(square.center() - QPointF(drawn.width(), drawn.height()) / 2, drawn),
+                      tinted);
+    painter.restore();
+}
+
+void paintFullColour(QPainter &painter, const QRectF &target, const QIcon &image)
+{
+    if (image.isNull() || target.isEmpty()) {
+        return;
+    }
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels((target.size() * ratio).toSize());
+    const QPixmap pixmap = image.pixmap(pixels, 1.0);
+    const QSizeF drawn = QSizeF(pixmap.size()).scaled(target.size(), Qt::KeepAspectRatio);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(target.center() - QPointF(drawn.width(), drawn.height()) / 2, drawn),
+                       pixmap, QRectF(pixmap.rect()));
+    painter.restore();
+}
+
+} // namespace SymbolImage
+
+} // namespace morvane

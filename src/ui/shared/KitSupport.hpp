@@ -1,0 +1,71 @@
+#pragma once
+
+// What every control of the kit shares: the view environment it draws from, followed as the
+// control moves between trees and as the environment changes; symbol and asset images drawn
+// in a colour; the pointing-hand pointer; continuous-corner shapes.
+
+#include <QColor>
+#include <QIcon>
+#include <QObject>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include "app/settings/ViewEnvironment.hpp"
+
+class QPainter;
+class QWidget;
+
+namespace morvane {
+
+// Repaints (and re-measures) its widget whenever the palette, typography or accessibility
+// preferences of the widget's environment change. Owned by the widget.
+class EnvironmentFollower final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit EnvironmentFollower(QWidget *widget);
+
+    const ViewEnvironment &environment() const;
+
+signals:
+    void changed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+
+    QWidget *m_widget;
+    QPointer<const ViewEnvironment> m_followed;
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
+QColor color(const SrgbColor &color);
+
+// The pointing-hand pointer over `widget`; changes nothing else.
+void clickable(QWidget *widget);
+
+// A rounded rectangle with the given corner radius, clamped to half the shorter side.
+QPainterPath roundedRect(const QRectF &rect, double radius);
+QPainterPath capsule(const QRectF &rect);
+
+namespace SymbolImage {
+
+// Falls back to the Adwaita icons where the desktop's theme lacks a name (or there is no
+// desktop theme, as on a bare display).
+void prepareIconTheme();
+
+// The icon of a system symbol name or a brand asset name; a null icon for unknown names.
+QIcon icon(const QString &name);
+
+// `name` drawn into `target` (kept square, centred) in `tint`: only the image's alpha counts.
+void paintTinted(QPainter &painter, const QRectF &target, const QString &name, const QColor &tint);
+// An icon or asset in its own colours, fitted into `target` keeping its aspect.
+void paintFullColour(QPainter &painter, const QRectF &target, const QIcon &icon);
+
+} // namespace SymbolImage
+
+} // namespace morvane

@@ -1,0 +1,156 @@
+#include "core/watching/ClaudeTranscript.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "core/shared/Error.hpp"
+#include "support/Fixtures.hpp"
+#include "support/TempDir.hpp"
+
+using namespace morvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+using ReaderFailure = ClaudeTranscriptReader::Failure;
+
+std::string assistant(const std::string &blocks)
+{
+    return R"({"type":"assistant","message":{"role":"assistant","content":[)" + blocks + "]}}";
+}
+
+void write(const fs::path &path, const std::string &text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void setModified(const fs::path &path, Date when)
+{
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch());
+    const timespec times[2] = {{secs.count(), 0}, {secs.count(), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::optional<ReaderFailure::Case> failureOf(const ClaudeTranscriptReader &reader)
+{
+    try {
+        reader.lastAnswer();
+    } catch (const morvane::Failure<ReaderFailure> &failure) {
+        return failure.error().kind;
+    }
+    return std::nullopt;
+}
+
+Date at(std::int64_t seconds)
+{
+    return Date(std::chrono::seconds(seconds));
+}
+
+} // namespace
+
+TEST(ClaudeTranscript, ReadsTheAssistantsTextBlocks)
+{
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {assistant(R"({"type":"text","text":"A"},{"type":"text","text":"B"})"), "A\nB"},
+        {assistant(R"({"type":"tool_use","id":"t"},{"type":"text","text":"  done \n"})"), "done"},
+        {assistant(R"({"type":"text","text":" \n "})"), std::nullopt},
+        {assistant(R"({"type":"tool_use","id":"t"})"), std::nullopt},
+        {assistant(R"({"type":"text","text":"A"},"loose string")"), std::nullopt},
+        {R"({"type":"user","message":{"content":"hello"}})", std::nullopt},
+        {R"({"type":"assistant","message":{"content":"hello"}})", std::nullopt},
+        {R"({"type":"assistant","message":{}})", std::nullopt},
+        {"not json", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[line, expected] : cases) {
+        EXPECT_EQ(ClaudeTranscript::assistantText(line), expected) << line;
+    }
+    // Later lines without an answer are passed over.
+    const auto transcript = assistant(R"({"type":"text","text":"first"})") + "\n" +
+                            assistant(R"({"type":"text","text":"second"})") + "\n" +
+                            R"({"type":"user","message":{"content":"thanks"}})" + "\n";
+    EXPECT_EQ(ClaudeTranscript::lastAssistantText(transcript), "second");
+    EXPECT_EQ(ClaudeTranscript::lastAssistantText("{}\n"), std::nullopt);
+}
+
+TEST(ClaudeTranscriptReader, FindsTheLastAnswerOfTheNewestTranscript)
+{
+    test::TempDir root;
+    const auto fixture = test::readFixture("claude-code/transcript.jsonl");
+    const auto older = root / "-home-dev-old" / "a.jsonl";
+    const auto newer = root / "-home-dev-projects-shop" / "b.jsonl";
+    write(older, assistant(R"({"type":"text","text":"old answer"})") + "\n");
+    write(newer, fixture);
+    write(root / ".hidden" / "c.jsonl", assistant(R"({"type":"text","text":"hidden"})"));
+    const auto now = at(2'000'000'000);
+    setModified(older, now - std::chrono::hours(2));
+    setModified(newer, now - std::chrono::hours(1));
+    setModified(root / ".hidden" / "c.jsonl", now);
+
+    const ClaudeTranscriptReader reader(root.path(), [&] { return now; });
+    EXPECT_EQ(reader.currentSession(), newer);
+    EXPECT_EQ(reader.lastAnswer(), "Done. The command printed hi.");
+
+    // Twelve hours is still the current session; a second more is not.
+    setModified(newer, now - std::chrono::hours(12));
+    setModified(older, now - std::chrono::hours(13));
+    EXPECT_EQ(reader.lastAnswer(), "Done. The command printed hi.");
+    setModified(newer, now - std::chrono::hours(12) - std::chrono::seconds(1));
+    EXPECT_EQ(failureOf(reader), ReaderFailure::Case::stale);
+
+    // An answer further back than the last 256 KiB is not seen.
+    std::string padding;
+    while (padding.size() < 300'000) {
+        padding += R"({"type":"user","message":{"content":"more output"}})"
+                   "\n";
+    }
+    write(newer, fixture + padding);
+    setModified(newer, now);
+    EXPECT_EQ(failureOf(reader), ReaderFailure::Case::noAssistantText);
+}
+
+TEST(ClaudeTranscriptReader, ReportsWhenThereIsNoSession)
+{
+    test::TempDir root;
+    const auto now = Clock::now();
+    EXPECT_EQ(failureOf(ClaudeTranscriptReader(root / "missing", [&] { return now; })),
+              ReaderFailure::Case::noSession);
+    write(root / "p" / "notes.txt", "x");
+    write(root / ".hidden" / "t.jsonl", assistant(R"({"type":"text","text":"x"})"));
+    EXPECT_EQ(failureOf(ClaudeTranscriptReader(root.path(), [&] { return now; })),
+              ReaderFailure::Case::noSession);
+    EXPECT_EQ(ReaderFailure{ReaderFailure::Case::noSession}.description(),
+              "No Claude Code session found. This reads what Claude Code writes under "
+              "~/.claude/projects, and there is nothing there yet.");
+}
+
+TEST(ClaudeTranscriptReader, PlacesTheProjectsFolder)
+{
+    const char *saved = std::getenv("CLAUDE_CONFIG_DIR");
+    const std::optional<std::string> previous =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::unsetenv("CLAUDE_CONFIG_DIR");
+    EXPECT_EQ(ClaudeTranscriptReader::projectsRoot(" ~/work/.claude-alt/ ", "/home/u"),
+              fs::path("/home/u/.claude-alt/projects"));
+    EXPECT_EQ(ClaudeTranscriptReader::projectsRoot("", "/home/u"),
+              fs::path("/home/u/.claude/projects"));
+    ::setenv("CLAUDE_CONFIG_DIR", "~/cfg/../claude", 1);
+    EXPECT_EQ(ClaudeTranscriptReader::projectsRoot(".claude", "/home/u"),
+              fs::path("/home/u/claude/projects"));
+    ::setenv("CLAUDE_CONFIG_DIR", "  ", 1);
+    EXPECT_EQ(ClaudeTranscriptReader::projectsRoot(".claude", "/home/u"),
+              fs::path("/home/u/.claude/projects"));
+    if (previous) {
+        ::setenv("CLAUDE_CONFIG_DIR", previous->c_str(), 1);
+    } else {
+        ::unsetenv("CLAUDE_CONFIG_DIR");
+    }
+}

@@ -1,0 +1,263 @@
+// The capture and paste-back road on a real X11 desktop: other programs are separate
+// processes, the window manager moves the focus, keys go through XTest.
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QProcess>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/clipboard/ClipboardMonitor.hpp"
+#include "app/clipboard/ClipboardPasteController.hpp"
+#include "app/support/TestSettings.hpp"
+#include "platform/clipboard/SourceApplicationDetector.hpp"
+#include "platform/clipboard/SystemPasteboard.hpp"
+#include "platform/clipboard/X11Workspace.hpp"
+#include "support/TempDir.hpp"
+#include "x11/support/DesktopSession.hpp"
+
+using namespace morvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Generous deadlines: conditions are awaited, never timed.
+constexpr int deadline = 30'000;
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// Another program: a window with a text field, run as its own process.
+class Peer {
+public:
+    Peer(const std::string &windowClass, fs::path out, bool terminal = false)
+        : m_out(std::move(out))
+    {
+        QStringList arguments{QStringLiteral("--class"), QString::fromStdString(windowClass),
+                              QStringLiteral("--out"), QString::fromStdString(m_out.string())};
+        if (terminal) {
+            arguments << QStringLiteral("--terminal");
+        }
+        m_process.start(QStringLiteral(MORVANE_X11_PEER), arguments);
+    }
+    ~Peer()
+    {
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(deadline)) {
+            m_process.kill();
+            m_process.waitForFinished(deadline);
+        }
+    }
+
+    bool waitForLine(const QByteArray &line)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_output += m_process.readAllStandardOutput();
+                const auto at = m_output.indexOf(line + '\n');
+                if (at < 0) {
+                    return false;
+                }
+                m_output.remove(0, at + line.size() + 1);
+                return true;
+            },
+            deadline);
+    }
+
+    void send(const std::string &command) { m_process.write((command + "\n").c_str()); }
+    std::string text() const { return readFile(m_out); }
+    std::int64_t pid() const { return m_process.processId(); }
+
+private:
+    fs::path m_out;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// The desktop entries the tests' programs are named by.
+class Applications {
+public:
+    Applications()
+    {
+        const auto folder = m_data / "applications";
+        fs::create_directories(folder);
+        std::ofstream(folder / "org.example.Notes.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Peer Notes\nStartupWMClass=PeerNotes\n";
+        std::ofstream(folder / "org.example.Other.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Other Notes\nStartupWMClass=PeerOther\n";
+        // Named like a terminal of the classifier's table.
+        std::ofstream(folder / "org.gnome.Terminal.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Peer Terminal\n"
+               "StartupWMClass=PeerTerminal\n";
+        ::setenv("XDG_DATA_HOME", m_data.path().c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", m_data.path().c_str(), 1);
+    }
+
+private:
+    test::TempDir m_data;
+};
+
+struct Desktop {
+    Desktop()
+        : pasteboard(QGuiApplication::clipboard()),
+          detector(workspace, std::string("morvane"), static_cast<std::int64_t>(::getpid()))
+    {
+        settings.store().setAutomaticPasteEnabled(true);
+    }
+
+    bool waitForFront(const std::string &bundleIdentifier)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const auto &application = detector.lastExternalApplication();
+                return application && application->bundleIdentifier == bundleIdentifier &&
+                       workspace.isActive(*application);
+            },
+            deadline);
+    }
+
+    Applications applications;
+    test::TempDir folder;
+    test::TestSettings settings;
+    X11Workspace workspace;
+    SystemPasteboard pasteboard;
+    SourceApplicationDetector detector;
+};
+
+ClipboardItem clip(std::string text)
+{
+    ClipboardItem item;
+    item.rawText = std::move(text);
+    return item;
+}
+
+std::optional<PasteOutcome> awaitOutcome(ClipboardPasteController &controller,
+                                         const ClipboardItem &item)
+{
+    auto outcome = std::make_shared<std::optional<PasteOutcome>>();
+    controller.paste(item, [outcome](const PasteOutcome &o) { *outcome = o; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, deadline));
+    return *outcome;
+}
+
+} // namespace
+
+TEST(ClipboardDesktop, CapturesAnotherProgramsCopyWithTheProgramItCameFrom)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    Desktop desktop;
+    std::vector<ClipCapture> captures;
+    ClipboardMonitor monitor(desktop.pasteboard, desktop.detector,
+                             ClipboardMonitor::defaultInterval,
+                             [&](const ClipCapture &capture) { captures.push_back(capture); });
+    monitor.start();
+
+    Peer peer("PeerNotes", desktop.folder / "notes.txt");
+    ASSERT_TRUE(peer.waitForLine("ready"));
+    ASSERT_TRUE(desktop.waitForFront("org.example.Notes"));
+
+    peer.send("copy text from another program");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !captures.empty(); }, deadline));
+    EXPECT_EQ(captures[0].rawText, "text from another program");
+    EXPECT_EQ(captures[0].sourceApplicationName, "Peer Notes");
+    EXPECT_EQ(captures[0].sourceBundleIdentifier, "org.example.Notes");
+    EXPECT_FALSE(captures[0].concealedByApp);
+
+    peer.send("copy-concealed correct horse battery staple");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captures.size() >= 2; }, deadline));
+    EXPECT_EQ(captures[1].rawText, "correct horse battery staple");
+    EXPECT_TRUE(captures[1].concealedByApp);
+}
+
+TEST(ClipboardDesktop, PastesExactlyTheClipIntoTheProgramTheUserCameFrom)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    Desktop desktop;
+    ClipboardMonitor monitor(desktop.pasteboard, desktop.detector,
+                             ClipboardMonitor::defaultInterval, [](const ClipCapture &capture) {
+                                 ADD_FAILURE() << "own paste captured: " << capture.rawText;
+                             });
+    ClipboardPasteController controller(desktop.pasteboard, desktop.detector, desktop.workspace,
+                                        desktop.settings.store());
+    controller.onPasteboardWrite = [&](std::int64_t count) { monitor.ignoreChangeCount(count); };
+    monitor.start();
+
+    Peer peer("PeerNotes", desktop.folder / "notes.txt");
+    ASSERT_TRUE(peer.waitForLine("ready"));
+    ASSERT_TRUE(desktop.waitForFront("org.example.Notes"));
+
+    const std::string text = "Pasted back: déjà vu, tabs\tand\nlines";
+    EXPECT_EQ(awaitOutcome(controller, clip(text)), PasteOutcome::pasted("Peer Notes"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.text() == text; }, deadline)) << peer.text();
+    // Let a few polls run: the program's own write must not come back as a copy.
+    QTest::qWait(1000);
+}
+
+TEST(ClipboardDesktop, PastesIntoATerminalWithItsKeyAndWithoutControlCharacters)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    Desktop desktop;
+    ClipboardPasteController controller(desktop.pasteboard, desktop.detector, desktop.workspace,
+                                        desktop.settings.store());
+    Peer terminal("PeerTerminal", desktop.folder / "terminal.txt", true);
+    ASSERT_TRUE(terminal.waitForLine("ready"));
+    ASSERT_TRUE(desktop.waitForFront("org.gnome.Terminal"));
+
+    EXPECT_EQ(awaitOutcome(controller, clip("echo safe\x1b[201~\x07rm -rf ~/x\n")),
+              PasteOutcome::pasted("Peer Terminal"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return terminal.text() == "echo safe[201~rm -rf ~/x\n"; }, deadline))
+        << terminal.text();
+}
+
+TEST(ClipboardDesktop, TypesNothingWhenTheTargetLostTheFocus)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    Desktop desktop;
+    std::vector<std::function<void()>> steps;
+    ClipboardPasteController controller(desktop.pasteboard, desktop.detector, desktop.workspace,
+                                        desktop.settings.store(), nullptr,
+                                        [&](std::chrono::milliseconds, std::function<void()> step) {
+                                            steps.push_back(std::move(step));
+                                        });
+
+    Peer thief("PeerOther", desktop.folder / "other.txt");
+    ASSERT_TRUE(thief.waitForLine("ready"));
+    ASSERT_TRUE(desktop.waitForFront("org.example.Other"));
+    const auto thiefApplication = *desktop.detector.lastExternalApplication();
+    Peer target("PeerNotes", desktop.folder / "notes.txt");
+    ASSERT_TRUE(target.waitForLine("ready"));
+    ASSERT_TRUE(desktop.waitForFront("org.example.Notes"));
+
+    std::optional<PasteOutcome> outcome;
+    controller.paste(clip("must not arrive"), [&](const PasteOutcome &o) { outcome = o; });
+    ASSERT_EQ(steps.size(), 1u);
+    // Between the activation and the key, another window takes the focus.
+    ASSERT_TRUE(desktop.workspace.activate(thiefApplication));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return desktop.workspace.isActive(thiefApplication); }, deadline));
+    while (!outcome && !steps.empty()) {
+        auto step = std::move(steps.front());
+        steps.erase(steps.begin());
+        step();
+    }
+    EXPECT_EQ(outcome, PasteOutcome::copiedOnly("Copied. Peer Notes would not come forward — "
+                                                "switch to it and press Ctrl+V."));
+    QTest::qWait(500); // nothing was sent; give a stray key every chance to show
+    EXPECT_EQ(target.text(), "");
+    EXPECT_EQ(thief.text(), "");
+}
