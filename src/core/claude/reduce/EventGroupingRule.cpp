@@ -8,6 +8,7 @@
 
 #include "core/claude/reduce/ClaudeEventOrdering.hpp"
 #include "core/shared/Numbers.hpp"
+#include "core/text/Split.hpp"
 
 namespace morvane::EventGroupingRule {
 namespace {
@@ -27,19 +28,7 @@ std::string directory(const ClaudeEvent &event)
     if (!event.payload.path) {
         return {};
     }
-    std::vector<std::string_view> pieces;
-    std::string_view rest = *event.payload.path;
-    while (!rest.empty()) {
-        const auto slash = rest.find('/');
-        const auto piece = rest.substr(0, slash);
-        if (!piece.empty()) {
-            pieces.push_back(piece);
-        }
-        if (slash == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(slash + 1);
-    }
+    const auto pieces = text::nonEmptyPieces(*event.payload.path, '/');
     if (pieces.size() < 2) {
         return {};
     }
