@@ -1,0 +1,120 @@
+// The command-line generator against the real Claude Code, with the integration installed:
+// the model's answer comes back as the summary it is, and the hooks the generation run
+// fires are all recognised as the program's own, so none of them can become a session.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/claude/install/ClaudeIntegrationModel.hpp"
+#include "core/claude/ingest/ClaudeSpoolReader.hpp"
+#include "core/claude/ingest/GenerationRunRule.hpp"
+#include "core/claude/summary/ClaudeSummaryParser.hpp"
+#include "peer/PeerClaude.hpp"
+#include "platform/claude/generate/ClaudeCLIGenerator.hpp"
+#include "support/FileBytes.hpp"
+#include "support/TempDir.hpp"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::vector<ClaudeRawEvent> spooledHookEvents(const fs::path &spool)
+{
+    std::vector<ClaudeRawEvent> hooks;
+    std::error_code error;
+    for (const auto &file : fs::directory_iterator(spool, error)) {
+        for (auto &event :
+             ClaudeSpoolReader::read(test::readBytes(file.path()), Clock::now()).events) {
+            if (event.channel == ClaudeRawEvent::Channel::hook) {
+                hooks.push_back(std::move(event));
+            }
+        }
+    }
+    return hooks;
+}
+
+std::set<std::string> hookNames(const std::vector<ClaudeRawEvent> &hooks)
+{
+    std::set<std::string> names;
+    for (const auto &hook : hooks) {
+        const auto payload = nlohmann::json::parse(hook.payloadJSON, nullptr, false);
+        if (payload.is_object()) {
+            names.insert(payload.value("hook_event_name", ""));
+        }
+    }
+    return names;
+}
+
+TEST(ClaudeGenerationPeer, ASummaryComesBackAndItsRunNeverBecomesASession)
+{
+    const auto claude = test::peerClaudeProgram();
+    if (!claude) {
+        GTEST_SKIP() << "MORVANE_CLAUDE_CODE names no Claude Code program; `make peer` sets it";
+    }
+    ASSERT_EQ(::access(claude->c_str(), X_OK), 0) << *claude << " is not an executable program";
+
+    test::TempDir root;
+    test::PeerClaudeFolders folders(root.path());
+
+    ClaudeIntegrationModel model(ClaudeIntegrationModel::standardInstaller(".claude"),
+                                 fs::path(MORVANE_BRIDGE_BINARY), [] { return Clock::now(); });
+    model.setCoverage(ClaudeToolCoverage::everything);
+    model.install();
+    ASSERT_TRUE(model.phase().is(ClaudeIntegrationModel::Phase::Case::installed))
+        << model.phase().text();
+
+    const std::string answer =
+        R"({"goal": "Add a cart page to the shop.", "progress": "The cart lists its items.", )"
+        R"("nextStep": "Add the checkout button.", "blocker": null})";
+    test::MessagesStandIn standIn(root / "requests.log", answer);
+    const auto port = standIn.port(120s);
+    ASSERT_TRUE(port.has_value()) << "the Messages API stand-in did not start";
+    folders.exportClaudeEnvironment(*port);
+
+    const auto generationFolder = ClaudeCLIGenerator::generationFolder();
+    const ClaudeGenerationRequest request{"Summarise the session in four sentences.",
+                                          claudeGenerationModel, 600s};
+    // The bridge ends every run within its short budget, so on a loaded machine a hook may
+    // be cut off before it spools; the run is then made again.
+    const auto spool = folders.data / "Morvane" / "spool";
+    std::vector<ClaudeRawEvent> hooks;
+    for (int attempt = 1; attempt <= 3 && !hookNames(hooks).contains("Stop"); ++attempt) {
+        const auto outcome = ClaudeCLIGenerator::run(fs::path(*claude), request, generationFolder);
+        ASSERT_TRUE(std::holds_alternative<std::string>(outcome))
+            << std::get<ClaudeGenerationError>(outcome).message();
+        EXPECT_EQ(std::get<std::string>(outcome), answer);
+        EXPECT_TRUE(ClaudeSummaryParser::parse(std::get<std::string>(outcome)).has_value());
+        // Hooks may still be writing after the program ends; wait for the condition.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!hookNames(hooks = spooledHookEvents(spool)).contains("Stop") &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(200ms);
+        }
+    }
+    ASSERT_TRUE(hookNames(hooks).contains("Stop"))
+        << "hooks seen: " << ::testing::PrintToString(hookNames(hooks));
+
+    for (const auto &hook : hooks) {
+        EXPECT_TRUE(GenerationRunRule::isGenerationRun(hook, generationFolder.string()))
+            << hook.payloadJSON;
+    }
+    EXPECT_TRUE(
+        GenerationRunRule::droppingGenerationRuns(hooks, generationFolder.string()).empty());
+    // The run's private folder went with it.
+    EXPECT_TRUE(fs::is_empty(generationFolder));
+}
+
+} // namespace
+} // namespace morvane
