@@ -31,7 +31,7 @@ BlockTextView::BlockTextView(StyledText text, Options options,
       m_onOpenLink(std::move(onOpenLink))
 {
     QSizePolicy policy(m_options.wraps ? QSizePolicy::Preferred : QSizePolicy::Fixed,
-                       QSizePolicy::Fixed);
+                       QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setFocusPolicy(Qt::ClickFocus);
@@ -56,7 +56,15 @@ void BlockTextView::layOut(double width) const
     QTextOption option;
     option.setTextDirection(m_options.direction == TextDirection::rightToLeft ? Qt::RightToLeft
                                                                               : Qt::LeftToRight);
-    option.setAlignment(m_options.alignment);
+    // QTextLayout reads a leading alignment by the application's direction, not the text's:
+    // the block's own direction decides it here.
+    Qt::Alignment alignment = m_options.alignment;
+    if (alignment & Qt::AlignLeading && !(alignment & Qt::AlignAbsolute)) {
+        alignment =
+            (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute |
+            (m_options.direction == TextDirection::rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    option.setAlignment(alignment);
     option.setWrapMode(m_options.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                        : QTextOption::ManualWrap);
     m_layout.clearLayout();

@@ -110,7 +110,7 @@ CodeBlockView::CodeBlockView(const DocumentCodeBlock &block, const DocumentStyle
       m_presenter(new CodeBlockPresenter(block, style.onCopyCode, this, std::move(schedule)))
 {
     setLayoutDirection(Qt::LeftToRight);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 

@@ -97,7 +97,7 @@ QWidget *holder(QWidget *parent, const char *name)
 {
     auto *widget = new QWidget(parent);
     widget->setObjectName(QString::fromLatin1(name));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     widget->setSizePolicy(policy);
     return widget;

@@ -100,7 +100,7 @@ QWidget *listView(const DocumentList &list, const DocumentStyle &style, QWidget 
 {
     auto *widget = new QWidget(parent);
     widget->setObjectName(QStringLiteral("list"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     widget->setSizePolicy(policy);
     auto *stack = new QVBoxLayout(widget);

@@ -105,7 +105,7 @@ QWidget *tableView(const DocumentTable &table, const DocumentStyle &style, QWidg
 
     auto *panel = new PanelBackground(true, parent);
     panel->setObjectName(QStringLiteral("table"));
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     panel->setSizePolicy(policy);
     auto *panelLayout = new QVBoxLayout(panel);

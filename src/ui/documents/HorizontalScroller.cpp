@@ -20,7 +20,7 @@ HorizontalScroller::HorizontalScroller(QWidget *content, bool showsBar, QWidget 
     content->adjustSize();
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

@@ -72,7 +72,8 @@ TEST(Screenshots, DocumentsInALightAndADarkTheme)
             QTest::qWait(300);
             const QImage picture = window.grab().toImage();
             ASSERT_FALSE(picture.isNull());
-            EXPECT_EQ(QColor(picture.pixel(2, 60)), color(theme.palette.canvas));
+            EXPECT_EQ(QColor(picture.pixel(picture.width() - 10, picture.height() - 10)),
+                      color(theme.palette.canvas));
             if (!folder.isEmpty()) {
                 EXPECT_TRUE(picture.save(
                     QDir(folder).filePath(QString("%1-%2.png").arg(document.name, theme.name))));

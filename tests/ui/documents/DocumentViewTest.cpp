@@ -119,12 +119,28 @@ TEST(DocumentView, EachTextBlockTakesItsOwnDirectionWithIsolates)
     QWidget *bar = shown.block(0)->findChild<QWidget *>("bar");
     ASSERT_NE(bar, nullptr);
     EXPECT_GT(bar->x(), hebrew->x());
+    EXPECT_GT(hebrew->characterRect(1).right(), hebrew->width() - 4);
 
     EXPECT_EQ(shown.text(1)->options().direction, TextDirection::leftToRight);
     EXPECT_EQ(shown.text(1)->text().front(), 'p');
     // Digits only: the document's direction.
     EXPECT_EQ(shown.text(2)->options().direction, TextDirection::rightToLeft);
     EXPECT_EQ(shown.block(3)->layoutDirection(), Qt::RightToLeft);
+}
+
+TEST(DocumentView, TextNestedInQuotesAndListsGetsTheHeightOfItsWrappedLines)
+{
+    std::string sentence;
+    for (int i = 0; i < 40; ++i) {
+        sentence += "word ";
+    }
+    Shown shown("> **Next steps:** " + sentence + "\n\n- " + sentence + "\n");
+    for (int index : {0, 1}) {
+        const auto texts = shown.all<BlockTextView>(index);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->height(), texts[0]->heightForWidth(texts[0]->width())) << index;
+        EXPECT_GT(texts[0]->height(), 40) << index;
+    }
 }
 
 TEST(DocumentView, SelectAllPaintsEveryTextRunButNotTheIsolatesOrCode)
