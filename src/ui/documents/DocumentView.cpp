@@ -25,6 +25,28 @@ constexpr double buildAhead = 800;
 constexpr int blocksPerRound = 60;
 constexpr qint64 roundBudgetMs = 8;
 
+// The characters of an inline list, counted without building its text.
+std::size_t characterCount(const std::vector<DocumentInline> &inlines)
+{
+    std::size_t count = 0;
+    for (const DocumentInline &run : inlines) {
+        count += std::visit(Overloaded{
+                                [](const DocumentInline::Text &t) { return t.text.size(); },
+                                [](const DocumentInline::Code &c) { return c.text.size(); },
+                                [](const DocumentInline::Identifier &i) { return i.text.size(); },
+                                [](const DocumentInline::Strong &s) { return characterCount(s.inlines); },
+                                [](const DocumentInline::Emphasis &e) { return characterCount(e.inlines); },
+                                [](const DocumentInline::Strikethrough &s) {
+                                    return characterCount(s.inlines);
+                                },
+                                [](const DocumentInline::Link &l) { return characterCount(l.inlines); },
+                                [](const auto &) { return std::size_t{1}; },
+                            },
+                            run.value);
+    }
+    return count;
+}
+
 } // namespace
 
 DocumentView::DocumentView(QWidget *parent)
@@ -38,12 +60,12 @@ DocumentView::DocumentView(QWidget *parent)
     m_style = makeStyle();
 }
 
-void DocumentView::setDocument(const ClaudeDocument &document)
+void DocumentView::setDocument(ClaudeDocument document)
 {
     if (document == m_document && m_columnBuilds > 0) {
         return;
     }
-    m_document = document;
+    m_document = std::move(document);
     restart();
 }
 
@@ -171,7 +193,7 @@ double DocumentView::estimateHeight(const DocumentBlock &block, double width) co
     const auto textHeight = [&](const std::vector<DocumentInline> &inlines, double size,
                                 double lineSpacing) {
         const double perLine = std::max(1.0, width / (size * 0.5));
-        const double characters = static_cast<double>(ClaudeDocument::plainText(inlines).size());
+        const double characters = static_cast<double>(characterCount(inlines));
         const double lines = std::max(1.0, std::ceil(characters / perLine));
         return lines * (size * 1.25) + (lines - 1) * lineSpacing;
     };

@@ -28,7 +28,7 @@ public:
     explicit DocumentView(QWidget *parent = nullptr);
 
     // An equal document changes nothing: the built blocks stay.
-    void setDocument(const ClaudeDocument &document);
+    void setDocument(ClaudeDocument document);
     const ClaudeDocument &document() const { return m_document; }
 
     void setOnCopyCode(std::function<void(const std::string &)> onCopyCode);
