@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QToolTip>
 
 #include "app/documents/DocumentHeaderPresenter.hpp"
@@ -105,8 +106,40 @@ DocumentHeader::DocumentHeader(ReadingPaneSource &source, const ClipSummary &cli
 void DocumentHeader::showStatus()
 {
     const auto message = m_source.statusMessage();
-    m_status->setText(message.value_or(QString()));
-    m_status->setVisible(message.has_value());
+    if (message) {
+        m_status->setText(*message);
+    }
+    const bool shown = message.has_value();
+    if (shown == m_status->isVisibleTo(this) && !m_fade) {
+        return;
+    }
+    // The status line fades in and out over 0.15 s.
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_status->graphicsEffect());
+    if (effect == nullptr) {
+        effect = new QGraphicsOpacityEffect(m_status);
+        m_status->setGraphicsEffect(effect);
+    }
+    if (m_fade) {
+        m_fade->stop();
+        delete m_fade;
+    }
+    if (!isVisible()) {
+        effect->setOpacity(shown ? 1 : 0);
+        m_status->setVisible(shown);
+        return;
+    }
+    m_status->setVisible(true);
+    m_fade = new QPropertyAnimation(effect, "opacity", this);
+    m_fade->setDuration(150);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    m_fade->setStartValue(effect->opacity());
+    m_fade->setEndValue(shown ? 1.0 : 0.0);
+    connect(m_fade, &QPropertyAnimation::finished, this, [this, shown] {
+        m_status->setVisible(shown);
+        m_fade->deleteLater();
+        m_fade = nullptr;
+    });
+    m_fade->start();
 }
 
 } // namespace morvane

@@ -8,6 +8,7 @@
 #include "app/documents/ReadingPaneSource.hpp"
 
 class QLabel;
+class QPropertyAnimation;
 class QAbstractButton;
 
 namespace morvane {
@@ -32,6 +33,7 @@ private:
     ElidedLabel *m_title;
     QLabel *m_status;
     std::vector<QAbstractButton *> m_buttons;
+    QPropertyAnimation *m_fade = nullptr;
 };
 
 } // namespace morvane
