@@ -8,6 +8,7 @@
 #include "app/documents/DocumentLayoutRules.hpp"
 #include "ui/documents/BlockTextView.hpp"
 #include "ui/documents/HorizontalScroller.hpp"
+#include "ui/documents/Stripe.hpp"
 #include "ui/shared/HoverButton.hpp"
 #include "ui/shared/KitSupport.hpp"
 
@@ -72,21 +73,6 @@ private:
     QFont m_font;
 };
 
-class Divider final : public QWidget {
-public:
-    Divider(QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
-
-private:
-    QColor m_colour;
-};
-
 StyledText highlighted(const CodeBlockPresenter &presenter, const DocumentStyle &style)
 {
     StyledText out;
@@ -135,7 +121,7 @@ CodeBlockView::CodeBlockView(const DocumentCodeBlock &block, const DocumentStyle
     row->addWidget(m_copyButton);
     column->addWidget(header);
 
-    column->addWidget(new Divider(DocumentStyle::color(style.palette.border), this));
+    column->addWidget(Stripe::horizontal(DocumentStyle::color(style.palette.border), this));
 
     BlockTextView::Options options;
     options.wraps = false;

@@ -11,33 +11,12 @@
 #include "core/shared/Overloaded.hpp"
 #include "ui/documents/BlockTextView.hpp"
 #include "ui/documents/CodeBlockView.hpp"
+#include "ui/documents/Stripe.hpp"
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane::DocumentBlockView {
 
 namespace {
-
-// A 2-wide capsule as tall as its row: the section bar of a paragraph, the bar of a quote.
-class CapsuleBar final : public QWidget {
-public:
-    CapsuleBar(QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-    {
-        setFixedWidth(2);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        setObjectName(QStringLiteral("bar"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(capsule(QRectF(rect())), m_colour);
-    }
-
-private:
-    QColor m_colour;
-};
 
 // A system symbol in a square, tinted.
 class SymbolGlyph final : public QWidget {
@@ -63,26 +42,6 @@ private:
     QColor m_tint;
     double m_size;
     double m_top;
-};
-
-// The thematic break: a 1-high line across the column, 4 above and below.
-class RuleLine final : public QWidget {
-public:
-    RuleLine(QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-    {
-        setFixedHeight(9);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setObjectName(QStringLiteral("rule"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(0, 4, width(), 1), m_colour);
-    }
-
-private:
-    QColor m_colour;
 };
 
 QHBoxLayout *row(QWidget *holder, double spacing)
@@ -165,7 +124,7 @@ QWidget *paragraph(const DocumentBlock::Paragraph &block, const DocumentStyle &s
     auto *layout = row(widget, 10);
     QColor bar = DocumentStyle::color(style.palette.accent);
     bar.setAlphaF(0.55f);
-    layout->addWidget(new CapsuleBar(bar, widget));
+    layout->addWidget(Stripe::bar(bar, widget));
     layout->addWidget(textView(std::move(text), direction, font, style.typography.bodyLineSpacing(),
                                style, widget),
                       1);
@@ -179,7 +138,7 @@ QWidget *quote(const DocumentBlock::BlockQuote &block, const DocumentStyle &styl
                  DocumentLayoutRules::containerDirection(block.blocks, style.documentDirection));
     auto *layout = row(widget, 12);
     layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(new CapsuleBar(DocumentStyle::color(style.palette.borderStrong), widget));
+    layout->addWidget(Stripe::bar(DocumentStyle::color(style.palette.borderStrong), widget));
     layout->addWidget(column(block.blocks, style, 10, widget), 1);
     return widget;
 }
@@ -255,7 +214,10 @@ QWidget *make(const DocumentBlock &block, const DocumentStyle &style, QWidget *p
             [&](const DocumentBlock::BlockQuote &quote_) { return quote(quote_, style, parent); },
             [&](const DocumentTable &table) { return tableView(table, style, parent); },
             [&](const DocumentBlock::ThematicBreak &) -> QWidget * {
-                return new RuleLine(DocumentStyle::color(style.palette.border), parent);
+                Stripe *rule =
+                    Stripe::horizontal(DocumentStyle::color(style.palette.border), parent, 4);
+                rule->setObjectName(QStringLiteral("rule"));
+                return rule;
             },
         },
         block.value);

@@ -10,26 +10,12 @@
 #include "ui/documents/BlockTextView.hpp"
 #include "ui/documents/DocumentBlockView.hpp"
 #include "ui/documents/HorizontalScroller.hpp"
+#include "ui/documents/Stripe.hpp"
 #include "ui/shared/PanelBackground.hpp"
 
 namespace morvane::DocumentBlockView {
 
 namespace {
-
-class TableDivider final : public QWidget {
-public:
-    TableDivider(QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour)
-    {
-        setFixedHeight(1);
-        setObjectName(QStringLiteral("divider"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
-
-private:
-    QColor m_colour;
-};
 
 Qt::Alignment sideAlignment(DocumentLayoutRules::CellSide side)
 {
@@ -94,7 +80,7 @@ QWidget *tableView(const DocumentTable &table, const DocumentStyle &style, QWidg
     };
     if (table.hasHeader()) {
         addRow(table.header, true);
-        layout->addWidget(new TableDivider(DocumentStyle::color(style.palette.border), grid),
+        layout->addWidget(Stripe::horizontal(DocumentStyle::color(style.palette.border), grid),
                           gridRow++, 0, 1, std::max(1, static_cast<int>(columns)));
     }
     for (const auto &row : table.rows) {

@@ -30,19 +30,18 @@ std::size_t characterCount(const std::vector<DocumentInline> &inlines)
 {
     std::size_t count = 0;
     for (const DocumentInline &run : inlines) {
-        count += std::visit(Overloaded{
-                                [](const DocumentInline::Text &t) { return t.text.size(); },
-                                [](const DocumentInline::Code &c) { return c.text.size(); },
-                                [](const DocumentInline::Identifier &i) { return i.text.size(); },
-                                [](const DocumentInline::Strong &s) { return characterCount(s.inlines); },
-                                [](const DocumentInline::Emphasis &e) { return characterCount(e.inlines); },
-                                [](const DocumentInline::Strikethrough &s) {
-                                    return characterCount(s.inlines);
-                                },
-                                [](const DocumentInline::Link &l) { return characterCount(l.inlines); },
-                                [](const auto &) { return std::size_t{1}; },
-                            },
-                            run.value);
+        count += std::visit(
+            Overloaded{
+                [](const DocumentInline::Text &t) { return t.text.size(); },
+                [](const DocumentInline::Code &c) { return c.text.size(); },
+                [](const DocumentInline::Identifier &i) { return i.text.size(); },
+                [](const DocumentInline::Strong &s) { return characterCount(s.inlines); },
+                [](const DocumentInline::Emphasis &e) { return characterCount(e.inlines); },
+                [](const DocumentInline::Strikethrough &s) { return characterCount(s.inlines); },
+                [](const DocumentInline::Link &l) { return characterCount(l.inlines); },
+                [](const auto &) { return std::size_t{1}; },
+            },
+            run.value);
     }
     return count;
 }
