@@ -21,6 +21,7 @@
 #include "ui/documents/DocumentMetadataRow.hpp"
 #include "ui/documents/DocumentView.hpp"
 #include "ui/documents/SelectableTextView.hpp"
+#include "ui/sessions/Divider.hpp"
 #include "ui/shared/FocusRing.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shared/PixelGlyph.hpp"
@@ -31,21 +32,6 @@ namespace morvane {
 namespace {
 
 namespace Viewer = DocumentViewerPresenter;
-
-class Divider final : public QWidget {
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setObjectName(QStringLiteral("divider"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), color(ViewEnvironment::of(this).palette().border));
-    }
-};
 
 // Whether two subjects are the same clip or the same file (its content may differ).
 bool sameSubject(const std::optional<Viewer::ViewerSubject> &a,
@@ -87,7 +73,7 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
     m_headerSlot = new QVBoxLayout;
     m_headerSlot->setContentsMargins(0, 0, 0, 0);
     root->addLayout(m_headerSlot);
-    auto *divider = new Divider(this);
+    auto *divider = new Divider(Qt::Horizontal, this);
     root->addWidget(divider);
 
     m_stack = new QStackedWidget(this);
