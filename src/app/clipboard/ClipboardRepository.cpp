@@ -373,37 +373,48 @@ std::optional<ClipSummary> ClipboardRepository::summary(const std::optional<Uuid
 QCoro::Task<std::optional<ClipboardItem>> ClipboardRepository::fullItem(Uuid id)
 {
     const QPointer<ClipboardRepository> self(this);
-    if (!held(id)) {
-        co_return std::nullopt;
-    }
-    auto whole = unwrittenOrCached(id);
-    if (!whole) {
-        std::optional<ClipSummary> read;
-        auto reading = m_store->loadClip(id);
-        try {
-            read = co_await reading;
-        } catch (...) {
-            if (self)
-                report(std::current_exception());
+    // A text replaced and written while the store read the earlier one is read again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!held(id)) {
             co_return std::nullopt;
         }
-        if (!self)
+        auto whole = unwrittenOrCached(id);
+        bool fromStore = false;
+        if (!whole) {
+            std::optional<ClipSummary> read;
+            auto reading = m_store->loadClip(id);
+            try {
+                read = co_await reading;
+            } catch (...) {
+                if (self)
+                    report(std::current_exception());
+                co_return std::nullopt;
+            }
+            if (!self)
+                co_return std::nullopt;
+            // A change made while the store read is newer than what it read.
+            whole = unwrittenOrCached(id);
+            if (!whole) {
+                whole = std::move(read);
+                fromStore = true;
+            }
+        }
+        const auto *current = held(id);
+        if (!current || !whole) {
             co_return std::nullopt;
-        // The clip may have been changed while the store read it.
-        whole = unwrittenOrCached(id);
-        if (!whole && read) {
-            whole = std::move(read);
+        }
+        if (whole->item.contentHash != current->item.contentHash) {
+            continue;
+        }
+        if (fromStore) {
             remember(*whole);
         }
+        ClipboardItem item = current->item;
+        item.rawText = std::move(whole->item.rawText);
+        item.normalizedText = std::move(whole->item.normalizedText);
+        co_return item;
     }
-    const auto *current = held(id);
-    if (!current || !whole || whole->item.contentHash != current->item.contentHash) {
-        co_return std::nullopt;
-    }
-    ClipboardItem item = current->item;
-    item.rawText = std::move(whole->item.rawText);
-    item.normalizedText = std::move(whole->item.normalizedText);
-    co_return item;
+    co_return std::nullopt;
 }
 
 const ClipSummary *ClipboardRepository::held(const Uuid &id) const
@@ -417,12 +428,14 @@ std::optional<ClipSummary> ClipboardRepository::unwrittenOrCached(const Uuid &id
 {
     // Waiting writes are newer than the one in flight, which is newer than the store.
     for (const auto &write : m_writer->queue().pending) {
-        if (const auto *upsert = write.as<StoreWrite::Upsert>(); upsert && upsert->summary.id() == id) {
+        if (const auto *upsert = write.as<StoreWrite::Upsert>();
+            upsert && upsert->summary.id() == id) {
             return upsert->summary;
         }
     }
     if (const auto &inFlight = m_writer->inFlight()) {
-        if (const auto *upsert = inFlight->as<StoreWrite::Upsert>(); upsert && upsert->summary.id() == id) {
+        if (const auto *upsert = inFlight->as<StoreWrite::Upsert>();
+            upsert && upsert->summary.id() == id) {
             return upsert->summary;
         }
     }
