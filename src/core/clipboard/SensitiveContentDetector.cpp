@@ -43,7 +43,19 @@ const std::array<bool, 128> asciiSeparators = [] {
 
 bool isTokenWrapper(char c)
 {
-    return std::string_view("()[]{};:").find(c) != std::string_view::npos;
+    switch (c) {
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case ';':
+    case ':':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The text cut at white space, quotation marks, apostrophes and commas, each piece
@@ -263,6 +275,10 @@ std::optional<SensitiveReason> reason(std::string_view input, bool concealedByAp
 
 bool isJSONWebToken(std::string_view token)
 {
+    // The header comes first: a token that does not start as one is none.
+    if (!token.starts_with("eyJ")) {
+        return false;
+    }
     const auto firstDot = token.find('.');
     if (firstDot == std::string_view::npos) {
         return false;
