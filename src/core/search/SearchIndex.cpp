@@ -393,7 +393,7 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
     const auto searchedTerms = static_cast<std::size_t>(std::count_if(
         distinct.begin(), distinct.end(), [](const Term &term) { return !term.exact; }));
     const std::size_t workers =
-        workersFor(candidates.size() * std::max<std::size_t>(searchedTerms, 1), 32768);
+        workersFor(candidates.size() * std::max<std::size_t>(searchedTerms, 1), 8192);
     std::vector<std::vector<Scored>> runs(workers);
     {
         std::vector<std::thread> threads;
