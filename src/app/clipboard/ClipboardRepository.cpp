@@ -376,6 +376,95 @@ std::optional<ClipSummary> ClipboardRepository::summary(const std::optional<Uuid
     return *it;
 }
 
+QCoro::Task<std::optional<ClipboardItem>> ClipboardRepository::fullItem(Uuid id)
+{
+    const QPointer<ClipboardRepository> self(this);
+    // A text replaced and written while the store read the earlier one is read again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!held(id)) {
+            co_return std::nullopt;
+        }
+        auto whole = unwrittenOrCached(id);
+        bool fromStore = false;
+        if (!whole) {
+            std::optional<ClipSummary> read;
+            auto reading = m_store->loadClip(id);
+            try {
+                read = co_await reading;
+            } catch (...) {
+                if (self)
+                    report(std::current_exception());
+                co_return std::nullopt;
+            }
+            if (!self)
+                co_return std::nullopt;
+            // A change made while the store read is newer than what it read.
+            whole = unwrittenOrCached(id);
+            if (!whole) {
+                whole = std::move(read);
+                fromStore = true;
+            }
+        }
+        const auto *current = held(id);
+        if (!current || !whole) {
+            co_return std::nullopt;
+        }
+        if (whole->item.contentHash != current->item.contentHash) {
+            continue;
+        }
+        if (fromStore) {
+            remember(*whole);
+        }
+        ClipboardItem item = current->item;
+        item.rawText = std::move(whole->item.rawText);
+        item.normalizedText = std::move(whole->item.normalizedText);
+        co_return item;
+    }
+    co_return std::nullopt;
+}
+
+const ClipSummary *ClipboardRepository::held(const Uuid &id) const
+{
+    const auto it = std::find_if(m_summaries.begin(), m_summaries.end(),
+                                 [&](const ClipSummary &s) { return s.item.id == id; });
+    return it == m_summaries.end() ? nullptr : &*it;
+}
+
+std::optional<ClipSummary> ClipboardRepository::unwrittenOrCached(const Uuid &id) const
+{
+    // Waiting writes are newer than the one in flight, which is newer than the store.
+    for (const auto &write : m_writer->queue().pending) {
+        if (const auto *upsert = write.as<StoreWrite::Upsert>();
+            upsert && upsert->summary.id() == id) {
+            return upsert->summary;
+        }
+    }
+    if (const auto &inFlight = m_writer->inFlight()) {
+        if (const auto *upsert = inFlight->as<StoreWrite::Upsert>();
+            upsert && upsert->summary.id() == id) {
+            return upsert->summary;
+        }
+    }
+    const auto *current = held(id);
+    for (const auto &clip : m_readClips) {
+        if (current && clip.id() == id && clip.item.contentHash == current->item.contentHash) {
+            return clip;
+        }
+    }
+    return std::nullopt;
+}
+
+void ClipboardRepository::remember(const ClipSummary &clip)
+{
+    // Enough for the clips in view and the one being pasted.
+    constexpr std::size_t kept = 8;
+    std::erase_if(m_readClips, [&](const ClipSummary &read) { return read.id() == clip.id(); });
+    m_readClips.insert(m_readClips.begin(), clip);
+    if (m_readClips.size() > kept) {
+        m_readClips.pop_back();
+    }
+}
+
 std::vector<ClipboardItem> ClipboardRepository::exportableItems() const
 {
     std::vector<ClipboardItem> items;

@@ -63,6 +63,12 @@ public:
     void saveCollections(std::vector<ClipCollection> collections);
 
     std::optional<ClipSummary> summary(const std::optional<Uuid> &id) const;
+    // The clip with its whole text as captured or last replaced, for opening, copying,
+    // pasting and exporting it. The text comes from a write still waiting for the store,
+    // else from the few clips read last, else from the store on its own thread; the
+    // other fields are the library's current ones. Absent when the library holds no
+    // such clip, or the store cannot give its text.
+    QCoro::Task<std::optional<ClipboardItem>> fullItem(Uuid id);
     // Every clip's item, earliest created first.
     std::vector<ClipboardItem> exportableItems() const;
     // Adds the items not yet in the library and returns how many were added. Each item's
@@ -124,6 +130,10 @@ private:
     void enforceHistoryLimit();
     void reindex(const ClipSummary &summary);
     void rebuildIndex();
+    const ClipSummary *held(const Uuid &id) const;
+    // The texts of a waiting or in-flight upsert of the clip, else of the clips read last.
+    std::optional<ClipSummary> unwrittenOrCached(const Uuid &id) const;
+    void remember(const ClipSummary &clip);
 
     std::shared_ptr<ClipboardStore> m_store;
     SettingsStore &m_settings;
@@ -132,6 +142,9 @@ private:
     std::vector<ClipSummary> m_summaries;
     std::vector<ClipCollection> m_collections;
     SearchIndex m_index;
+    // Texts of the clips read whole last, newest first; a text stands only while its
+    // clip still has the same content hash.
+    std::vector<ClipSummary> m_readClips;
     std::optional<std::string> m_lastErrorMessage;
 };
 

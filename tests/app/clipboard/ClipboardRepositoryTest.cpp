@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "app/persistence/InMemoryClipboardStore.hpp"
+#include "app/persistence/PersistentClipboardStore.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/support/ScriptedStore.hpp"
 #include "app/support/TestSettings.hpp"
 #include "support/AwaitTask.hpp"
+#include "support/TempDir.hpp"
 
 using namespace morvane;
 using test::awaitResult;
@@ -475,6 +477,75 @@ TEST_F(ClipboardRepositoryTest, RowNotificationsLetAListFollowWithoutStartingOve
         EXPECT_EQ(told, step.expected) << step.what;
         EXPECT_EQ(rows, libraryRows()) << step.what;
     }
+}
+
+TEST_F(ClipboardRepositoryTest, FullTextReadOnDemandIsWhatWasCaptured)
+{
+    test::TempDir folder;
+    store = PersistentClipboardStore::open(folder.path());
+    repository = makeRepository(store);
+    std::string large;
+    while (large.size() < 300'000)
+        large += "line \u05E9\u05DC\u05D5\u05DD caf\u00E9 \U0001F600\r\n";
+    const std::vector<std::string> captured = {
+        "plain words",
+        "\x1b[32m$ ls\x1b[0m\r\nREADME.md  src\r\n", // cleaned: the kept text differs
+        "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+        "R\u00E9sum\u00E9 na\u0131\u0308ve \U0001F469\u200D\U0001F4BB",
+        large,
+    };
+    std::vector<ClipSummary> clips;
+    for (std::size_t i = 0; i < captured.size(); ++i)
+        clips.push_back(recorded(captured[i], static_cast<double>(i)));
+    const auto edited = clips[0].item.id;
+    repository->replaceText(edited, "replaced text");
+
+    const auto expectWhole = [&](ClipboardRepository &library, const char *when) {
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const auto whole = test::awaitTask(library.fullItem(clips[i].item.id));
+            ASSERT_TRUE(whole) << when << " " << i;
+            EXPECT_EQ(*whole, library.summary(clips[i].item.id)->item) << when << " " << i;
+            if (clips[i].item.id == edited) {
+                EXPECT_EQ(whole->rawText, "replaced text") << when;
+            } else {
+                EXPECT_EQ(whole->rawText, captured[i]) << when << " " << i;
+                EXPECT_EQ(whole->normalizedText, clips[i].item.normalizedText) << when << " " << i;
+            }
+        }
+    };
+    // Before the writer has reached the store, the waiting writes hold the texts.
+    ASSERT_FALSE(pending().empty());
+    expectWhole(*repository, "waiting");
+    drain();
+    expectWhole(*repository, "stored");
+
+    auto reopened = makeRepository(store);
+    test::awaitTask(reopened->load());
+    expectWhole(*reopened, "reloaded");
+    // A changed text is not served from the texts read before.
+    reopened->replaceText(clips[1].item.id, "changed after reading");
+    EXPECT_EQ(test::awaitTask(reopened->fullItem(clips[1].item.id))->rawText,
+              "changed after reading");
+    reopened->deleteClip(clips[2].item.id);
+    EXPECT_FALSE(test::awaitTask(reopened->fullItem(clips[2].item.id)));
+    EXPECT_FALSE(test::awaitTask(reopened->fullItem(Uuid::generate())));
+}
+
+TEST_F(ClipboardRepositoryTest, FullTextOfAClipTheStoreHasNotWrittenComesFromItsWrite)
+{
+    auto scripted = std::make_shared<test::ScriptedStore>();
+    scripted->holds = true;
+    repository = makeRepository(scripted);
+    const auto first = recorded("first text");
+    const auto second = recorded("second text", 1);
+    settleEvents(); // the first write goes to the store and waits there
+    ASSERT_TRUE(repository->writer().inFlight());
+    for (const auto &clip : {first, second}) {
+        const auto whole = test::awaitTask(repository->fullItem(clip.item.id));
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(*whole, clip.item);
+    }
+    EXPECT_EQ(scripted->clipReads, 0);
 }
 
 TEST_F(ClipboardRepositoryTest, ClearingRemovesByRuleOrEverything)
