@@ -552,8 +552,8 @@ TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
         i.contentHash = statedHash.empty() ? ClipboardItem::hash(text) : statedHash;
         return i;
     };
-    EXPECT_EQ(repository->importItems({}), 0u);
-    EXPECT_EQ(repository->importItems({item("held", 1)}), 0u);
+    EXPECT_EQ(repository->importItems({}).added, 0u);
+    EXPECT_EQ(repository->importItems({item("held", 1)}).alreadyInLibrary, 1u);
     EXPECT_TRUE(pending().empty());
 
     auto disguised = item("held", 1, ClipboardItem::hash("something else"));
@@ -564,7 +564,9 @@ TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
     auto tooLong = item(std::string(21, 'x'), 2);
     auto longest = item(std::string(20, 'y'), 1);
 
-    EXPECT_EQ(repository->importItems({disguised, misstated, clash, twin, tooLong, longest}), 3u);
+    const auto outcome =
+        repository->importItems({disguised, misstated, clash, twin, tooLong, longest});
+    EXPECT_EQ(outcome, (ClipImportOutcome{3, 2, 1, 0, 0}));
     EXPECT_EQ(texts(repository->summaries()),
               (std::vector<std::string>{"other text", "held", "new text", std::string(20, 'y')}));
     const auto &imported = repository->summaries()[2].item;
@@ -578,6 +580,54 @@ TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
 
     drain();
     EXPECT_EQ(stored().size(), 4u);
+}
+
+TEST_F(ClipboardRepositoryTest, ImportKeepsTheLibrarysRulesAndNeverRemovesAClip)
+{
+    // `now` is 1000 seconds after 2001.
+    recorded("held one", 10);
+    recorded("held two", 20);
+    settings.store().setHistoryLimit(4);
+    settings.store().setExpiresSensitiveContent(true);
+    settings.store().setSensitiveLifetimeMinutes(5);
+
+    const auto item = [](std::string text, double seconds) {
+        ClipboardItem i;
+        i.id = Uuid::generate();
+        i.rawText = text;
+        i.normalizedText = text;
+        i.createdAt = at(seconds);
+        i.updatedAt = i.createdAt;
+        i.contentHash = ClipboardItem::hash(text);
+        return i;
+    };
+    auto expired = item("expired", 900);
+    expired.expiresAt = at(1000);
+    auto secret = item("secret", 30);
+    secret.isSensitive = true;
+    secret.expiresAt = at(999'999);
+    auto favourite = item("old favourite", 1);
+    favourite.isFavorite = true;
+    auto expiring = item("expiring later", 5);
+    expiring.expiresAt = at(2000);
+
+    // Two places are left under the limit: the newest two non-favourites take them.
+    const auto outcome = repository->importItems(
+        {expired, item("oldest", 2), secret, favourite, expiring, item("held one", 50)});
+    EXPECT_EQ(outcome, (ClipImportOutcome{3, 1, 0, 1, 1}));
+    EXPECT_EQ(texts(repository->summaries()),
+              (std::vector<std::string>{"secret", "held two", "held one", "expiring later",
+                                        "old favourite"}));
+    // The sensitive clip's lifetime starts now; the import removed no clip.
+    EXPECT_EQ(repository->summaries()[0].item.expiresAt, at(1300));
+
+    settings.store().setExpiresSensitiveContent(false);
+    auto another = item("another secret", 40);
+    another.isSensitive = true;
+    another.expiresAt = at(5000);
+    another.isFavorite = true;
+    EXPECT_EQ(repository->importItems({another}).added, 1u);
+    EXPECT_EQ(repository->summaries()[0].item.expiresAt, std::nullopt);
 }
 
 TEST_F(ClipboardRepositoryTest, QuitFlushAppliesWhatIsPendingAndReportsWhatIsNot)
