@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -50,7 +51,9 @@ AboutPane::AboutPane(const SettingsStore &settings, QString supportFolder, QWidg
     auto *identity = new QVBoxLayout;
     identity->setSpacing(6);
     auto *icon = new QLabel;
-    icon->setPixmap(QApplication::windowIcon().pixmap(72, 72));
+    const QIcon appIcon = QApplication::windowIcon().isNull() ? QIcon(":/icons/morvane.svg")
+                                                              : QApplication::windowIcon();
+    icon->setPixmap(appIcon.pixmap(72, 72));
     icon->setFixedSize(72, 72);
     identity->addWidget(icon, 0, Qt::AlignHCenter);
     auto *name = plainLabel("Morvane");
@@ -78,6 +81,7 @@ AboutPane::AboutPane(const SettingsStore &settings, QString supportFolder, QWidg
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
     column->addWidget(divider);
     column->addSpacing(12);
 

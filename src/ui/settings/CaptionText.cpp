@@ -40,6 +40,8 @@ void CaptionText::rebuild()
 {
     const auto &environment = m_environment->environment();
     const auto &palette = environment.palette();
+    m_builtPalette = palette;
+    m_builtTypography = environment.typography();
     QColor colour = color(palette.textSecondary);
     if (m_tone == Tone::tertiary) {
         colour = color(palette.textTertiary);
@@ -95,6 +97,11 @@ QSize CaptionText::minimumSizeHint() const
 
 void CaptionText::paintEvent(QPaintEvent *)
 {
+    const auto &environment = m_environment->environment();
+    if (!(environment.palette() == m_builtPalette) ||
+        !(environment.typography() == m_builtTypography)) {
+        rebuild();
+    }
     QPainter painter(this);
     m_document.setTextWidth(width());
     m_document.drawContents(&painter, rect());

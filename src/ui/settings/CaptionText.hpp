@@ -6,6 +6,9 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include "core/settings/MorvanePalette.hpp"
+#include "core/settings/Typography.hpp"
+
 namespace morvane {
 
 class EnvironmentFollower;
@@ -39,6 +42,9 @@ private:
     double m_points;
     EnvironmentFollower *m_environment;
     mutable QTextDocument m_document;
+    // What the document was built with, so that a move into another tree is noticed.
+    MorvanePalette m_builtPalette;
+    Typography m_builtTypography;
 };
 
 } // namespace morvane

@@ -137,9 +137,8 @@ QWidget *SettingsWindow::buildPane(SettingsTab tab)
     auto *pane = new QWidget;
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(placeholder("The appearance settings — theme, fonts and text size — are "
-                                  "not in this version yet. The main window's View menu "
-                                  "changes the theme and the text size meanwhile."));
+    layout->addWidget(placeholder(
+        "The appearance settings — theme, fonts and text size — are not in this version yet."));
     layout->addStretch();
     return pane;
 }
