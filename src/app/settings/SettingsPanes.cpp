@@ -70,6 +70,15 @@ SettingsRow control(SettingsControl which, QString label = {})
     return row;
 }
 
+// A section holding one embedded control.
+SettingsSection controlSection(QString header, SettingsControl which, QString label = {})
+{
+    SettingsSection section;
+    section.header = std::move(header);
+    section.rows.push_back(control(which, std::move(label)));
+    return section;
+}
+
 } // namespace
 
 std::vector<SettingsSection> capture(const SettingsActions &actions)
@@ -137,9 +146,7 @@ std::vector<SettingsSection> capture(const SettingsActions &actions)
                                "uses it. Off by default; it reads only those files, and never "
                                "scans the disk."));
 
-    SettingsSection file;
-    file.header = "Library file";
-    file.rows.push_back(control(SettingsControl::libraryTransfer));
+    const SettingsSection file = controlSection("Library file", SettingsControl::libraryTransfer);
     return {general, claude, file};
 }
 
@@ -163,13 +170,11 @@ std::vector<SettingsSection> display(const SettingsActions &actions)
                        "terminal added. It never touches the inside of a code block, and it "
                        "never changes what gets copied back.";
 
-    SettingsSection paste;
-    paste.header = "Automatic paste";
-    paste.rows.push_back(control(SettingsControl::automaticPaste));
+    const SettingsSection paste =
+        controlSection("Automatic paste", SettingsControl::automaticPaste);
 
-    SettingsSection markdown;
-    markdown.header = "Markdown files";
-    markdown.rows.push_back(control(SettingsControl::defaultReader));
+    const SettingsSection markdown =
+        controlSection("Markdown files", SettingsControl::defaultReader);
     return {window, rendering, paste, markdown};
 }
 
@@ -193,20 +198,17 @@ std::vector<SettingsSection> privacy(const SettingsActions &)
     };
     secrets.rows.push_back(std::move(lifetime));
 
-    SettingsSection summaries;
-    summaries.header = "Claude session summaries";
-    summaries.rows.push_back(control(SettingsControl::sessionSummaries));
+    const SettingsSection summaries =
+        controlSection("Claude session summaries", SettingsControl::sessionSummaries);
 
-    SettingsSection integration;
-    integration.header = "Claude Code integration";
-    integration.rows.push_back(control(SettingsControl::claudeIntegration));
+    const SettingsSection integration =
+        controlSection("Claude Code integration", SettingsControl::claudeIntegration);
 
-    SettingsSection ignored;
-    ignored.header = "Apps Morvane ignores";
-    ignored.rows.push_back(control(SettingsControl::excludedApplications));
+    const SettingsSection ignored =
+        controlSection("Apps Morvane ignores", SettingsControl::excludedApplications);
 
-    SettingsSection clear;
-    clear.rows.push_back(control(SettingsControl::clearLibrary, "Clear the whole library"));
+    const SettingsSection clear =
+        controlSection({}, SettingsControl::clearLibrary, "Clear the whole library");
     return {statement, secrets, summaries, integration, ignored, clear};
 }
 
