@@ -107,7 +107,7 @@ Result exportItems(const std::vector<ClipboardItem> &items, const QString &path,
     return result;
 }
 
-ReadFile readFile(const QString &path)
+ReadFile readFile(const QString &path, std::size_t limit)
 {
     const auto fail = [](QString why) { return ReadFile{std::nullopt, std::move(why)}; };
     // Non-blocking, so that a named pipe cannot hold the reader.
@@ -123,13 +123,13 @@ ReadFile readFile(const QString &path)
         return fail("It is not a regular file.");
     }
     const auto stated = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
-    const auto text = readCapped(file.get(), maximumFileBytes, std::min(stated, maximumFileBytes));
+    const auto text = readCapped(file.get(), limit, std::min(stated, limit));
     if (!text) {
         return fail(systemMessage(errno) + ".");
     }
-    if (text->size() > maximumFileBytes) {
-        return fail(QString("The file is larger than %1 MB, more than any library holds.")
-                        .arg(maximumFileBytes / (1024 * 1024)));
+    if (text->size() > limit) {
+        return fail(QString("The file is larger than %1 bytes, more than any library holds.")
+                        .arg(static_cast<qulonglong>(limit)));
     }
     try {
         return ReadFile{Document::decode(*text), {}};

@@ -47,8 +47,8 @@ struct ReadFile {
 
 Result exportItems(const std::vector<ClipboardItem> &items, const QString &path,
                    bool includesSensitive, Date now);
-// Reads and decodes the file; safe on any thread.
-ReadFile readFile(const QString &path);
+// Reads and decodes the file, refusing one of more than `limit` bytes; safe on any thread.
+ReadFile readFile(const QString &path, std::size_t limit = maximumFileBytes);
 QFuture<ReadFile> readFileInBackground(const QString &path);
 // Merges what was read; on the main thread.
 Result importRead(const ReadFile &read, ClipboardRepository &repository);

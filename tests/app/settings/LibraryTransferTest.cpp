@@ -129,18 +129,21 @@ TEST_F(LibraryTransferTest, ABadFileFailsWithAReasonAndChangesNothing)
     std::ofstream(folder / "other.json")
         << R"({"format": "something.else", "version": 1, "exportedAt": "2023-03-08T20:26:40Z", "items": []})";
     std::ofstream(folder / "broken.json") << "{\"format\": \"ulvar.library\", ";
-    {
-        // One byte more than a library may hold, without writing it.
-        std::ofstream big(folder / "big.json");
-        big.close();
-        std::filesystem::resize_file(folder / "big.json", LibraryTransfer::maximumFileBytes + 1);
-    }
-    for (const char *name : {"none.json", "folder.json", "other.json", "broken.json", "big.json"}) {
+    for (const char *name : {"none.json", "folder.json", "other.json", "broken.json"}) {
         const auto result = importFile(path(name));
         ASSERT_EQ(result.kind, LibraryTransfer::Result::Kind::failed) << name;
         EXPECT_TRUE(result.message()->startsWith("Import failed: ")) << name;
         EXPECT_GT(result.message()->size(), QString("Import failed: ").size() + 3) << name;
     }
+    // A file past the limit is refused without being held.
+    LibraryTransfer::Document document;
+    document.items.resize(1);
+    std::ofstream(folder / "big.json") << document.encoded();
+    const auto big = LibraryTransfer::readFile(path("big.json"), 64);
+    EXPECT_FALSE(big.document);
+    EXPECT_TRUE(big.error.contains("larger than 64 bytes"));
+    EXPECT_TRUE(LibraryTransfer::readFile(path("big.json"), 4096).document);
+
     ASSERT_EQ(repository->summaries().size(), 1u);
     EXPECT_EQ(repository->summaries()[0].item.rawText, "kept");
 }
