@@ -42,6 +42,19 @@ ClipCapture capture(std::string text, double seconds = 0)
     return c;
 }
 
+// An item as a library file holds it.
+ClipboardItem fileItem(const std::string &text, double seconds, std::string statedHash = {})
+{
+    ClipboardItem i;
+    i.id = Uuid::generate();
+    i.rawText = text;
+    i.normalizedText = text;
+    i.createdAt = at(seconds);
+    i.updatedAt = i.createdAt;
+    i.contentHash = statedHash.empty() ? ClipboardItem::hash(text) : std::move(statedHash);
+    return i;
+}
+
 std::vector<std::string> texts(const std::vector<ClipSummary> &summaries)
 {
     std::vector<std::string> out;
@@ -613,29 +626,21 @@ TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
     settings.store().setMaximumCharacterCount(20);
     drain();
 
-    const auto item = [](std::string text, double seconds, std::string statedHash = {}) {
-        ClipboardItem i;
-        i.id = Uuid::generate();
-        i.rawText = text;
-        i.normalizedText = text;
-        i.createdAt = at(seconds);
-        i.updatedAt = i.createdAt;
-        i.contentHash = statedHash.empty() ? ClipboardItem::hash(text) : statedHash;
-        return i;
-    };
-    EXPECT_EQ(repository->importItems({}), 0u);
-    EXPECT_EQ(repository->importItems({item("held", 1)}), 0u);
+    EXPECT_EQ(repository->importItems({}).added, 0u);
+    EXPECT_EQ(repository->importItems({fileItem("held", 1)}).alreadyInLibrary, 1u);
     EXPECT_TRUE(pending().empty());
 
-    auto disguised = item("held", 1, ClipboardItem::hash("something else"));
-    auto misstated = item("new text", 3, ClipboardItem::hash("held"));
-    auto clash = item("other text", 7);
+    auto disguised = fileItem("held", 1, ClipboardItem::hash("something else"));
+    auto misstated = fileItem("new text", 3, ClipboardItem::hash("held"));
+    auto clash = fileItem("other text", 7);
     clash.id = held.item.id;
-    auto twin = item("new text", 4);
-    auto tooLong = item(std::string(21, 'x'), 2);
-    auto longest = item(std::string(20, 'y'), 1);
+    auto twin = fileItem("new text", 4);
+    auto tooLong = fileItem(std::string(21, 'x'), 2);
+    auto longest = fileItem(std::string(20, 'y'), 1);
 
-    EXPECT_EQ(repository->importItems({disguised, misstated, clash, twin, tooLong, longest}), 3u);
+    const auto outcome =
+        repository->importItems({disguised, misstated, clash, twin, tooLong, longest});
+    EXPECT_EQ(outcome, (ClipImportOutcome{3, 2, 1, 0, 0}));
     EXPECT_EQ(texts(repository->summaries()),
               (std::vector<std::string>{"other text", "held", "new text", std::string(20, 'y')}));
     const auto &imported = repository->summaries()[2].item;
@@ -649,6 +654,44 @@ TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
 
     drain();
     EXPECT_EQ(stored().size(), 4u);
+}
+
+TEST_F(ClipboardRepositoryTest, ImportKeepsTheLibrarysRulesAndNeverRemovesAClip)
+{
+    // `now` is 1000 seconds after 2001.
+    recorded("held one", 10);
+    recorded("held two", 20);
+    settings.store().setHistoryLimit(4);
+    settings.store().setExpiresSensitiveContent(true);
+    settings.store().setSensitiveLifetimeMinutes(5);
+
+    auto expired = fileItem("expired", 900);
+    expired.expiresAt = at(1000);
+    auto secret = fileItem("secret", 30);
+    secret.isSensitive = true;
+    secret.expiresAt = at(999'999);
+    auto favourite = fileItem("old favourite", 1);
+    favourite.isFavorite = true;
+    auto expiring = fileItem("expiring later", 5);
+    expiring.expiresAt = at(2000);
+
+    // Two places are left under the limit: the newest two non-favourites take them.
+    const auto outcome = repository->importItems(
+        {expired, fileItem("oldest", 2), secret, favourite, expiring, fileItem("held one", 50)});
+    EXPECT_EQ(outcome, (ClipImportOutcome{3, 1, 0, 1, 1}));
+    EXPECT_EQ(texts(repository->summaries()),
+              (std::vector<std::string>{"secret", "held two", "held one", "expiring later",
+                                        "old favourite"}));
+    // The sensitive clip's lifetime starts now; the import removed no clip.
+    EXPECT_EQ(repository->summaries()[0].item.expiresAt, at(1300));
+
+    settings.store().setExpiresSensitiveContent(false);
+    auto another = fileItem("another secret", 40);
+    another.isSensitive = true;
+    another.expiresAt = at(5000);
+    another.isFavorite = true;
+    EXPECT_EQ(repository->importItems({another}).added, 1u);
+    EXPECT_EQ(repository->summaries()[0].item.expiresAt, std::nullopt);
 }
 
 TEST_F(ClipboardRepositoryTest, QuitFlushAppliesWhatIsPendingAndReportsWhatIsNot)
