@@ -1,7 +1,6 @@
 #include "app/claude/narrative/ContextNarrativeModel.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <set>
 
 #include <QMetaObject>
@@ -9,7 +8,7 @@
 
 #include <QCoro/QCoroFuture>
 
-#include "app/claude/compact/CompactAdvisorModel.hpp"
+#include "app/claude/generate/GenerationAnswer.hpp"
 #include "core/claude/generate/ClaudeGenerationRequest.hpp"
 #include "core/claude/narrative/ContextNarrativePrompt.hpp"
 #include "core/claude/narrative/ContextNarrativeSchema.hpp"
@@ -26,28 +25,6 @@ using Hold = ContextNarrativeTrigger::Hold;
 QString qtText(const ClaudeSessionID &id)
 {
     return QString::fromStdString(id.rawValue);
-}
-
-struct Answer {
-    std::optional<std::string> text;
-    std::string failure; // the sentence to show when there is no text
-};
-
-QCoro::Task<Answer> ask(std::shared_ptr<ClaudeGenerating> generator,
-                        ClaudeGenerationRequest request)
-{
-    Answer answer;
-    try {
-        auto answering = generator->generate(std::move(request));
-        answer.text = co_await answering;
-    } catch (const Failure<ClaudeGenerationError> &failure) {
-        answer.failure = CompactAdvisorModel::message(failure.error());
-    } catch (const std::exception &error) {
-        answer.failure = error.what();
-    } catch (...) {
-        answer.failure = "Generation failed.";
-    }
-    co_return answer;
 }
 
 std::optional<std::vector<ClaudeNarrativeLine>> parsed(const std::string &answer)
@@ -241,7 +218,7 @@ QCoro::Task<> ContextNarrativeModel::run(QPointer<ContextNarrativeModel> self,
             if (!self || !self->isCurrent(id, token)) {
                 break;
             }
-            auto asking = ask(
+            auto asking = askGenerator(
                 self->generatorForAttempt(),
                 ClaudeGenerationRequest{prompt, claudeGenerationModel, claudeGenerationTimeout});
             const auto answer = co_await asking;

@@ -17,6 +17,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "app/claude/generate/InsightStatus.hpp"
 #include "core/claude/domain/ClaudeSessionID.hpp"
 #include "core/claude/narrative/ClaudeContextNarrative.hpp"
 #include "core/claude/narrative/ContextNarrativeManifest.hpp"
@@ -39,44 +40,7 @@ class ContextNarrativeModel : public QObject {
     Q_OBJECT
 
 public:
-    class Status {
-    public:
-        enum class Case { held, failed, idle, generating, unverified };
-
-        static Status held(ContextNarrativeTrigger::Hold reason)
-        {
-            return Status(Case::held, reason);
-        }
-        // `message`: the sentence to show.
-        static Status failed(std::string message)
-        {
-            Status status(Case::failed);
-            status.m_message = std::move(message);
-            return status;
-        }
-        static Status idle() { return Status(Case::idle); }
-        static Status generating() { return Status(Case::generating); }
-        // Two answers in a row failed the checks; the earlier narrative, if any, stays.
-        static Status unverified() { return Status(Case::unverified); }
-
-        Case tag() const { return m_case; }
-        bool is(Case c) const { return m_case == c; }
-        // The hold reason of held; unchanged for every other case.
-        const ContextNarrativeTrigger::Hold &hold() const { return m_hold; }
-        const std::string &message() const { return m_message; }
-
-        bool operator==(const Status &) const = default;
-
-    private:
-        explicit Status(
-            Case c, ContextNarrativeTrigger::Hold hold = ContextNarrativeTrigger::Hold::unchanged())
-            : m_case(c), m_hold(hold)
-        {
-        }
-        Case m_case;
-        ContextNarrativeTrigger::Hold m_hold;
-        std::string m_message;
-    };
+    using Status = InsightStatus<ContextNarrativeTrigger::Hold>;
 
     using Privacy = std::function<ClaudePrivacyMode()>;
     using IsEnabled = std::function<bool()>;

@@ -1,4 +1,5 @@
 #include "core/claude/narrative/ContextNarrativePrompt.hpp"
+#include "core/text/Split.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,18 +11,6 @@ namespace {
 
 using Manifest = ContextNarrativeManifest;
 using Rejection = ContextNarrativeValidator::Rejection;
-
-std::string joined(const std::vector<std::string> &parts, std::string_view separator)
-{
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            out += separator;
-        }
-        out += parts[i];
-    }
-    return out;
-}
 
 std::string kindName(ClaudeNarrativeKind kind)
 {
@@ -53,7 +42,7 @@ void appendLines(std::vector<std::string> &out, std::vector<std::string> lines)
 
 std::string rules()
 {
-    return joined(
+    return text::joined(
         {"You are describing what a Claude Code session is working from, for the developer "
          "who is about to decide whether to trust its last answer. Answer only from the "
          "MANIFEST below. It is the complete record of what Morvane observed entering the "
@@ -108,7 +97,7 @@ std::vector<std::string> fileLines(const std::vector<Manifest::File> &files,
             parts.push_back("edited");
         }
         out.push_back("    " + Manifest::relative(file.path, projectPath) + "  (" +
-                      joined(parts, ", ") + ")");
+                      text::joined(parts, ", ") + ")");
     }
     return out;
 }
@@ -127,7 +116,7 @@ std::string manifestSection(const Manifest &manifest)
         }
         lines.push_back(std::move(line));
         if (!instruction.headings.empty()) {
-            lines.push_back("        sections: " + joined(instruction.headings, " \u00B7 "));
+            lines.push_back("        sections: " + text::joined(instruction.headings, " \u00B7 "));
         }
     }
     if (manifest.instructions.empty()) {
@@ -147,16 +136,18 @@ std::string manifestSection(const Manifest &manifest)
 
     if (!manifest.skills.empty()) {
         lines.emplace_back("");
-        lines.push_back("Skills invoked: " + joined(relativeAll(manifest.skills, root), ", "));
+        lines.push_back("Skills invoked: " +
+                        text::joined(relativeAll(manifest.skills, root), ", "));
     }
     if (!manifest.memoryFiles.empty()) {
-        lines.push_back("Memory files: " + joined(relativeAll(manifest.memoryFiles, root), ", "));
+        lines.push_back("Memory files: " +
+                        text::joined(relativeAll(manifest.memoryFiles, root), ", "));
     }
     if (!manifest.mcpServers.empty()) {
-        lines.push_back("MCP servers called: " + joined(manifest.mcpServers, ", "));
+        lines.push_back("MCP servers called: " + text::joined(manifest.mcpServers, ", "));
     }
     if (!manifest.toolNames.empty()) {
-        lines.push_back("Tools called: " + joined(manifest.toolNames, ", "));
+        lines.push_back("Tools called: " + text::joined(manifest.toolNames, ", "));
     }
 
     lines.emplace_back("");
@@ -177,7 +168,7 @@ std::string manifestSection(const Manifest &manifest)
             lines.push_back(std::move(line));
         }
     }
-    return joined(lines, "\n");
+    return text::joined(lines, "\n");
 }
 
 std::string previousNarrative(const ClaudeContextNarrative &narrative, Date now)
@@ -189,7 +180,7 @@ std::string previousNarrative(const ClaudeContextNarrative &narrative, Date now)
     for (const auto &line : narrative.lines) {
         lines.push_back("- " + kindName(line.kind) + ": " + line.text);
     }
-    return joined(lines, "\n");
+    return text::joined(lines, "\n");
 }
 
 std::string delta(const Manifest &manifest, Date since)
@@ -232,7 +223,7 @@ std::string delta(const Manifest &manifest, Date since)
         }
     }
     lines.push_back("- turns so far: " + std::to_string(manifest.turnCount));
-    return joined(lines, "\n");
+    return text::joined(lines, "\n");
 }
 
 std::string notSeenSection(const Manifest &manifest)
@@ -287,9 +278,10 @@ std::string notSeenSection(const Manifest &manifest)
             folder->unread.begin() +
                 static_cast<std::ptrdiff_t>(std::min(folder->unread.size(), maxUnreadPerFolder)));
         lines.push_back("    " + *path + "/ \u2014 " + std::to_string(folder->read) + " read, " +
-                        std::to_string(folder->unread.size()) + " not: " + joined(shown, ", "));
+                        std::to_string(folder->unread.size()) +
+                        " not: " + text::joined(shown, ", "));
     }
-    return joined(lines, "\n");
+    return text::joined(lines, "\n");
 }
 
 std::string windowSection(const Manifest &manifest)
@@ -318,7 +310,7 @@ std::string text(const Manifest &manifest, const std::optional<ClaudeContextNarr
     }
     parts.push_back(notSeenSection(manifest));
     parts.push_back(windowSection(manifest));
-    return joined(parts, "\n\n");
+    return text::joined(parts, "\n\n");
 }
 
 std::string retry(const std::vector<Rejection> &rejections)
@@ -332,7 +324,7 @@ std::string retry(const std::vector<Rejection> &rejections)
     std::vector<std::string> reasons;
     if (!unknown.empty()) {
         reasons.push_back("these are not in the manifest and may not be named: " +
-                          joined({unknown.begin(), unknown.end()}, ", "));
+                          text::joined({unknown.begin(), unknown.end()}, ", "));
     }
     for (const auto &rejection : rejections) {
         const auto kind = kindName(rejection.kind());
@@ -365,7 +357,7 @@ std::string retry(const std::vector<Rejection> &rejections)
             break;
         }
     }
-    return "Your previous answer was rejected. " + joined(reasons, "; ") +
+    return "Your previous answer was rejected. " + text::joined(reasons, "; ") +
            ".\n\nAnswer again, in the same JSON format, naming only what the manifest above "
            "contains.";
 }
