@@ -10,6 +10,8 @@
 #include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
 #include "app/claude/store/PersistentClaudeStore.hpp"
+#include "app/claude/summary/ClaudeSummaryEngine.hpp"
+#include "platform/claude/generate/ClaudeGenerating.hpp"
 
 namespace {
 
@@ -49,7 +51,11 @@ void BM_IngestGrowingSession(benchmark::State &state)
         auto store = PersistentClaudeStore::inMemory();
         ClaudeIngestPolicy policy;
         policy.homeFolder = "/home/dev";
-        ClaudeSessionsCoordinator coordinator(model, store, policy);
+        ClaudeSessionsCoordinator coordinator(
+            model, store, policy,
+            std::make_shared<ClaudeSummaryEngine>(std::make_shared<RefusingClaudeGenerator>(),
+                                                  claudeGenerationModel));
+        coordinator.setGenerationFolder("/nonexistent/generation");
         state.ResumeTiming();
         for (std::int64_t n = 0; n < total; n += 10) {
             std::vector<ClaudeRawEvent> batch;
