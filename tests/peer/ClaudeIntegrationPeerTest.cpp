@@ -124,20 +124,10 @@ TEST(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresSet
     std::optional<std::string> session;
     std::set<std::string> seen;
     for (int attempt = 1; attempt <= 3 && !session; ++attempt) {
-        QProcess turn;
-        turn.setProgram(QString::fromStdString(*claude));
-        turn.setArguments({"-p", "run echo hi", "--allowedTools", "Bash(echo:*)"});
-        turn.setWorkingDirectory(toQString(project.string()));
-        turn.setProcessEnvironment(claudeEnvironment);
-        turn.setStandardInputFile(QProcess::nullDevice());
-        turn.start();
-        ASSERT_TRUE(turn.waitForStarted(120000)) << turn.errorString().toStdString();
-        if (!turn.waitForFinished(600000)) {
-            turn.kill();
-            turn.waitForFinished(10000);
-            FAIL() << "Claude Code did not finish its turn within ten minutes";
-        }
-        ASSERT_EQ(turn.exitCode(), 0) << turn.readAllStandardError().toStdString();
+        const auto turn =
+            test::runClaude(*claude, {"-p", "run echo hi", "--allowedTools", "Bash(echo:*)"},
+                            project, claudeEnvironment);
+        ASSERT_EQ(turn.error, "");
         // Hooks may still be writing after the program ends; wait for the condition.
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!(session = completeSession(spool, seen)) &&

@@ -37,9 +37,11 @@ private:
 // The loopback Messages API stand-in, stopped when the object goes.
 class MessagesStandIn {
 public:
-    // `answer` is the text the model says to a request without tools.
+    // `answer` is the text the model says to a request without tools; `bashCommand` the
+    // command of the Bash call it makes when offered Bash.
     explicit MessagesStandIn(const std::filesystem::path &log,
-                             const std::optional<std::string> &answer = std::nullopt);
+                             const std::optional<std::string> &answer = std::nullopt,
+                             const std::optional<std::string> &bashCommand = std::nullopt);
     ~MessagesStandIn();
     MessagesStandIn(const MessagesStandIn &) = delete;
     MessagesStandIn &operator=(const MessagesStandIn &) = delete;
@@ -70,5 +72,13 @@ public:
 };
 
 void writeJson(const std::filesystem::path &path, const nlohmann::json &value);
+
+// One run of Claude Code in `folder` with no input; `error` is empty once it ended with 0,
+// else says why not (its standard error, or that it did not start or finish in time).
+struct ClaudeRun {
+    std::string error;
+};
+ClaudeRun runClaude(const std::string &program, const QStringList &arguments,
+                    const std::filesystem::path &folder, const QProcessEnvironment &environment);
 
 } // namespace morvane::test
