@@ -40,7 +40,8 @@ ClaudeRawEvent edit(std::int64_t n)
     return raw;
 }
 
-// Grows one session to `range(0)` events in batches of 10; reports events per second.
+// Grows one session to `range(0)` events in batches of 10; reports events per second of
+// wall time, the store's thread included.
 void BM_IngestGrowingSession(benchmark::State &state)
 {
     application();
@@ -72,11 +73,12 @@ void BM_IngestGrowingSession(benchmark::State &state)
         benchmark::Counter(static_cast<double>(total) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
-// 100,000 events is the size to reach; today's path cannot get there in reasonable time
-// (see docs/PERFORMANCE.md), so the larger sizes wait for a faster ingest.
+// 100,000 events is the size the ingest path must sustain 10,000 events per second at.
 BENCHMARK(BM_IngestGrowingSession)
     ->Arg(1'000)
     ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
