@@ -2,8 +2,6 @@
 // Claude folder, one turn run against a loopback stand-in of the Messages API, every hook
 // of the turn found in the bridge's spool, and the removal giving settings.json back.
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -75,14 +73,10 @@ std::optional<std::string> completeSession(const fs::path &spool, std::set<std::
     return std::nullopt;
 }
 
-TEST(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresSettings)
-{
-    const auto claude = test::peerClaudeProgram();
-    if (!claude) {
-        GTEST_SKIP() << "MORVANE_CLAUDE_CODE names no Claude Code program; `make peer` sets it";
-    }
-    ASSERT_EQ(::access(claude->c_str(), X_OK), 0) << *claude << " is not an executable program";
+using ClaudeIntegrationPeer = test::ClaudePeerTest;
 
+TEST_F(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresSettings)
+{
     test::TempDir root;
     test::PeerClaudeFolders folders(root.path());
     const auto &config = folders.config;
@@ -125,7 +119,7 @@ TEST(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresSet
     std::set<std::string> seen;
     for (int attempt = 1; attempt <= 3 && !session; ++attempt) {
         const auto turn =
-            test::runClaude(*claude, {"-p", "run echo hi", "--allowedTools", "Bash(echo:*)"},
+            test::runClaude(claude, {"-p", "run echo hi", "--allowedTools", "Bash(echo:*)"},
                             project, claudeEnvironment);
         ASSERT_EQ(turn.error, "");
         // Hooks may still be writing after the program ends; wait for the condition.

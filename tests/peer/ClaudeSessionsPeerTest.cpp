@@ -1,9 +1,9 @@
 // The session monitor against the real Claude Code: with the integration installed and the
 // application's listener up, a turn whose command fails and a compaction of that session
 // travel through the real bridge, socket, coordinator and SQLite store into the sessions
-// model as the events they are.
-
-#include <unistd.h>
+// model as the events they are; the end of the turn has the summary engine run the real
+// tool, whose answer reaches the model as the session's summary while the hooks of that
+// run never become a session.
 
 #include <chrono>
 #include <filesystem>
@@ -22,11 +22,12 @@
 #include "app/claude/store/PersistentClaudeStore.hpp"
 #include "app/claude/summary/ClaudeSummaryEngine.hpp"
 #include "peer/PeerClaude.hpp"
+#include "platform/claude/generate/ClaudeCLIGenerator.hpp"
+#include "platform/claude/generate/PrivacyGatedClaudeGenerator.hpp"
 #include "platform/claude/ingest/ClaudeSocketListener.hpp"
 #include "platform/shared/SupportFolder.hpp"
 #include "support/AwaitTask.hpp"
 #include "support/FileBytes.hpp"
-#include "support/ScriptedGenerator.hpp"
 #include "support/TempDir.hpp"
 
 namespace morvane {
@@ -67,14 +68,10 @@ std::optional<ClaudeSessionState> sessionWith(const ClaudeSessionsModel &model,
     return std::nullopt;
 }
 
-TEST(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
-{
-    const auto claude = test::peerClaudeProgram();
-    if (!claude) {
-        GTEST_SKIP() << "MORVANE_CLAUDE_CODE names no Claude Code program; `make peer` sets it";
-    }
-    ASSERT_EQ(::access(claude->c_str(), X_OK), 0) << *claude << " is not an executable program";
+using ClaudeSessionsPeer = test::ClaudePeerTest;
 
+TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
+{
     test::TempDir root;
     test::PeerClaudeFolders folders(root.path());
     test::writeBytes(folders.project / "CLAUDE.md", "# Shop\n\nKeep answers short.\n");
@@ -86,10 +83,17 @@ TEST(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     ASSERT_TRUE(integration.phase().is(ClaudeIntegrationModel::Phase::Case::installed))
         << integration.phase().text();
 
-    test::MessagesStandIn standIn(root / "requests.log", std::nullopt, "ls missing-folder");
+    const std::string answer =
+        R"({"goal": "List the missing folder.", "progress": "The listing failed.", )"
+        R"("nextStep": "Create the folder.", "blocker": null})";
+    test::MessagesStandIn standIn(root / "requests.log", answer, "ls missing-folder");
     const auto port = standIn.port(120s);
     ASSERT_TRUE(port.has_value()) << "the Messages API stand-in did not start";
     const auto environment = folders.claudeEnvironment(*port);
+    // The summary engine's generator finds the tool on PATH and runs it against the stand-in.
+    folders.exportClaudeEnvironment(*port);
+    folders.environment.set("PATH", fs::path(claude).parent_path().string() + ":" +
+                                        environment.value("PATH").toStdString());
 
     // The application, over the support folder the bridge derives from the same home.
     const auto support = applicationSupportFolder();
@@ -100,10 +104,11 @@ TEST(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     ClaudeIngestPolicy policy;
     policy.homeFolder = folders.home.string();
     policy.retention.window = ClaudeRetentionWindow::forever;
-    auto coordinator = std::make_unique<ClaudeSessionsCoordinator>(
-        model, store, policy,
-        std::make_shared<ClaudeSummaryEngine>(std::make_shared<test::ScriptedGenerator>(),
-                                              claudeGenerationModel));
+    auto generator = std::make_shared<PrivacyGatedClaudeGenerator>(
+        std::make_shared<ClaudeCLIGenerator>(), [] { return true; });
+    auto summaries = std::make_shared<ClaudeSummaryEngine>(generator, claudeGenerationModel);
+    auto coordinator =
+        std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries);
     int storeErrors = 0;
     coordinator->setOnStoreError([&](std::exception_ptr) { ++storeErrors; });
     test::awaitTask(coordinator->start(listener, support / "spool"));
@@ -128,7 +133,7 @@ TEST(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     std::optional<ClaudeSessionState> failed;
     for (int attempt = 1; attempt <= 3 && !failed; ++attempt) {
         const auto turn = test::runClaude(
-            *claude, {"-p", "list the missing folder", "--allowedTools", "Bash(ls:*)"},
+            claude, {"-p", "list the missing folder", "--allowedTools", "Bash(ls:*)"},
             folders.project, environment);
         ASSERT_EQ(turn.error, "");
         failed = waitFor(failedTurn);
@@ -145,16 +150,35 @@ TEST(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     }
     EXPECT_EQ(failed->session.projectPath, folders.project.string());
 
+    // The turn's end asked for a summary; it comes back through the real tool.
+    const auto summaryDeadline = std::chrono::steady_clock::now() + 120s;
+    while (summaries->isInFlight(failed->session.id) &&
+           std::chrono::steady_clock::now() < summaryDeadline) {
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    const auto summary = model.summary(failed->session.id);
+    ASSERT_TRUE(summary.has_value())
+        << (summaries->lastFailure() ? summaries->lastFailure()->message() : "no request");
+    EXPECT_EQ(summary->goal, "List the missing folder.");
+    EXPECT_EQ(summary->trigger, ClaudeSummaryTrigger::turnEnded);
+
     std::optional<ClaudeSessionState> compacted;
     for (int attempt = 1; attempt <= 3 && !compacted; ++attempt) {
-        const auto turn = test::runClaude(*claude, {"-p", "--continue", "/compact"},
-                                          folders.project, environment);
+        const auto turn =
+            test::runClaude(claude, {"-p", "--continue", "/compact"}, folders.project, environment);
         ASSERT_EQ(turn.error, "");
         compacted = waitFor(compaction);
     }
     ASSERT_TRUE(compacted.has_value());
     ASSERT_EQ(compacted->compactions.size(), 1u);
     EXPECT_EQ(compacted->compactions[0].trigger, "manual");
+
+    // Only the two runs in the project became sessions: the generation run's hooks were
+    // dropped at ingest.
+    for (const auto &state : model.states()) {
+        EXPECT_EQ(state.session.projectPath, folders.project.string());
+    }
 
     // And nothing failed on its way to the store.
     const auto deadline = std::chrono::steady_clock::now() + 60s;

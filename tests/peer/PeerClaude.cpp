@@ -1,5 +1,7 @@
 #include "peer/PeerClaude.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/shared/QtText.hpp"
@@ -16,6 +18,16 @@ std::optional<std::string> peerClaudeProgram()
         return std::nullopt;
     }
     return std::string(claude);
+}
+
+void ClaudePeerTest::SetUp()
+{
+    const auto program = peerClaudeProgram();
+    if (!program) {
+        GTEST_SKIP() << "MORVANE_CLAUDE_CODE names no Claude Code program; `make peer` sets it";
+    }
+    claude = *program;
+    ASSERT_EQ(::access(claude.c_str(), X_OK), 0) << claude << " is not an executable program";
 }
 
 void ScopedEnvironment::set(const char *name, const std::string &value)

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace morvane::test {
@@ -23,6 +24,14 @@ inline const std::string peerClaudeCodeVersion = "2.1.328";
 
 // The program MORVANE_CLAUDE_CODE names; absent when it names none.
 std::optional<std::string> peerClaudeProgram();
+
+// The base of every peer test: skipped when no program is named, failed when the named
+// one cannot run; `claude` is its path.
+class ClaudePeerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    std::string claude;
+};
 
 // Sets environment variables for the life of the object and puts the old values back.
 class ScopedEnvironment {
