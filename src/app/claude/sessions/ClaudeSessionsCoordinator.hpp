@@ -34,8 +34,8 @@ class SettingsStore;
 
 // Runs the session monitor from intake to the sessions model: restores the stored
 // sessions, drains the bridge's spool, then ingests every batch of the event source —
-// decoded, filtered by the ingest policy, stored through the writer, reduced to one state
-// per session and published, each changed session offered to the summary engine, whose
+// the program's own generation runs dropped, decoded, filtered by the ingest policy,
+// stored through the writer, folded onto one state per session and published, each changed session offered to the summary engine, whose
 // summaries go to the sessions model. Main thread only.
 class ClaudeSessionsCoordinator : public QObject {
     Q_OBJECT
@@ -68,10 +68,12 @@ public:
     // meanwhile before the first delivered batch.
     QCoro::Task<> start(ClaudeEventSource &source, std::filesystem::path spoolDirectory);
 
-    // One batch: decode, count, learn project paths, filter, store, reduce, publish.
+    // One batch: drop generation runs, decode, count, learn project paths, filter, store,
+    // fold onto each touched session, publish.
     void ingest(std::vector<ClaudeRawEvent> raw);
     // Every spool file of the folder, oldest first, one batch each; each file is claimed
-    // from the bridge under its lock and deleted once read.
+    // from the bridge under its lock and deleted once read. Only a folder and files this
+    // user owns are read.
     void drainSpool(const std::filesystem::path &folder);
 
     // Asks the store to forget events older than the retention window (nothing for
