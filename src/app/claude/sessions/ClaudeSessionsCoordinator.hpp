@@ -35,8 +35,9 @@ class SettingsStore;
 // Runs the session monitor from intake to the sessions model: restores the stored
 // sessions, drains the bridge's spool, then ingests every batch of the event source —
 // the program's own generation runs dropped, decoded, filtered by the ingest policy,
-// stored through the writer, folded onto one state per session and published, each changed session offered to the summary engine, whose
-// summaries go to the sessions model. Main thread only.
+// stored through the writer, folded onto one state per session and published, each
+// changed session offered to the summary engine, whose summaries go to the sessions
+// model. Main thread only.
 class ClaudeSessionsCoordinator : public QObject {
     Q_OBJECT
 
