@@ -246,7 +246,7 @@ std::optional<std::string> line(const ClaudeEventGroup &group)
 std::string activity(const ClaudeSessionState &state, std::ptrdiff_t budget)
 {
     std::vector<std::string> lines;
-    for (const auto &group : EventGroupingRule::group(state.events)) {
+    for (const auto &group : EventGroupingRule::group(state.events.toVector())) {
         if (auto text = line(group)) {
             lines.push_back(std::move(*text));
         }
