@@ -1,7 +1,7 @@
 #include "app/library/ClipListModel.hpp"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <QDateTime>
 
@@ -28,8 +28,8 @@ ClipListModel::ClipListModel(LibraryModel &library, QObject *parent)
     });
     // While a filter applies, the rows follow the results once the list and the index both
     // hold a change: the repository updates the index after it tells the row.
-    for (const auto signal : {&ClipboardRepository::summariesChanged,
-                              &ClipboardRepository::indexChanged}) {
+    for (const auto signal :
+         {&ClipboardRepository::summariesChanged, &ClipboardRepository::indexChanged}) {
         connect(&m_repository, signal, this, [this] {
             m_positionsStale = true;
             if (isFiltered())
@@ -179,15 +179,38 @@ void ClipListModel::refresh()
     if (target == m_ids)
         return;
 
+    // Where each clip of the new list stands, and which of them the rows already hold.
+    std::unordered_map<Uuid, std::size_t> where;
+    where.reserve(target.size());
+    for (std::size_t i = 0; i < target.size(); ++i)
+        where.emplace(target[i], i);
+    std::vector<bool> held(target.size(), false);
+    std::size_t descents = 0;
+    std::optional<std::size_t> previous;
+    for (const auto &id : m_ids) {
+        const auto it = where.find(id);
+        if (it == where.end())
+            continue;
+        held[it->second] = true;
+        descents += previous && it->second < *previous ? 1 : 0;
+        previous = it->second;
+    }
+    // A new order altogether (a search ranks the list anew) is cheaper to show as a new list.
+    if (descents > movesBeforeReset) {
+        beginResetModel();
+        m_ids = std::move(target);
+        endResetModel();
+        return;
+    }
+
     // Rows that leave, in runs from the end so that earlier row numbers stay right.
-    const std::unordered_set<Uuid> kept(target.begin(), target.end());
     for (auto end = m_ids.size(); end > 0;) {
-        if (kept.contains(m_ids[end - 1])) {
+        if (where.contains(m_ids[end - 1])) {
             --end;
             continue;
         }
         auto begin = end - 1;
-        while (begin > 0 && !kept.contains(m_ids[begin - 1]))
+        while (begin > 0 && !where.contains(m_ids[begin - 1]))
             --begin;
         beginRemoveRows({}, static_cast<int>(begin), static_cast<int>(end - 1));
         m_ids.erase(m_ids.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -196,16 +219,14 @@ void ClipListModel::refresh()
         end = begin;
     }
 
-    // Then rows that arrive, in runs, and the few that move; a new order altogether (a
-    // search ranks the list anew) is cheaper to show as a new list.
-    std::unordered_set<Uuid> present(m_ids.begin(), m_ids.end());
+    // Then rows that arrive, in runs, and the few that move.
     std::size_t moves = 0;
     for (std::size_t i = 0; i < target.size(); ++i) {
         if (i < m_ids.size() && m_ids[i] == target[i])
             continue;
-        if (!present.contains(target[i])) {
+        if (!held[i]) {
             auto end = i + 1;
-            while (end < target.size() && !present.contains(target[end]))
+            while (end < target.size() && !held[end])
                 ++end;
             beginInsertRows({}, static_cast<int>(i), static_cast<int>(end - 1));
             m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(i),
