@@ -103,9 +103,7 @@ TEST_F(ClipListModelTest, MasksSensitiveClipsInTheList)
 {
     settings.store().setSkipsSensitiveContent(false);
     record("an ordinary note");
-    record("-----BEGIN OPENSSH PRIVATE KEY-----\n"
-           "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
-           "-----END OPENSSH PRIVATE KEY-----");
+    record(test::privateKeyText);
     ASSERT_TRUE(list.index(0).data(ClipListModel::SensitiveRole).toBool());
     for (const int role : {int(Qt::DisplayRole), int(ClipListModel::TitleRole)})
         EXPECT_EQ(list.index(0).data(role).toString().toStdString(), ClipListText::sensitiveTitle);

@@ -12,11 +12,6 @@ using namespace morvane;
 
 namespace {
 
-const char *const secret =
-    "-----BEGIN OPENSSH PRIVATE KEY-----\n"
-    "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
-    "-----END OPENSSH PRIVATE KEY-----";
-
 class CommandPaletteTest : public ::testing::Test, protected test::LibraryFixture {
 protected:
     std::vector<std::string> events;
@@ -51,7 +46,7 @@ TEST_F(CommandPaletteTest, EmptyQueryOffersTheLatestClipsThenEveryCommand)
     std::vector<Uuid> clips;
     for (int i = 0; i < 8; ++i)
         clips.push_back(record("note " + std::to_string(i)));
-    record(secret);
+    record(test::privateKeyText);
 
     const auto rows = palette.rows();
     ASSERT_GT(rows.size(), 6u);

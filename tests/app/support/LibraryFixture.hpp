@@ -50,6 +50,12 @@ private:
     std::multimap<std::chrono::milliseconds, std::function<void()>> m_steps;
 };
 
+// A text the sensitive-content detector always flags.
+inline constexpr const char *privateKeyText =
+    "-----BEGIN OPENSSH PRIVATE KEY-----\n"
+    "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
+    "-----END OPENSSH PRIVATE KEY-----";
+
 inline ClipCapture captureOf(std::string text, double seconds = 0,
                              std::optional<std::string> bundle = "org.gnome.TextEditor")
 {

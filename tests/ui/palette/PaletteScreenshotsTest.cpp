@@ -40,9 +40,7 @@ TEST(Screenshots, CommandPaletteInALightAndADarkTheme)
     library.record("git log --oneline --graph --decorate", "org.gnome.Terminal");
     library.record("# Release notes\n\n- faster search\n- palette");
     library.record("{\"name\": \"morvane\", \"version\": 1}");
-    library.record("-----BEGIN OPENSSH PRIVATE KEY-----\n"
-                   "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
-                   "-----END OPENSSH PRIVATE KEY-----");
+    library.record(test::privateKeyText);
     library.record("https://example.org/docs/search");
     library.record("Remember to rebase onto main before the review.");
 
