@@ -170,7 +170,7 @@ private:
     void after(std::chrono::milliseconds delay, std::function<void()> step);
     void setScrollingToSection(bool scrolling);
     void requestSectionScroll();
-    void writeToPasteboard(const std::string &text);
+    void writeToPasteboard(const std::string &text, bool concealed);
     ClaudeDocument parsed(const std::string &text) const;
 
     ClipboardRepository &m_repository;

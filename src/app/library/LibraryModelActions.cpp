@@ -18,9 +18,11 @@
 
 namespace morvane {
 
-void LibraryModel::writeToPasteboard(const std::string &text)
+void LibraryModel::writeToPasteboard(const std::string &text, bool concealed)
 {
-    const auto count = m_pasteController.pasteboard().write(text);
+    // A sensitive clip goes back marked as a password manager's copy, so that other
+    // clipboard histories leave it out.
+    const auto count = m_pasteController.pasteboard().write(text, concealed);
     // The monitor then skips this change instead of recording our own copy.
     if (m_pasteController.onPasteboardWrite)
         m_pasteController.onPasteboardWrite(count);
@@ -28,7 +30,7 @@ void LibraryModel::writeToPasteboard(const std::string &text)
 
 void LibraryModel::copy(const std::string &text)
 {
-    writeToPasteboard(text);
+    writeToPasteboard(text, false);
     announce("Copied.");
 }
 
@@ -37,7 +39,7 @@ void LibraryModel::copySelected()
     const auto clip = selectedClip();
     if (!clip)
         return;
-    writeToPasteboard(clip->item.rawText);
+    writeToPasteboard(clip->item.rawText, clip->item.isSensitive);
     announce("Copied " + std::to_string(text::graphemeCount(clip->item.rawText)) + " characters.");
 }
 
@@ -170,7 +172,8 @@ bool LibraryModel::copyEverythingIfSelected()
     const auto clip = selectedClip();
     if (!clip)
         return false;
-    copy(plainText(*clip));
+    writeToPasteboard(plainText(*clip), clip->item.isSensitive);
+    announce("Copied.");
     setEverythingSelected(false);
     return true;
 }

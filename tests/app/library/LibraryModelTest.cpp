@@ -357,6 +357,12 @@ TEST_F(LibraryModelTest, CopiesTheSelectedClipAndCountsUserPerceivedCharacters)
     }
     model.copy("rendered");
     EXPECT_EQ(status(), "Copied.");
+    EXPECT_FALSE(pasteboard.read()->concealed);
+
+    settings.store().setSkipsSensitiveContent(false);
+    model.setSelection(LibrarySelection::clip(record(test::privateKeyText)));
+    model.copySelected();
+    EXPECT_TRUE(pasteboard.read()->concealed) << "a sensitive clip goes back concealed";
 }
 
 TEST_F(LibraryModelTest, PastingAnnouncesTheOutcome)
