@@ -372,6 +372,12 @@ TEST_F(LibraryModelTest, PastingAnnouncesTheOutcome)
     scheduler.advance(1s);
     EXPECT_EQ(status(), "Copied. There is no app to paste into — switch to one and press " +
                             shortcutLabel(u"⌘V").toStdString() + ".");
+
+    settings.store().setAutomaticPasteEnabled(true);
+    workspace.switchTo(test::application(11, "org.gnome.TextEditor", "Text Editor"));
+    model.pasteSelected();
+    scheduler.advance(1s);
+    EXPECT_EQ(status(), "Pasted into Text Editor.");
 }
 
 TEST_F(LibraryModelTest, FavouritesFormatsAndCollectionsAnnounceTheirChange)
