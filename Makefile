@@ -34,7 +34,7 @@ screenshots: build
 	rm -rf $(BUILD)/screenshots && mkdir -p $(BUILD)/screenshots
 	MORVANE_SCREENSHOTS=$(abspath $(BUILD))/screenshots QT_QPA_PLATFORM=xcb \
 		xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD)/tests/morvane_ui_tests \
-		--gtest_filter='Screenshots.*'
+		--gtest_filter='*Screenshots.*'
 	@echo "screenshots: $(BUILD)/screenshots"
 
 bench: deps

@@ -38,6 +38,7 @@ const std::map<QString, SymbolSource> &table()
         {"arrow.up.left.and.arrow.down.right", theme("view-fullscreen-symbolic")},
         {"arrow.up.left.and.arrow.down.right.rectangle", theme("view-fullscreen-symbolic")},
         {"arrow.uturn.backward", theme("edit-undo-symbolic")},
+        {"bolt", own("bolt")},
         {"bolt.slash", own("bolt-slash")},
         {"checkmark", theme("object-select-symbolic")},
         {"checkmark.circle", theme("emblem-ok-symbolic")},

@@ -53,7 +53,9 @@ bool EnvironmentFollower::eventFilter(QObject *watched, QEvent *event)
         (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
         const ViewEnvironment *before = m_followed;
         follow();
-        if (before != m_followed && event->type() == QEvent::ParentChange) {
+        // A tree built before it was put in place finds its environment only when shown:
+        // a child's parent does not change when its ancestor is moved.
+        if (before != m_followed) {
             m_widget->update();
             emit changed();
         }

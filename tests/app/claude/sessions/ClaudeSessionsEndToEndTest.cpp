@@ -1,6 +1,7 @@
 // The whole road through real parts: the built bridge as a process, the listener's socket,
 // the coordinator, the SQLite session store in a temporary folder and the sessions model.
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
 #include "app/claude/store/PersistentClaudeStore.hpp"
+#include "app/sessions/SessionSidebarModel.hpp"
 #include "platform/claude/ingest/ClaudeSocketListener.hpp"
 #include "support/AwaitTask.hpp"
 #include "support/FileBytes.hpp"
@@ -140,4 +142,31 @@ TEST(ClaudeSessionsEndToEnd, BridgeLinesReachTheModelAndTheStoreAndSurviveAResta
     EXPECT_EQ(restored->tasks, before[0].tasks);
     EXPECT_EQ(restored->session.projectPath, before[0].session.projectPath);
     EXPECT_FALSE(std::filesystem::exists(support / "spool" / "2025-03-01.ndjson"));
+}
+
+TEST(ClaudeSessionsEndToEnd, ASessionFromTheBridgeAppearsInTheSidebar)
+{
+    TempDir support;
+    const auto lines = readFixtureLines("claude-code/hook-payloads.ndjson");
+    const std::string session = "a014af98-3783-4457-8705-2db267498a95";
+    Application app(support.path());
+    SessionSidebarModel rows(app.model);
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(rows.rowCount(), 0);
+    for (int attempt = 0; attempt < 5 && app.eventCount(session) == 0; ++attempt) {
+        runBridge(support.path(), lines.at(0) + "\n");
+        waitFor(
+            [&] {
+                app.coordinator->drainSpool(app.spool);
+                return app.eventCount(session) > 0;
+            },
+            10000);
+    }
+    const int row = rows.rowOf({session});
+    ASSERT_GE(row, 1) << "the session never reached the sidebar";
+    const QModelIndex index = rows.index(row);
+    EXPECT_EQ(index.data().toString(), "shop");
+    EXPECT_TRUE(index.data(SessionSidebarModel::SelectedRole).toBool());
+    EXPECT_EQ(rows.index(0).data(SessionSidebarModel::KindRole).toInt(),
+              static_cast<int>(SessionSidebarModel::RowKind::heading));
 }

@@ -1,0 +1,217 @@
+#include "ui/sessions/SessionsRoot.hpp"
+
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "app/claude/install/ClaudeIntegrationModel.hpp"
+#include "app/sessions/SessionSidebarModel.hpp"
+#include "app/sessions/SessionsWorkspacePresenter.hpp"
+#include "ui/sessions/Divider.hpp"
+#include "ui/sessions/IntegrationBar.hpp"
+#include "ui/sessions/PlaceholderPane.hpp"
+#include "ui/sessions/SessionHeader.hpp"
+#include "ui/sessions/SessionLabel.hpp"
+#include "ui/sessions/SessionSidebar.hpp"
+#include "ui/sessions/SessionTabBar.hpp"
+#include "ui/sessions/SessionsEmptyState.hpp"
+#include "ui/sessions/SessionsLook.hpp"
+#include "ui/shared/KitSupport.hpp"
+
+namespace morvane {
+namespace {
+
+QWidget *placeholderSheet(ClaudeIntegrationModel &, std::function<void()> onClose)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->addWidget(new SessionLabel(QStringLiteral("Claude Code integration"),
+                                       {13, FontWeight::medium, &MorvanePalette::textPrimary}, 1));
+    column->addStretch(1);
+    auto *close = new QPushButton(QStringLiteral("Close"));
+    QObject::connect(close, &QPushButton::clicked, content, [onClose] { onClose(); });
+    column->addWidget(close, 0, Qt::AlignRight);
+    return content;
+}
+
+} // namespace
+
+SessionsRoot::SessionsRoot(SessionsWorkspacePresenter &presenter, SessionSidebarModel &rows,
+                           QWidget *parent)
+    : QWidget(parent), m_presenter(presenter), m_rows(rows),
+      m_paneFactory([](ClaudeSessionsModel::Tab tab, const ClaudeSessionState &state,
+                       const std::optional<ClaudeSummary> &summary, double zoom) -> QWidget * {
+          return new PlaceholderPane(tab, state, summary, zoom);
+      }),
+      m_sheetFactory(placeholderSheet), m_stack(new QStackedLayout(this)),
+      m_environment(new EnvironmentFollower(this))
+{
+    setAutoFillBackground(true);
+    auto &sessions = presenter.sessions();
+    connect(&presenter, &SessionsWorkspacePresenter::contentChanged, this,
+            &SessionsRoot::showContent);
+    connect(&presenter, &SessionsWorkspacePresenter::zoomChanged, this, &SessionsRoot::rebuild);
+    connect(&presenter, &SessionsWorkspacePresenter::summariesChanged, this,
+            &SessionsRoot::rebuildDetail);
+    connect(&presenter, &SessionsWorkspacePresenter::showingInstallerChanged, this,
+            &SessionsRoot::showSheet);
+    connect(&sessions, &ClaudeSessionsModel::statesChanged, this, &SessionsRoot::rebuildDetail);
+    connect(&sessions, &ClaudeSessionsModel::selectedSessionIDChanged, this,
+            &SessionsRoot::rebuildDetail);
+    connect(&sessions, &ClaudeSessionsModel::tabChanged, this, &SessionsRoot::rebuildDetail);
+    connect(m_environment, &EnvironmentFollower::changed, this, &SessionsRoot::restyle);
+    restyle();
+    rebuild();
+}
+
+void SessionsRoot::setPaneFactory(PaneFactory factory)
+{
+    m_paneFactory = std::move(factory);
+    rebuildDetail();
+}
+
+void SessionsRoot::setSheetFactory(SheetFactory factory)
+{
+    m_sheetFactory = std::move(factory);
+}
+
+bool SessionsRoot::isShowingSplit() const
+{
+    return m_stack->currentWidget() == m_split;
+}
+
+void SessionsRoot::restyle()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, color(m_environment->environment().palette().canvas));
+    setPalette(colours);
+}
+
+void SessionsRoot::rebuild()
+{
+    const double zoom = m_presenter.zoom();
+    const SessionsLook look(this, zoom);
+    if (m_empty != nullptr) {
+        m_stack->removeWidget(m_empty);
+        m_empty->deleteLater();
+    }
+    if (m_split != nullptr) {
+        m_stack->removeWidget(m_split);
+        m_split->deleteLater();
+    }
+    m_empty = new SessionsEmptyState(
+        m_presenter, [this] { m_presenter.showInstaller(); }, zoom);
+    m_split = new QWidget;
+    auto *row = new QHBoxLayout(m_split);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sidebar = new SessionSidebar(m_presenter.sessions(), m_rows, zoom);
+    row->addWidget(m_sidebar);
+    row->addWidget(new Divider(Qt::Vertical));
+    m_detailHolder = new QWidget;
+    m_detailHolder->setMinimumWidth(look.px(380));
+    m_detail = new QVBoxLayout(m_detailHolder);
+    m_detail->setContentsMargins(0, 0, 0, 0);
+    m_detail->setSpacing(0);
+    row->addWidget(m_detailHolder, 1);
+    m_bar = new IntegrationBar(m_presenter, zoom, m_split);
+    m_split->installEventFilter(this);
+    m_stack->addWidget(m_empty);
+    m_stack->addWidget(m_split);
+    rebuildDetail();
+    showContent();
+}
+
+void SessionsRoot::rebuildDetail()
+{
+    if (m_detail == nullptr) {
+        return;
+    }
+    while (QLayoutItem *item = m_detail->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_pane = nullptr;
+    const auto state = m_presenter.sessions().selected();
+    if (!state) {
+        return; // an empty, transparent detail
+    }
+    const double zoom = m_presenter.zoom();
+    m_detail->addWidget(new SessionHeader(*state, zoom));
+    m_detail->addWidget(new SessionTabBar(m_presenter, zoom));
+    m_detail->addWidget(new Divider(Qt::Horizontal));
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_pane = m_paneFactory(m_presenter.tab(), *state, m_presenter.summary(state->session.id), zoom);
+    m_pane->setAutoFillBackground(false);
+    scroll->setWidget(m_pane);
+    m_detail->addWidget(scroll, 1);
+}
+
+void SessionsRoot::showContent()
+{
+    const bool split = m_presenter.content() == SessionsWorkspacePresenter::Content::split;
+    m_stack->setCurrentWidget(split ? m_split : static_cast<QWidget *>(m_empty));
+    if (split) {
+        placeBar();
+    }
+}
+
+void SessionsRoot::placeBar()
+{
+    if (m_bar == nullptr || m_split == nullptr) {
+        return;
+    }
+    const SessionsLook look(this, m_presenter.zoom());
+    const int inset = look.px(10);
+    const int height = m_bar->sizeHint().height();
+    m_bar->setGeometry(inset, m_split->height() - inset - height,
+                       std::max(0, m_split->width() - 2 * inset), height);
+    m_bar->raise();
+}
+
+bool SessionsRoot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_split && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                               event->type() == QEvent::LayoutRequest)) {
+        placeBar();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SessionsRoot::showSheet()
+{
+    if (!m_presenter.isShowingInstaller()) {
+        if (m_sheet) {
+            m_sheet->hide();
+            m_sheet->deleteLater();
+        }
+        return;
+    }
+    if (m_sheet) {
+        return;
+    }
+    m_sheet = new QDialog(this);
+    m_sheet->setWindowTitle(QStringLiteral("Claude Code integration"));
+    m_sheet->setWindowModality(Qt::WindowModal);
+    m_sheet->resize(620, 520);
+    auto *layout = new QVBoxLayout(m_sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(
+        m_sheetFactory(m_presenter.integration(), [this] { m_presenter.closeInstaller(); }));
+    // Dismissed by the system (Escape, the window's close button): the flag follows.
+    connect(m_sheet, &QDialog::finished, this, [this] { m_presenter.closeInstaller(); });
+    m_sheet->show();
+}
+
+} // namespace morvane

@@ -1,0 +1,131 @@
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/SessionStates.hpp"
+#include "ui/sessions/IntegrationBar.hpp"
+#include "ui/sessions/SessionSidebar.hpp"
+#include "ui/sessions/SessionTabBar.hpp"
+#include "ui/sessions/SessionTabButton.hpp"
+#include "ui/sessions/SessionsEmptyState.hpp"
+#include "ui/sessions/SessionsWorkspaceFixture.hpp"
+
+using namespace morvane;
+
+namespace {
+
+const Date now = test::at(1'750'000'000);
+
+std::vector<ClaudeSessionState> twoSessions()
+{
+    return {test::sessionState("a", "/home/dev/alpha", "main", ClaudeSessionStatus::active(),
+                               now - std::chrono::seconds(5)),
+            test::sessionState("b", "/home/dev/beta", std::nullopt, ClaudeSessionStatus::idle(),
+                               now - std::chrono::minutes(3))};
+}
+
+} // namespace
+
+TEST(SessionsWorkspace, SheetOpenedFromTheEmptyStateStaysWhenSessionsArrive)
+{
+    test::SessionsWorkspaceFixture workspace;
+    workspace.host.show();
+    auto *root = workspace.root;
+    ASSERT_FALSE(root->isShowingSplit());
+    EXPECT_EQ(root->emptyState()->explanation(),
+              "Morvane can watch your Claude Code sessions locally.\nNothing leaves this machine.");
+    EXPECT_EQ(root->sheet(), nullptr);
+
+    QTest::mouseClick(root->emptyState()->setUpButton(), Qt::LeftButton);
+    ASSERT_NE(root->sheet(), nullptr);
+    QDialog *sheet = root->sheet();
+    EXPECT_TRUE(sheet->isVisible());
+
+    workspace.sessions.replace(twoSessions());
+    EXPECT_TRUE(root->isShowingSplit());
+    EXPECT_EQ(root->sheet(), sheet);
+    EXPECT_TRUE(sheet->isVisible());
+
+    // The sheet's own Close clears the flag and takes the sheet away.
+    auto *close = sheet->findChild<QPushButton *>();
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(workspace.presenter.isShowingInstaller());
+    EXPECT_FALSE(sheet->isVisible());
+
+    workspace.sessions.replace({});
+    EXPECT_FALSE(root->isShowingSplit());
+}
+
+TEST(SessionsWorkspace, IntegrationBarFollowsTheInstallation)
+{
+    test::SessionsWorkspaceFixture workspace;
+    workspace.sessions.replace(twoSessions());
+    workspace.host.show();
+    IntegrationBar *bar = workspace.root->integrationBar();
+    EXPECT_EQ(bar->text(),
+              QString::fromUtf8("Not watching yet — these sessions will not update on their own."));
+    EXPECT_EQ(bar->button()->text(), QString::fromUtf8("Set up…"));
+    // It lies over the foot of both columns, inset from the edges.
+    EXPECT_EQ(bar->geometry().left(), 10);
+    EXPECT_EQ(bar->geometry().bottom(), workspace.root->height() - 10 - 1);
+
+    workspace.integration.install();
+    EXPECT_EQ(bar->text(), "Watching your Claude Code sessions.");
+    test::writeBytes(workspace.installer.settingsURL, "{}\n");
+    workspace.integration.refresh();
+    EXPECT_EQ(bar->button()->text(), QString::fromUtf8("Repair…"));
+    EXPECT_NE(bar->text(), "Watching your Claude Code sessions.");
+
+    QTest::mouseClick(bar->button(), Qt::LeftButton);
+    EXPECT_TRUE(workspace.presenter.isShowingInstaller());
+}
+
+TEST(SessionsWorkspace, FilterClickAndTabsWriteOnlyTheModel)
+{
+    test::SessionsWorkspaceFixture workspace(MorvanePalette::light(), [] { return now; });
+    workspace.sessions.replace(twoSessions());
+    workspace.host.show();
+    SessionSidebar *sidebar = workspace.root->sidebar();
+
+    // A click on the second session selects it.
+    QListView *list = sidebar->list();
+    const QRect beta = list->visualRect(workspace.rows.index(workspace.rows.rowOf({"b"})));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, beta.center());
+    EXPECT_EQ(workspace.sessions.selected()->session.id.rawValue, "b");
+
+    // Choosing a tab keeps the session; choosing a session keeps the tab.
+    auto *tabs = workspace.root->findChild<SessionTabBar *>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs->buttons()[3], Qt::LeftButton);
+    EXPECT_EQ(workspace.sessions.tab(), ClaudeSessionsModel::Tab::timeline);
+    EXPECT_EQ(workspace.sessions.selected()->session.id.rawValue, "b");
+    workspace.rows.activate(workspace.rows.rowOf({"a"}));
+    EXPECT_EQ(workspace.sessions.tab(), ClaudeSessionsModel::Tab::timeline);
+    tabs = workspace.root->findChild<SessionTabBar *>();
+    EXPECT_TRUE(tabs->buttons()[3]->isChecked());
+
+    QTest::keyClicks(sidebar->filterField(), " BET");
+    EXPECT_EQ(workspace.sessions.filterText(), " BET");
+    EXPECT_EQ(workspace.rows.rowCount(), 2); // the "Recent" heading and beta
+    // The detail still shows the selected session, although it is filtered out.
+    EXPECT_EQ(workspace.sessions.selected()->session.id.rawValue, "a");
+}
+
+TEST(SessionsWorkspace, ZoomScalesSizes)
+{
+    test::SessionsWorkspaceFixture workspace;
+    workspace.sessions.replace(twoSessions());
+    workspace.host.show();
+    EXPECT_EQ(workspace.root->sidebar()->width(), 280);
+    workspace.sessions.setFilterText("alp");
+    workspace.presenter.setZoom(2.0);
+    ASSERT_NE(workspace.root->sidebar(), nullptr);
+    EXPECT_EQ(workspace.root->sidebar()->width(), 560);
+    // The rebuilt views show what the model holds.
+    EXPECT_EQ(workspace.root->sidebar()->filterField()->text(), "alp");
+}
