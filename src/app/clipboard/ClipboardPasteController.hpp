@@ -47,6 +47,9 @@ public:
                              QObject *parent = nullptr, Schedule schedule = {},
                              std::function<void()> hideApplication = {});
 
+    // The clipboard the controller writes to.
+    SystemPasteboard &pasteboard() const { return m_pasteboard; }
+
     // Receives the clipboard's change count after each write the controller makes.
     std::function<void(std::int64_t)> onPasteboardWrite;
 
