@@ -124,6 +124,26 @@ TEST_F(SessionsScreenshots, RecordedSessionAlone)
     }
 }
 
+TEST_F(SessionsScreenshots, EveryTabOfTheRecordedSession)
+{
+    for (const auto &[name, palette] : themes) {
+        ThemeApplier::applyToApplication(palette);
+        test::SessionsWorkspaceFixture workspace(palette);
+        workspace.host.setFont(
+            TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
+        workspace.integration.install();
+        auto recorded = test::recordedSession(true);
+        recorded.session.lastActivityAt = Clock::now() - std::chrono::seconds(30);
+        workspace.sessions.replace({recorded});
+        for (const auto tab : ClaudeSessionsModel::allTabs()) {
+            workspace.sessions.setTab(tab);
+            save(workspace.host, QString::fromStdString("sessions-tab-" +
+                                                        ClaudeSessionsModel::rawValue(tab) + "-") +
+                                     name);
+        }
+    }
+}
+
 TEST_F(SessionsScreenshots, EmptyState)
 {
     for (const auto &[name, palette] : themes) {
