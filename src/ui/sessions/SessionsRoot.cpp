@@ -11,6 +11,7 @@
 #include "app/claude/install/ClaudeIntegrationModel.hpp"
 #include "app/sessions/SessionSidebarModel.hpp"
 #include "app/sessions/SessionsWorkspacePresenter.hpp"
+#include "ui/sessions/ContextPane.hpp"
 #include "ui/sessions/Divider.hpp"
 #include "ui/sessions/FilesPane.hpp"
 #include "ui/sessions/InstructionsPane.hpp"

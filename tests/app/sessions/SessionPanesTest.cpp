@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/sessions/ContextPanePresenter.hpp"
 #include "app/sessions/SessionPaneTexts.hpp"
 #include "app/sessions/TimelineModel.hpp"
 #include "core/claude/reduce/ClaudeSessionState.hpp"
@@ -308,4 +309,72 @@ TEST(TimelineModel, TenThousandEventsNewestFirst)
     EXPECT_EQ(model.rowCount(), 6);
     model.setState(ClaudeSessionState{}, now);
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(ContextPane, CompositionEndsWithWhatNoEstimateAccountsFor)
+{
+    ClaudeSessionState state;
+    EXPECT_TRUE(ContextPaneRule::composition(state).empty());
+    EXPECT_EQ(ContextPaneRule::emptyComposition(state),
+              "Nothing to break down yet. The split needs a reported total to divide.");
+
+    ClaudeContextSnapshot sample;
+    sample.totalInputTokens = 9'000;
+    sample.totalOutputTokens = 1'000;
+    state.contextSamples = {sample};
+    EXPECT_EQ(ContextPaneRule::emptyComposition(state),
+              "Morvane holds nothing yet to attribute this window to.");
+    state.events = {event(ClaudeEventKind::promptSubmitted, "fix the cart", 60)};
+    const auto rows = ContextPaneRule::composition(state);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].label, "Conversation");
+    EXPECT_EQ(rows[1].label, "Not attributed");
+    EXPECT_EQ(rows[0].tokens + rows[1].tokens, 10'000);
+    EXPECT_TRUE(rows[1].tint == &MorvanePalette::textTertiary);
+
+    const ContextPaneRule::CompositionRow row{"Tool results", 1250, 0.125,
+                                              &MorvanePalette::command};
+    EXPECT_EQ(row.tokensText(), "~1.2k");
+    EXPECT_EQ(row.percentText(), "13%");
+    EXPECT_EQ(row.accessibleName(), "Tool results, an estimated 1250 tokens, 13 percent");
+}
+
+TEST(ContextPane, CompactionsAndInventory)
+{
+    ClaudeCompactSummary compaction;
+    compaction.trigger = "auto";
+    compaction.preTokens = 152'300;
+    compaction.occurredAt = now - std::chrono::seconds(50);
+    EXPECT_EQ(ContextPaneRule::compactionHeadline(compaction),
+              QString::fromUtf8("auto · 152.3k tokens replaced"));
+    compaction.preTokens = 0;
+    EXPECT_EQ(ContextPaneRule::compactionHeadline(compaction), "auto");
+    EXPECT_EQ(ContextPaneRule::compactionCount(1), "1 time");
+    EXPECT_EQ(ContextPaneRule::compactionCount(2), "2 times");
+
+    ClaudeSessionState state;
+    state.events = {event(ClaudeEventKind::promptSubmitted, "a", 100),
+                    event(ClaudeEventKind::turnEnded, "", 50), // same moment: not before
+                    event(ClaudeEventKind::fileRead, "", 10, "x")};
+    EXPECT_EQ(ContextPaneRule::eventsHeld(state, compaction), 1);
+    EXPECT_EQ(ContextPaneRule::eventsHeldText(1),
+              "Morvane still holds the 1 events from before it.");
+    EXPECT_TRUE(ContextPaneRule::eventsHeldText(0).isEmpty());
+
+    using K = ClaudeInstructionKind;
+    state.instructions = {source(K::project, "a", 12'000), source(K::project, "b", 345),
+                          source(K::userGlobal, "g", -5)};
+    state.compactions = {compaction};
+    for (int i = 0; i < 1231; ++i) {
+        state.events.push_back(event(ClaudeEventKind::commandRun, "", 5));
+    }
+    const auto rows = ContextPaneRule::inventory(state, QLocale(QLocale::English));
+    const std::vector<ContextPaneRule::InventoryRow> expected{
+        {"Global instructions", "1 file"},
+        {"Project instructions", QString::fromUtf8("2 files · 12.3k")},
+        {"Messages", "2"},
+        {"Compact summaries", "1"},
+        {"Events recorded", "1,234"},
+    };
+    EXPECT_EQ(rows, expected);
 }
