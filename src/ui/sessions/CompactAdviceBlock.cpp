@@ -112,9 +112,12 @@ void CompactAdviceBlock::rebuild()
     }
     const CompactAdvicePresenter presenter(CompactAdvicePresenter::read(*m_advisor, m_state),
                                            m_placement, Clock::now());
-    setVisible(presenter.isVisible());
     if (!presenter.isVisible()) {
+        hide();
         return;
+    }
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        show(); // hidden by an earlier state; shown with its parent otherwise
     }
     m_tint = presenter.tint();
     const SessionsLook look(this, m_zoom);
