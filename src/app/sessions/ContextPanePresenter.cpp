@@ -165,8 +165,7 @@ std::vector<InventoryRow> inventory(const ClaudeSessionState &state, const QLoca
         if (files == 0) {
             continue;
         }
-        QString value = files == 1 ? QStringLiteral("1 file")
-                                   : QString::number(files) + QStringLiteral(" files");
+        QString value = FilesRule::groupCount(static_cast<std::size_t>(files));
         if (bytes >= 1) {
             value += QStringLiteral(" \u00B7 ") + ClaudeCountFormat::abbreviated(bytes);
         }

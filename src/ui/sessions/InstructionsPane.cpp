@@ -63,11 +63,7 @@ InstructionsPane::InstructionsPane(const ClaudeSessionState &state, double zoom,
     const SessionsLook look(this, zoom);
     const auto &sources = state.instructions;
     if (sources.empty()) {
-        auto *empty =
-            new SessionLabel(InstructionsRule::emptyText(),
-                             {12, FontWeight::regular, &MorvanePalette::textTertiary}, zoom);
-        empty->setContentsMargins(0, look.px(4), 0, 0);
-        add(empty);
+        addEmptyText(InstructionsRule::emptyText(), zoom);
         return;
     }
     auto *summary = new QVBoxLayout;

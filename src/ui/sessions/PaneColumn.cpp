@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "ui/sessions/SessionsLook.hpp"
+#include "ui/sessions/SessionLabel.hpp"
 
 namespace morvane {
 
@@ -30,6 +30,14 @@ void PaneColumn::add(QWidget *section)
 void PaneColumn::add(QLayout *section)
 {
     m_column->insertLayout(m_column->count() - 1, section);
+}
+
+void PaneColumn::addEmptyText(const QString &text, double zoom)
+{
+    auto *label =
+        new SessionLabel(text, {12, FontWeight::regular, &MorvanePalette::textTertiary}, zoom);
+    label->setContentsMargins(0, SessionsLook(this, zoom).px(4), 0, 0);
+    add(label);
 }
 
 } // namespace morvane

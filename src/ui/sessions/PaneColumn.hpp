@@ -17,6 +17,8 @@ public:
     // Sections are added in order; the column ends with a stretch.
     void add(QWidget *section);
     void add(QLayout *section);
+    // The one line a tab shows when the session has nothing for it.
+    void addEmptyText(const QString &text, double zoom);
 
 private:
     QVBoxLayout *m_column;

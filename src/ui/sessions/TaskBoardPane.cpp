@@ -62,11 +62,7 @@ TaskBoardPane::TaskBoardPane(const ClaudeSessionState &state, double zoom, QWidg
 {
     const SessionsLook look(this, zoom);
     if (state.tasks.empty()) {
-        auto *empty =
-            new SessionLabel(TaskBoardRule::emptyText(),
-                             {12, FontWeight::regular, &MorvanePalette::textTertiary}, zoom);
-        empty->setContentsMargins(0, look.px(4), 0, 0);
-        add(empty);
+        addEmptyText(TaskBoardRule::emptyText(), zoom);
         return;
     }
     const Date now = Clock::now();
