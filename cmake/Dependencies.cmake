@@ -15,7 +15,7 @@ find_package(SQLite3 REQUIRED)
 find_package(SQLiteCpp REQUIRED)
 
 if(MORVANE_WITH_QT)
-    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Concurrent Test Svg)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Network Concurrent Test Svg)
     find_package(QCoro6 REQUIRED COMPONENTS Core)
     find_package(X11 REQUIRED)
     if(NOT X11_Xtst_FOUND)

@@ -256,6 +256,12 @@ void ClipboardRepository::replaceText(const Uuid &id, std::string text)
         item.detectedFormat = fresh.detectedFormat;
     }
     item.updatedAt = m_now();
+    // The new text decides the expiry as a new capture's would: a secret gains one, and
+    // text that is no longer secret loses it.
+    const auto lifetime = m_settings.capturePolicy().sensitiveLifetime;
+    item.expiresAt = item.isSensitive && lifetime
+                         ? std::optional<Date>(item.updatedAt + secondsDuration(*lifetime))
+                         : std::nullopt;
 
     *it = summarise(std::move(item));
     emit clipChanged(id, static_cast<int>(it - m_summaries.begin()));

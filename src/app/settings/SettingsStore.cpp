@@ -355,6 +355,13 @@ void SettingsStore::setWatchesClaudeTranscript(bool value)
     }
 }
 
+void SettingsStore::reportFailedWrite()
+{
+    if (!m_defaults.lastWriteSucceeded()) {
+        emit writeFailed();
+    }
+}
+
 CapturePolicy SettingsStore::capturePolicy() const
 {
     CapturePolicy policy;

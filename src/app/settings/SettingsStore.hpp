@@ -311,6 +311,8 @@ public:
     static std::vector<std::string> defaultExcludedBundleIdentifiers();
 
 signals:
+    // A write of the user defaults could not be saved to disk; the value holds until quit.
+    void writeFailed();
     // The derived values change with what they are read from: the capture policy with its
     // five settings (the lifetime only while expiry is on), the retention policy with the
     // window and the project patterns.
@@ -349,6 +351,9 @@ signals:
 
 private:
     friend struct Settings;
+
+    // Tells writeFailed when the last write of the defaults did not reach the disk.
+    void reportFailedWrite();
 
     UserDefaults &m_defaults;
     AppearanceMode m_appearance;
@@ -389,6 +394,7 @@ template <typename T> void SettingsStore::set(const SettingDescriptor<T> &settin
     const bool differs = !(field == value);
     field = std::move(value);
     setting.write(m_defaults, setting, field);
+    reportFailedWrite();
     if (differs) {
         emit(this->*setting.changed)();
     }

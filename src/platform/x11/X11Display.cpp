@@ -1,5 +1,6 @@
 #include "platform/x11/X11Display.hpp"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -205,6 +206,57 @@ unsigned X11Display::keycode(std::string_view keysymName)
         return 0;
     }
     return XKeysymToKeycode(m_display, symbol);
+}
+
+namespace {
+
+// A grab must hold whatever the lock keys are, since the server compares every modifier.
+constexpr std::array<unsigned, 4> lockVariants{0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+
+} // namespace
+
+bool X11Display::grabKey(unsigned keycode, unsigned modifiers)
+{
+    if (keycode == 0) {
+        return false;
+    }
+    const Window root = DefaultRootWindow(m_display);
+    XSync(m_display, False);
+    const auto before = errorCount;
+    for (const unsigned variant : lockVariants) {
+        XGrabKey(m_display, static_cast<int>(keycode), modifiers | variant, root, False,
+                 GrabModeAsync, GrabModeAsync);
+    }
+    // Another client's grab shows up only as an error (BadAccess) once the server has
+    // handled the request.
+    XSync(m_display, False);
+    if (errorCount != before) {
+        ungrabKey(keycode, modifiers);
+        return false;
+    }
+    return true;
+}
+
+void X11Display::ungrabKey(unsigned keycode, unsigned modifiers)
+{
+    const Window root = DefaultRootWindow(m_display);
+    for (const unsigned variant : lockVariants) {
+        XUngrabKey(m_display, static_cast<int>(keycode), modifiers | variant, root);
+    }
+    XSync(m_display, False);
+}
+
+std::vector<X11Display::KeyPressEvent> X11Display::takeKeyPresses()
+{
+    std::vector<KeyPressEvent> presses;
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == KeyPress) {
+            presses.push_back({event.xkey.keycode, event.xkey.state & ~(LockMask | Mod2Mask)});
+        }
+    }
+    return presses;
 }
 
 void X11Display::sync()

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct _XDisplay;
 
@@ -56,6 +57,30 @@ public:
     unsigned keycode(std::string_view keysymName);
     // Sends buffered requests and waits until the server has handled them.
     void sync();
+
+    // Key modifier masks of the X11 core protocol, as grabs and key events carry them.
+    struct ModifierMask {
+        static constexpr unsigned shift = 1U << 0;
+        static constexpr unsigned lock = 1U << 1;
+        static constexpr unsigned control = 1U << 2;
+        static constexpr unsigned alt = 1U << 3;     // Mod1
+        static constexpr unsigned numLock = 1U << 4; // Mod2
+        static constexpr unsigned super = 1U << 6;   // Mod4
+    };
+
+    // Takes the key with exactly these modifiers on the root window for this connection,
+    // also with Caps Lock and Num Lock on; false, holding nothing, when another client
+    // holds any of those combinations already.
+    bool grabKey(unsigned keycode, unsigned modifiers);
+    void ungrabKey(unsigned keycode, unsigned modifiers);
+
+    struct KeyPressEvent {
+        unsigned keycode = 0;
+        unsigned modifiers = 0; // without Caps Lock and Num Lock
+        bool operator==(const KeyPressEvent &) const = default;
+    };
+    // Reads every event that has arrived and returns the key presses among them.
+    std::vector<KeyPressEvent> takeKeyPresses();
 
     // For the other X11 wrappers only.
     _XDisplay *handle() const { return m_display; }

@@ -1,17 +1,24 @@
 #include "ui/shell/Application.hpp"
 
+#include <cstdio>
+
 #include <QApplication>
+#include <QWindow>
 
 #include "app/settings/AppearanceModel.hpp"
-#include "app/settings/SettingsStore.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/DesktopAppearance.hpp"
-#include "platform/settings/UserDefaults.hpp"
 #include "platform/shared/ProcessSignals.hpp"
+#include "platform/shared/QtText.hpp"
+#include "platform/shared/QuitSignals.hpp"
+#include "platform/shared/SupportFolder.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shared/ThemeApplier.hpp"
+#include "ui/shell/AppDelegate.hpp"
+#include "ui/shell/FilePromptDialogs.hpp"
 #include "ui/shell/MainWindow.hpp"
+#include "ui/shell/SingleInstance.hpp"
 
 // The resources live in the static ui library, so the linker keeps them only when asked.
 static void initResources()
@@ -21,6 +28,27 @@ static void initResources()
 
 namespace morvane {
 
+namespace {
+
+// The files named on the command line, made absolute against this process's folder, since
+// another instance may open them.
+std::vector<std::filesystem::path> filesToOpen(const QStringList &arguments)
+{
+    std::vector<std::filesystem::path> files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const auto argument = fromQString(arguments[i]);
+        if (argument.empty() || argument.starts_with('-')) {
+            continue;
+        }
+        std::error_code error;
+        auto absolute = std::filesystem::absolute(argument, error);
+        files.push_back(error ? std::filesystem::path(argument) : absolute);
+    }
+    return files;
+}
+
+} // namespace
+
 int runApplication(int argc, char **argv)
 {
     prepareProcessSignals();
@@ -28,23 +56,64 @@ int runApplication(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setDesktopFileName(QStringLiteral("morvane"));
+    const auto files = filesToOpen(QApplication::arguments());
+    // A termination signal or a logout ends the program like its Quit command, so the
+    // stores are written before it ends; one that comes during start-up waits for the
+    // event loop.
+    QuitSignals quitSignals;
+
+    // One program per user: a second start hands its files to the first and ends.
+    const auto supportFolder = applicationSupportFolder();
+    auto instance = SingleInstance::acquire(supportFolder);
+    if (!instance) {
+        std::vector<std::string> paths;
+        for (const auto &file : files) {
+            paths.push_back(file.string());
+        }
+        if (SingleInstance::handOff(supportFolder, paths)) {
+            return 0;
+        }
+        std::fputs("Morvane is already running but does not answer.\n", stderr);
+        return 1;
+    }
+
     // The desktop's own palette, read before the theme replaces it: without a portal, its
     // lightness says whether the desktop is dark.
     const QPalette desktopPalette = QApplication::palette();
     BundledFonts::registerAll();
     SymbolImage::prepareIconTheme();
 
-    const auto defaults = UserDefaults::standard();
-    SettingsStore settings(*defaults);
+    AppEnvironment::Options options;
+    options.supportFolder = supportFolder;
+    options.ownApplicationId = "morvane";
+    AppDelegate delegate(std::move(options));
+    AppEnvironment &environment = delegate.environment();
     DesktopAppearance desktop(desktopPalette);
-    AppearanceModel appearance(settings, desktop);
+    AppearanceModel appearance(environment.settings(), desktop);
+    // The appearance model follows the settings live; the hook only needs to exist.
+    environment.appearanceApplier = [](AppearanceMode, const MorvaneTheme &) {};
 
     // Widgets made before the palette would take it only once the event loop runs.
     ThemeApplier::applyToApplication(appearance.palette());
-    MainWindow window;
-    auto *environment = new ViewEnvironment(&window);
-    ThemeApplier theme(appearance, *environment);
-    window.show();
+    MainWindow window(&environment);
+    auto *viewEnvironment = new ViewEnvironment(&window);
+    ThemeApplier theme(appearance, *viewEnvironment);
+    environment.filePrompts = filePromptDialogs(&window);
+    delegate.setWindow(&window);
+
+    QObject::connect(instance.get(), &SingleInstance::openRequested, &delegate,
+                     [&delegate](const std::vector<std::string> &paths) {
+                         delegate.open({paths.begin(), paths.end()});
+                     });
+    QObject::connect(instance.get(), &SingleInstance::reopenRequested, &delegate,
+                     &AppDelegate::reopen);
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.willTerminate(); });
+
+    delegate.open(files);
+    delegate.didFinishLaunching();
+    environment.libraryWindow = window.windowHandle();
     return QApplication::exec();
 }
 

@@ -3,9 +3,12 @@
 #include <QIcon>
 #include <QWidget>
 
+#include "app/shell/AppEnvironment.hpp"
+
 namespace morvane {
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(AppEnvironment *environment, QWidget *parent)
+    : QMainWindow(parent), m_environment(environment)
 {
     setWindowTitle(QStringLiteral("Morvane"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/morvane.svg")));

@@ -1,7 +1,6 @@
 // The timeline of a 10,000-event session: building its rows, and painting a screenful of
 // them with the delegate (offscreen), the work of one frame while scrolling.
 
-#include <QApplication>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
@@ -14,17 +13,6 @@
 namespace {
 
 using namespace morvane;
-
-QApplication &application()
-{
-    static int argc = 3;
-    static char name[] = "bench";
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    static char *argv[] = {name, platform, offscreen, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 const Date now = dateFromReferenceSecondsUnchecked(800'000'000);
 
@@ -49,7 +37,6 @@ ClaudeSessionState session(int events)
 
 void BM_TimelineRows(benchmark::State &bench)
 {
-    application();
     const auto state = session(10'000);
     TimelineModel model;
     for (auto _ : bench) {
@@ -61,7 +48,6 @@ BENCHMARK(BM_TimelineRows)->Unit(benchmark::kMillisecond);
 
 void BM_TimelineScreenful(benchmark::State &bench)
 {
-    application();
     TimelineModel model;
     model.setState(session(10'000), now);
     QListView view;

@@ -1,0 +1,351 @@
+// What becomes of each copy and each Claude answer: dropped, kept at once or offered.
+
+#include <QPointer>
+#include <QTimer>
+
+#include "app/clipboard/ClipboardMonitor.hpp"
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/clipboard/PendingCaptureController.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "app/shell/LibraryCommands.hpp"
+#include "app/watching/ClaudeTranscriptWatcher.hpp"
+#include "core/clipboard/ClipboardItem.hpp"
+#include "core/shared/Error.hpp"
+#include "core/text/Text.hpp"
+#include "core/watching/ClaudeResponseFileRules.hpp"
+#include "core/watching/ClaudeTranscript.hpp"
+#include "platform/watching/AnswerFileLookup.hpp"
+
+namespace morvane {
+
+namespace {
+
+bool withinFreshness(Date a, Date b)
+{
+    const auto apart = std::chrono::duration<double>(a - b).count();
+    return std::abs(apart) <= AppEnvironment::answerFreshnessSeconds;
+}
+
+} // namespace
+
+PendingCaptureLifetime AppEnvironment::captureLifetime(const SettingsStore &settings)
+{
+    if (settings.capturePromptSeconds() >= 1) {
+        return PendingCaptureLifetime::seconds(
+            static_cast<double>(settings.capturePromptSeconds()));
+    }
+    return PendingCaptureLifetime::untilDismissed();
+}
+
+TerminalCleanupOptions AppEnvironment::captureCleanup(const SettingsStore &settings)
+{
+    auto options = TerminalCleanupOptions::allSwitches(settings.cleansTerminalArtefacts());
+    options.wrapColumnThreshold = 72;
+    return options;
+}
+
+std::string AppEnvironment::keptRefusedMessage(const CapturePolicy::Rejection &rejection)
+{
+    using Case = CapturePolicy::Rejection::Case;
+    switch (rejection.kind) {
+    case Case::empty:
+        return "Not kept: the copy holds no text.";
+    case Case::tooLong:
+        return "Not kept: the copy is longer than the capture limit.";
+    case Case::transient:
+        return "Not kept: the application marked the copy as temporary.";
+    case Case::excludedApplication:
+        return "Not kept: copies from this application are excluded.";
+    case Case::sensitive:
+        return "Not kept: the copy looks like a secret.";
+    case Case::tooShort:
+        return "Not kept: the copy is shorter than the capture minimum.";
+    }
+    return "Not kept.";
+}
+
+ClipCapture AppEnvironment::claudeCapture(std::string text, Date capturedAt) const
+{
+    ClipCapture capture;
+    capture.rawText = std::move(text);
+    capture.sourceApplicationName = claudeSourceName;
+    capture.capturedAt = capturedAt;
+    capture.cameFromClaudeCode = true;
+    return capture;
+}
+
+void AppEnvironment::offerIfAllowed(ClipCapture capture)
+{
+    if (m_settings->capturePolicy().rejection(capture)) {
+        return;
+    }
+    // Lookups finish in their own time; the queue keeps the offers in the order of the
+    // copies, so an earlier copy never replaces a later one in the prompt.
+    m_resolving.push_back(std::move(capture));
+    if (m_resolving.size() == 1) {
+        resolveNext();
+    }
+}
+
+void AppEnvironment::resolveNext()
+{
+    while (!m_resolving.empty()) {
+        ClipCapture capture = m_resolving.front();
+        if (m_settings->completesFromResponseFile() && !capture.cameFromClaudeCode) {
+            auto lookup = matchAnswerFileInBackground(capture.rawText, m_answerRoot, now(),
+                                                      answerFreshnessSeconds,
+                                                      m_settings->maximumCharacterCount());
+            lookup.then(this, [this](ClaudeResponseFileLookup::Match match) {
+                ClipCapture resolved = m_resolving.front();
+                m_resolving.pop_front();
+                using Case = ClaudeResponseFileLookup::Match::Case;
+                if (match.kind == Case::identical) {
+                    resolved.cameFromClaudeCode = true;
+                } else if (match.kind == Case::moreComplete) {
+                    resolved.rawText = std::move(match.text);
+                    resolved.cameFromClaudeCode = true;
+                    resolved.completedFromResponseFile = true;
+                }
+                finishOffer(std::move(resolved));
+                resolveNext();
+            });
+            return;
+        }
+        m_resolving.pop_front();
+        finishOffer(std::move(capture));
+    }
+}
+
+void AppEnvironment::finishOffer(ClipCapture capture)
+{
+    // Asked again: a completed text may now be too long.
+    if (m_settings->capturePolicy().rejection(capture)) {
+        return;
+    }
+    // Without a prompt to offer it in, a copy could only expire unseen: it is kept.
+    const bool keepsAtOnce = !showPrompt || (m_settings->keepsClaudeResponsesAutomatically() &&
+                                             capture.cameFromClaudeCode);
+    if (keepsAtOnce) {
+        if (const auto summary = m_repository->record(capture); summary && m_library) {
+            m_library->revealRecordedClip(summary->item.id);
+        }
+        return;
+    }
+    m_pendingCaptures->offer(capture, now());
+}
+
+void AppEnvironment::handle(const TemporaryClaudeFileWatcher::Change &change)
+{
+    const auto &summaries = m_repository->summaries();
+    if (text::trimmed(change.text).empty()) {
+        return;
+    }
+    const Date current = now();
+    if (!withinFreshness(change.modifiedAt, current)) {
+        return;
+    }
+    ClipCapture capture = claudeCapture(change.text, change.modifiedAt);
+    if (summaries.empty()) {
+        offerIfAllowed(std::move(capture));
+        return;
+    }
+    const ClipboardItem &newest = summaries.front().item;
+    if (newest.contentHash == ClipboardItem::hash(change.text)) {
+        return;
+    }
+    const double newestAge = std::chrono::duration<double>(current - newest.createdAt).count();
+    if (!ClaudeResponseFileRules::isMoreCompleteVersion(change.text, newest.rawText) ||
+        newestAge > answerFreshnessSeconds) {
+        offerIfAllowed(std::move(capture));
+        return;
+    }
+    // Completing the newest clip in place goes through the same checks as a new capture:
+    // nothing is written while monitoring is paused or when the policy refuses the text.
+    if (m_settings->isMonitoringPaused() || m_settings->capturePolicy().rejection(capture)) {
+        return;
+    }
+    const Uuid id = newest.id;
+    m_repository->replaceText(id, change.text);
+    if (m_library) {
+        m_library->revealRecordedClip(id);
+    }
+}
+
+void AppEnvironment::offerClaudeAnswer(const std::string &text)
+{
+    if (m_transcriptWatcher) {
+        m_transcriptWatcher->markSeen(text);
+    }
+    setHasUnseenClaudeAnswer(false);
+    offerIfAllowed(claudeCapture(text, now()));
+}
+
+ClaudeTranscriptReader AppEnvironment::transcriptReader() const
+{
+    return ClaudeTranscriptReader(
+        ClaudeTranscriptReader::projectsRoot(m_settings->claudeDirectoryName(), m_home), m_now);
+}
+
+void AppEnvironment::offerLastClaudeAnswer()
+{
+    if (!m_settings->readsClaudeTranscript()) {
+        announce(transcriptOffMessage);
+        if (showWindow) {
+            showWindow();
+        }
+        if (openSettings) {
+            openSettings();
+        }
+        return;
+    }
+    std::string answer;
+    try {
+        answer = transcriptReader().lastAnswer();
+    } catch (const Failure<ClaudeTranscriptReader::Failure> &failure) {
+        announce(failure.error().description());
+        return;
+    } catch (const std::exception &) {
+        announce(transcriptUnreadableMessage);
+        return;
+    }
+    offerClaudeAnswer(answer);
+}
+
+void AppEnvironment::wirePendingCaptures()
+{
+    QPointer<AppEnvironment> self(this);
+    m_pendingCaptures->onPresent = [self](const PendingCapture &pending) {
+        if (!self) {
+            return;
+        }
+        if (self->showPrompt) {
+            self->showPrompt(pending);
+        }
+        if (!self->m_acceptHotKey) {
+            self->m_acceptHotKey = self->m_hotKeys->registerHotKey(acceptCaptureHotKey, [self] {
+                if (self) {
+                    self->m_pendingCaptures->accept();
+                }
+            });
+        }
+    };
+    m_pendingCaptures->onResolve = [self] {
+        if (!self) {
+            return;
+        }
+        if (self->hidePrompt) {
+            self->hidePrompt();
+        }
+        self->m_hotKeys->unregister(self->m_acceptHotKey);
+        self->m_acceptHotKey.reset();
+    };
+    m_pendingCaptures->onAccept = [self](const ClipCapture &capture) {
+        if (self) {
+            self->accept(capture);
+        }
+    };
+}
+
+void AppEnvironment::accept(const ClipCapture &capture)
+{
+    // The user asked to keep this copy: when it cannot be kept, they are told why instead
+    // of the prompt closing as if it had been.
+    if (m_settings->isMonitoringPaused()) {
+        announce(keptWhilePausedMessage);
+        return;
+    }
+    if (const auto rejection = m_settings->capturePolicy().rejection(capture)) {
+        announce(keptRefusedMessage(*rejection));
+        return;
+    }
+    const auto summary = m_repository->record(capture);
+    if (summary && m_library) {
+        m_library->setSelection(LibrarySelection::clip(summary->item.id));
+    }
+}
+
+void AppEnvironment::applyCaptureSettings()
+{
+    if (const auto lifetime = captureLifetime(*m_settings);
+        !(lifetime == m_pendingCaptures->lifetime())) {
+        m_pendingCaptures->setLifetime(lifetime);
+    }
+    m_pendingCaptures->setCleanup(captureCleanup(*m_settings));
+}
+
+void AppEnvironment::applyMonitoringSetting()
+{
+    if (!m_monitor) {
+        return;
+    }
+    if (m_settings->isMonitoringPaused()) {
+        m_monitor->stop();
+    } else {
+        m_monitor->start();
+    }
+}
+
+void AppEnvironment::applyFileWatcherSetting()
+{
+    if (m_settings->watchesClaudeResponseFiles()) {
+        if (m_fileWatcher) {
+            return;
+        }
+        QPointer<AppEnvironment> self(this);
+        m_fileWatcher = new TemporaryClaudeFileWatcher(
+            m_answerRoot, m_settings->maximumCharacterCount(),
+            [self](const TemporaryClaudeFileWatcher::Change &change) {
+                if (self) {
+                    self->handle(change);
+                }
+            },
+            this);
+        m_fileWatcher->start();
+        return;
+    }
+    if (m_fileWatcher) {
+        m_fileWatcher->stop();
+        delete m_fileWatcher;
+        m_fileWatcher = nullptr;
+    }
+}
+
+void AppEnvironment::applyTranscriptWatcherSetting()
+{
+    if (m_transcriptWatcher) {
+        m_transcriptWatcher->stop();
+        delete m_transcriptWatcher;
+        m_transcriptWatcher = nullptr;
+    }
+    if (!m_settings->readsClaudeTranscript()) {
+        setHasUnseenClaudeAnswer(false);
+        return;
+    }
+    QPointer<AppEnvironment> self(this);
+    m_transcriptWatcher = new ClaudeTranscriptWatcher(
+        transcriptReader(),
+        [self](const std::string &answer) {
+            if (!self) {
+                return;
+            }
+            self->setHasUnseenClaudeAnswer(true);
+            if (self->m_settings->watchesClaudeTranscript()) {
+                self->offerClaudeAnswer(answer);
+            }
+        },
+        this);
+    m_transcriptWatcher->start();
+}
+
+void AppEnvironment::startExpiryTimer()
+{
+    delete m_expiryTimer;
+    m_expiryTimer = new QTimer(this);
+    m_expiryTimer->setInterval(expiryInterval);
+    m_expiryTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_expiryTimer, &QTimer::timeout, this, [this] { m_repository->purgeExpired(now()); });
+    m_expiryTimer->start();
+}
+
+} // namespace morvane

@@ -1,0 +1,244 @@
+// The file commands: open, save, reload, the check for changes on disk and the review of
+// unsaved work before files close or the program quits.
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "app/files/FileOpener.hpp"
+#include "app/files/OpenFileStore.hpp"
+#include "app/persistence/ClipboardStore.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "app/shell/LibraryCommands.hpp"
+#include "core/files/FileFingerprint.hpp"
+#include "core/files/FileWriter.hpp"
+
+namespace morvane {
+
+void AppEnvironment::presentOpenPanel()
+{
+    if (!filePrompts.chooseFilesToOpen) {
+        return;
+    }
+    auto chosen = filePrompts.chooseFilesToOpen();
+    if (!chosen.empty()) {
+        openFiles(std::move(chosen));
+    }
+}
+
+QCoro::Task<> AppEnvironment::openFiles(std::vector<std::filesystem::path> paths)
+{
+    QPointer<AppEnvironment> self(this);
+    // One sentence for the whole batch: a later success never clears an earlier failure.
+    std::optional<std::string> failure;
+    for (auto &path : paths) {
+        auto open = openFile(std::move(path), failure);
+        co_await open;
+        if (!self) {
+            co_return;
+        }
+    }
+    setFileFailure(failure);
+}
+
+QCoro::Task<> AppEnvironment::openFile(std::filesystem::path path,
+                                       std::optional<std::string> &failure)
+{
+    QPointer<AppEnvironment> self(this);
+    Uuid id;
+    try {
+        auto open = m_fileOpener->open(std::move(path));
+        id = co_await open;
+    } catch (...) {
+        if (!failure) {
+            failure = storeErrorDescription(std::current_exception());
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    m_settings->setWorkspaceMode(WorkspaceMode::library);
+    m_settings->setShowsLibraryPanel(true);
+    if (m_library) {
+        m_library->setSelection(LibrarySelection::file(id));
+    }
+}
+
+void AppEnvironment::saveFile(const TextFile &file)
+{
+    const auto stored = m_files->file(file.id);
+    if (!stored) {
+        return;
+    }
+    if (!stored->hasUnsavedEdits()) {
+        announce("No changes to save.");
+        return;
+    }
+    saveFileAsync(*stored);
+}
+
+QCoro::Task<> AppEnvironment::saveFileAsync(TextFile file)
+{
+    QPointer<AppEnvironment> self(this);
+    auto write = QtConcurrent::run([file](QPromise<std::optional<FileFingerprint>> &promise) {
+        try {
+            promise.addResult(FileWriter::writeSynchronously(file));
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+    std::optional<FileFingerprint> fingerprint;
+    try {
+        fingerprint = co_await write;
+    } catch (...) {
+        if (self) {
+            setFileFailure(storeErrorDescription(std::current_exception()));
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    recordSave(file, fingerprint);
+    announce("Saved " + file.displayName + ".");
+    setFileFailure(std::nullopt);
+}
+
+void AppEnvironment::recordSave(const TextFile &written, std::optional<FileFingerprint> fingerprint)
+{
+    // Edits made while a save ran stay unsaved: what was written is the saved text.
+    if (auto stored = m_files->file(written.id)) {
+        stored->savedBuffer = written.buffer;
+        stored->fingerprint = std::move(fingerprint);
+        m_files->update(std::move(*stored));
+    }
+}
+
+void AppEnvironment::reloadFile(const TextFile &file)
+{
+    const auto stored = m_files->file(file.id);
+    if (stored && stored->hasUnsavedEdits()) {
+        if (!filePrompts.confirmDiscardingChanges || !filePrompts.confirmDiscardingChanges(file)) {
+            return;
+        }
+    }
+    performReload(file);
+}
+
+QCoro::Task<> AppEnvironment::performReload(TextFile file)
+{
+    QPointer<AppEnvironment> self(this);
+    TextFile read;
+    try {
+        auto reading = FileOpener::read(file.url);
+        read = co_await reading;
+    } catch (...) {
+        if (self) {
+            setFileFailure(storeErrorDescription(std::current_exception()));
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    const auto stored = m_files->file(file.id);
+    if (!stored) {
+        co_return;
+    }
+    TextFile reloaded = *stored;
+    reloaded.decoded = read.decoded;
+    reloaded.format = read.format;
+    reloaded.fingerprint = read.fingerprint;
+    reloaded.buffer = read.decoded.buffer;
+    reloaded.savedBuffer = read.decoded.buffer;
+    m_files->update(reloaded);
+    announce("Reloaded " + reloaded.displayName + ".");
+    setFileFailure(std::nullopt);
+}
+
+void AppEnvironment::checkOpenFilesForExternalChange()
+{
+    const std::vector<TextFile> files = m_files->files();
+    for (const auto &file : files) {
+        const auto current = FileFingerprint::read(file.url);
+        if (!current) {
+            announce(file.displayName + " is no longer on disk. Your text is still here.");
+            continue;
+        }
+        if (!file.fingerprint || *file.fingerprint == *current) {
+            continue;
+        }
+        if (!file.hasUnsavedEdits()) {
+            reloadFile(file);
+            continue;
+        }
+        const auto answer = filePrompts.askAboutExternalChange
+                                ? filePrompts.askAboutExternalChange(file)
+                                : ExternalChangeAnswer::cancel;
+        switch (answer) {
+        case ExternalChangeAnswer::keepMine:
+            if (auto stored = m_files->file(file.id)) {
+                stored->fingerprint = FileFingerprint::read(stored->url);
+                m_files->update(std::move(*stored));
+            }
+            break;
+        case ExternalChangeAnswer::reloadFromDisk:
+            performReload(file);
+            break;
+        case ExternalChangeAnswer::cancel:
+            break;
+        }
+    }
+}
+
+UnsavedWorkReview::Verdict AppEnvironment::reviewUnsavedWork(const std::vector<TextFile> &files)
+{
+    using UnsavedWorkReview::Answer;
+    using UnsavedWorkReview::Verdict;
+    for (const auto &file : UnsavedWorkReview::filesNeedingReview(files)) {
+        // Nobody to ask: nothing unsaved is thrown away.
+        const Answer answer = filePrompts.askAboutUnsavedWork
+                                  ? filePrompts.askAboutUnsavedWork(file)
+                                  : Answer::cancel;
+        switch (answer) {
+        case Answer::save:
+            try {
+                recordSave(file, FileWriter::writeSynchronously(file));
+            } catch (...) {
+                setFileFailure(storeErrorDescription(std::current_exception()));
+                return Verdict::cancel;
+            }
+            break;
+        case Answer::discard:
+            break;
+        case Answer::cancel:
+            return Verdict::cancel;
+        }
+    }
+    return Verdict::proceed;
+}
+
+void AppEnvironment::closeFile(const TextFile &file)
+{
+    if (reviewUnsavedWork({file}) == UnsavedWorkReview::Verdict::proceed && m_library) {
+        m_library->closeFile(file.id);
+    }
+}
+
+void AppEnvironment::closeAllFiles()
+{
+    if (reviewUnsavedWork(m_files->files()) == UnsavedWorkReview::Verdict::proceed && m_library) {
+        m_library->closeAllFiles();
+    }
+}
+
+void AppEnvironment::revealFile(const TextFile &file)
+{
+    if (filePrompts.revealInFolder) {
+        filePrompts.revealInFolder(file.url);
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,35 @@
+#pragma once
+
+// The row under a clip's header: the format menu (the detected format, or the one picked
+// by hand), then chips for the source application, the capture time, the counts and the
+// sensitive mark.
+
+#include <QWidget>
+
+#include "app/documents/ReadingPaneSource.hpp"
+
+class QMenu;
+class QAbstractButton;
+
+namespace morvane {
+
+class MetaChip;
+
+class DocumentMetadataRow : public QWidget {
+    Q_OBJECT
+
+public:
+    DocumentMetadataRow(ReadingPaneSource &source, const ClipSummary &clip, Date now,
+                        QWidget *parent = nullptr);
+
+    QAbstractButton *formatButton() const { return m_formatButton; }
+    QMenu *formatMenu() const { return m_menu; }
+    const std::vector<MetaChip *> &chips() const { return m_chips; }
+
+private:
+    QAbstractButton *m_formatButton;
+    QMenu *m_menu;
+    std::vector<MetaChip *> m_chips;
+};
+
+} // namespace morvane

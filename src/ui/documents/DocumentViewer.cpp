@@ -1,0 +1,423 @@
+#include "ui/documents/DocumentViewer.hpp"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEasingCurve>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "app/documents/DocumentLayoutRules.hpp"
+#include "app/settings/ViewEnvironment.hpp"
+#include "core/document/DocumentDirection.hpp"
+#include "platform/settings/TypographyFonts.hpp"
+#include "ui/documents/DocumentHeader.hpp"
+#include "ui/documents/DocumentMetadataRow.hpp"
+#include "ui/documents/DocumentView.hpp"
+#include "ui/documents/SelectableTextView.hpp"
+#include "ui/sessions/Divider.hpp"
+#include "ui/shared/FocusRing.hpp"
+#include "ui/shared/KitSupport.hpp"
+#include "ui/shared/PixelGlyph.hpp"
+#include "ui/shared/ReadingMarker.hpp"
+
+namespace morvane {
+
+namespace {
+
+namespace Viewer = DocumentViewerPresenter;
+
+// Whether two subjects are the same clip or the same file (its content may differ).
+bool sameSubject(const std::optional<Viewer::ViewerSubject> &a,
+                 const std::optional<Viewer::ViewerSubject> &b)
+{
+    if (!a || !b || a->index() != b->index()) {
+        return false;
+    }
+    if (const auto *clip = std::get_if<ClipSummary>(&*a)) {
+        return clip->item.id == std::get<ClipSummary>(*b).item.id;
+    }
+    return std::get<TextFile>(*a).id == std::get<TextFile>(*b).id;
+}
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    return label;
+}
+
+} // namespace
+
+DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, QWidget *parent,
+                               std::function<Date()> now)
+    : QWidget(parent), m_source(source), m_fileViews(std::move(fileViews)),
+      m_now(now ? std::move(now) : [] { return Clock::now(); })
+{
+    setObjectName(QStringLiteral("documentViewer"));
+    setAutoFillBackground(true);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    m_headerSlot = new QVBoxLayout;
+    m_headerSlot->setContentsMargins(0, 0, 0, 0);
+    root->addLayout(m_headerSlot);
+    auto *divider = new Divider(Qt::Horizontal, this);
+    root->addWidget(divider);
+
+    m_stack = new QStackedWidget(this);
+    root->addWidget(m_stack, 1);
+
+    m_empty = new QWidget(m_stack);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    m_stack->addWidget(m_empty);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_page = new QWidget;
+    m_page->setObjectName(QStringLiteral("readingPage"));
+    m_page->setAutoFillBackground(false);
+    auto *pageLayout = new QHBoxLayout(m_page);
+    pageLayout->addStretch(1);
+    m_column = new QWidget(m_page);
+    m_column->setObjectName(QStringLiteral("readingColumn"));
+    pageLayout->addWidget(m_column, 100);
+    pageLayout->addStretch(1);
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->setAlignment(Qt::AlignTop);
+    m_documentView = new DocumentView(m_column);
+    m_textView = new SelectableTextView(m_column);
+    m_columnLayout->addWidget(m_documentView);
+    m_columnLayout->addWidget(m_textView);
+    m_columnLayout->addStretch(1);
+    m_scroll->setWidget(m_page);
+    m_marker = new ReadingMarker(m_page);
+    m_ring = new FocusRing(m_scroll, 4, 6, m_stack);
+    m_stack->addWidget(m_ring);
+
+    m_editorPage = new QWidget(m_stack);
+    auto *editorLayout = new QVBoxLayout(m_editorPage);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_editorPage);
+
+    m_scrollAnimation = new QVariantAnimation(this);
+    m_scrollAnimation->setDuration(180);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(
+        m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
+
+    m_documentView->setOnCopyCode([this](const std::string &code) { m_source.copy(code); });
+    connect(m_documentView, &DocumentView::blocksChanged, this, [this] {
+        m_marker->setAnchors(m_documentView->blockBounds());
+        followReading();
+    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        m_marker->refresh();
+        followReading();
+    });
+    connect(m_scroll, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+        QMenu *menu = makeDisplayModeMenu(this);
+        if (menu != nullptr) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(m_scroll->mapToGlobal(point));
+        }
+    });
+
+    connect(&source, &ReadingPaneSource::changed, this, [this] { scheduleRefresh(); });
+    connect(&source, &ReadingPaneSource::sectionScrollRequested, this,
+            [this] { scrollToSection(); });
+
+    // The empty state: the prompt glyph, a title and a hint, centred.
+    const ViewEnvironment &environment = ViewEnvironment::of(parent);
+    const MorvanePalette &palette = environment.palette();
+    const Typography &type = environment.typography();
+    QPalette canvas = this->palette();
+    canvas.setColor(QPalette::Window, color(palette.canvas));
+    setPalette(canvas);
+    auto *emptyLayout = new QVBoxLayout(m_empty);
+    emptyLayout->setSpacing(10);
+    emptyLayout->addStretch(1);
+    QColor glyphColour = color(palette.accent);
+    glyphColour.setAlphaF(0.7f);
+    auto *glyph = new PixelGlyph(PixelGlyph::terminalPrompt(), glyphColour, m_empty);
+    glyph->setFixedSize(34, 34);
+    emptyLayout->addWidget(glyph, 0, Qt::AlignHCenter);
+    emptyLayout->addWidget(plainLabel(Viewer::emptyTitle(),
+                                      TypographyFonts::ui(type, 14, FontWeight::medium),
+                                      color(palette.textSecondary), m_empty));
+    emptyLayout->addWidget(plainLabel(Viewer::emptyHint(),
+                                      TypographyFonts::ui(type, 12, FontWeight::regular),
+                                      color(palette.textTertiary), m_empty));
+    emptyLayout->addStretch(1);
+
+    refresh();
+}
+
+bool DocumentViewer::showsEmptyState() const
+{
+    return m_stack->currentWidget() == m_empty;
+}
+
+void DocumentViewer::scheduleRefresh()
+{
+    // Shown on the next turn: a header button whose action changed the source must not be
+    // deleted while its click is still being handled.
+    if (m_refreshQueued) {
+        return;
+    }
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshQueued) {
+            refresh();
+        }
+    });
+}
+
+void DocumentViewer::refresh()
+{
+    m_refreshQueued = false;
+    auto subject = Viewer::subject(m_source);
+    if (!sameSubject(subject, m_subject)) {
+        m_reading.reset();
+    }
+    m_subject = subject;
+    if (!subject) {
+        m_mode.reset();
+        replaceHeader(nullptr);
+        m_stack->setCurrentWidget(m_empty);
+        return;
+    }
+    if (const auto *clip = std::get_if<ClipSummary>(&*subject)) {
+        showClip(*clip);
+    } else {
+        showFile(std::get<TextFile>(*subject));
+    }
+}
+
+void DocumentViewer::replaceHeader(QWidget *header)
+{
+    if (m_header != nullptr) {
+        m_header->hide();
+        m_header->deleteLater();
+    }
+    m_header = header;
+    m_clipHeader = qobject_cast<DocumentHeader *>(header);
+    if (header != nullptr) {
+        m_headerSlot->addWidget(header);
+    }
+}
+
+void DocumentViewer::replaceMetadata(QWidget *row)
+{
+    if (m_metadata != nullptr) {
+        m_metadata->hide();
+        m_metadata->deleteLater();
+    }
+    m_metadata = row;
+    m_clipMetadata = qobject_cast<DocumentMetadataRow *>(row);
+    if (row != nullptr) {
+        m_columnLayout->insertWidget(0, row);
+    }
+}
+
+void DocumentViewer::setColumn(double maximumWidth, const QMargins &padding, double spacing)
+{
+    m_column->setMaximumWidth(static_cast<int>(maximumWidth));
+    m_page->layout()->setContentsMargins(padding);
+    m_columnLayout->setSpacing(static_cast<int>(spacing));
+}
+
+void DocumentViewer::showClip(const ClipSummary &clip)
+{
+    const Typography &type = ViewEnvironment::of(this).typography();
+    replaceHeader(new DocumentHeader(m_source, clip, this));
+    replaceMetadata(new DocumentMetadataRow(m_source, clip, m_now(), m_column));
+    setColumn(TypographyFonts::readingWidth(type), QMargins(32, 18, 32, 72),
+              DocumentLayoutRules::blockSpacing(type));
+    m_stack->setCurrentWidget(m_ring);
+    m_ring->setFocused(m_source.contentHasFocus());
+
+    const DisplayMode mode = m_source.displayMode(clip);
+    m_mode = mode;
+    m_sections = m_source.sections(clip);
+    if (mode == DisplayMode::document) {
+        const ClaudeDocument document = m_source.document(clip);
+        m_documentView->setDocumentDirection(DocumentDirection::documentDirection(document));
+        m_documentView->setEverythingSelected(m_source.isEverythingSelected());
+        m_documentView->setDocument(document);
+        m_documentView->show();
+        m_textView->hide();
+        m_marker->setAnchors(m_documentView->blockBounds());
+        m_marker->setBlock(Viewer::markedBlock(m_sections, m_source.contentHasFocus(),
+                                               m_source.currentSectionIndex()));
+        followReading();
+    } else {
+        m_marker->setBlock(std::nullopt);
+        showPlain(mode == DisplayMode::text ? Viewer::cleanedText(clip, m_source)
+                                            : Viewer::rawText(clip.item.rawText),
+                  mode == DisplayMode::raw);
+    }
+}
+
+void DocumentViewer::showFile(const TextFile &file)
+{
+    replaceHeader(m_fileViews.header ? m_fileViews.header(file, this) : nullptr);
+    m_marker->setBlock(std::nullopt);
+    m_ring->setFocused(false);
+    m_sections.clear();
+    if (file.isEditing) {
+        // The editor takes the whole body: no metadata row and no display-mode menu.
+        m_mode.reset();
+        if (m_editor != nullptr) {
+            m_editor->deleteLater();
+        }
+        m_editor = m_fileViews.editor ? m_fileViews.editor(file, m_editorPage) : nullptr;
+        if (m_editor != nullptr) {
+            m_editorPage->layout()->addWidget(m_editor);
+        }
+        m_stack->setCurrentWidget(m_editorPage);
+        return;
+    }
+    replaceMetadata(m_fileViews.metadataRow ? m_fileViews.metadataRow(file, m_column) : nullptr);
+    setColumn(720, QMargins(32, 18, 32, 26), 18);
+    m_stack->setCurrentWidget(m_ring);
+    const DisplayMode mode = m_source.displayMode(file);
+    m_mode = mode;
+    if (mode == DisplayMode::document) {
+        m_documentView->setDocumentDirection(TextDirection::leftToRight);
+        m_documentView->setEverythingSelected(false);
+        m_documentView->setDocument(m_source.document(file));
+        m_documentView->show();
+        m_textView->hide();
+    } else {
+        showPlain(mode == DisplayMode::text ? Viewer::cleanedText(file.buffer)
+                                            : Viewer::rawText(file.decoded.source),
+                  mode == DisplayMode::raw);
+    }
+}
+
+void DocumentViewer::showPlain(const Viewer::PlainContent &content, bool raw)
+{
+    const Typography &type = ViewEnvironment::of(this).typography();
+    const MorvanePalette &palette = ViewEnvironment::of(this).palette();
+    const QFont font = TypographyFonts::roleFont(type, TypeRole::mono, FontWeight::regular,
+                                                 DocumentLayoutRules::plainTextSize(type));
+    m_documentView->hide();
+    m_textView->show();
+    m_textView->setContent(content.text, font, color(palette.textPrimary),
+                           DocumentLayoutRules::plainTextLineSpacing(type),
+                           raw ? TextDirection::leftToRight : content.direction);
+    m_textView->setScroll(content.scrollTarget, content.scrollRequest);
+}
+
+QMenu *DocumentViewer::makeDisplayModeMenu(QWidget *parent)
+{
+    if (!m_subject || !m_mode) {
+        return nullptr;
+    }
+    auto *menu = new QMenu(parent);
+    const auto subject = *m_subject;
+    for (const auto &item : Viewer::displayModeMenu(*m_mode)) {
+        QAction *action = menu->addAction(
+            item.symbol.isEmpty() ? QIcon() : SymbolImage::icon(item.symbol), item.title);
+        action->setCheckable(false);
+        action->setData(item.symbol);
+        const DisplayMode mode = item.mode;
+        connect(action, &QAction::triggered, this, [this, subject, mode] {
+            if (const auto *clip = std::get_if<ClipSummary>(&subject)) {
+                m_source.setDisplayMode(mode, *clip);
+            } else {
+                m_source.setDisplayMode(mode, std::get<TextFile>(subject));
+            }
+        });
+    }
+    return menu;
+}
+
+void DocumentViewer::followReading()
+{
+    if (!m_subject || !std::holds_alternative<ClipSummary>(*m_subject) ||
+        m_mode != DisplayMode::document || !m_documentView->isVisible()) {
+        return;
+    }
+    const BlockBounds bounds = m_documentView->blockBounds();
+    const QWidget *viewport = m_scroll->viewport();
+    const auto reading = Viewer::readingBlock(
+        Viewer::stops(m_sections),
+        [&](int block) -> std::optional<std::pair<double, double>> {
+            const auto rect = bounds.rect(block, viewport);
+            if (!rect) {
+                return std::nullopt;
+            }
+            return std::pair{rect->top(), rect->bottom()};
+        },
+        viewport->height());
+    if (reading == m_reading) {
+        return;
+    }
+    // The first value only sets where reading starts; a change is the reader's move.
+    const bool first = !m_reading.has_value();
+    m_reading = reading;
+    if (!first && reading) {
+        m_source.noteScrolled(*reading, std::get<ClipSummary>(*m_subject));
+    }
+}
+
+void DocumentViewer::scrollToSection()
+{
+    if (!m_subject) {
+        return;
+    }
+    const auto *clip = std::get_if<ClipSummary>(&*m_subject);
+    if (clip == nullptr || !m_mode) {
+        return;
+    }
+    if (*m_mode == DisplayMode::text) {
+        const auto content = Viewer::cleanedText(*clip, m_source);
+        m_textView->setScroll(content.scrollTarget, content.scrollRequest);
+        return;
+    }
+    if (*m_mode != DisplayMode::document) {
+        return;
+    }
+    const auto jump =
+        Viewer::sectionScroll(m_source.sections(*clip), m_source.currentSectionIndex());
+    if (!jump) {
+        return;
+    }
+    QWidget *block = m_documentView->blockView(jump->block);
+    if (block == nullptr) {
+        return;
+    }
+    // The column grew while the blocks were built: settle the layout before measuring.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int top = block->mapTo(m_page, QPoint(0, 0)).y();
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int target =
+        std::clamp(top - static_cast<int>(jump->anchor * m_scroll->viewport()->height()),
+                   bar->minimum(), bar->maximum());
+    m_scrollTarget = target;
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setStartValue(bar->value());
+    m_scrollAnimation->setEndValue(target);
+    m_scrollAnimation->start();
+}
+
+} // namespace morvane

@@ -1,0 +1,109 @@
+#pragma once
+
+// The reading pane: the selected clip (or open file) under its header, shown as a rendered
+// document, as plain text or exactly as copied; an empty state when nothing is selected.
+// For clips it follows the reader through the heading sections with the reading marker
+// and scrolls to a section when the library asks. It keeps no state of its own: every
+// change of the source shows the subject again, and the rendered document is rebuilt only
+// when it differs.
+
+#include <functional>
+#include <optional>
+
+#include <QWidget>
+
+#include "app/documents/DocumentViewerPresenter.hpp"
+#include "core/shared/Date.hpp"
+
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class QVariantAnimation;
+
+namespace morvane {
+
+class DocumentHeader;
+class DocumentMetadataRow;
+class DocumentView;
+class FocusRing;
+class ReadingMarker;
+class SelectableTextView;
+
+class DocumentViewer : public QWidget {
+    Q_OBJECT
+
+public:
+    // The views of an open file that the file workspace provides: its header, its metadata
+    // row and, while the file is being edited, the editor that takes the whole body.
+    struct FileViews {
+        std::function<QWidget *(const TextFile &, QWidget *parent)> header;
+        std::function<QWidget *(const TextFile &, QWidget *parent)> metadataRow;
+        std::function<QWidget *(const TextFile &, QWidget *parent)> editor;
+    };
+
+    DocumentViewer(ReadingPaneSource &source, FileViews fileViews = {}, QWidget *parent = nullptr,
+                   std::function<Date()> now = {});
+
+    DocumentView *documentView() const { return m_documentView; }
+    SelectableTextView *textView() const { return m_textView; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    FocusRing *focusRing() const { return m_ring; }
+    ReadingMarker *readingMarker() const { return m_marker; }
+    QWidget *emptyState() const { return m_empty; }
+    QWidget *editor() const { return m_editor; }
+    DocumentHeader *clipHeader() const { return m_clipHeader; }
+    DocumentMetadataRow *metadataRow() const { return m_clipMetadata; }
+    bool showsEmptyState() const;
+    // The display-mode menu of the subject shown; the caller owns it.
+    QMenu *makeDisplayModeMenu(QWidget *parent);
+    // The section start being read, as last reported to the source.
+    std::optional<int> readingBlock() const { return m_reading; }
+    // Shows the source's subject again at once (a change is otherwise shown on the next turn).
+    void refresh();
+    // Where a section jump is going: the scroll value it ends at.
+    std::optional<int> sectionScrollTarget() const { return m_scrollTarget; }
+
+private:
+    void scheduleRefresh();
+    void showClip(const ClipSummary &clip);
+    void showFile(const TextFile &file);
+    void showPlain(const DocumentViewerPresenter::PlainContent &content, bool raw);
+    void replaceHeader(QWidget *header);
+    void replaceMetadata(QWidget *row);
+    void setColumn(double maximumWidth, const QMargins &padding, double spacing);
+    void followReading();
+    void scrollToSection();
+
+    ReadingPaneSource &m_source;
+    FileViews m_fileViews;
+    std::function<Date()> m_now;
+
+    QVBoxLayout *m_headerSlot;
+    QWidget *m_header = nullptr;
+    DocumentHeader *m_clipHeader = nullptr;
+    QStackedWidget *m_stack;
+    QWidget *m_empty;
+    FocusRing *m_ring;
+    QScrollArea *m_scroll;
+    QWidget *m_page;
+    QWidget *m_column;
+    QVBoxLayout *m_columnLayout;
+    QWidget *m_metadata = nullptr;
+    DocumentMetadataRow *m_clipMetadata = nullptr;
+    DocumentView *m_documentView;
+    SelectableTextView *m_textView;
+    ReadingMarker *m_marker;
+    QWidget *m_editorPage;
+    QWidget *m_editor = nullptr;
+    QVariantAnimation *m_scrollAnimation;
+
+    std::optional<DocumentViewerPresenter::ViewerSubject> m_subject;
+    std::optional<DisplayMode> m_mode;
+    std::vector<DocumentSection> m_sections;
+    std::optional<int> m_reading;
+    std::optional<int> m_scrollTarget;
+    bool m_refreshQueued = false;
+};
+
+} // namespace morvane

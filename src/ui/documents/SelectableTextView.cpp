@@ -1,0 +1,118 @@
+#include "ui/documents/SelectableTextView.hpp"
+
+#include <algorithm>
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace morvane {
+
+SelectableTextView::SelectableTextView(QWidget *parent) : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setAcceptRichText(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { updateGeometry(); });
+}
+
+void SelectableTextView::setContent(const QString &text, const QFont &font, const QColor &colour,
+                                    double lineSpacing, TextDirection direction)
+{
+    if (toPlainText() != text || m_font != font) {
+        m_font = font;
+        document()->setDefaultFont(font);
+        setPlainText(text);
+    }
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, colour);
+    setPalette(colours);
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(direction == TextDirection::rightToLeft ? Qt::RightToLeft
+                                                                    : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDefaultTextOption(option);
+    setLayoutDirection(direction == TextDirection::rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    format.setLayoutDirection(direction == TextDirection::rightToLeft ? Qt::RightToLeft
+                                                                      : Qt::LeftToRight);
+    all.mergeBlockFormat(format);
+    updateGeometry();
+}
+
+void SelectableTextView::setScroll(std::optional<int> target, int request)
+{
+    if (!target || m_lastRequest == request) {
+        return;
+    }
+    m_lastRequest = request;
+    const int length = document()->characterCount() - 1;
+    // An empty text has no position to go to.
+    if (length <= 0) {
+        return;
+    }
+    const int position = std::clamp(*target, 0, length - 1);
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    setTextCursor(cursor);
+    QRect line = cursorRect(cursor);
+    const int above = std::min(180, line.top());
+    line.adjust(0, -above, 0, 0);
+    for (QWidget *w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            const QPoint top = viewport()->mapTo(area->widget(), line.topLeft());
+            const int viewHeight = area->viewport()->height();
+            QScrollBar *bar = area->verticalScrollBar();
+            // Bring the rectangle into sight: its top at the top when it is above or below.
+            if (top.y() < bar->value() || top.y() + line.height() > bar->value() + viewHeight) {
+                bar->setValue(top.y());
+            }
+            return;
+        }
+    }
+}
+
+int SelectableTextView::heightForWidth(int width) const
+{
+    QTextDocument *doc = document();
+    if (doc->textWidth() != width) {
+        doc->setTextWidth(width);
+    }
+    return static_cast<int>(std::ceil(doc->size().height()));
+}
+
+QSize SelectableTextView::sizeHint() const
+{
+    return {width(), heightForWidth(width())};
+}
+
+QSize SelectableTextView::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+void SelectableTextView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    updateGeometry();
+}
+
+} // namespace morvane

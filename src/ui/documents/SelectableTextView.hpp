@@ -1,0 +1,41 @@
+#pragma once
+
+// A read-only, selectable block of plain text as tall as its content, for the text and raw
+// modes of the reading pane. It does not scroll itself: asked to show a position, it has the
+// scroll area around it bring that line into sight with up to 180 of text above it.
+
+#include <optional>
+
+#include <QTextEdit>
+
+#include "core/document/TextDirection.hpp"
+
+namespace morvane {
+
+class SelectableTextView : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit SelectableTextView(QWidget *parent = nullptr);
+
+    // Replaces the text only when text or font changed, so a selection survives a recolour.
+    void setContent(const QString &text, const QFont &font, const QColor &colour,
+                    double lineSpacing, TextDirection direction);
+    // Serves a scroll request once per request number; `target` counts UTF-16 units.
+    void setScroll(std::optional<int> target, int request);
+    std::optional<int> lastRequest() const { return m_lastRequest; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    std::optional<int> m_lastRequest;
+    QFont m_font;
+};
+
+} // namespace morvane

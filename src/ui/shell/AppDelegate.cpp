@@ -1,0 +1,130 @@
+#include "ui/shell/AppDelegate.hpp"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include "app/files/OpenFileStore.hpp"
+
+namespace morvane {
+
+AppDelegate::AppDelegate(AppEnvironment::Options options, QObject *parent)
+    : QObject(parent), m_environment(std::make_unique<AppEnvironment>(std::move(options)))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::didFinishLaunching()
+{
+    QPointer<AppDelegate> self(this);
+    AppEnvironment &environment = *m_environment;
+    environment.applyAppearance();
+    environment.showWindow = [self] {
+        if (self) {
+            self->showWindow();
+        }
+    };
+    environment.hideWindow = [self] {
+        if (self) {
+            self->hideWindow();
+        }
+    };
+    // A combination another program holds is flagged, so the interface can say so.
+    const auto toggle =
+        environment.hotKeys().registerHotKey(AppEnvironment::toggleWindowHotKey, [self] {
+            if (self) {
+                self->toggleWindow();
+            }
+        });
+    environment.setWindowHotKeyUnavailable(!toggle);
+    const auto keep =
+        environment.hotKeys().registerHotKey(AppEnvironment::keepAnswerHotKey, [self] {
+            if (self) {
+                self->m_environment->offerLastClaudeAnswer();
+            }
+        });
+    environment.setTranscriptHotKeyUnavailable(!keep);
+    showWindow();
+    m_hasFinishedLaunching = true;
+    auto queued = std::exchange(m_pendingPaths, {});
+    open(std::move(queued));
+    [](QPointer<AppDelegate> self) -> QCoro::Task<> {
+        auto start = self->m_environment->start();
+        co_await start;
+        if (self) {
+            self->m_hasStarted = true;
+        }
+    }(self);
+}
+
+void AppDelegate::open(std::vector<std::filesystem::path> paths)
+{
+    if (!m_hasFinishedLaunching) {
+        m_pendingPaths.insert(m_pendingPaths.end(), paths.begin(), paths.end());
+        return;
+    }
+    if (paths.empty()) {
+        return;
+    }
+    showWindow();
+    m_environment->openFiles(std::move(paths));
+}
+
+void AppDelegate::reopen()
+{
+    showWindow();
+}
+
+bool AppDelegate::shouldTerminate()
+{
+    return m_environment->reviewUnsavedWork(m_environment->files().files()) ==
+           UnsavedWorkReview::Verdict::proceed;
+}
+
+void AppDelegate::willTerminate()
+{
+    if (m_hasTerminated) {
+        return;
+    }
+    m_hasTerminated = true;
+    m_environment->stop();
+    m_environment->flushBeforeQuitting(flushTimeout);
+}
+
+void AppDelegate::quit()
+{
+    if (!shouldTerminate()) {
+        return;
+    }
+    willTerminate();
+    QCoreApplication::quit();
+}
+
+void AppDelegate::showWindow()
+{
+    if (!m_window) {
+        return;
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void AppDelegate::hideWindow()
+{
+    if (m_window) {
+        m_window->hide();
+    }
+}
+
+void AppDelegate::toggleWindow()
+{
+    if (m_window && m_window->isVisible() && m_window->isActiveWindow()) {
+        hideWindow();
+    } else {
+        showWindow();
+    }
+}
+
+} // namespace morvane

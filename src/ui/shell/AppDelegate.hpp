@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "app/shell/AppEnvironment.hpp"
+
+class QWidget;
+
+namespace morvane {
+
+// The application's life: builds the environment, and fixes the order of start-up, files
+// to open, reopening, and quitting. Main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(AppEnvironment::Options options, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    AppEnvironment &environment() { return *m_environment; }
+    // The main window the delegate shows and hides; set before launching finishes.
+    void setWindow(QWidget *window) { m_window = window; }
+
+    // Hooks, appearance, global hot keys, the window, queued files, then the environment's
+    // start, which runs on while this returns.
+    void didFinishLaunching();
+    // Opens now, or once launching has finished.
+    void open(std::vector<std::filesystem::path> paths);
+    void reopen();
+    // Asks about unsaved files; false keeps the program running.
+    bool shouldTerminate();
+    // Stops the environment and writes what the stores still hold. Runs once.
+    void willTerminate();
+    // The Quit command, a logout or a termination signal: asks, then ends the event loop.
+    void quit();
+
+    bool hasFinishedLaunching() const { return m_hasFinishedLaunching; }
+    bool hasStarted() const { return m_hasStarted; }
+
+    void showWindow();
+    void hideWindow();
+    void toggleWindow();
+
+    static constexpr std::chrono::seconds flushTimeout{2};
+
+private:
+    std::unique_ptr<AppEnvironment> m_environment;
+    QPointer<QWidget> m_window;
+    std::vector<std::filesystem::path> m_pendingPaths;
+    bool m_hasFinishedLaunching = false;
+    bool m_hasStarted = false;
+    bool m_hasTerminated = false;
+};
+
+} // namespace morvane

@@ -1,0 +1,111 @@
+#include "ui/shell/FilePromptDialogs.hpp"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+#include "platform/shared/QtText.hpp"
+
+namespace morvane {
+namespace {
+
+QString name(const TextFile &file)
+{
+    return toQString(file.displayName);
+}
+
+// Runs a modal question with the buttons in order, the first being the default; returns the
+// index of the button pressed, or -1 when the dialog was closed otherwise.
+int ask(QWidget *parent, const QString &text, const QString &detail, const QStringList &buttons)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setInformativeText(detail);
+    std::vector<QPushButton *> made;
+    for (const auto &title : buttons) {
+        made.push_back(box.addButton(title, QMessageBox::AcceptRole));
+    }
+    box.setDefaultButton(made.front());
+    box.exec();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (box.clickedButton() == made[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void showInFolder(const std::filesystem::path &path)
+{
+    const QString url = QUrl::fromLocalFile(toQString(path.string())).toString();
+    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                               QStringLiteral("/org/freedesktop/FileManager1"),
+                                               QStringLiteral("org.freedesktop.FileManager1"),
+                                               QStringLiteral("ShowItems"));
+    call << QStringList{url} << QString();
+    const auto reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(path.parent_path().string())));
+    }
+}
+
+} // namespace
+
+FilePrompts filePromptDialogs(QWidget *parent)
+{
+    QPointer<QWidget> owner(parent);
+    FilePrompts prompts;
+    prompts.chooseFilesToOpen = [owner] {
+        QFileDialog dialog(owner, QStringLiteral("Open a text file"));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setMimeTypeFilters(
+            {QStringLiteral("text/plain"), QStringLiteral("text/markdown"),
+             QStringLiteral("application/json"), QStringLiteral("application/xml"),
+             QStringLiteral("application/yaml"), QStringLiteral("application/octet-stream")});
+        std::vector<std::filesystem::path> chosen;
+        if (dialog.exec() == QDialog::Accepted) {
+            for (const auto &file : dialog.selectedFiles()) {
+                chosen.emplace_back(fromQString(file));
+            }
+        }
+        return chosen;
+    };
+    prompts.askAboutUnsavedWork = [owner](const TextFile &file) {
+        const int answer =
+            ask(owner,
+                QStringLiteral("Do you want to save the changes you made to %1?").arg(name(file)),
+                QStringLiteral("Your changes will be lost if you don't save them."),
+                {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Don't Save")});
+        if (answer == 0) {
+            return UnsavedWorkReview::Answer::save;
+        }
+        return answer == 2 ? UnsavedWorkReview::Answer::discard : UnsavedWorkReview::Answer::cancel;
+    };
+    prompts.askAboutExternalChange = [owner](const TextFile &file) {
+        const int answer = ask(owner, QStringLiteral("%1 changed on disk.").arg(name(file)),
+                               QStringLiteral("You have unsaved changes here. Keep them, or reload "
+                                              "what is on disk?"),
+                               {QStringLiteral("Keep My Changes"),
+                                QStringLiteral("Reload From Disk"), QStringLiteral("Cancel")});
+        if (answer == 0) {
+            return ExternalChangeAnswer::keepMine;
+        }
+        return answer == 1 ? ExternalChangeAnswer::reloadFromDisk : ExternalChangeAnswer::cancel;
+    };
+    prompts.confirmDiscardingChanges = [owner](const TextFile &file) {
+        return ask(owner, QStringLiteral("Reload %1 from disk?").arg(name(file)),
+                   QStringLiteral("Your unsaved changes will be lost."),
+                   {QStringLiteral("Reload From Disk"), QStringLiteral("Cancel")}) == 0;
+    };
+    prompts.revealInFolder = showInFolder;
+    return prompts;
+}
+
+} // namespace morvane

@@ -1,0 +1,273 @@
+#include "ui/documents/DocumentViewer.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include "app/settings/ViewEnvironment.hpp"
+#include "support/FakeReadingPaneSource.hpp"
+#include "ui/documents/DocumentHeader.hpp"
+#include "ui/documents/DocumentMetadataRow.hpp"
+#include "ui/documents/DocumentView.hpp"
+#include "ui/documents/SelectableTextView.hpp"
+#include "ui/shared/ElidedLabel.hpp"
+#include "ui/shared/FocusRing.hpp"
+#include "ui/shared/MetaChip.hpp"
+#include "ui/shared/ReadingMarker.hpp"
+#include "ui/support/UiApplication.hpp"
+
+namespace morvane {
+namespace {
+
+struct Pane {
+    QWidget window;
+    test::FakeReadingPaneSource source;
+    DocumentViewer *viewer = nullptr;
+
+    Pane()
+    {
+        test::uiApplication();
+        new ViewEnvironment(&window);
+    }
+    void show(QSize size = {900, 700})
+    {
+        viewer = new DocumentViewer(source, {}, &window);
+        viewer->resize(size);
+        window.resize(size);
+        window.show();
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
+    }
+    QString chip(std::size_t index) const
+    {
+        return viewer->metadataRow()->chips().at(index)->text();
+    }
+};
+
+std::string longDocument()
+{
+    std::string markdown;
+    for (int section = 0; section < 6; ++section) {
+        markdown += "## Section " + std::to_string(section) + "\n\n";
+        for (int p = 0; p < 8; ++p) {
+            markdown += "Paragraph " + std::to_string(p) + " of section " +
+                        std::to_string(section) + " with enough words to fill a line.\n\n";
+        }
+    }
+    return markdown;
+}
+
+TEST(DocumentViewer, NothingSelectedShowsTheEmptyState)
+{
+    Pane pane;
+    pane.show();
+    EXPECT_TRUE(pane.viewer->showsEmptyState());
+    const auto labels = pane.viewer->emptyState()->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0]->text(), "Nothing selected");
+    EXPECT_EQ(labels[1]->text(), "Copy something, open a file, or pick an entry from the library.");
+
+    pane.source.clips = {test::clip("# Hello")};
+    emit pane.source.changed();
+    pane.settle();
+    EXPECT_FALSE(pane.viewer->showsEmptyState());
+    EXPECT_EQ(pane.viewer->documentView()->blockCount(), 1);
+}
+
+TEST(DocumentViewer, TheDisplayModeMenuSwitchesBetweenDocumentTextAndRaw)
+{
+    Pane pane;
+    pane.source.clips = {test::clip("# Title\n\n**bold** text\n")};
+    pane.show();
+    EXPECT_TRUE(pane.viewer->documentView()->isVisible());
+
+    const auto choose = [&](int index) {
+        std::unique_ptr<QMenu> menu(pane.viewer->makeDisplayModeMenu(nullptr));
+        menu->actions().at(index)->trigger();
+        pane.settle();
+    };
+    const auto checked = [&] {
+        std::unique_ptr<QMenu> menu(pane.viewer->makeDisplayModeMenu(nullptr));
+        std::vector<QString> marks;
+        for (QAction *action : menu->actions()) {
+            marks.push_back(action->data().toString());
+        }
+        return marks;
+    };
+    EXPECT_EQ(checked(), (std::vector<QString>{"checkmark", "", ""}));
+    choose(1);
+    EXPECT_FALSE(pane.viewer->documentView()->isVisible());
+    EXPECT_EQ(pane.viewer->textView()->toPlainText(), "Title\n\nbold text");
+    choose(2);
+    EXPECT_EQ(pane.viewer->textView()->toPlainText(), "# Title\n\n**bold** text\n");
+    EXPECT_EQ(checked(), (std::vector<QString>{"", "", "checkmark"}));
+    EXPECT_EQ(pane.viewer->textView()->font().pointSizeF() > 0, true);
+    choose(0);
+    EXPECT_TRUE(pane.viewer->documentView()->isVisible());
+}
+
+TEST(DocumentViewer, HeaderAndMetadataRowShowTheClip)
+{
+    Pane pane;
+    auto clip = test::clip("hello", ContentFormat::plainText, "hello");
+    clip.item.isSensitive = true;
+    clip.item.sourceApplicationName = "Terminal";
+    clip.item.createdAt = Clock::now();
+    pane.source.clips = {clip};
+    pane.show();
+    DocumentHeader *header = pane.viewer->clipHeader();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->titleLabel()->text(), "hello");
+    EXPECT_FALSE(header->statusLabel()->isVisibleTo(header));
+    ASSERT_EQ(header->buttons().size(), 5u);
+    EXPECT_FALSE(header->buttons()[0]->isEnabled());
+    EXPECT_EQ(header->buttons()[1]->toolTip(), "Copy (⌘⇧C)");
+
+    EXPECT_EQ(pane.chip(0), "Terminal");
+    EXPECT_EQ(pane.chip(1), "just now");
+    EXPECT_EQ(pane.chip(2), "5 chars · 1 lines");
+    EXPECT_EQ(pane.chip(3), "sensitive");
+    EXPECT_EQ(pane.viewer->metadataRow()->formatButton()->text(), "Plain text");
+
+    pane.viewer->metadataRow()->formatMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(pane.source.calls.back(), "setFormat markdown " + clip.item.id.toString());
+}
+
+TEST(DocumentViewer, DeleteRemovesTheClipThenSaysDeleted)
+{
+    Pane pane;
+    pane.source.clips = {test::clip("first"), test::clip("second")};
+    pane.show();
+    const std::string id = pane.source.clips[0].item.id.toString();
+    QTest::mouseClick(pane.viewer->clipHeader()->buttons()[4], Qt::LeftButton);
+    pane.settle();
+    EXPECT_EQ(pane.source.calls, std::vector<std::string>{"delete " + id});
+    ASSERT_NE(pane.viewer->clipHeader(), nullptr);
+    EXPECT_EQ(pane.viewer->clipHeader()->titleLabel()->text(), "A clip");
+    EXPECT_EQ(pane.viewer->clipHeader()->statusLabel()->text(), "Deleted.");
+    EXPECT_TRUE(pane.viewer->clipHeader()->statusLabel()->isVisibleTo(pane.viewer->clipHeader()));
+}
+
+TEST(DocumentViewer, SectionJumpsScrollToTheTopOrTheReadingLine)
+{
+    Pane pane;
+    pane.source.clips = {test::clip(longDocument())};
+    pane.source.focus = true;
+    pane.show({800, 500});
+    QScrollBar *bar = pane.viewer->scrollArea()->verticalScrollBar();
+    const auto sections = pane.source.sections(*pane.source.selectedClip());
+    ASSERT_GE(sections.size(), 3u);
+
+    pane.source.jumpTo(2);
+    ASSERT_TRUE(pane.viewer->sectionScrollTarget());
+    const int block = static_cast<int>(sections[2].range.lowerBound);
+    QWidget *view = pane.viewer->documentView()->blockView(block);
+    const int top = view->mapTo(pane.viewer->scrollArea()->widget(), QPoint()).y();
+    const int height = pane.viewer->scrollArea()->viewport()->height();
+    EXPECT_NEAR(*pane.viewer->sectionScrollTarget(), top - 0.28 * height, 1);
+
+    pane.source.jumpTo(0);
+    const int first = static_cast<int>(sections[0].range.lowerBound);
+    EXPECT_EQ(*pane.viewer->sectionScrollTarget(),
+              pane.viewer->documentView()
+                  ->blockView(first)
+                  ->mapTo(pane.viewer->scrollArea()->widget(), QPoint())
+                  .y());
+    (void)bar;
+
+    // The marker follows the current section while the reader has the focus.
+    pane.source.section = 2;
+    emit pane.source.changed();
+    pane.settle();
+    EXPECT_EQ(pane.viewer->readingMarker()->block(), block);
+    EXPECT_TRUE(pane.viewer->focusRing()->isFocused());
+    pane.source.focus = false;
+    emit pane.source.changed();
+    pane.settle();
+    EXPECT_FALSE(pane.viewer->readingMarker()->block());
+}
+
+TEST(DocumentViewer, ScrollingPastAHeadingReportsItsSectionOnce)
+{
+    Pane pane;
+    pane.source.clips = {test::clip(longDocument())};
+    pane.show({800, 500});
+    pane.viewer->documentView()->buildAll();
+    pane.settle();
+    EXPECT_TRUE(pane.source.scrolledTo.empty());
+    const auto sections = pane.source.sections(*pane.source.selectedClip());
+    const int block = static_cast<int>(sections[9].range.lowerBound);
+    QWidget *view = pane.viewer->documentView()->blockView(block);
+    const int top = view->mapTo(pane.viewer->scrollArea()->widget(), QPoint()).y();
+    pane.viewer->scrollArea()->verticalScrollBar()->setValue(top - 100);
+    pane.settle();
+    ASSERT_FALSE(pane.source.scrolledTo.empty());
+    EXPECT_EQ(pane.source.scrolledTo.back().first, block);
+    const auto reports = pane.source.scrolledTo.size();
+    pane.viewer->scrollArea()->verticalScrollBar()->setValue(top - 99);
+    pane.settle();
+    EXPECT_EQ(pane.source.scrolledTo.size(), reports);
+    pane.viewer->scrollArea()->verticalScrollBar()->setValue(0);
+    pane.settle();
+    EXPECT_EQ(pane.source.scrolledTo.back().first, 1);
+}
+
+TEST(DocumentViewer, TextModeScrollsToTheSectionAndAnEmptyTextNeverScrolls)
+{
+    Pane pane;
+    pane.source.clips = {test::clip(longDocument())};
+    pane.source.focus = true;
+    pane.show({800, 500});
+    pane.source.setDisplayMode(DisplayMode::text, *pane.source.selectedClip());
+    pane.settle();
+    pane.source.jumpTo(20);
+    pane.settle();
+    QScrollBar *bar = pane.viewer->scrollArea()->verticalScrollBar();
+    EXPECT_GT(bar->value(), 0);
+    const QTextCursor cursor = pane.viewer->textView()->textCursor();
+    EXPECT_TRUE(cursor.block().text().startsWith("Paragraph 4 of section 2"));
+
+    SelectableTextView empty;
+    empty.setScroll(5, 1);
+    EXPECT_EQ(empty.lastRequest(), 1);
+    EXPECT_EQ(empty.textCursor().position(), 0);
+}
+
+TEST(DocumentViewer, AnEditedFileHandsTheBodyToTheEditor)
+{
+    Pane pane;
+    int editors = 0;
+    TextFile file;
+    file.id = Uuid::generate();
+    file.buffer = "# Notes";
+    file.isEditing = true;
+    pane.source.file = file;
+    DocumentViewer::FileViews views;
+    views.editor = [&](const TextFile &, QWidget *parent) {
+        ++editors;
+        return new QLabel("editor", parent);
+    };
+    pane.viewer = new DocumentViewer(pane.source, views, &pane.window);
+    EXPECT_EQ(editors, 1);
+    ASSERT_NE(pane.viewer->editor(), nullptr);
+    EXPECT_EQ(pane.viewer->makeDisplayModeMenu(nullptr), nullptr);
+
+    pane.source.file->isEditing = false;
+    pane.viewer->refresh();
+    EXPECT_EQ(pane.viewer->documentView()->blockCount(), 1);
+}
+
+} // namespace
+} // namespace morvane

@@ -1,0 +1,96 @@
+#include "ui/shell/AppDelegate.hpp"
+
+#include <fstream>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/files/OpenFileStore.hpp"
+#include "app/shell/ShellFixture.hpp"
+#include "ui/shell/MainWindow.hpp"
+
+namespace morvane::test {
+namespace {
+
+struct Launch {
+    Launch()
+    {
+        AppEnvironment::Options options;
+        options.supportFolder = folder / "support";
+        options.defaults = &defaults;
+        options.earlierDefaults = &earlier;
+        options.workspace = std::make_unique<FakeWorkspace>();
+        auto keys = std::make_unique<FakeGrabber>();
+        grabber = keys.get();
+        options.hotKeyGrabber = std::move(keys);
+        options.answerRoot = folder / "answers";
+        options.home = folder / "home";
+        delegate = std::make_unique<AppDelegate>(std::move(options));
+        window = std::make_unique<MainWindow>(&delegate->environment());
+        delegate->setWindow(window.get());
+    }
+
+    TempDir folder;
+    UserDefaults defaults{folder / "defaults.json"};
+    UserDefaults earlier{folder / "earlier.json"};
+    FakeGrabber *grabber = nullptr;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST(AppDelegate, LaunchingShowsTheWindowThenOpensQueuedFilesThenStarts)
+{
+    Launch launch;
+    launch.grabber->refused = {Key::j};
+    auto &environment = launch.delegate->environment();
+    const auto file = launch.folder / "notes.md";
+    std::ofstream(file) << "# Notes\n";
+
+    launch.delegate->open({file});
+    EXPECT_FALSE(launch.window->isVisible());
+    EXPECT_TRUE(environment.files().files().empty());
+
+    launch.delegate->didFinishLaunching();
+    EXPECT_TRUE(launch.window->isVisible());
+    EXPECT_FALSE(environment.windowHotKeyUnavailable());
+    EXPECT_TRUE(environment.transcriptHotKeyUnavailable());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment.files().files().size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.delegate->hasStarted(); }, 10000));
+    EXPECT_NE(environment.monitor(), nullptr);
+
+    // An empty list shows nothing; a reopen shows the window.
+    launch.window->hide();
+    launch.delegate->open({});
+    EXPECT_FALSE(launch.window->isVisible());
+    launch.delegate->reopen();
+    EXPECT_TRUE(launch.window->isVisible());
+
+    launch.delegate->willTerminate();
+    launch.delegate->willTerminate();
+    EXPECT_EQ(environment.hotKeys().registrationCount(), 0u);
+}
+
+TEST(AppDelegate, QuittingWithUnsavedWorkAsksAndACancelKeepsRunning)
+{
+    Launch launch;
+    auto &environment = launch.delegate->environment();
+    EXPECT_TRUE(launch.delegate->shouldTerminate());
+
+    const auto file = launch.folder / "draft.md";
+    std::ofstream(file) << "draft\n";
+    launch.delegate->didFinishLaunching();
+    launch.delegate->open({file});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment.files().files().size() == 1; }, 10000));
+    environment.files().setBuffer("draft, edited\n", environment.files().files()[0].id);
+    int asked = 0;
+    environment.filePrompts.askAboutUnsavedWork = [&](const TextFile &) {
+        ++asked;
+        return UnsavedWorkReview::Answer::cancel;
+    };
+    EXPECT_FALSE(launch.delegate->shouldTerminate());
+    EXPECT_EQ(asked, 1);
+}
+
+} // namespace
+} // namespace morvane::test

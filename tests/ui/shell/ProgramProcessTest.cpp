@@ -1,0 +1,114 @@
+// The program as the desktop starts it: one instance per user, and the termination
+// signals ending it through its own quit path.
+
+#include <csignal>
+#include <sys/types.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.hpp"
+#include "ui/shell/SingleInstance.hpp"
+
+namespace morvane::test {
+namespace {
+
+constexpr int deadline = 30'000;
+
+// A program run over a home folder of its own, drawn off screen.
+struct Program {
+    explicit Program(const TempDir &home, QStringList arguments = {})
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", QString::fromStdString(home.path().string()));
+        environment.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("DISPLAY");
+        process.setProcessEnvironment(environment);
+        process.start(MORVANE_BINARY, arguments);
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(deadline);
+        }
+    }
+    QProcess process;
+};
+
+std::filesystem::path supportFolder(const TempDir &home)
+{
+    return home / "data" / "Morvane";
+}
+
+bool waitUntilListening(const TempDir &home)
+{
+    return QTest::qWaitFor(
+        [&] { return std::filesystem::exists(supportFolder(home) / SingleInstance::socketName); },
+        deadline);
+}
+
+TEST(ProgramProcess, ASecondStartHandsItsFilesToTheFirstAndEnds)
+{
+    TempDir home;
+    Program first(home);
+    ASSERT_TRUE(first.process.waitForStarted(deadline));
+    ASSERT_TRUE(waitUntilListening(home));
+
+    Program second(home, {QString::fromStdString((home / "notes.md").string())});
+    ASSERT_TRUE(second.process.waitForFinished(deadline));
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+}
+
+TEST(ProgramProcess, TerminationSignalsQuitThroughTheQuitPath)
+{
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        TempDir home;
+        Program program(home);
+        ASSERT_TRUE(program.process.waitForStarted(deadline));
+        ASSERT_TRUE(waitUntilListening(home));
+        ::kill(static_cast<pid_t>(program.process.processId()), number);
+        ASSERT_TRUE(program.process.waitForFinished(deadline)) << number;
+        // Killed by the signal, the process would end abnormally without writing anything.
+        EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit) << number;
+        EXPECT_EQ(program.process.exitCode(), 0) << number;
+        // The lock went with it: the next start is the one instance.
+        std::filesystem::remove(supportFolder(home) / SingleInstance::socketName);
+        Program next(home);
+        ASSERT_TRUE(next.process.waitForStarted(deadline));
+        ASSERT_TRUE(waitUntilListening(home));
+        EXPECT_FALSE(SingleInstance::acquire(supportFolder(home)));
+        EXPECT_EQ(next.process.state(), QProcess::Running);
+    }
+}
+
+TEST(SingleInstance, TheHolderHearsTheFilesAndARequestToShowTheWindow)
+{
+    TempDir support;
+    auto instance = SingleInstance::acquire(support.path());
+    ASSERT_TRUE(instance);
+    EXPECT_FALSE(SingleInstance::acquire(support.path()));
+
+    std::vector<std::vector<std::string>> opened;
+    int reopened = 0;
+    QObject::connect(instance.get(), &SingleInstance::openRequested,
+                     [&](const std::vector<std::string> &files) { opened.push_back(files); });
+    QObject::connect(instance.get(), &SingleInstance::reopenRequested, [&] { ++reopened; });
+    ASSERT_TRUE(SingleInstance::handOff(support.path(), {"/tmp/a line\nbreak.md", "/tmp/b.md"}));
+    ASSERT_TRUE(SingleInstance::handOff(support.path(), {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1 && reopened == 1; }, deadline));
+    EXPECT_EQ(opened[0], (std::vector<std::string>{"/tmp/a line\nbreak.md", "/tmp/b.md"}));
+
+    instance.reset();
+    EXPECT_TRUE(SingleInstance::acquire(support.path()));
+}
+
+} // namespace
+} // namespace morvane::test
