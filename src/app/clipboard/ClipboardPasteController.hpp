@@ -58,6 +58,10 @@ public:
     // was typed or the program would not come forward.
     void paste(const ClipboardItem &item, OnOutcome onOutcome);
 
+    // Puts text the program offers for copying on the clipboard as plain text, announced
+    // through `onPasteboardWrite` so the monitor does not record it as a clip.
+    void copyText(const std::string &text) { writeText(text, false); }
+
 private:
     void typeWhenActive(std::uint64_t window, std::string name, bool terminal, int attemptsLeft,
                         OnOutcome onOutcome);
