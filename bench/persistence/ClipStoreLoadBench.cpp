@@ -1,9 +1,11 @@
-// Loading the clip library from its SQLite store at start: 10,000 clips of realistic
-// size, every field filled as the library fills it.
+// The clip library's SQLite store: loading 10,000 clips of realistic size at start,
+// every field filled as the library fills it, and writing 10,000 new clips one after
+// another as the store's writer applies them (one transaction each).
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +82,32 @@ void loadClips(benchmark::State &state)
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+void bulkInsert(benchmark::State &state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    auto texts = bench::clipTexts(count);
+    std::vector<ClipSummary> clips;
+    clips.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        clips.push_back(summaryFor(std::move(texts[i]), i));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        StoreFolder folder;
+        {
+            SqliteClipboardStore store(folder.path / SqliteClipboardStore::fileName);
+            state.ResumeTiming();
+            for (const auto &clip : clips) {
+                store.upsert(clip);
+            }
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["clips"] = static_cast<double>(count);
+}
+
 } // namespace
 
+BENCHMARK(bulkInsert)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(loadClips)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -376,6 +376,95 @@ std::optional<ClipSummary> ClipboardRepository::summary(const std::optional<Uuid
     return *it;
 }
 
+QCoro::Task<std::optional<ClipboardItem>> ClipboardRepository::fullItem(Uuid id)
+{
+    const QPointer<ClipboardRepository> self(this);
+    // A text replaced and written while the store read the earlier one is read again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!held(id)) {
+            co_return std::nullopt;
+        }
+        auto whole = unwrittenOrCached(id);
+        bool fromStore = false;
+        if (!whole) {
+            std::optional<ClipSummary> read;
+            auto reading = m_store->loadClip(id);
+            try {
+                read = co_await reading;
+            } catch (...) {
+                if (self)
+                    report(std::current_exception());
+                co_return std::nullopt;
+            }
+            if (!self)
+                co_return std::nullopt;
+            // A change made while the store read is newer than what it read.
+            whole = unwrittenOrCached(id);
+            if (!whole) {
+                whole = std::move(read);
+                fromStore = true;
+            }
+        }
+        const auto *current = held(id);
+        if (!current || !whole) {
+            co_return std::nullopt;
+        }
+        if (whole->item.contentHash != current->item.contentHash) {
+            continue;
+        }
+        if (fromStore) {
+            remember(*whole);
+        }
+        ClipboardItem item = current->item;
+        item.rawText = std::move(whole->item.rawText);
+        item.normalizedText = std::move(whole->item.normalizedText);
+        co_return item;
+    }
+    co_return std::nullopt;
+}
+
+const ClipSummary *ClipboardRepository::held(const Uuid &id) const
+{
+    const auto it = std::find_if(m_summaries.begin(), m_summaries.end(),
+                                 [&](const ClipSummary &s) { return s.item.id == id; });
+    return it == m_summaries.end() ? nullptr : &*it;
+}
+
+std::optional<ClipSummary> ClipboardRepository::unwrittenOrCached(const Uuid &id) const
+{
+    // Waiting writes are newer than the one in flight, which is newer than the store.
+    for (const auto &write : m_writer->queue().pending) {
+        if (const auto *upsert = write.as<StoreWrite::Upsert>();
+            upsert && upsert->summary.id() == id) {
+            return upsert->summary;
+        }
+    }
+    if (const auto &inFlight = m_writer->inFlight()) {
+        if (const auto *upsert = inFlight->as<StoreWrite::Upsert>();
+            upsert && upsert->summary.id() == id) {
+            return upsert->summary;
+        }
+    }
+    const auto *current = held(id);
+    for (const auto &clip : m_readClips) {
+        if (current && clip.id() == id && clip.item.contentHash == current->item.contentHash) {
+            return clip;
+        }
+    }
+    return std::nullopt;
+}
+
+void ClipboardRepository::remember(const ClipSummary &clip)
+{
+    // Enough for the clips in view and the one being pasted.
+    constexpr std::size_t kept = 8;
+    std::erase_if(m_readClips, [&](const ClipSummary &read) { return read.id() == clip.id(); });
+    m_readClips.insert(m_readClips.begin(), clip);
+    if (m_readClips.size() > kept) {
+        m_readClips.pop_back();
+    }
+}
+
 std::vector<ClipboardItem> ClipboardRepository::exportableItems() const
 {
     std::vector<ClipboardItem> items;
@@ -389,36 +478,83 @@ std::vector<ClipboardItem> ClipboardRepository::exportableItems() const
     return items;
 }
 
-std::size_t ClipboardRepository::importItems(std::vector<ClipboardItem> items)
+ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> items)
 {
     // The file is outside input: its stated hash may not be its text's, and its ids may
     // collide with the library's or with each other.
     std::unordered_set<std::string> knownHashes;
     std::unordered_set<Uuid> knownIds;
+    std::size_t heldOthers = 0;
     for (const auto &summary : m_summaries) {
         knownHashes.insert(summary.item.contentHash);
         knownIds.insert(summary.item.id);
+        heldOthers += summary.item.isFavorite ? 0 : 1;
     }
-    const auto maximum = static_cast<std::size_t>(
-        std::max<std::int64_t>(m_settings.capturePolicy().maximumCharacterCount, 0));
+    const CapturePolicy policy = m_settings.capturePolicy();
+    const auto maximum =
+        static_cast<std::size_t>(std::max<std::int64_t>(policy.maximumCharacterCount, 0));
+    const Date now = m_now();
 
-    std::size_t added = 0;
+    ClipImportOutcome outcome;
+    std::vector<ClipboardItem> candidates;
     for (auto &item : items) {
         if (text::hasMoreGraphemesThan(item.rawText, maximum)) {
+            ++outcome.tooLong;
+            continue;
+        }
+        if (item.expiresAt && *item.expiresAt <= now) {
+            ++outcome.expired;
             continue;
         }
         item.contentHash = ClipboardItem::hash(item.rawText);
         if (!knownHashes.insert(item.contentHash).second) {
+            ++outcome.alreadyInLibrary;
             continue;
         }
+        if (item.isSensitive) {
+            item.expiresAt = policy.sensitiveLifetime
+                                 ? std::optional(now + secondsDuration(*policy.sensitiveLifetime))
+                                 : std::nullopt;
+        }
+        candidates.push_back(std::move(item));
+    }
+
+    // The newest non-favourites take the room the history limit leaves.
+    const auto limit =
+        static_cast<std::size_t>(std::max<std::int64_t>(m_settings.historyLimit(), 1));
+    std::size_t room = limit > heldOthers ? limit - heldOthers : 0;
+    std::vector<std::size_t> byAge(candidates.size());
+    for (std::size_t i = 0; i < byAge.size(); ++i) {
+        byAge[i] = i;
+    }
+    std::stable_sort(byAge.begin(), byAge.end(), [&](std::size_t a, std::size_t b) {
+        return candidates[a].createdAt > candidates[b].createdAt;
+    });
+    std::vector<bool> fits(candidates.size(), false);
+    for (const std::size_t i : byAge) {
+        if (candidates[i].isFavorite) {
+            fits[i] = true;
+        } else if (room > 0) {
+            fits[i] = true;
+            --room;
+        } else {
+            ++outcome.overHistoryLimit;
+        }
+    }
+
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!fits[i]) {
+            continue;
+        }
+        auto &item = candidates[i];
         while (!knownIds.insert(item.id).second) {
             item.id = Uuid::generate();
         }
         m_summaries.push_back(summarise(std::move(item)));
         enqueue(StoreWrite::upsert(m_summaries.back()));
-        ++added;
+        ++outcome.added;
     }
-    if (added > 0) {
+    if (outcome.added > 0) {
         std::stable_sort(m_summaries.begin(), m_summaries.end(),
                          [](const ClipSummary &a, const ClipSummary &b) {
                              return a.item.createdAt > b.item.createdAt;
@@ -427,7 +563,7 @@ std::size_t ClipboardRepository::importItems(std::vector<ClipboardItem> items)
         changedSummaries();
         rebuildIndex();
     }
-    return added;
+    return outcome;
 }
 
 // --- quitting and errors -------------------------------------------------------------

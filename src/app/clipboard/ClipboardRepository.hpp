@@ -23,6 +23,22 @@ namespace morvane {
 
 class SettingsStore;
 
+// What an import did with each item it was given.
+struct ClipImportOutcome {
+    std::size_t added = 0;
+    // Its text is in the library, or earlier in the same list.
+    std::size_t alreadyInLibrary = 0;
+    // Longer than the capture maximum.
+    std::size_t tooLong = 0;
+    // Its expiry had passed.
+    std::size_t expired = 0;
+    // No room left under the history limit.
+    std::size_t overHistoryLimit = 0;
+
+    std::size_t skipped() const { return alreadyInLibrary + tooLong + expired + overHistoryLimit; }
+    bool operator==(const ClipImportOutcome &) const = default;
+};
+
 // The clip library as the running program sees it: the clips in display order, the
 // collections, the search index over the clips and the last store failure to show. It
 // is the only writer of that state, lives on the main thread, and mirrors every change
@@ -63,13 +79,22 @@ public:
     void saveCollections(std::vector<ClipCollection> collections);
 
     std::optional<ClipSummary> summary(const std::optional<Uuid> &id) const;
+    // The clip with its whole text as captured or last replaced, for opening, copying,
+    // pasting and exporting it. The text comes from a write still waiting for the store,
+    // else from the few clips read last, else from the store on its own thread; the
+    // other fields are the library's current ones. Absent when the library holds no
+    // such clip, or the store cannot give its text.
+    QCoro::Task<std::optional<ClipboardItem>> fullItem(Uuid id);
     // Every clip's item, earliest created first.
     std::vector<ClipboardItem> exportableItems() const;
-    // Adds the items not yet in the library and returns how many were added. Each item's
+    // Adds the items not yet in the library and says what became of each. Each item's
     // content hash is recomputed from its text; an item whose text is already in the
-    // library, or earlier in the same list, is skipped; one longer than the capture
-    // maximum is dropped; one whose id another clip holds gets a fresh id.
-    std::size_t importItems(std::vector<ClipboardItem> items);
+    // library, or earlier in the same list, is skipped, and so is one longer than the
+    // capture maximum or whose expiry has passed; one whose id another clip holds gets a
+    // fresh id. A sensitive item gets the lifetime sensitive copies get now. The import
+    // never removes a clip: non-favourite items fill only the room the history limit
+    // leaves, newest first; favourites are always added.
+    ClipImportOutcome importItems(std::vector<ClipboardItem> items);
 
     // Applies every write not yet in the store, blocking up to `timeout`. Returns the
     // writes that could not be applied (rejected, or not done in time) and, when there
@@ -124,6 +149,10 @@ private:
     void enforceHistoryLimit();
     void reindex(const ClipSummary &summary);
     void rebuildIndex();
+    const ClipSummary *held(const Uuid &id) const;
+    // The texts of a waiting or in-flight upsert of the clip, else of the clips read last.
+    std::optional<ClipSummary> unwrittenOrCached(const Uuid &id) const;
+    void remember(const ClipSummary &clip);
 
     std::shared_ptr<ClipboardStore> m_store;
     SettingsStore &m_settings;
@@ -132,6 +161,9 @@ private:
     std::vector<ClipSummary> m_summaries;
     std::vector<ClipCollection> m_collections;
     SearchIndex m_index;
+    // Texts of the clips read whole last, newest first; a text stands only while its
+    // clip still has the same content hash.
+    std::vector<ClipSummary> m_readClips;
     std::optional<std::string> m_lastErrorMessage;
 };
 

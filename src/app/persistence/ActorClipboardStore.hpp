@@ -18,6 +18,10 @@ public:
     {
         return m_actor.run([](Store &store) { return store.loadClips(); });
     }
+    QFuture<std::optional<ClipSummary>> loadClip(Uuid id) override
+    {
+        return m_actor.run([id](Store &store) { return store.loadClip(id); });
+    }
     QFuture<CollectionLoad> loadCollections() override
     {
         return m_actor.run([](Store &store) { return store.loadCollections(); });

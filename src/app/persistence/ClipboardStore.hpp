@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
 
     // Every readable clip, latest createdAt first, and how many stored ones could not be read.
     virtual QFuture<ClipLoad> loadClips() = 0;
+    // One clip with its full texts, absent when the store holds no readable clip of that id.
+    virtual QFuture<std::optional<ClipSummary>> loadClip(Uuid id) = 0;
     // The readable collections in their order, and how many stored ones could not be read.
     virtual QFuture<CollectionLoad> loadCollections() = 0;
     virtual QFuture<void> upsert(ClipSummary summary) = 0;

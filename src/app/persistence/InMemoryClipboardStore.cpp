@@ -17,6 +17,15 @@ ClipLoad InMemoryClipboardContents::loadClips() const
     return {std::move(clips), 0};
 }
 
+std::optional<ClipSummary> InMemoryClipboardContents::loadClip(const Uuid &id) const
+{
+    const auto found = m_clips.find(id);
+    if (found == m_clips.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 void InMemoryClipboardContents::upsert(const ClipSummary &summary)
 {
     m_clips.insert_or_assign(summary.item.id, summary);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace morvane {
 class InMemoryClipboardContents {
 public:
     ClipLoad loadClips() const;
+    std::optional<ClipSummary> loadClip(const Uuid &id) const;
     CollectionLoad loadCollections() const { return {m_collections, 0}; }
     void upsert(const ClipSummary &summary);
     void deleteClips(const std::vector<Uuid> &ids);

@@ -68,6 +68,7 @@ const std::map<QString, SymbolSource> &table()
         {"info.circle", theme("dialog-information-symbolic")},
         {"link", theme("insert-link-symbolic")},
         {"list.bullet.rectangle", theme("view-list-symbolic")},
+        {"lock", theme("changes-prevent-symbolic")},
         {"magnifyingglass", theme("edit-find-symbolic")},
         {"minus.circle", theme("list-remove-symbolic")},
         {"minus.magnifyingglass", theme("zoom-out-symbolic")},

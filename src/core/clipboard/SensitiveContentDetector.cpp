@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/search/ByteSearch.hpp"
 #include "core/shared/VendorTokenPrefixes.hpp"
 #include "core/text/CharacterProperties.hpp"
 #include "core/text/Text.hpp"
@@ -30,9 +31,31 @@ bool isTokenSeparator(char32_t c)
     return c == '"' || c == '\'' || c == ',' || text::isWhitespaceOrNewline(c);
 }
 
+// isTokenSeparator of every ASCII character, looked up instead of decoded: most of a
+// large text is ASCII.
+const std::array<bool, 128> asciiSeparators = [] {
+    std::array<bool, 128> table{};
+    for (char32_t c = 0; c < table.size(); ++c) {
+        table[c] = isTokenSeparator(c);
+    }
+    return table;
+}();
+
 bool isTokenWrapper(char c)
 {
-    return std::string_view("()[]{};:").find(c) != std::string_view::npos;
+    switch (c) {
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case ';':
+    case ':':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The text cut at white space, quotation marks, apostrophes and commas, each piece
@@ -44,6 +67,13 @@ std::vector<std::string_view> tokens(std::string_view text, std::size_t &pos)
     while (pos < text.size() && pieces.size() < tokenBatch) {
         const std::size_t start = pos;
         while (pos < text.size()) {
+            if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+                if (asciiSeparators[byte]) {
+                    break;
+                }
+                ++pos;
+                continue;
+            }
             const auto scalar = text::decodeScalar(text, pos);
             if (isTokenSeparator(scalar.scalar)) {
                 break;
@@ -179,8 +209,8 @@ std::optional<std::string_view> credentialAssignmentKey(std::string_view input)
     const auto lower = text::lowercased(input);
     const std::string_view text = lower;
     for (const auto key : credentialKeys) {
-        for (auto found = text.find(key); found != std::string_view::npos;
-             found = text.find(key, found + key.size())) {
+        for (auto found = search::findBytes(text, key); found != std::string_view::npos;
+             found = search::findBytes(text, key, found + key.size())) {
             std::size_t pos = found + key.size();
             while (pos < text.size() && isAssignmentQuoteOrSpace(text[pos])) {
                 ++pos;
@@ -222,7 +252,10 @@ std::optional<SensitiveReason> reason(std::string_view input, bool concealedByAp
         const auto pieces = tokens(text, pos);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const auto token = pieces[i];
-            if (VendorTokenPrefixes::matchingPrefix(token) &&
+            // A token of fewer bytes than the length has fewer characters too: most words
+            // are ruled out before their prefixes are compared.
+            if (token.size() >= minimumAccessTokenLength &&
+                VendorTokenPrefixes::matchingPrefix(token) &&
                 text::hasMoreGraphemesThan(token, minimumAccessTokenLength - 1)) {
                 return SensitiveReason::apiToken;
             }
@@ -242,6 +275,10 @@ std::optional<SensitiveReason> reason(std::string_view input, bool concealedByAp
 
 bool isJSONWebToken(std::string_view token)
 {
+    // The header comes first: a token that does not start as one is none.
+    if (!token.starts_with("eyJ")) {
+        return false;
+    }
     const auto firstDot = token.find('.');
     if (firstDot == std::string_view::npos) {
         return false;
@@ -262,6 +299,14 @@ bool isJSONWebToken(std::string_view token)
 
 bool isPaymentCard(std::string_view token)
 {
+    // Most tokens are words: one that starts with an ASCII character other than a digit,
+    // a hyphen or a space fails at its first character.
+    if (!token.empty()) {
+        const auto first = static_cast<unsigned char>(token.front());
+        if (first < 0x80 && (first < '0' || first > '9') && first != '-' && first != ' ') {
+            return false;
+        }
+    }
     CardDigits digits{};
     std::size_t count = 0;
     for (std::size_t i = 0; i < token.size();) {

@@ -110,14 +110,18 @@ void writeWithoutLeadingColumns(LineWriter &out, std::string_view line, std::siz
 
 void unifyLineEnds(std::string_view text, std::string &out)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out.push_back('\n');
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out.push_back(text[i]);
+    std::size_t start = 0;
+    while (true) {
+        const auto cr = text.find('\r', start);
+        if (cr == std::string_view::npos) {
+            out.append(text.substr(start));
+            return;
+        }
+        out.append(text.substr(start, cr - start));
+        out.push_back('\n');
+        start = cr + 1;
+        if (start < text.size() && text[start] == '\n') {
+            ++start;
         }
     }
 }
@@ -126,6 +130,10 @@ void unifyLineEnds(std::string_view text, std::string &out)
 void splitLines(std::string_view text, Lines &lines)
 {
     lines.clear();
+    if (lines.capacity() < text.size() / 64) {
+        // Sized for the first pass of a long text; later passes never have more lines.
+        lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    }
     std::size_t start = 0;
     while (true) {
         const auto newline = text.find('\n', start);
@@ -369,13 +377,16 @@ std::string normalize(std::string_view input, const TerminalCleanupOptions &opti
         return {};
     }
     // Two buffers and one line list serve every pass: each pass reads the lines of one
-    // buffer and writes the other, so a long text costs a few allocations, not a few
-    // per pass.
-    std::string text;
-    std::string written;
+    // buffer and writes the other. They stay with the thread for the next text, so a
+    // copy costs the allocation of its result and not a few fresh megabytes each time.
+    thread_local std::string text;
+    thread_local std::string written;
+    thread_local Lines lines;
+    text.clear();
+    written.clear();
+    lines.clear();
     text.reserve(input.size() + 16);
     written.reserve(input.size() + 16);
-    Lines lines;
     unifyLineEnds(input, text);
     const auto pass = [&](auto &&step) {
         splitLines(text, lines);
@@ -399,11 +410,15 @@ std::string normalize(std::string_view input, const TerminalCleanupOptions &opti
     if (options.collapseRepeatedWhitespace) {
         pass(collapseBlankRuns);
     }
-    const auto trimmed = trimmedNewlines(text);
-    const auto leading = static_cast<std::size_t>(trimmed.data() - text.data());
-    text.resize(leading + trimmed.size());
-    text.erase(0, leading);
-    return text;
+    std::string result(trimmedNewlines(text));
+    // A rare huge copy does not keep its room held for the rest of the run.
+    constexpr std::size_t keptRoom = 4 << 20;
+    if (text.capacity() > keptRoom || written.capacity() > keptRoom) {
+        text = std::string();
+        written = std::string();
+        lines = Lines();
+    }
+    return result;
 }
 
 std::string stripANSI(std::string_view line)

@@ -27,6 +27,7 @@ struct ClipboardStoreError {
 // The operation phrases, one per store operation.
 namespace ClipboardStoreOperation {
 inline constexpr const char *loadClips = "read the library";
+inline constexpr const char *loadClip = "read a clip";
 inline constexpr const char *loadCollections = "read collections";
 inline constexpr const char *upsert = "save a clip";
 inline constexpr const char *deleteClips = "delete clips";

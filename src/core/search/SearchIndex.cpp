@@ -1,6 +1,7 @@
 #include "core/search/SearchIndex.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "core/search/ByteSearch.hpp"
@@ -50,6 +51,40 @@ struct Scored {
     std::uint32_t slot;
     long long score;
 };
+
+// Places every result at its rank, higher scores first and equal scores in their
+// order, in linear time when the results have only a few distinct scores (the usual
+// case: points come in a handful of fixed amounts). False, with nothing placed, when
+// they have more.
+template <typename Put> bool byFewScores(const std::vector<Scored> &results, Put &&put)
+{
+    constexpr std::size_t most = 32;
+    std::vector<long long> scores;
+    for (const auto &result : results) {
+        if (std::find(scores.begin(), scores.end(), result.score) == scores.end()) {
+            if (scores.size() == most) {
+                return false;
+            }
+            scores.push_back(result.score);
+        }
+    }
+    std::sort(scores.begin(), scores.end(), std::greater<>());
+    const auto bucket = [&](long long score) {
+        return static_cast<std::size_t>(std::find(scores.begin(), scores.end(), score) -
+                                        scores.begin());
+    };
+    std::vector<std::size_t> next(scores.size() + 1, 0);
+    for (const auto &result : results) {
+        ++next[bucket(result.score) + 1];
+    }
+    for (std::size_t i = 1; i < next.size(); ++i) {
+        next[i] += next[i - 1];
+    }
+    for (const auto &result : results) {
+        put(next[bucket(result.score)]++, result);
+    }
+    return true;
+}
 
 // A term with how often the query holds it: a repeated term scores each time.
 struct Term {
@@ -352,11 +387,13 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
             }
         }
     };
-    // Threads pay off only where the text itself is searched: a term of up to three
-    // bytes is answered from the grams and costs next to nothing per candidate.
+    // A term of up to three bytes is answered from the grams, but its candidate's title
+    // is still read: where a large part of the library matches, that reading is spread
+    // over threads too. A term searched in the text costs far more per candidate.
     const auto searchedTerms = static_cast<std::size_t>(std::count_if(
         distinct.begin(), distinct.end(), [](const Term &term) { return !term.exact; }));
-    const std::size_t workers = workersFor(candidates.size() * searchedTerms, 32768);
+    const std::size_t workers =
+        workersFor(candidates.size() * std::max<std::size_t>(searchedTerms, 1), 8192);
     std::vector<std::vector<Scored>> runs(workers);
     {
         std::vector<std::thread> threads;
@@ -374,11 +411,16 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
         results.insert(results.end(), runs[run].begin(), runs[run].end());
     }
 
-    std::stable_sort(results.begin(), results.end(),
-                     [](const Scored &a, const Scored &b) { return a.score > b.score; });
-    ids.reserve(results.size());
-    for (const auto &result : results) {
-        ids.push_back(m_slots[result.slot].entry.id);
+    ids.resize(results.size());
+    const auto put = [&](std::size_t at, const Scored &result) {
+        ids[at] = m_slots[result.slot].entry.id;
+    };
+    if (!byFewScores(results, put)) {
+        std::stable_sort(results.begin(), results.end(),
+                         [](const Scored &a, const Scored &b) { return a.score > b.score; });
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            put(i, results[i]);
+        }
     }
     return ids;
 }

@@ -151,14 +151,22 @@ std::string caseMapped(std::string_view text, bool upper)
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            char c = static_cast<char>(byte);
-            if (upper && c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            } else if (!upper && c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
+            // A run of ASCII is copied whole and mapped in place.
+            std::size_t end = i + 1;
+            while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) {
+                ++end;
             }
-            out.push_back(c);
-            ++i;
+            const std::size_t from = out.size();
+            out.append(text.substr(i, end - i));
+            for (std::size_t k = from; k < out.size(); ++k) {
+                char &c = out[k];
+                if (upper && c >= 'a' && c <= 'z') {
+                    c = static_cast<char>(c - 'a' + 'A');
+                } else if (!upper && c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
+            }
+            i = end;
             continue;
         }
         const auto [scalar, length] = decodeScalar(text, i);

@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::uintmax_t maximumEntryBytes = 64 * 1024;
 
-std::vector<std::filesystem::path> dataFolders()
+} // namespace
+
+std::vector<std::filesystem::path> DesktopEntries::applicationFolders()
 {
     std::vector<std::filesystem::path> folders;
     const char *home = std::getenv("XDG_DATA_HOME");
@@ -42,11 +44,9 @@ std::vector<std::filesystem::path> dataFolders()
     return folders;
 }
 
-} // namespace
-
 DesktopEntries DesktopEntries::installed()
 {
-    return DesktopEntries(dataFolders());
+    return DesktopEntries(applicationFolders());
 }
 
 DesktopEntries::DesktopEntries(const std::vector<std::filesystem::path> &applicationFolders)
@@ -143,6 +143,16 @@ const DesktopEntries::Entry *DesktopEntries::byWindowClass(std::string_view wind
         }
     }
     return nullptr;
+}
+
+std::vector<DesktopEntries::Entry> DesktopEntries::all() const
+{
+    std::vector<Entry> entries;
+    entries.reserve(m_entries.size());
+    for (const auto &[id, entry] : m_entries) {
+        entries.push_back(entry);
+    }
+    return entries;
 }
 
 } // namespace morvane

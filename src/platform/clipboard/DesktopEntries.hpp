@@ -23,10 +23,14 @@ public:
     // Reads the "applications" folders of $XDG_DATA_HOME and $XDG_DATA_DIRS (defaults
     // ~/.local/share and /usr/local/share:/usr/share); earlier folders win.
     static DesktopEntries installed();
+    // Those folders, the user's own first.
+    static std::vector<std::filesystem::path> applicationFolders();
     explicit DesktopEntries(const std::vector<std::filesystem::path> &applicationFolders);
 
     const Entry *byId(std::string_view id) const;
     const Entry *byWindowClass(std::string_view windowClass) const;
+    // Every entry, by id.
+    std::vector<Entry> all() const;
 
     // One entry's text; absent when it is not an application entry or hides itself.
     static std::optional<Entry> parse(std::string_view text, std::string id);

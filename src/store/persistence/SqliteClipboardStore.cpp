@@ -179,6 +179,23 @@ ClipLoad SqliteClipboardStore::loadClips()
     });
 }
 
+std::optional<ClipSummary> SqliteClipboardStore::loadClip(const Uuid &id)
+{
+    return failingAs(ClipboardStoreOperation::loadClip, [&]() -> std::optional<ClipSummary> {
+        SQLite::Statement query(m_database->db(), std::string("SELECT ") + clipColumns +
+                                                      " FROM clips WHERE identifier = ?");
+        query.bind(1, id.toString());
+        if (!query.executeStep()) {
+            return std::nullopt;
+        }
+        try {
+            return clipFromRow(query);
+        } catch (const UnreadableRecord &) {
+            return std::nullopt;
+        }
+    });
+}
+
 CollectionLoad SqliteClipboardStore::loadCollections()
 {
     return failingAs(ClipboardStoreOperation::loadCollections, [&] {

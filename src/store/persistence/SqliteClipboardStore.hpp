@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/clipboard/ClipCollection.hpp"
@@ -35,6 +36,9 @@ public:
     // Every clip that can be read, latest createdAt first, and the number of records
     // that cannot (left in the store as they are).
     ClipLoad loadClips();
+    // The whole stored clip with that id, texts included; absent when none is stored
+    // or its record cannot be read.
+    std::optional<ClipSummary> loadClip(const Uuid &id);
     // The collections whose rule can be read, ascending sortIndex, and the number of
     // records left out because their rule cannot be read.
     CollectionLoad loadCollections();

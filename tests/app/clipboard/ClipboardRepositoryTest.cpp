@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "app/persistence/InMemoryClipboardStore.hpp"
+#include "app/persistence/PersistentClipboardStore.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/support/ScriptedStore.hpp"
 #include "app/support/TestSettings.hpp"
 #include "support/AwaitTask.hpp"
+#include "support/TempDir.hpp"
 
 using namespace morvane;
 using test::awaitResult;
@@ -38,6 +40,19 @@ ClipCapture capture(std::string text, double seconds = 0)
     c.sourceBundleIdentifier = "org.gnome.Terminal";
     c.capturedAt = at(seconds);
     return c;
+}
+
+// An item as a library file holds it.
+ClipboardItem fileItem(const std::string &text, double seconds, std::string statedHash = {})
+{
+    ClipboardItem i;
+    i.id = Uuid::generate();
+    i.rawText = text;
+    i.normalizedText = text;
+    i.createdAt = at(seconds);
+    i.updatedAt = i.createdAt;
+    i.contentHash = statedHash.empty() ? ClipboardItem::hash(text) : std::move(statedHash);
+    return i;
 }
 
 std::vector<std::string> texts(const std::vector<ClipSummary> &summaries)
@@ -477,6 +492,75 @@ TEST_F(ClipboardRepositoryTest, RowNotificationsLetAListFollowWithoutStartingOve
     }
 }
 
+TEST_F(ClipboardRepositoryTest, FullTextReadOnDemandIsWhatWasCaptured)
+{
+    test::TempDir folder;
+    store = PersistentClipboardStore::open(folder.path());
+    repository = makeRepository(store);
+    std::string large;
+    while (large.size() < 300'000)
+        large += "line \u05E9\u05DC\u05D5\u05DD caf\u00E9 \U0001F600\r\n";
+    const std::vector<std::string> captured = {
+        "plain words",
+        "\x1b[32m$ ls\x1b[0m\r\nREADME.md  src\r\n", // cleaned: the kept text differs
+        "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+        "R\u00E9sum\u00E9 na\u0131\u0308ve \U0001F469\u200D\U0001F4BB",
+        large,
+    };
+    std::vector<ClipSummary> clips;
+    for (std::size_t i = 0; i < captured.size(); ++i)
+        clips.push_back(recorded(captured[i], static_cast<double>(i)));
+    const auto edited = clips[0].item.id;
+    repository->replaceText(edited, "replaced text");
+
+    const auto expectWhole = [&](ClipboardRepository &library, const char *when) {
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const auto whole = test::awaitTask(library.fullItem(clips[i].item.id));
+            ASSERT_TRUE(whole) << when << " " << i;
+            EXPECT_EQ(*whole, library.summary(clips[i].item.id)->item) << when << " " << i;
+            if (clips[i].item.id == edited) {
+                EXPECT_EQ(whole->rawText, "replaced text") << when;
+            } else {
+                EXPECT_EQ(whole->rawText, captured[i]) << when << " " << i;
+                EXPECT_EQ(whole->normalizedText, clips[i].item.normalizedText) << when << " " << i;
+            }
+        }
+    };
+    // Before the writer has reached the store, the waiting writes hold the texts.
+    ASSERT_FALSE(pending().empty());
+    expectWhole(*repository, "waiting");
+    drain();
+    expectWhole(*repository, "stored");
+
+    auto reopened = makeRepository(store);
+    test::awaitTask(reopened->load());
+    expectWhole(*reopened, "reloaded");
+    // A changed text is not served from the texts read before.
+    reopened->replaceText(clips[1].item.id, "changed after reading");
+    EXPECT_EQ(test::awaitTask(reopened->fullItem(clips[1].item.id))->rawText,
+              "changed after reading");
+    reopened->deleteClip(clips[2].item.id);
+    EXPECT_FALSE(test::awaitTask(reopened->fullItem(clips[2].item.id)));
+    EXPECT_FALSE(test::awaitTask(reopened->fullItem(Uuid::generate())));
+}
+
+TEST_F(ClipboardRepositoryTest, FullTextOfAClipTheStoreHasNotWrittenComesFromItsWrite)
+{
+    auto scripted = std::make_shared<test::ScriptedStore>();
+    scripted->holds = true;
+    repository = makeRepository(scripted);
+    const auto first = recorded("first text");
+    const auto second = recorded("second text", 1);
+    settleEvents(); // the first write goes to the store and waits there
+    ASSERT_TRUE(repository->writer().inFlight());
+    for (const auto &clip : {first, second}) {
+        const auto whole = test::awaitTask(repository->fullItem(clip.item.id));
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(*whole, clip.item);
+    }
+    EXPECT_EQ(scripted->clipReads, 0);
+}
+
 TEST_F(ClipboardRepositoryTest, ClearingRemovesByRuleOrEverything)
 {
     const auto a = recorded("a", 1);
@@ -542,29 +626,21 @@ TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
     settings.store().setMaximumCharacterCount(20);
     drain();
 
-    const auto item = [](std::string text, double seconds, std::string statedHash = {}) {
-        ClipboardItem i;
-        i.id = Uuid::generate();
-        i.rawText = text;
-        i.normalizedText = text;
-        i.createdAt = at(seconds);
-        i.updatedAt = i.createdAt;
-        i.contentHash = statedHash.empty() ? ClipboardItem::hash(text) : statedHash;
-        return i;
-    };
-    EXPECT_EQ(repository->importItems({}), 0u);
-    EXPECT_EQ(repository->importItems({item("held", 1)}), 0u);
+    EXPECT_EQ(repository->importItems({}).added, 0u);
+    EXPECT_EQ(repository->importItems({fileItem("held", 1)}).alreadyInLibrary, 1u);
     EXPECT_TRUE(pending().empty());
 
-    auto disguised = item("held", 1, ClipboardItem::hash("something else"));
-    auto misstated = item("new text", 3, ClipboardItem::hash("held"));
-    auto clash = item("other text", 7);
+    auto disguised = fileItem("held", 1, ClipboardItem::hash("something else"));
+    auto misstated = fileItem("new text", 3, ClipboardItem::hash("held"));
+    auto clash = fileItem("other text", 7);
     clash.id = held.item.id;
-    auto twin = item("new text", 4);
-    auto tooLong = item(std::string(21, 'x'), 2);
-    auto longest = item(std::string(20, 'y'), 1);
+    auto twin = fileItem("new text", 4);
+    auto tooLong = fileItem(std::string(21, 'x'), 2);
+    auto longest = fileItem(std::string(20, 'y'), 1);
 
-    EXPECT_EQ(repository->importItems({disguised, misstated, clash, twin, tooLong, longest}), 3u);
+    const auto outcome =
+        repository->importItems({disguised, misstated, clash, twin, tooLong, longest});
+    EXPECT_EQ(outcome, (ClipImportOutcome{3, 2, 1, 0, 0}));
     EXPECT_EQ(texts(repository->summaries()),
               (std::vector<std::string>{"other text", "held", "new text", std::string(20, 'y')}));
     const auto &imported = repository->summaries()[2].item;
@@ -578,6 +654,44 @@ TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
 
     drain();
     EXPECT_EQ(stored().size(), 4u);
+}
+
+TEST_F(ClipboardRepositoryTest, ImportKeepsTheLibrarysRulesAndNeverRemovesAClip)
+{
+    // `now` is 1000 seconds after 2001.
+    recorded("held one", 10);
+    recorded("held two", 20);
+    settings.store().setHistoryLimit(4);
+    settings.store().setExpiresSensitiveContent(true);
+    settings.store().setSensitiveLifetimeMinutes(5);
+
+    auto expired = fileItem("expired", 900);
+    expired.expiresAt = at(1000);
+    auto secret = fileItem("secret", 30);
+    secret.isSensitive = true;
+    secret.expiresAt = at(999'999);
+    auto favourite = fileItem("old favourite", 1);
+    favourite.isFavorite = true;
+    auto expiring = fileItem("expiring later", 5);
+    expiring.expiresAt = at(2000);
+
+    // Two places are left under the limit: the newest two non-favourites take them.
+    const auto outcome = repository->importItems(
+        {expired, fileItem("oldest", 2), secret, favourite, expiring, fileItem("held one", 50)});
+    EXPECT_EQ(outcome, (ClipImportOutcome{3, 1, 0, 1, 1}));
+    EXPECT_EQ(texts(repository->summaries()),
+              (std::vector<std::string>{"secret", "held two", "held one", "expiring later",
+                                        "old favourite"}));
+    // The sensitive clip's lifetime starts now; the import removed no clip.
+    EXPECT_EQ(repository->summaries()[0].item.expiresAt, at(1300));
+
+    settings.store().setExpiresSensitiveContent(false);
+    auto another = fileItem("another secret", 40);
+    another.isSensitive = true;
+    another.expiresAt = at(5000);
+    another.isFavorite = true;
+    EXPECT_EQ(repository->importItems({another}).added, 1u);
+    EXPECT_EQ(repository->summaries()[0].item.expiresAt, std::nullopt);
 }
 
 TEST_F(ClipboardRepositoryTest, QuitFlushAppliesWhatIsPendingAndReportsWhatIsNot)

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/support/TestSettings.hpp"
 #include "core/settings/ThemeCatalog.hpp"
 #include "core/settings/ThemePalettes.hpp"
 #include "platform/settings/DesktopAppearance.hpp"
-#include "app/support/TestSettings.hpp"
 
 namespace morvane {
 namespace {

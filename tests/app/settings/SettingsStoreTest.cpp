@@ -157,6 +157,12 @@ TEST_F(SettingsStoreTest, ReadsEachKeyByItsRule)
          [](auto &s) { return s.claudeDirectoryName() == "  .claude-work/ "; }},
         {"sessionsZoom", -1, [](auto &s) { return s.sessionsZoom() == 1.0; }},
         {"sessionsZoom", 0, [](auto &s) { return s.sessionsZoom() == 1.0; }},
+        // Numbers that are not finite never count, whatever form they are stored in.
+        {"sessionsZoom", "inf", [](auto &s) { return s.sessionsZoom() == 1.0; }},
+        {"sessionsZoom", "1e999", [](auto &s) { return s.sessionsZoom() == 1.0; }},
+        {"textScale", "nan", [](auto &s) { return s.textScale() == TextScale::standard(); }},
+        {"typeSize", "nan", [](auto &s) { return s.typeset().size == 15; }},
+        {"typeSize", "-inf", [](auto &s) { return s.typeset().size == 15; }},
         {"sessionsZoom", 7.5,
          [](auto &s) { return s.sessionsZoom() == 7.5 && s.nearestSessionsZoomStep() == 6; }},
         {"textScale", 1.2, [](auto &s) { return s.textScale().multiplier() == 1.15; }},

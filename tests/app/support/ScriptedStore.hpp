@@ -57,6 +57,8 @@ public:
     std::vector<std::shared_ptr<Call>> calls;
     ClipLoad clips;
     CollectionLoad collections;
+    // How often one clip was read whole.
+    int clipReads = 0;
     // When set, loading fails with this operation phrase.
     const char *loadFailure = nullptr;
 
@@ -73,6 +75,16 @@ public:
     QFuture<ClipLoad> loadClips() override
     {
         return answer(clips, ClipboardStoreOperation::loadClips);
+    }
+    QFuture<std::optional<ClipSummary>> loadClip(Uuid id) override
+    {
+        std::optional<ClipSummary> found;
+        for (const auto &clip : clips.clips) {
+            if (clip.item.id == id)
+                found = clip;
+        }
+        ++clipReads;
+        return answer(found, ClipboardStoreOperation::loadClip);
     }
     QFuture<CollectionLoad> loadCollections() override
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using morvane::search::containsBytes;
+using morvane::search::findBytes;
 
 TEST(ByteSearch, AgreesWithPlainFindAtEveryLengthAndPosition)
 {
@@ -24,6 +25,10 @@ TEST(ByteSearch, AgreesWithPlainFindAtEveryLengthAndPosition)
                 ASSERT_EQ(containsBytes(haystack, needle),
                           haystack.find(needle) != std::string::npos)
                     << "haystack " << haystack << " needle " << needle;
+                // The first match from any start, the start past the end included.
+                const std::size_t from = random() % (n + 2);
+                ASSERT_EQ(findBytes(haystack, needle, from), haystack.find(needle, from))
+                    << "haystack " << haystack << " needle " << needle << " from " << from;
             }
         }
     }
@@ -39,6 +44,8 @@ TEST(ByteSearch, FindsMatchesAtTheVeryEndAndNeverReadsPastIt)
         EXPECT_EQ(containsBytes(haystack, "needle"), cut == 0) << cut;
     }
     EXPECT_TRUE(containsBytes("abc", ""));
+    EXPECT_EQ(findBytes("abc", "", 2), 2u);
+    EXPECT_EQ(findBytes("abc", "", 4), std::string_view::npos);
     EXPECT_FALSE(containsBytes("", "a"));
     EXPECT_TRUE(containsBytes("caf\u00E9", "\u00E9"));
 }

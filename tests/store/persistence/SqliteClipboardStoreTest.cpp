@@ -104,6 +104,8 @@ TEST_F(SqliteClipboardStoreTest, KeepsEveryFieldAcrossReopeningNewestFirst)
     }
     SqliteClipboardStore reopened(path);
     EXPECT_EQ(reopened.loadClips().clips, (std::vector{newest, full, oldest, undated}));
+    EXPECT_EQ(reopened.loadClip(full.item.id), full) << "one clip read alone";
+    EXPECT_EQ(reopened.loadClip(Uuid::generate()), std::nullopt);
 }
 
 TEST_F(SqliteClipboardStoreTest, UpsertReplacesTheRecordWithTheSameId)
@@ -240,6 +242,7 @@ TEST_F(SqliteClipboardStoreTest, AnUnreadableClipIsSkippedCountedAndKept)
     EXPECT_EQ(load.unreadableCount, 2u);
     ASSERT_EQ(load.clips.size(), 1u);
     EXPECT_EQ(load.clips.front().item.rawText, "c");
+    EXPECT_EQ(store.loadClip(b.item.id), std::nullopt) << "unreadable alone too";
     EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM clips").getInt(), 3) << "kept as they are";
 }
 

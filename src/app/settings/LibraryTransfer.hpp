@@ -1,0 +1,56 @@
+#pragma once
+
+// Saving the whole library to a file and reading such a file back. The file panels belong to
+// the view; these operations take the path it chose. Export writes the file atomically with
+// mode 0600 and leaves sensitive clips out unless told to write them in the clear. Import
+// reads at most `maximumFileBytes` off the main thread, refuses a file it does not know,
+// and merges through the repository, which says what it skipped and why.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QFuture>
+#include <QString>
+
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "core/clipboard/LibraryTransferDocument.hpp"
+
+namespace morvane::LibraryTransfer {
+
+inline constexpr std::size_t maximumFileBytes = 256u * 1024 * 1024;
+
+struct Result {
+    enum class Kind { exported, imported, failed, cancelled };
+    Kind kind = Kind::cancelled;
+    // exported
+    std::size_t count = 0;
+    QString path;
+    std::size_t leftOutSensitive = 0;
+    // imported
+    ClipImportOutcome outcome;
+    // failed: the whole message
+    QString failure;
+
+    static Result cancelled() { return {}; }
+    static Result failed(QString message);
+    // What the user reads; absent for a cancelled operation.
+    std::optional<QString> message() const;
+};
+
+// The file's text and what it holds, before anything is merged.
+struct ReadFile {
+    std::optional<Document> document;
+    QString error; // when there is no document
+};
+
+Result exportItems(const std::vector<ClipboardItem> &items, const QString &path,
+                   bool includesSensitive, Date now);
+// Reads and decodes the file, refusing one of more than `limit` bytes; safe on any thread.
+ReadFile readFile(const QString &path, std::size_t limit = maximumFileBytes);
+QFuture<ReadFile> readFileInBackground(const QString &path);
+// Merges what was read; on the main thread.
+Result importRead(const ReadFile &read, ClipboardRepository &repository);
+
+} // namespace morvane::LibraryTransfer

@@ -1,0 +1,246 @@
+#include "core/clipboard/LibraryTransferDocument.hpp"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/codable/Codable.hpp"
+
+namespace morvane::LibraryTransfer {
+namespace {
+
+// nlohmann::json keeps object keys sorted, which is the order the file is written in.
+using SortedJson = nlohmann::json;
+
+constexpr std::array<std::string_view, 3> dateKeys{"createdAt", "updatedAt", "expiresAt"};
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number written by `count` digits at `at`, or -1.
+int digits(std::string_view text, std::size_t at, std::size_t count)
+{
+    if (at + count > text.size()) {
+        return -1;
+    }
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (!isDigit(text[i])) {
+            return -1;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+bool expect(std::string_view text, std::size_t at, char c)
+{
+    return at < text.size() && text[at] == c;
+}
+
+SortedJson sortedScalar(const Json &value)
+{
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_boolean()) {
+        return value.get<bool>();
+    }
+    if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    return nullptr;
+}
+
+SortedJson encodeItem(const ClipboardItem &item)
+{
+    SortedJson out = SortedJson::object();
+    const Json fields = item.toJson();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        out[it.key()] = sortedScalar(it.value());
+    }
+    out["createdAt"] = internetDateTime(item.createdAt);
+    out["updatedAt"] = internetDateTime(item.updatedAt);
+    if (item.expiresAt) {
+        out["expiresAt"] = internetDateTime(*item.expiresAt);
+    }
+    return out;
+}
+
+Date decodeDate(const Json &value, std::string_view key)
+{
+    if (!value.is_string()) {
+        throw DecodingError("The value of \"" + std::string(key) + "\" is not a date text.");
+    }
+    const auto &text = value.get_ref<const std::string &>();
+    const auto date = parseInternetDateTime(text);
+    if (!date) {
+        throw DecodingError("\"" + text + "\" (key \"" + std::string(key) +
+                            "\") is not a date of the form 2026-01-31T09:30:00Z.");
+    }
+    return *date;
+}
+
+ClipboardItem decodeItem(Json item, std::size_t index)
+{
+    try {
+        if (!item.is_object()) {
+            throw DecodingError("It is not an object.");
+        }
+        // The item rules read dates as seconds since 2001; the file writes them as text.
+        for (const std::string_view key : dateKeys) {
+            const auto it = item.find(key);
+            if (it != item.end() && !it->is_null()) {
+                *it = secondsSinceReferenceDate(decodeDate(*it, key));
+            }
+        }
+        return ClipboardItem::fromJson(item);
+    } catch (const DecodingError &error) {
+        throw DecodingError("Entry " + std::to_string(index + 1) +
+                            " cannot be read: " + error.what());
+    }
+}
+
+} // namespace
+
+std::string internetDateTime(Date date)
+{
+    namespace ch = std::chrono;
+    const auto second = ch::floor<ch::seconds>(date);
+    const auto day = ch::floor<ch::days>(second);
+    const ch::year_month_day ymd{day};
+    const ch::hh_mm_ss time{second - day};
+    std::array<char, 32> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                  static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return buffer.data();
+}
+
+std::optional<Date> parseInternetDateTime(std::string_view text)
+{
+    namespace ch = std::chrono;
+    const int y = digits(text, 0, 4);
+    const int mo = digits(text, 5, 2);
+    const int d = digits(text, 8, 2);
+    const int h = digits(text, 11, 2);
+    const int mi = digits(text, 14, 2);
+    const int s = digits(text, 17, 2);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || !expect(text, 4, '-') ||
+        !expect(text, 7, '-') || !expect(text, 10, 'T') || !expect(text, 13, ':') ||
+        !expect(text, 16, ':') || h > 23 || mi > 59 || s > 59) {
+        return std::nullopt;
+    }
+    const ch::year_month_day ymd{ch::year{y}, ch::month{static_cast<unsigned>(mo)},
+                                 ch::day{static_cast<unsigned>(d)}};
+    if (!ymd.ok()) {
+        return std::nullopt;
+    }
+    std::size_t at = 19;
+    ch::nanoseconds fraction{0};
+    if (expect(text, at, '.')) {
+        ++at;
+        const std::size_t start = at;
+        std::int64_t scale = 100'000'000;
+        while (at < text.size() && isDigit(text[at])) {
+            fraction += ch::nanoseconds{(text[at] - '0') * scale};
+            scale /= 10;
+            ++at;
+        }
+        if (at == start) {
+            return std::nullopt;
+        }
+    }
+    ch::minutes offset{0};
+    if (expect(text, at, 'Z')) {
+        ++at;
+    } else if (expect(text, at, '+') || expect(text, at, '-')) {
+        const int oh = digits(text, at + 1, 2);
+        const int om = digits(text, at + 4, 2);
+        if (oh < 0 || om < 0 || !expect(text, at + 3, ':') || oh > 23 || om > 59) {
+            return std::nullopt;
+        }
+        offset = ch::hours{oh} + ch::minutes{om};
+        if (text[at] == '-') {
+            offset = -offset;
+        }
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (at != text.size()) {
+        return std::nullopt;
+    }
+    const auto local =
+        ch::sys_days{ymd} + ch::hours{h} + ch::minutes{mi} + ch::seconds{s} + fraction;
+    return ch::time_point_cast<Clock::duration>(local - offset);
+}
+
+std::string Document::encoded() const
+{
+    SortedJson root = SortedJson::object();
+    root["format"] = format;
+    root["version"] = version;
+    root["exportedAt"] = internetDateTime(exportedAt);
+    SortedJson list = SortedJson::array();
+    for (const auto &item : items) {
+        list.push_back(encodeItem(item));
+    }
+    root["items"] = std::move(list);
+    return root.dump(2, ' ', false, SortedJson::error_handler_t::replace) + "\n";
+}
+
+Document Document::decode(std::string_view text)
+{
+    auto root = codable::parse(text);
+    if (!root) {
+        throw DecodingError("The file is not JSON text.");
+    }
+    if (!root->is_object()) {
+        throw DecodingError("The file does not hold a library.");
+    }
+    Document document;
+    const auto format = root->find("format");
+    if (format == root->end() || !format->is_string()) {
+        throw DecodingError("The file has no format word, so it is not a Morvane library.");
+    }
+    if (format->get_ref<const std::string &>() != formatWord) {
+        throw DecodingError("The file's format is \"" + format->get<std::string>() +
+                            "\", not a Morvane library.");
+    }
+    const auto version = root->find("version");
+    if (version == root->end() || !version->is_number_integer()) {
+        throw DecodingError("The file has no version number.");
+    }
+    if (version->get<std::int64_t>() != currentVersion) {
+        throw DecodingError("The file is a library of version " +
+                            std::to_string(version->get<std::int64_t>()) +
+                            ", which this version of Morvane cannot read.");
+    }
+    const auto exportedAt = root->find("exportedAt");
+    if (exportedAt == root->end() || exportedAt->is_null()) {
+        throw DecodingError("The file does not say when it was exported.");
+    }
+    document.exportedAt = decodeDate(*exportedAt, "exportedAt");
+    const auto items = root->find("items");
+    if (items == root->end() || !items->is_array()) {
+        throw DecodingError("The file holds no list of entries.");
+    }
+    document.items.reserve(items->size());
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        document.items.push_back(decodeItem(std::move((*items)[i]), i));
+    }
+    return document;
+}
+
+} // namespace morvane::LibraryTransfer

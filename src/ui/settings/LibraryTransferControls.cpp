@@ -1,0 +1,91 @@
+#include "ui/settings/LibraryTransferControls.hpp"
+
+#include <QCheckBox>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/settings/LibraryTransfer.hpp"
+#include "ui/settings/CaptionText.hpp"
+
+namespace morvane {
+
+LibraryTransferControls::LibraryTransferControls(ClipboardRepository &repository,
+                                                 SettingsDialogs dialogs, QWidget *parent)
+    : QWidget(parent), m_repository(repository), m_dialogs(std::move(dialogs)),
+      m_export(new QPushButton("Export…")), m_import(new QPushButton("Import…")),
+      m_includesSensitive(
+          new QCheckBox("Include clips flagged as sensitive (written to the file in the clear)")),
+      m_message(new CaptionText)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(m_export);
+    buttons->addWidget(m_import);
+    buttons->addStretch();
+    column->addLayout(buttons);
+    column->addWidget(m_includesSensitive);
+    column->addWidget(m_message);
+    m_message->hide();
+    connect(m_export, &QPushButton::clicked, this, &LibraryTransferControls::exportLibrary);
+    connect(m_import, &QPushButton::clicked, this, &LibraryTransferControls::importLibrary);
+    connect(&repository, &ClipboardRepository::summariesChanged, this,
+            &LibraryTransferControls::updateButtons);
+    updateButtons();
+}
+
+QString LibraryTransferControls::message() const
+{
+    return m_message->isHidden() ? QString() : m_message->text();
+}
+
+void LibraryTransferControls::updateButtons()
+{
+    m_export->setEnabled(!m_importing && !m_repository.summaries().empty());
+    m_import->setEnabled(!m_importing);
+}
+
+void LibraryTransferControls::show(const std::optional<QString> &message)
+{
+    // A cancelled operation keeps the line as it was.
+    if (message) {
+        m_message->setText(*message);
+        m_message->show();
+    }
+}
+
+void LibraryTransferControls::exportLibrary()
+{
+    const auto file = m_dialogs.chooseExportFile(this);
+    if (!file) {
+        return;
+    }
+    show(LibraryTransfer::exportItems(m_repository.exportableItems(), *file,
+                                      m_includesSensitive->isChecked(), Clock::now())
+             .message());
+}
+
+void LibraryTransferControls::importLibrary()
+{
+    const auto file = m_dialogs.chooseImportFile(this);
+    if (!file) {
+        return;
+    }
+    m_importing = true;
+    updateButtons();
+    auto *watcher = new QFutureWatcher<LibraryTransfer::ReadFile>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const auto read = watcher->result();
+        watcher->deleteLater();
+        m_importing = false;
+        show(LibraryTransfer::importRead(read, m_repository).message());
+        updateButtons();
+    });
+    watcher->setFuture(LibraryTransfer::readFileInBackground(*file));
+}
+
+} // namespace morvane

@@ -1,0 +1,208 @@
+#include "ui/settings/SettingsWindow.hpp"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/settings/AppearanceModel.hpp"
+#include "app/settings/DefaultReader.hpp"
+#include "app/settings/SettingsControls.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/settings/ViewEnvironment.hpp"
+#include "platform/settings/QtPalette.hpp"
+#include "platform/settings/TypographyFonts.hpp"
+#include "ui/settings/AboutPane.hpp"
+#include "ui/settings/AutomaticPasteControls.hpp"
+#include "ui/settings/CaptionText.hpp"
+#include "ui/settings/DefaultReaderControl.hpp"
+#include "ui/settings/ExcludedApplicationsList.hpp"
+#include "ui/settings/LibraryTransferControls.hpp"
+#include "ui/settings/SessionSummaryControls.hpp"
+#include "ui/settings/SettingsForm.hpp"
+#include "ui/settings/SettingsTabStrip.hpp"
+#include "ui/shared/KitSupport.hpp"
+
+namespace morvane {
+namespace {
+
+constexpr int contentWidth = 520;
+constexpr int contentHeight = 470;
+constexpr int padding = 18;
+
+// The one-point line under the strip, in the palette's border colour.
+class Divider final : public QWidget {
+public:
+    Divider() : m_environment(new EnvironmentFollower(this)) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), color(m_environment->environment().palette().border));
+    }
+
+private:
+    EnvironmentFollower *m_environment;
+};
+
+// What a later version of the window puts in place of a control not built yet.
+CaptionText *placeholder(const QString &text)
+{
+    return new CaptionText(text, CaptionText::Tone::tertiary);
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
+    : QWidget(parent), m_context(std::move(context)), m_environment(new ViewEnvironment(this)),
+      m_strip(new SettingsTabStrip(m_context.animates))
+{
+    setWindowTitle("Morvane Settings");
+    setFixedSize(contentWidth + 2 * padding, contentHeight + 2 * padding);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(0);
+    column->addWidget(m_strip);
+    column->addWidget(new Divider);
+    column->addSpacing(12);
+    connect(m_strip, &SettingsTabStrip::selectionChanged, this, [this](SettingsTab tab) {
+        auto *layout = static_cast<QVBoxLayout *>(this->layout());
+        QWidget *next = buildPane(tab);
+        if (m_pane) {
+            layout->replaceWidget(m_pane, next);
+            m_pane->deleteLater();
+            m_pane->hide();
+        } else {
+            layout->addWidget(next, 1);
+        }
+        m_pane = next;
+    });
+    m_pane = buildPane(SettingsTab::capture);
+    column->addWidget(m_pane, 1);
+
+    applyLook();
+    connect(&m_context.appearance, &AppearanceModel::paletteChanged, this,
+            &SettingsWindow::applyLook);
+    connect(&m_context.appearance, &AppearanceModel::accessibilityChanged, this,
+            &SettingsWindow::applyLook);
+    for (const auto changed : {&SettingsStore::typesetChanged, &SettingsStore::textScaleChanged}) {
+        connect(&m_context.settings, changed, this, &SettingsWindow::applyLook);
+    }
+}
+
+SettingsTab SettingsWindow::tab() const
+{
+    return m_strip->selection();
+}
+
+void SettingsWindow::selectTab(SettingsTab tab)
+{
+    m_strip->setSelection(tab);
+}
+
+void SettingsWindow::applyLook()
+{
+    const auto &palette = m_context.appearance.palette();
+    m_environment->setPalette(palette);
+    m_environment->setAccessibility(m_context.appearance.accessibility());
+    m_environment->setTypography(
+        Typography{m_context.settings.typeset(), m_context.settings.textScale()});
+    m_environment->setTextScale(m_context.settings.textScale());
+    setFont(TypographyFonts::ui(
+        Typography{m_context.settings.typeset(), m_context.settings.textScale()}, 13,
+        FontWeight::regular));
+    setPalette(makeQPalette(palette));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+}
+
+QWidget *SettingsWindow::buildPane(SettingsTab tab)
+{
+    const auto controls = [this](const SettingsRow &row) { return control(row); };
+    switch (tab) {
+    case SettingsTab::capture:
+        return new SettingsForm(m_context.settings, SettingsPanes::capture(m_context.actions),
+                                controls);
+    case SettingsTab::display:
+        return new SettingsForm(m_context.settings, SettingsPanes::display(m_context.actions),
+                                controls);
+    case SettingsTab::privacy:
+        return new SettingsForm(m_context.settings, SettingsPanes::privacy(m_context.actions),
+                                controls);
+    case SettingsTab::about:
+        return new AboutPane(m_context.settings, m_context.supportFolder);
+    case SettingsTab::appearance:
+        break;
+    }
+    auto *pane = new QWidget;
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(placeholder(
+        "The appearance settings — theme, fonts and text size — are not in this version yet."));
+    layout->addStretch();
+    return pane;
+}
+
+QWidget *SettingsWindow::control(const SettingsRow &row)
+{
+    SettingsStore &settings = m_context.settings;
+    switch (row.control) {
+    case SettingsControl::claudeFolder: {
+        auto *value =
+            new CaptionText("`" + QString::fromStdString(settings.claudeDirectoryName()) + "`",
+                            CaptionText::Tone::primary, 12);
+        value->setMinimumWidth(120);
+        return value;
+    }
+    case SettingsControl::libraryTransfer:
+        if (!m_context.repository) {
+            return placeholder("The library is not open.");
+        }
+        return new LibraryTransferControls(*m_context.repository, m_context.dialogs);
+    case SettingsControl::automaticPaste: {
+        auto *holder = new QWidget;
+        auto *model = new AutomaticPasteModel(settings, m_context.actions.canTypeKeys, holder);
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new AutomaticPasteControls(*model));
+        return holder;
+    }
+    case SettingsControl::defaultReader:
+        if (!m_context.defaultApplications) {
+            return placeholder("The desktop's default applications cannot be reached.");
+        }
+        return new DefaultReaderControl(new DefaultReader(m_context.defaultApplications));
+    case SettingsControl::sessionSummaries:
+        return new SessionSummaryControls(settings);
+    case SettingsControl::claudeIntegration:
+        return placeholder("Installing and removing the Claude Code integration from here is not "
+                           "in this version yet; the Sessions workspace offers the install.");
+    case SettingsControl::excludedApplications:
+        return new ExcludedApplicationsList(settings, m_context.dialogs.chooseApplication);
+    case SettingsControl::clearLibrary: {
+        auto *button = new QPushButton(row.text);
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            const std::size_t count =
+                m_context.repository ? m_context.repository->summaries().size() : 0;
+            if (!m_context.dialogs.confirm ||
+                !m_context.dialogs.confirm(button, SettingsPanes::clearLibraryQuestion(count))) {
+                return;
+            }
+            if (m_context.actions.clearEverything) {
+                m_context.actions.clearEverything();
+            } else if (m_context.repository) {
+                m_context.repository->clearAll();
+            }
+        });
+        auto *holder = new QWidget;
+        auto *layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(button);
+        layout->addStretch();
+        return holder;
+    }
+    }
+    return new QWidget;
+}
+
+} // namespace morvane
