@@ -14,6 +14,7 @@
 #include "ui/sessions/ContextPane.hpp"
 #include "ui/sessions/Divider.hpp"
 #include "ui/sessions/FilesPane.hpp"
+#include "ui/sessions/InstallSheet.hpp"
 #include "ui/sessions/InstructionsPane.hpp"
 #include "ui/sessions/IntegrationBar.hpp"
 #include "ui/sessions/OverviewPane.hpp"
@@ -31,17 +32,9 @@
 namespace morvane {
 namespace {
 
-QWidget *placeholderSheet(ClaudeIntegrationModel &, std::function<void()> onClose)
+QWidget *installSheet(ClaudeIntegrationModel &model, std::function<void()> onClose)
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->addWidget(new SessionLabel(QStringLiteral("Claude Code integration"),
-                                       {13, FontWeight::medium, &MorvanePalette::textPrimary}, 1));
-    column->addStretch(1);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    QObject::connect(close, &QPushButton::clicked, content, [onClose] { onClose(); });
-    column->addWidget(close, 0, Qt::AlignRight);
-    return content;
+    return new InstallSheet(model, std::move(onClose));
 }
 
 } // namespace
@@ -68,7 +61,7 @@ SessionsRoot::SessionsRoot(SessionsWorkspacePresenter &presenter, SessionSidebar
           }
           return new PlaceholderPane(tab, state, summary, zoom);
       }),
-      m_sheetFactory(placeholderSheet), m_stack(new QStackedLayout(this)),
+      m_sheetFactory(installSheet), m_stack(new QStackedLayout(this)),
       m_environment(new EnvironmentFollower(this))
 {
     setAutoFillBackground(true);

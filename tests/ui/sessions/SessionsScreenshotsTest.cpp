@@ -13,6 +13,7 @@
 #include "platform/settings/TypographyFonts.hpp"
 #include "support/ScriptedGenerator.hpp"
 #include "support/SessionStates.hpp"
+#include "ui/sessions/InstallSheet.hpp"
 #include "ui/sessions/SessionsWorkspaceFixture.hpp"
 #include "ui/shared/ThemeApplier.hpp"
 
@@ -256,6 +257,32 @@ TEST_F(SessionsScreenshots, EmptyState)
         save(workspace.host, "sessions-empty-" + name);
         workspace.presenter.setSummariesSendText(true);
         save(workspace.host, "sessions-empty-summaries-" + name);
+    }
+}
+
+TEST_F(SessionsScreenshots, InstallSheetPhases)
+{
+    for (const auto &[name, palette] : themes) {
+        ThemeApplier::applyToApplication(palette);
+        test::SessionsWorkspaceFixture workspace(palette);
+        QWidget host;
+        auto *environment = new ViewEnvironment(&host);
+        environment->setPalette(palette);
+        host.setFont(TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
+        host.resize(620, 520);
+        auto *sheet = new InstallSheet(
+            workspace.integration, [] {}, &host);
+        sheet->resize(host.size());
+        save(host, "install-sheet-choices-" + name);
+        workspace.integration.setCoverage(ClaudeToolCoverage::everything);
+        save(host, "install-sheet-everything-" + name);
+        workspace.integration.preview();
+        save(host, "install-sheet-preview-" + name);
+        workspace.integration.install();
+        save(host, "install-sheet-installed-" + name);
+        workspace.integration.setPhase(ClaudeIntegrationModel::Phase::failed(
+            "Morvane could not write ~/.claude/settings.json: permission denied."));
+        save(host, "install-sheet-failed-" + name);
     }
 }
 

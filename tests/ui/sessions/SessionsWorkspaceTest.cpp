@@ -51,7 +51,7 @@ TEST(SessionsWorkspace, SheetOpenedFromTheEmptyStateStaysWhenSessionsArrive)
     EXPECT_TRUE(sheet->isVisible());
 
     // The sheet's own Close clears the flag and takes the sheet away.
-    auto *close = sheet->findChild<QPushButton *>();
+    auto *close = sheet->findChild<QPushButton *>(QStringLiteral("close"));
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(workspace.presenter.isShowingInstaller());
