@@ -214,7 +214,7 @@ FileActivityTally::Tally tally(const ClaudeSessionState &state)
     if (!state.events.empty()) {
         reference = std::max(reference, state.events.back().occurredAt);
     }
-    return FileActivityTally::tally(state.events, reference, 900.0);
+    return FileActivityTally::tally({state.events.begin(), state.events.size()}, reference, 900.0);
 }
 
 QString headline(const FileActivityTally::Tally &tally)

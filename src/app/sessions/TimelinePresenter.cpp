@@ -118,7 +118,7 @@ EventGroupRowLook row(const ClaudeEventGroup &group, Date now)
 std::vector<EventGroupRowLook> rows(const ClaudeSessionState &state, Date now,
                                     std::optional<std::size_t> limit)
 {
-    const auto groups = EventGroupingRule::group(state.events);
+    const auto groups = EventGroupingRule::group(state.events.toVector());
     std::vector<EventGroupRowLook> out;
     const std::size_t count = limit ? std::min(*limit, groups.size()) : groups.size();
     out.reserve(count);

@@ -111,7 +111,7 @@ Date DirectoryGroup::lastTouchedAt() const
     return latest;
 }
 
-Tally tally(const std::vector<ClaudeEvent> &events, Date now, double halfLife)
+Tally tally(std::span<const ClaudeEvent> events, Date now, double halfLife)
 {
     std::vector<Activity> activities;
     std::unordered_map<std::string, std::size_t> byPath;

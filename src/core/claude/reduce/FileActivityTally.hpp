@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct Tally {
 // Events in any order. A file's score is its touch count weighted by 2^(-age / halfLife),
 // its age measured back from `now`; a half-life below one second (or not a number) counts
 // as one second.
-Tally tally(const std::vector<ClaudeEvent> &events, Date now, double halfLife);
+Tally tally(std::span<const ClaudeEvent> events, Date now, double halfLife);
+inline Tally tally(const std::vector<ClaudeEvent> &events, Date now, double halfLife)
+{
+    return tally(std::span<const ClaudeEvent>(events), now, halfLife);
+}
 
 } // namespace morvane::FileActivityTally

@@ -63,7 +63,7 @@ TEST(FileActivityTally, CountsOnlyFileEventsWithAUsablePath)
         touch(K::fileWritten, "/w/b.c", 2),
         touch(K::fileEdited, "/w/a.c", 4),
     };
-    const auto empty = FileActivityTally::tally({events.begin(), events.begin() + 4}, at(10), 900);
+    const auto empty = FileActivityTally::tally(std::span(events).first(4), at(10), 900);
     EXPECT_EQ(empty, FileActivityTally::Tally{});
 
     const auto result = FileActivityTally::tally(events, at(10), 900);
