@@ -10,6 +10,8 @@
 #include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
 #include "app/claude/store/PersistentClaudeStore.hpp"
+#include "app/claude/summary/ClaudeSummaryEngine.hpp"
+#include "platform/claude/generate/ClaudeGenerating.hpp"
 
 namespace {
 
@@ -38,7 +40,8 @@ ClaudeRawEvent edit(std::int64_t n)
     return raw;
 }
 
-// Grows one session to `range(0)` events in batches of 10; reports events per second.
+// Grows one session to `range(0)` events in batches of 10; reports events per second of
+// wall time, the store's thread included.
 void BM_IngestGrowingSession(benchmark::State &state)
 {
     application();
@@ -49,7 +52,11 @@ void BM_IngestGrowingSession(benchmark::State &state)
         auto store = PersistentClaudeStore::inMemory();
         ClaudeIngestPolicy policy;
         policy.homeFolder = "/home/dev";
-        ClaudeSessionsCoordinator coordinator(model, store, policy);
+        ClaudeSessionsCoordinator coordinator(
+            model, store, policy,
+            std::make_shared<ClaudeSummaryEngine>(std::make_shared<RefusingClaudeGenerator>(),
+                                                  claudeGenerationModel));
+        coordinator.setGenerationFolder("/nonexistent/generation");
         state.ResumeTiming();
         for (std::int64_t n = 0; n < total; n += 10) {
             std::vector<ClaudeRawEvent> batch;
@@ -66,11 +73,12 @@ void BM_IngestGrowingSession(benchmark::State &state)
         benchmark::Counter(static_cast<double>(total) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
-// 100,000 events is the size to reach; today's path cannot get there in reasonable time
-// (see docs/PERFORMANCE.md), so the larger sizes wait for a faster ingest.
+// 100,000 events is the size the ingest path must sustain 10,000 events per second at.
 BENCHMARK(BM_IngestGrowingSession)
     ->Arg(1'000)
     ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -2,8 +2,6 @@
 // the model's answer comes back as the summary it is, and the hooks the generation run
 // fires are all recognised as the program's own, so none of them can become a session.
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -57,14 +55,10 @@ std::set<std::string> hookNames(const std::vector<ClaudeRawEvent> &hooks)
     return names;
 }
 
-TEST(ClaudeGenerationPeer, ASummaryComesBackAndItsRunNeverBecomesASession)
-{
-    const auto claude = test::peerClaudeProgram();
-    if (!claude) {
-        GTEST_SKIP() << "MORVANE_CLAUDE_CODE names no Claude Code program; `make peer` sets it";
-    }
-    ASSERT_EQ(::access(claude->c_str(), X_OK), 0) << *claude << " is not an executable program";
+using ClaudeGenerationPeer = test::ClaudePeerTest;
 
+TEST_F(ClaudeGenerationPeer, ASummaryComesBackAndItsRunNeverBecomesASession)
+{
     test::TempDir root;
     test::PeerClaudeFolders folders(root.path());
 
@@ -91,7 +85,7 @@ TEST(ClaudeGenerationPeer, ASummaryComesBackAndItsRunNeverBecomesASession)
     const auto spool = folders.data / "Morvane" / "spool";
     std::vector<ClaudeRawEvent> hooks;
     for (int attempt = 1; attempt <= 3 && !hookNames(hooks).contains("Stop"); ++attempt) {
-        const auto outcome = ClaudeCLIGenerator::run(fs::path(*claude), request, generationFolder);
+        const auto outcome = ClaudeCLIGenerator::run(fs::path(claude), request, generationFolder);
         ASSERT_TRUE(std::holds_alternative<std::string>(outcome))
             << std::get<ClaudeGenerationError>(outcome).message();
         EXPECT_EQ(std::get<std::string>(outcome), answer);

@@ -2,8 +2,6 @@
 // Claude folder, one turn run against a loopback stand-in of the Messages API, every hook
 // of the turn found in the bridge's spool, and the removal giving settings.json back.
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -75,14 +73,10 @@ std::optional<std::string> completeSession(const fs::path &spool, std::set<std::
     return std::nullopt;
 }
 
-TEST(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresSettings)
-{
-    const auto claude = test::peerClaudeProgram();
-    if (!claude) {
-        GTEST_SKIP() << "MORVANE_CLAUDE_CODE names no Claude Code program; `make peer` sets it";
-    }
-    ASSERT_EQ(::access(claude->c_str(), X_OK), 0) << *claude << " is not an executable program";
+using ClaudeIntegrationPeer = test::ClaudePeerTest;
 
+TEST_F(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresSettings)
+{
     test::TempDir root;
     test::PeerClaudeFolders folders(root.path());
     const auto &config = folders.config;
@@ -124,20 +118,10 @@ TEST(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresSet
     std::optional<std::string> session;
     std::set<std::string> seen;
     for (int attempt = 1; attempt <= 3 && !session; ++attempt) {
-        QProcess turn;
-        turn.setProgram(QString::fromStdString(*claude));
-        turn.setArguments({"-p", "run echo hi", "--allowedTools", "Bash(echo:*)"});
-        turn.setWorkingDirectory(toQString(project.string()));
-        turn.setProcessEnvironment(claudeEnvironment);
-        turn.setStandardInputFile(QProcess::nullDevice());
-        turn.start();
-        ASSERT_TRUE(turn.waitForStarted(120000)) << turn.errorString().toStdString();
-        if (!turn.waitForFinished(600000)) {
-            turn.kill();
-            turn.waitForFinished(10000);
-            FAIL() << "Claude Code did not finish its turn within ten minutes";
-        }
-        ASSERT_EQ(turn.exitCode(), 0) << turn.readAllStandardError().toStdString();
+        const auto turn =
+            test::runClaude(claude, {"-p", "run echo hi", "--allowedTools", "Bash(echo:*)"},
+                            project, claudeEnvironment);
+        ASSERT_EQ(turn.error, "");
         // Hooks may still be writing after the program ends; wait for the condition.
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!(session = completeSession(spool, seen)) &&

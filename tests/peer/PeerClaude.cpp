@@ -1,5 +1,7 @@
 #include "peer/PeerClaude.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/shared/QtText.hpp"
@@ -18,6 +20,16 @@ std::optional<std::string> peerClaudeProgram()
     return std::string(claude);
 }
 
+void ClaudePeerTest::SetUp()
+{
+    const auto program = peerClaudeProgram();
+    if (!program) {
+        GTEST_SKIP() << "MORVANE_CLAUDE_CODE names no Claude Code program; `make peer` sets it";
+    }
+    claude = *program;
+    ASSERT_EQ(::access(claude.c_str(), X_OK), 0) << claude << " is not an executable program";
+}
+
 void ScopedEnvironment::set(const char *name, const std::string &value)
 {
     if (!m_saved.contains(name)) {
@@ -34,11 +46,15 @@ ScopedEnvironment::~ScopedEnvironment()
     }
 }
 
-MessagesStandIn::MessagesStandIn(const fs::path &log, const std::optional<std::string> &answer)
+MessagesStandIn::MessagesStandIn(const fs::path &log, const std::optional<std::string> &answer,
+                                 const std::optional<std::string> &bashCommand)
 {
     QStringList arguments{MORVANE_MESSAGES_STANDIN, "--log", toQString(log.string())};
     if (answer) {
         arguments << "--text" << toQString(*answer);
+    }
+    if (bashCommand) {
+        arguments << "--bash-command" << toQString(*bashCommand);
     }
     m_process.setProgram("python3");
     m_process.setArguments(arguments);
@@ -120,6 +136,31 @@ void PeerClaudeFolders::exportClaudeEnvironment(int port)
 void writeJson(const fs::path &path, const nlohmann::json &value)
 {
     writeBytes(path, value.dump(2) + "\n");
+}
+
+ClaudeRun runClaude(const std::string &program, const QStringList &arguments,
+                    const fs::path &folder, const QProcessEnvironment &environment)
+{
+    QProcess run;
+    run.setProgram(QString::fromStdString(program));
+    run.setArguments(arguments);
+    run.setWorkingDirectory(toQString(folder.string()));
+    run.setProcessEnvironment(environment);
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.start();
+    if (!run.waitForStarted(120000)) {
+        return {run.errorString().toStdString()};
+    }
+    if (!run.waitForFinished(600000)) {
+        run.kill();
+        run.waitForFinished(10000);
+        return {"Claude Code did not finish its turn within ten minutes"};
+    }
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        const auto error = run.readAllStandardError().toStdString();
+        return {error.empty() ? "Claude Code failed without a word" : error};
+    }
+    return {};
 }
 
 } // namespace morvane::test

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace morvane::test {
@@ -23,6 +24,14 @@ inline const std::string peerClaudeCodeVersion = "2.1.328";
 
 // The program MORVANE_CLAUDE_CODE names; absent when it names none.
 std::optional<std::string> peerClaudeProgram();
+
+// The base of every peer test: skipped when no program is named, failed when the named
+// one cannot run; `claude` is its path.
+class ClaudePeerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    std::string claude;
+};
 
 // Sets environment variables for the life of the object and puts the old values back.
 class ScopedEnvironment {
@@ -37,9 +46,11 @@ private:
 // The loopback Messages API stand-in, stopped when the object goes.
 class MessagesStandIn {
 public:
-    // `answer` is the text the model says to a request without tools.
+    // `answer` is the text the model says to a request without tools; `bashCommand` the
+    // command of the Bash call it makes when offered Bash.
     explicit MessagesStandIn(const std::filesystem::path &log,
-                             const std::optional<std::string> &answer = std::nullopt);
+                             const std::optional<std::string> &answer = std::nullopt,
+                             const std::optional<std::string> &bashCommand = std::nullopt);
     ~MessagesStandIn();
     MessagesStandIn(const MessagesStandIn &) = delete;
     MessagesStandIn &operator=(const MessagesStandIn &) = delete;
@@ -70,5 +81,13 @@ public:
 };
 
 void writeJson(const std::filesystem::path &path, const nlohmann::json &value);
+
+// One run of Claude Code in `folder` with no input; `error` is empty once it ended with 0,
+// else says why not (its standard error, or that it did not start or finish in time).
+struct ClaudeRun {
+    std::string error;
+};
+ClaudeRun runClaude(const std::string &program, const QStringList &arguments,
+                    const std::filesystem::path &folder, const QProcessEnvironment &environment);
 
 } // namespace morvane::test

@@ -47,6 +47,9 @@ public:
                              QObject *parent = nullptr, Schedule schedule = {},
                              std::function<void()> hideApplication = {});
 
+    // The clipboard the controller writes to.
+    SystemPasteboard &pasteboard() const { return m_pasteboard; }
+
     // Receives the clipboard's change count after each write the controller makes.
     std::function<void(std::int64_t)> onPasteboardWrite;
 
@@ -54,6 +57,10 @@ public:
     // arrives through `onOutcome`: at once when no key is to be typed, else after the key
     // was typed or the program would not come forward.
     void paste(const ClipboardItem &item, OnOutcome onOutcome);
+
+    // Puts text the program offers for copying on the clipboard as plain text, announced
+    // through `onPasteboardWrite` so the monitor does not record it as a clip.
+    void copyText(const std::string &text) { writeText(text, false); }
 
 private:
     void typeWhenActive(std::uint64_t window, std::string name, bool terminal, int attemptsLeft,

@@ -202,16 +202,13 @@ QCoro::Task<> AppEnvironment::loadSessions()
     auto generator = std::make_shared<PrivacyGatedClaudeGenerator>(
         std::make_shared<ClaudeCLIGenerator>(),
         [self] { return self && generationPermitted(*self->m_settings); });
-    m_summaryEngine = std::make_unique<ClaudeSummaryEngine>(generator, claudeGenerationModel);
-    ClaudeSummaryEngine *engine = m_summaryEngine.get();
+    m_summaryEngine = std::make_shared<ClaudeSummaryEngine>(generator, claudeGenerationModel);
     // The policy read once: later changes of the privacy settings reach the generators
-    // at their next request, not the intake.
+    // at their next request, not the intake. The coordinator hands the engine's summaries
+    // to the sessions model.
     m_sessionsCoordinator = std::make_unique<ClaudeSessionsCoordinator>(
         *m_sessions, m_sessionStore, ClaudeSessionsCoordinator::policyFrom(*m_settings),
-        [engine](const std::vector<ClaudeEvent> &arriving,
-                 const std::optional<ClaudeSessionState> &before, const ClaudeSessionState &after,
-                 Date now) { engine->consider(arriving, before, after, now); },
-        m_now);
+        m_summaryEngine, m_now);
     m_sessionsCoordinator->setOnStoreError([self](std::exception_ptr error) {
         if (self) {
             self->m_repository->setLastErrorMessage(storeErrorDescription(error));

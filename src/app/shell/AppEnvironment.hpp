@@ -274,7 +274,7 @@ private:
     LibraryCommands *m_library = nullptr;
 
     std::shared_ptr<ClaudeSessionStore> m_sessionStore;
-    std::unique_ptr<ClaudeSummaryEngine> m_summaryEngine;
+    std::shared_ptr<ClaudeSummaryEngine> m_summaryEngine;
     std::unique_ptr<ClaudeSessionsCoordinator> m_sessionsCoordinator;
     std::unique_ptr<ClaudeSocketListener> m_listener;
     ClipboardMonitor *m_monitor = nullptr;

@@ -140,6 +140,20 @@ std::optional<Json> parse(std::string_view text, std::size_t maxDepth)
     return std::move(builder.result);
 }
 
+std::optional<Json> embeddedObject(std::string_view text)
+{
+    const auto open = text.find('{');
+    const auto close = text.rfind('}');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+        return std::nullopt;
+    }
+    auto json = parse(text.substr(open, close - open + 1));
+    if (!json || !json->is_object()) {
+        return std::nullopt;
+    }
+    return json;
+}
+
 std::string dump(const Json &value)
 {
     // Invalid UTF-8 inside strings is replaced rather than thrown on.

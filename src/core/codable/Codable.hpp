@@ -49,26 +49,32 @@ std::size_t nestingDepth(std::string_view text);
 // Parses outside JSON without throwing; absent when the text is not JSON or nests
 // deeper than `maxDepth`.
 std::optional<Json> parse(std::string_view text, std::size_t maxDepth = defaultMaxDepth);
+// The object a model's answer holds: the text from its first "{" to its last "}", parsed as
+// `parse` does; absent when there is no such pair or it is not one JSON object. Prose and
+// code fences around the object are thereby ignored.
+std::optional<Json> embeddedObject(std::string_view text);
 // Compact JSON text (no added white space), with slashes left unescaped.
 std::string dump(const Json &value);
 
 template <typename T>
-concept JsonRecord = requires(const T &t, const Json &j) {
-    { t.toJson() } -> std::convertible_to<Json>;
-    { T::fromJson(j) } -> std::convertible_to<T>;
+concept JsonRecord = requires(const T &t, const Json &j)
+{
+    {
+        t.toJson()
+        } -> std::convertible_to<Json>;
+    {
+        T::fromJson(j)
+        } -> std::convertible_to<T>;
 };
 
-template <typename T>
-struct Coder; // encode/decode of one type
+template <typename T> struct Coder; // encode/decode of one type
 
-template <typename T>
-Json encode(const T &value)
+template <typename T> Json encode(const T &value)
 {
     return Coder<T>::encode(value);
 }
 
-template <typename T>
-T decode(const Json &json)
+template <typename T> T decode(const Json &json)
 {
     return Coder<T>::decode(json);
 }
@@ -76,8 +82,7 @@ T decode(const Json &json)
 [[noreturn]] void throwTypeMismatch(std::string_view expected, const Json &found);
 
 // Required field: missing or null fails.
-template <typename T>
-T required(const Json &object, std::string_view key)
+template <typename T> T required(const Json &object, std::string_view key)
 {
     if (!object.is_object()) {
         throwTypeMismatch("an object", object);
@@ -94,8 +99,7 @@ T required(const Json &object, std::string_view key)
 }
 
 // Optional field: missing or null reads as absent; a present value of the wrong kind fails.
-template <typename T>
-std::optional<T> optional(const Json &object, std::string_view key)
+template <typename T> std::optional<T> optional(const Json &object, std::string_view key)
 {
     if (!object.is_object()) {
         throwTypeMismatch("an object", object);
@@ -111,8 +115,7 @@ std::optional<T> optional(const Json &object, std::string_view key)
     }
 }
 
-template <typename T>
-void put(Json &object, std::string_view key, const T &value)
+template <typename T> void put(Json &object, std::string_view key, const T &value)
 {
     object[std::string(key)] = encode(value);
 }
@@ -140,40 +143,39 @@ DecodedCase decodeCase(const Json &json, std::initializer_list<std::string_view>
 
 // --- Coders of the basic types ----------------------------------------------------
 
-template <>
-struct Coder<std::string> {
+template <> struct Coder<std::string> {
     static Json encode(const std::string &v) { return v; }
     static std::string decode(const Json &j)
     {
-        if (!j.is_string()) throwTypeMismatch("a string", j);
+        if (!j.is_string())
+            throwTypeMismatch("a string", j);
         return j.get<std::string>();
     }
 };
 
-template <>
-struct Coder<bool> {
+template <> struct Coder<bool> {
     static Json encode(bool v) { return v; }
     static bool decode(const Json &j)
     {
-        if (!j.is_boolean()) throwTypeMismatch("a Boolean", j);
+        if (!j.is_boolean())
+            throwTypeMismatch("a Boolean", j);
         return j.get<bool>();
     }
 };
 
-template <>
-struct Coder<double> {
+template <> struct Coder<double> {
     static Json encode(double v) { return v; }
     static double decode(const Json &j)
     {
-        if (!j.is_number()) throwTypeMismatch("a number", j);
+        if (!j.is_number())
+            throwTypeMismatch("a number", j);
         return j.get<double>();
     }
 };
 
 // Integers: whole numbers in range only.
 template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct Coder<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Coder<T> {
     static Json encode(T v) { return v; }
     static T decode(const Json &j)
     {
@@ -194,30 +196,29 @@ struct Coder<T> {
     }
 };
 
-template <>
-struct Coder<Date> {
+template <> struct Coder<Date> {
     static Json encode(Date v) { return secondsSinceReferenceDate(v); }
     static Date decode(const Json &j)
     {
         const auto date = dateFromReferenceSeconds(Coder<double>::decode(j));
-        if (!date) throw DecodingError("Date " + j.dump() + " is out of range.");
+        if (!date)
+            throw DecodingError("Date " + j.dump() + " is out of range.");
         return *date;
     }
 };
 
-template <>
-struct Coder<Uuid> {
+template <> struct Coder<Uuid> {
     static Json encode(const Uuid &v) { return v.toString(); }
     static Uuid decode(const Json &j)
     {
         const auto uuid = Uuid::parse(Coder<std::string>::decode(j));
-        if (!uuid) throw DecodingError("Attempted to decode UUID from invalid UUID string.");
+        if (!uuid)
+            throw DecodingError("Attempted to decode UUID from invalid UUID string.");
         return *uuid;
     }
 };
 
-template <RawEnum E>
-struct Coder<E> {
+template <RawEnum E> struct Coder<E> {
     static Json encode(E v) { return std::string(rawValue(v)); }
     static E decode(const Json &j)
     {
@@ -230,44 +231,47 @@ struct Coder<E> {
     }
 };
 
-template <JsonRecord T>
-struct Coder<T> {
+template <JsonRecord T> struct Coder<T> {
     static Json encode(const T &v) { return v.toJson(); }
     static T decode(const Json &j) { return T::fromJson(j); }
 };
 
-template <typename T>
-struct Coder<std::vector<T>> {
+template <typename T> struct Coder<std::vector<T>> {
     static Json encode(const std::vector<T> &v)
     {
         Json out = Json::array();
-        for (const auto &item : v) out.push_back(Coder<T>::encode(item));
+        for (const auto &item : v)
+            out.push_back(Coder<T>::encode(item));
         return out;
     }
     static std::vector<T> decode(const Json &j)
     {
-        if (!j.is_array()) throwTypeMismatch("an array", j);
+        if (!j.is_array())
+            throwTypeMismatch("an array", j);
         std::vector<T> out;
         out.reserve(j.size());
-        for (const auto &item : j) out.push_back(Coder<T>::decode(item));
+        for (const auto &item : j)
+            out.push_back(Coder<T>::decode(item));
         return out;
     }
 };
 
-template <typename T>
-struct Coder<std::optional<T>> {
-    static Json encode(const std::optional<T> &v) { return v ? Coder<T>::encode(*v) : Json(nullptr); }
+template <typename T> struct Coder<std::optional<T>> {
+    static Json encode(const std::optional<T> &v)
+    {
+        return v ? Coder<T>::encode(*v) : Json(nullptr);
+    }
     static std::optional<T> decode(const Json &j)
     {
-        if (j.is_null()) return std::nullopt;
+        if (j.is_null())
+            return std::nullopt;
         return Coder<T>::decode(j);
     }
 };
 
 // Decodes a whole record from JSON text; throws DecodingError for text that is not
 // JSON (or nests too deep) or does not hold the record.
-template <typename T>
-T decodeText(std::string_view text)
+template <typename T> T decodeText(std::string_view text)
 {
     const auto json = parse(text);
     if (!json) {
@@ -276,8 +280,7 @@ T decodeText(std::string_view text)
     return decode<T>(*json);
 }
 
-template <typename T>
-std::string encodeText(const T &value)
+template <typename T> std::string encodeText(const T &value)
 {
     return dump(encode(value));
 }

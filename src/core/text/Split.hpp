@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,19 @@ inline std::vector<std::string_view> nonEmptyPieces(std::string_view text, char 
         text.remove_prefix(end + 1);
     }
     return pieces;
+}
+
+// The parts with `separator` between each two: {"a", "b"} and ", " give "a, b".
+inline std::string joined(const std::vector<std::string> &parts, std::string_view separator)
+{
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            out += separator;
+        }
+        out += parts[i];
+    }
+    return out;
 }
 
 } // namespace morvane::text

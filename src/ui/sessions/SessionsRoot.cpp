@@ -11,8 +11,12 @@
 #include "app/claude/install/ClaudeIntegrationModel.hpp"
 #include "app/sessions/SessionSidebarModel.hpp"
 #include "app/sessions/SessionsWorkspacePresenter.hpp"
+#include "ui/sessions/ContextPane.hpp"
 #include "ui/sessions/Divider.hpp"
+#include "ui/sessions/FilesPane.hpp"
+#include "ui/sessions/InstructionsPane.hpp"
 #include "ui/sessions/IntegrationBar.hpp"
+#include "ui/sessions/OverviewPane.hpp"
 #include "ui/sessions/PlaceholderPane.hpp"
 #include "ui/sessions/SessionHeader.hpp"
 #include "ui/sessions/SessionLabel.hpp"
@@ -20,6 +24,8 @@
 #include "ui/sessions/SessionTabBar.hpp"
 #include "ui/sessions/SessionsEmptyState.hpp"
 #include "ui/sessions/SessionsLook.hpp"
+#include "ui/sessions/TaskBoardPane.hpp"
+#include "ui/sessions/TimelinePane.hpp"
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
@@ -43,8 +49,23 @@ QWidget *placeholderSheet(ClaudeIntegrationModel &, std::function<void()> onClos
 SessionsRoot::SessionsRoot(SessionsWorkspacePresenter &presenter, SessionSidebarModel &rows,
                            QWidget *parent)
     : QWidget(parent), m_presenter(presenter), m_rows(rows),
-      m_paneFactory([](ClaudeSessionsModel::Tab tab, const ClaudeSessionState &state,
-                       const std::optional<ClaudeSummary> &summary, double zoom) -> QWidget * {
+      m_paneFactory([this](ClaudeSessionsModel::Tab tab, const ClaudeSessionState &state,
+                           const std::optional<ClaudeSummary> &summary, double zoom) -> QWidget * {
+          using Tab = ClaudeSessionsModel::Tab;
+          switch (tab) {
+          case Tab::overview:
+              return new OverviewPane(state, summary, m_advisor, m_paste, zoom);
+          case Tab::tasks:
+              return new TaskBoardPane(state, zoom);
+          case Tab::timeline:
+              return new TimelinePane(state, zoom);
+          case Tab::instructions:
+              return new InstructionsPane(state, zoom);
+          case Tab::files:
+              return new FilesPane(state, zoom);
+          case Tab::context:
+              break;
+          }
           return new PlaceholderPane(tab, state, summary, zoom);
       }),
       m_sheetFactory(placeholderSheet), m_stack(new QStackedLayout(this)),
@@ -72,6 +93,12 @@ void SessionsRoot::setPaneFactory(PaneFactory factory)
 {
     m_paneFactory = std::move(factory);
     rebuildDetail();
+}
+
+void SessionsRoot::setAdviceServices(CompactAdvisorModel *advisor, ClipboardPasteController *paste)
+{
+    m_advisor = advisor;
+    m_paste = paste;
 }
 
 void SessionsRoot::setSheetFactory(SheetFactory factory)

@@ -23,6 +23,8 @@ class QVBoxLayout;
 namespace morvane {
 
 class ClaudeIntegrationModel;
+class ClipboardPasteController;
+class CompactAdvisorModel;
 class EnvironmentFollower;
 class IntegrationBar;
 class SessionSidebar;
@@ -47,6 +49,9 @@ public:
 
     void setPaneFactory(PaneFactory factory);
     void setSheetFactory(SheetFactory factory);
+    // The application's compaction advisor and paste controller, handed to the overview's
+    // advice banner; without them the banner is left out.
+    void setAdviceServices(CompactAdvisorModel *advisor, ClipboardPasteController *paste);
 
     SessionsEmptyState *emptyState() const { return m_empty; }
     SessionSidebar *sidebar() const { return m_sidebar; }
@@ -68,6 +73,8 @@ private:
 
     SessionsWorkspacePresenter &m_presenter;
     SessionSidebarModel &m_rows;
+    CompactAdvisorModel *m_advisor = nullptr;
+    ClipboardPasteController *m_paste = nullptr;
     PaneFactory m_paneFactory;
     SheetFactory m_sheetFactory;
     QStackedLayout *m_stack;

@@ -199,3 +199,13 @@ TEST(ClipboardPasteController, SaysWhyNoKeyWasTyped)
               PasteOutcome::copiedOnly("Copied. the previous app would not come forward — switch "
                                        "to it and press Ctrl+V."));
 }
+
+TEST(ClipboardPasteController, CopiedTextIsAnnouncedAsTheProgramsOwnWrite)
+{
+    Paste p;
+    p.controller.copyText("/compact keep the retry logic");
+    EXPECT_EQ(clipboardText(), "/compact keep the retry logic");
+    EXPECT_EQ(p.writes, (std::vector<std::int64_t>{p.pasteboard.changeCount()}));
+    EXPECT_EQ(p.hides, 0);
+    EXPECT_TRUE(p.workspace.activationRequests.empty());
+}

@@ -1,8 +1,7 @@
 #pragma once
 
-// A session store whose answers the test gives: each write is recorded as the write it
-// stands for, and its future finishes when the test says so (or at once, or fails);
-// loads answer from the lists the test fills.
+// A session store whose answers the test gives: writes as ScriptedWrites records them,
+// loads from the lists the test fills.
 
 #include <functional>
 #include <map>
@@ -16,23 +15,21 @@
 #include <QPromise>
 
 #include "app/claude/store/ClaudeSessionStore.hpp"
+#include "app/support/ScriptedWrites.hpp"
 #include "core/claude/store/ClaudeSessionStoreError.hpp"
 #include "core/shared/Error.hpp"
 
 namespace morvane::test {
 
-class ScriptedClaudeStore : public ClaudeSessionStore {
+class ScriptedClaudeStore : public ClaudeSessionStore, public ScriptedWrites<ClaudeStoreWrite> {
 public:
-    struct Call {
-        ClaudeStoreWrite write;
-        QPromise<void> promise;
-    };
-
-    // When set, writes wait for finish(); otherwise they finish at once.
-    bool holds = false;
-    // Writes for which this gives a cause fail with it, as "save …" of the store.
-    std::function<std::optional<std::string>(const ClaudeStoreWrite &)> failure;
-    std::vector<std::shared_ptr<Call>> calls;
+    ScriptedClaudeStore()
+        : ScriptedWrites([](const std::string &cause) {
+              return std::make_exception_ptr(
+                  Failure(ClaudeSessionStoreError::operationFailed("save events", cause)));
+          })
+    {
+    }
 
     std::vector<ClaudeSession> sessions;
     std::map<std::string, std::vector<ClaudeEvent>> events;
@@ -42,16 +39,6 @@ public:
     std::set<std::string> unreadableEvents;
     // What the store answers for the largest stored sequence number.
     std::optional<std::int64_t> largest;
-
-    std::vector<ClaudeStoreWrite> received() const
-    {
-        std::vector<ClaudeStoreWrite> writes;
-        for (const auto &call : calls)
-            writes.push_back(call->write);
-        return writes;
-    }
-
-    void finish(std::size_t index) { settle(*calls.at(index)); }
 
     QFuture<std::vector<ClaudeSession>> loadSessions() override
     {
@@ -140,30 +127,6 @@ private:
             Failure(ClaudeSessionStoreError::operationFailed(operation, cause))));
         promise.finish();
         return promise.future();
-    }
-
-    QFuture<void> record(ClaudeStoreWrite write)
-    {
-        auto call = std::make_shared<Call>();
-        call->write = std::move(write);
-        call->promise.start();
-        auto future = call->promise.future();
-        calls.push_back(call);
-        if (!holds) {
-            settle(*call);
-        }
-        return future;
-    }
-
-    void settle(Call &call)
-    {
-        if (failure) {
-            if (auto cause = failure(call.write)) {
-                call.promise.setException(std::make_exception_ptr(
-                    Failure(ClaudeSessionStoreError::operationFailed("save events", *cause))));
-            }
-        }
-        call.promise.finish();
     }
 };
 

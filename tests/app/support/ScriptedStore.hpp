@@ -1,7 +1,7 @@
 #pragma once
 
-// A clip store whose answers the test gives: each operation is recorded as the write
-// it stands for, and its future finishes when the test says so (or at once, or fails).
+// A clip store whose answers the test gives: writes as ScriptedWrites records them, loads
+// from the values the test fills.
 
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include "app/persistence/ClipboardStore.hpp"
+#include "app/support/ScriptedWrites.hpp"
 #include "core/persistence/ClipboardStoreError.hpp"
 #include "core/shared/Error.hpp"
 
@@ -43,34 +44,22 @@ inline void PrintTo(const ClipSummary &summary, std::ostream *out)
 
 namespace morvane::test {
 
-class ScriptedStore : public ClipboardStore {
+class ScriptedStore : public ClipboardStore, public ScriptedWrites<StoreWrite> {
 public:
-    struct Call {
-        StoreWrite write;
-        QPromise<void> promise;
-    };
+    ScriptedStore()
+        : ScriptedWrites([](const std::string &cause) {
+              return std::make_exception_ptr(
+                  Failure(ClipboardStoreError::operationFailed("save a clip", cause)));
+          })
+    {
+    }
 
-    // When set, operations wait for finish()/fail(); otherwise they finish at once.
-    bool holds = false;
-    // Writes for which this gives a message fail with it (at once, or when finished).
-    std::function<std::optional<std::string>(const StoreWrite &)> failure;
-    std::vector<std::shared_ptr<Call>> calls;
     ClipLoad clips;
     CollectionLoad collections;
     // How often one clip was read whole.
     int clipReads = 0;
     // When set, loading fails with this operation phrase.
     const char *loadFailure = nullptr;
-
-    std::vector<StoreWrite> received() const
-    {
-        std::vector<StoreWrite> writes;
-        for (const auto &call : calls)
-            writes.push_back(call->write);
-        return writes;
-    }
-
-    void finish(std::size_t index) { settle(*calls.at(index)); }
 
     QFuture<ClipLoad> loadClips() override
     {
@@ -117,30 +106,6 @@ private:
         }
         promise.finish();
         return promise.future();
-    }
-
-    QFuture<void> record(StoreWrite write)
-    {
-        auto call = std::make_shared<Call>();
-        call->write = std::move(write);
-        call->promise.start();
-        auto future = call->promise.future();
-        calls.push_back(call);
-        if (!holds) {
-            settle(*call);
-        }
-        return future;
-    }
-
-    void settle(Call &call)
-    {
-        if (failure) {
-            if (auto message = failure(call.write)) {
-                call.promise.setException(std::make_exception_ptr(
-                    Failure(ClipboardStoreError::operationFailed("save a clip", *message))));
-            }
-        }
-        call.promise.finish();
     }
 };
 

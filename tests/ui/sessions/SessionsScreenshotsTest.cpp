@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/claude/compact/CompactAdvisorModel.hpp"
 #include "core/settings/ThemeCatalog.hpp"
 #include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/TypographyFonts.hpp"
+#include "support/ScriptedGenerator.hpp"
 #include "support/SessionStates.hpp"
 #include "ui/sessions/SessionsWorkspaceFixture.hpp"
 #include "ui/shared/ThemeApplier.hpp"
@@ -45,6 +47,85 @@ std::vector<ClaudeSessionState> severalSessions(Date now)
                            ClaudeSessionStatus::ended("logout"), now - std::chrono::hours(26));
     ended.contextSamples = {test::contextSample(200000, 182000, 9000, 7.5)};
     return {recorded, waiting, idle, ended};
+}
+
+// A long session filling its window: thousands of events across folders, tasks in every
+// state, instruction files of every kind and two compactions.
+ClaudeSessionState longSession(Date now)
+{
+    auto state = test::sessionState("long", "/home/dev/projects/payments-service", "main",
+                                    ClaudeSessionStatus::active(), now);
+    const std::vector<std::string> folders{"src/checkout", "src/payments/retry", "tests/checkout",
+                                           "docs"};
+    const std::vector<ClaudeEventKind> kinds{
+        ClaudeEventKind::promptSubmitted, ClaudeEventKind::fileRead,
+        ClaudeEventKind::fileEdited,      ClaudeEventKind::commandRun,
+        ClaudeEventKind::testsRan,        ClaudeEventKind::turnEnded,
+        ClaudeEventKind::fileWritten,     ClaudeEventKind::toolFailed,
+        ClaudeEventKind::notification};
+    for (int i = 0; i < 3000; ++i) {
+        ClaudeEvent event;
+        std::array<std::uint8_t, 16> bytes{};
+        bytes[0] = std::uint8_t(i >> 8);
+        bytes[1] = std::uint8_t(i);
+        event.id = Uuid(bytes);
+        event.sessionID = state.session.id;
+        event.sequence = i;
+        event.occurredAt = now - std::chrono::seconds(3 * (3000 - i));
+        event.kind = kinds[std::size_t(i) % kinds.size()];
+        const auto &folder = folders[std::size_t(i / 7) % folders.size()];
+        event.payload.path = folder + "/file_" + std::to_string(i % 11) + ".cpp";
+        event.payload.label = event.kind == ClaudeEventKind::promptSubmitted
+                                  ? "Make the retry survive a declined card and a timeout"
+                                  : "Step " + std::to_string(i) + " on " + *event.payload.path;
+        state.events.push_back(std::move(event));
+    }
+    const std::vector<ClaudeTaskStatus> statuses{
+        ClaudeTaskStatus::inProgress, ClaudeTaskStatus::blocked,   ClaudeTaskStatus::pending,
+        ClaudeTaskStatus::inferred,   ClaudeTaskStatus::completed, ClaudeTaskStatus::abandoned};
+    for (std::size_t i = 0; i < statuses.size() * 2; ++i) {
+        ClaudeTask task;
+        task.id = std::to_string(i);
+        task.title = "Task " + std::to_string(i) + ": retry the declined card path";
+        task.status = statuses[i % statuses.size()];
+        task.relatedFiles = {"src/payments/retry/RetryPolicy.cpp", "src/checkout/Cart.cpp",
+                             "docs/retry.md"};
+        if (task.status == ClaudeTaskStatus::blocked) {
+            task.blocker = "waiting on the sandbox card numbers";
+        }
+        task.lastActivityAt = now - std::chrono::minutes(3 * i);
+        state.tasks.push_back(task);
+    }
+    const std::vector<std::pair<ClaudeInstructionKind, std::string>> files{
+        {ClaudeInstructionKind::userGlobal, "/home/dev/.claude/CLAUDE.md"},
+        {ClaudeInstructionKind::project, "/home/dev/projects/payments-service/CLAUDE.md"},
+        {ClaudeInstructionKind::nested,
+         "/home/dev/projects/payments-service/src/payments/retry/CLAUDE.md"},
+        {ClaudeInstructionKind::pathScopedRule,
+         "/home/dev/projects/payments-service/.claude/rules/tests.md"},
+        {ClaudeInstructionKind::skill, "/home/dev/.claude/skills/review/SKILL.md"},
+        {ClaudeInstructionKind::memory, "/home/dev/.claude/projects/payments/memory.md"}};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ClaudeInstructionSource source;
+        source.kind = files[i].first;
+        source.path = files[i].second;
+        source.loadReason = i % 2 ? "nested_traversal" : "session_start";
+        source.byteCount = std::int64_t(900 + 1700 * i);
+        source.loadedAt = now - std::chrono::minutes(60 - i);
+        state.instructions.push_back(source);
+    }
+    for (int i = 0; i < 2; ++i) {
+        ClaudeCompactSummary compaction;
+        compaction.trigger = i ? "manual" : "auto";
+        compaction.preTokens = 152300 - i * 40000;
+        compaction.occurredAt = now - std::chrono::minutes(50 - 20 * i);
+        compaction.discoveredTools = {"Bash", "Edit"};
+        state.compactions.push_back(compaction);
+    }
+    state.contextSamples = {test::contextSample(200000, 140000, 9000, 3.1),
+                            test::contextSample(200000, 152000, 9800, 3.4)};
+    state.session.lastActivityAt = now;
+    return state;
 }
 
 ClaudeSummary summaryFor(const ClaudeSessionID &id, Date now)
@@ -121,6 +202,49 @@ TEST_F(SessionsScreenshots, RecordedSessionAlone)
         test::SessionsWorkspaceFixture workspace(palette);
         workspace.sessions.replace({test::recordedSession(false)});
         save(workspace.host, "sessions-recorded-" + name);
+    }
+}
+
+TEST_F(SessionsScreenshots, EveryTabOfTheRecordedSession)
+{
+    for (const auto &[name, palette] : themes) {
+        ThemeApplier::applyToApplication(palette);
+        test::SessionsWorkspaceFixture workspace(palette);
+        workspace.host.setFont(
+            TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
+        workspace.integration.install();
+        auto recorded = test::recordedSession(true);
+        recorded.session.lastActivityAt = Clock::now() - std::chrono::seconds(30);
+        workspace.sessions.replace({recorded});
+        for (const auto tab : ClaudeSessionsModel::allTabs()) {
+            workspace.sessions.setTab(tab);
+            save(workspace.host, QString::fromStdString("sessions-tab-" +
+                                                        ClaudeSessionsModel::rawValue(tab) + "-") +
+                                     name);
+        }
+    }
+}
+
+TEST_F(SessionsScreenshots, EveryTabOfALongSession)
+{
+    for (const auto &[name, palette] : themes) {
+        ThemeApplier::applyToApplication(palette);
+        test::SessionsWorkspaceFixture workspace(palette);
+        workspace.host.setFont(
+            TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
+        workspace.integration.install();
+        // Generation switched off: the plain instructions with the note saying so.
+        CompactAdvisorModel advisor(
+            std::make_shared<test::ScriptedGenerator>(),
+            [] { return ClaudePrivacyMode::structured; }, [] { return false; });
+        workspace.root->setAdviceServices(&advisor, nullptr);
+        workspace.sessions.replace({longSession(Clock::now())});
+        for (const auto tab : ClaudeSessionsModel::allTabs()) {
+            workspace.sessions.setTab(tab);
+            save(workspace.host, QString::fromStdString("sessions-long-" +
+                                                        ClaudeSessionsModel::rawValue(tab) + "-") +
+                                     name);
+        }
     }
 }
 

@@ -1,10 +1,10 @@
 #include "app/claude/compact/CompactAdvisorModel.hpp"
 
-#include <exception>
 #include <set>
 
 #include <QMetaObject>
 
+#include "app/claude/generate/GenerationAnswer.hpp"
 #include "core/claude/compact/CompactAdvicePrompt.hpp"
 #include "core/claude/compact/CompactAdviceSchema.hpp"
 #include "core/claude/generate/ClaudeGenerationRequest.hpp"
@@ -17,28 +17,6 @@ namespace {
 QString qtText(const ClaudeSessionID &id)
 {
     return QString::fromStdString(id.rawValue);
-}
-
-struct Answer {
-    std::optional<std::string> text;
-    std::string failure; // the sentence to show when there is no text
-};
-
-QCoro::Task<Answer> ask(std::shared_ptr<ClaudeGenerating> generator,
-                        ClaudeGenerationRequest request)
-{
-    Answer answer;
-    try {
-        auto answering = generator->generate(std::move(request));
-        answer.text = co_await answering;
-    } catch (const Failure<ClaudeGenerationError> &failure) {
-        answer.failure = CompactAdvisorModel::message(failure.error());
-    } catch (const std::exception &error) {
-        answer.failure = error.what();
-    } catch (...) {
-        answer.failure = "Generation failed.";
-    }
-    co_return answer;
 }
 
 std::vector<CompactOption> parsedOrNone(const std::string &answer)
@@ -72,17 +50,7 @@ const std::vector<CompactOption> &CompactAdvisorModel::fallbackOptions()
 
 std::string CompactAdvisorModel::message(const ClaudeGenerationError &error)
 {
-    switch (error.tag()) {
-    case ClaudeGenerationError::Case::binaryNotFound:
-        return "No `claude` on PATH — nothing to generate with.";
-    case ClaudeGenerationError::Case::timedOut:
-        return "The model took too long.";
-    case ClaudeGenerationError::Case::notPermitted:
-        return "Not available in this privacy mode.";
-    case ClaudeGenerationError::Case::failed:
-        return error.message().empty() ? "Generation failed." : error.message();
-    }
-    return "Generation failed.";
+    return generationFailureMessage(error);
 }
 
 std::vector<CompactPromptRejection>
@@ -190,9 +158,9 @@ QCoro::Task<> CompactAdvisorModel::run(QPointer<CompactAdvisorModel> self, Claud
         if (!self || !self->isCurrent(id, token)) {
             break;
         }
-        auto asking =
-            ask(self->generatorForAttempt(),
-                ClaudeGenerationRequest{prompt, claudeGenerationModel, claudeGenerationTimeout});
+        auto asking = askGenerator(
+            self->generatorForAttempt(),
+            ClaudeGenerationRequest{prompt, claudeGenerationModel, claudeGenerationTimeout});
         auto answer = co_await asking;
         if (!answer.text) {
             outcome = Outcome{fallbackOptions(), Status::failed(std::move(answer.failure))};

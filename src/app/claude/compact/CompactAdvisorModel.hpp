@@ -14,6 +14,7 @@
 #include <QPromise>
 #include <QString>
 
+#include "app/claude/generate/InsightStatus.hpp"
 #include "core/claude/compact/CompactAdvice.hpp"
 #include "core/claude/compact/CompactAdviceTrigger.hpp"
 #include "core/claude/compact/CompactPromptRules.hpp"
@@ -37,41 +38,8 @@ class CompactAdvisorModel : public QObject {
     Q_OBJECT
 
 public:
-    class Status {
-    public:
-        enum class Case { held, failed, idle, generating, unverified };
-
-        static Status held(CompactAdviceTrigger::Hold reason) { return Status(Case::held, reason); }
-        // `message`: the sentence to show.
-        static Status failed(std::string message)
-        {
-            Status status(Case::failed);
-            status.m_message = std::move(message);
-            return status;
-        }
-        static Status idle() { return Status(Case::idle); }
-        static Status generating() { return Status(Case::generating); }
-        // The answers broke the rules twice; the fallback option is shown.
-        static Status unverified() { return Status(Case::unverified); }
-
-        Case tag() const { return m_case; }
-        bool is(Case c) const { return m_case == c; }
-        // The hold reason of held; noPressure for every other case.
-        const CompactAdviceTrigger::Hold &hold() const { return m_hold; }
-        const std::string &message() const { return m_message; }
-
-        bool operator==(const Status &) const = default;
-
-    private:
-        explicit Status(Case c,
-                        CompactAdviceTrigger::Hold hold = CompactAdviceTrigger::Hold::noPressure())
-            : m_case(c), m_hold(hold)
-        {
-        }
-        Case m_case;
-        CompactAdviceTrigger::Hold m_hold;
-        std::string m_message;
-    };
+    // Non-held statuses carry the hold `unchanged`, which no caller reads.
+    using Status = InsightStatus<CompactAdviceTrigger::Hold>;
 
     using Privacy = std::function<ClaudePrivacyMode()>;
     using IsEnabled = std::function<bool()>;

@@ -6,14 +6,16 @@
 #include <qcoro/qcorofuture.h>
 
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
+#include "app/claude/summary/ClaudeSummaryEngine.hpp"
 #include "app/persistence/StoreFlush.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/shared/Actor.hpp"
 #include "core/claude/ingest/ClaudeEventDecoder.hpp"
 #include "core/claude/ingest/ClaudeSpoolReader.hpp"
-#include "core/claude/reduce/ClaudeSessionReducer.hpp"
+#include "core/claude/ingest/GenerationRunRule.hpp"
 #include "core/claude/store/ClaudeSessionStoreError.hpp"
 #include "core/shared/Error.hpp"
+#include "platform/claude/generate/ClaudeCLIGenerator.hpp"
 #include "platform/claude/ingest/ClaudeSpoolClaim.hpp"
 
 namespace morvane {
@@ -49,12 +51,18 @@ template <typename T> void fillAbsent(std::optional<T> &mine, const std::optiona
 ClaudeSessionsCoordinator::ClaudeSessionsCoordinator(ClaudeSessionsModel &model,
                                                      std::shared_ptr<ClaudeSessionStore> store,
                                                      ClaudeIngestPolicy policy,
-                                                     SummaryConsider considerSummary, Now clock,
-                                                     QObject *parent)
+                                                     std::shared_ptr<ClaudeSummaryEngine> summaries,
+                                                     Now clock, QObject *parent)
     : QObject(parent), m_model(model), m_store(std::move(store)),
       m_writer(std::make_unique<ClaudeStoreWriter>(m_store)), m_policy(std::move(policy)),
-      m_considerSummary(std::move(considerSummary)), m_clock(std::move(clock))
+      m_summaries(std::move(summaries)), m_clock(std::move(clock))
 {
+    m_summaries->onSummary =
+        [target = QPointer<ClaudeSessionsModel>(&model)](const ClaudeSummary &summary) {
+            if (target) {
+                target->present(summary);
+            }
+        };
     m_retentionTimer.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(oneDay));
     m_retentionTimer.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_retentionTimer, &QTimer::timeout, this, [this] { applyRetention(); });
@@ -63,6 +71,11 @@ ClaudeSessionsCoordinator::ClaudeSessionsCoordinator(ClaudeSessionsModel &model,
 void ClaudeSessionsCoordinator::setOnStoreError(std::function<void(std::exception_ptr)> onError)
 {
     m_writer->onError = std::move(onError);
+}
+
+void ClaudeSessionsCoordinator::setGenerationFolder(std::filesystem::path folder)
+{
+    m_generationFolder = folder.string();
 }
 
 void ClaudeSessionsCoordinator::setPolicy(ClaudeIngestPolicy policy)
@@ -195,9 +208,10 @@ QCoro::Task<> ClaudeSessionsCoordinator::loadFromStore()
         }
         m_nextSequence = std::max(m_nextSequence, largest + 1);
         m_storedSessions.insert_or_assign(stored.id, stored);
-        auto state = ClaudeSessionReducer::reduce(stored.id, events, now, m_policy.homeFolder);
+        auto &fold = foldOf(stored.id);
+        fold.replay(std::move(events));
+        auto state = fold.state(now);
         state.session = merging(stored, std::move(state.session));
-        m_eventsBySession[stored.id] = std::move(events);
         states.push_back(std::move(state));
     }
     m_model.replace(std::move(states));
@@ -261,6 +275,14 @@ void ClaudeSessionsCoordinator::ingest(std::vector<ClaudeRawEvent> raw)
     if (raw.empty()) {
         return;
     }
+    if (!m_generationFolder) {
+        m_generationFolder = ClaudeCLIGenerator::generationFolder().string();
+    }
+    // Socket batches and spool files alike: a summary run's hooks are never a session.
+    raw = GenerationRunRule::droppingGenerationRuns(std::move(raw), *m_generationFolder);
+    if (raw.empty()) {
+        return;
+    }
     const Date now = m_clock();
     std::vector<ClaudeEvent> decoded;
     decoded.reserve(raw.size());
@@ -294,7 +316,6 @@ void ClaudeSessionsCoordinator::ingest(std::vector<ClaudeRawEvent> raw)
             touched.emplace_back(event.sessionID, std::vector<ClaudeEvent>{});
             entry = std::prev(touched.end());
         }
-        m_eventsBySession[event.sessionID].push_back(event);
         entry->second.push_back(std::move(event));
     }
     reduce(touched);
@@ -312,8 +333,11 @@ void ClaudeSessionsCoordinator::reduce(
         if (found != states.end()) {
             before = *found;
         }
-        auto after =
-            ClaudeSessionReducer::reduce(id, m_eventsBySession[id], now, m_policy.homeFolder);
+        // Folded onto the session's last state: a batch costs its own events, not the
+        // session's whole history.
+        auto &fold = foldOf(id);
+        fold.add(arriving);
+        auto after = fold.state(now);
         // What only the stored record knows (an end, a branch) must survive new events
         // that do not carry it, or the next write would erase it from the store too.
         if (const auto stored = m_storedSessions.find(id); stored != m_storedSessions.end()) {
@@ -325,11 +349,14 @@ void ClaudeSessionsCoordinator::reduce(
             states.push_back(after);
         }
         persist(after);
-        if (m_considerSummary) {
-            m_considerSummary(arriving, before, after, now);
-        }
+        m_summaries->consider(arriving, before, after, now);
     }
     m_model.replace(std::move(states));
+}
+
+ClaudeSessionFold &ClaudeSessionsCoordinator::foldOf(const ClaudeSessionID &id)
+{
+    return m_folds.try_emplace(id, id, m_policy.homeFolder).first->second;
 }
 
 void ClaudeSessionsCoordinator::persist(const ClaudeSessionState &state)

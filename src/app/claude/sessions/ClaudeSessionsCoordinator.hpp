@@ -22,33 +22,36 @@
 #include "core/claude/ingest/ClaudeRawEvent.hpp"
 #include "core/claude/privacy/ClaudeIngestPolicy.hpp"
 #include "core/claude/privacy/ClaudeProjectPaths.hpp"
+#include "core/claude/reduce/ClaudeSessionReducer.hpp"
 #include "core/claude/reduce/ClaudeSessionState.hpp"
 #include "platform/claude/ingest/ClaudeEventSource.hpp"
 
 namespace morvane {
 
 class ClaudeSessionsModel;
+class ClaudeSummaryEngine;
 class SettingsStore;
 
 // Runs the session monitor from intake to the sessions model: restores the stored
 // sessions, drains the bridge's spool, then ingests every batch of the event source —
-// decoded, filtered by the ingest policy, stored through the writer, reduced to one state
-// per session and published, each changed session offered for a summary. Main thread only.
+// the program's own generation runs dropped, decoded, filtered by the ingest policy,
+// stored through the writer, folded onto one state per session and published, each
+// changed session offered to the summary engine, whose summaries go to the sessions
+// model. Main thread only.
 class ClaudeSessionsCoordinator : public QObject {
     Q_OBJECT
 
 public:
-    // Offered every rebuilt session: the events just added, the state before them
-    // (absent for a new session), the state now and the time of the batch.
-    using SummaryConsider = std::function<void(const std::vector<ClaudeEvent> &arriving,
-                                               const std::optional<ClaudeSessionState> &before,
-                                               const ClaudeSessionState &after, Date now)>;
     using Now = std::function<Date()>;
 
     ClaudeSessionsCoordinator(
         ClaudeSessionsModel &model, std::shared_ptr<ClaudeSessionStore> store,
-        ClaudeIngestPolicy policy, SummaryConsider considerSummary = {},
+        ClaudeIngestPolicy policy, std::shared_ptr<ClaudeSummaryEngine> summaries,
         Now clock = [] { return Clock::now(); }, QObject *parent = nullptr);
+
+    // Envelopes whose working folder lies in this folder come from the program's own runs
+    // of the claude tool and are dropped; by default the generator's generation folder.
+    void setGenerationFolder(std::filesystem::path folder);
 
     // Told of every failed store write and of an event source that would not start.
     void setOnStoreError(std::function<void(std::exception_ptr)> onError);
@@ -66,10 +69,12 @@ public:
     // meanwhile before the first delivered batch.
     QCoro::Task<> start(ClaudeEventSource &source, std::filesystem::path spoolDirectory);
 
-    // One batch: decode, count, learn project paths, filter, store, reduce, publish.
+    // One batch: drop generation runs, decode, count, learn project paths, filter, store,
+    // fold onto each touched session, publish.
     void ingest(std::vector<ClaudeRawEvent> raw);
     // Every spool file of the folder, oldest first, one batch each; each file is claimed
-    // from the bridge under its lock and deleted once read.
+    // from the bridge under its lock and deleted once read. Only a folder and files this
+    // user owns are read.
     void drainSpool(const std::filesystem::path &folder);
 
     // Asks the store to forget events older than the retention window (nothing for
@@ -88,6 +93,7 @@ public:
         return m_unknownHookCounts;
     }
     const ClaudeProjectPaths::Map &projectPaths() const { return m_projectPaths.paths(); }
+    ClaudeSummaryEngine &summaries() { return *m_summaries; }
     bool isPumping() const { return m_pumping; }
 
     // A rebuilt session completed with what only its stored record knows; a value the
@@ -98,19 +104,23 @@ private:
     QCoro::Task<> loadFromStore();
     static QCoro::Task<> pump(QPointer<ClaudeSessionsCoordinator> self, ClaudeEventStream stream);
     void reduce(const std::vector<std::pair<ClaudeSessionID, std::vector<ClaudeEvent>>> &touched);
+    ClaudeSessionFold &foldOf(const ClaudeSessionID &id);
     void persist(const ClaudeSessionState &state);
 
     ClaudeSessionsModel &m_model;
     std::shared_ptr<ClaudeSessionStore> m_store;
     std::unique_ptr<ClaudeStoreWriter> m_writer;
     ClaudeIngestPolicy m_policy;
-    SummaryConsider m_considerSummary;
+    std::shared_ptr<ClaudeSummaryEngine> m_summaries;
+    std::optional<std::string> m_generationFolder;
     Now m_clock;
     QTimer m_retentionTimer;
 
     bool m_pumping = false;
     std::int64_t m_nextSequence = 0;
-    std::unordered_map<ClaudeSessionID, std::vector<ClaudeEvent>> m_eventsBySession;
+    // Every event of every known session in this run, folded into its state: the stored
+    // ones loaded at start, then each kept event.
+    std::unordered_map<ClaudeSessionID, ClaudeSessionFold> m_folds;
     // The records restored at start; every rebuild is completed from them.
     std::unordered_map<ClaudeSessionID, ClaudeSession> m_storedSessions;
     ClaudeProjectPaths m_projectPaths;

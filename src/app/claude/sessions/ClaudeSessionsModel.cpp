@@ -108,6 +108,27 @@ void ClaudeSessionsModel::replace(std::vector<ClaudeSessionState> states)
     }
 }
 
+void ClaudeSessionsModel::present(const ClaudeSummary &summary)
+{
+    const auto [entry, added] = m_summaries.try_emplace(summary.sessionID, summary);
+    if (!added) {
+        if (entry->second == summary) {
+            return;
+        }
+        entry->second = summary;
+    }
+    emit summariesChanged();
+}
+
+std::optional<ClaudeSummary> ClaudeSessionsModel::summary(const ClaudeSessionID &id) const
+{
+    const auto found = m_summaries.find(id);
+    if (found == m_summaries.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 std::optional<ClaudeSessionState> ClaudeSessionsModel::selected() const
 {
     if (m_selectedSessionID) {

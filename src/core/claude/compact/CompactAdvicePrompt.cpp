@@ -1,4 +1,5 @@
 #include "core/claude/compact/CompactAdvicePrompt.hpp"
+#include "core/text/Split.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -59,18 +60,6 @@ std::string_view whyNow(CompactUrgency urgency)
     return {};
 }
 
-std::string joined(const std::vector<std::string> &items, std::string_view separator)
-{
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) {
-            out += separator;
-        }
-        out += items[i];
-    }
-    return out;
-}
-
 std::string fileLine(const ContextNarrativeManifest::File &file, const std::string &projectPath)
 {
     std::vector<std::string> notes;
@@ -87,7 +76,7 @@ std::string fileLine(const ContextNarrativeManifest::File &file, const std::stri
         notes.emplace_back("edited");
     }
     return "    " + ContextNarrativeManifest::relative(file.path, projectPath) + "  (" +
-           joined(notes, ", ") + ")";
+           text::joined(notes, ", ") + ")";
 }
 
 std::string rejectionReason(const CompactPromptRejection &rejection)
@@ -189,10 +178,10 @@ std::string material(const ContextNarrativeManifest &manifest)
         for (const auto &skill : manifest.skills) {
             skills.push_back(ContextNarrativeManifest::relative(skill, root));
         }
-        out += "\n\nSkills invoked: " + joined(skills, ", ");
+        out += "\n\nSkills invoked: " + text::joined(skills, ", ");
     }
     if (!manifest.toolNames.empty()) {
-        out += "\nTools called: " + joined(manifest.toolNames, ", ");
+        out += "\nTools called: " + text::joined(manifest.toolNames, ", ");
     }
     return out;
 }
@@ -212,7 +201,7 @@ std::string retry(const std::vector<CompactPromptRejection> &rejections)
     if (reasons.empty()) {
         reasons.emplace_back("too few options survived — two are needed");
     }
-    return "Your previous answer was rejected: " + joined(reasons, "; ") +
+    return "Your previous answer was rejected: " + text::joined(reasons, "; ") +
            ".\n\nAnswer again, in the same JSON format, with two or three options that obey every "
            "rule above.";
 }

@@ -96,13 +96,8 @@ std::string Failure::description() const
 
 std::vector<CompactOption> parse(std::string_view answer)
 {
-    const auto first = answer.find('{');
-    const auto last = answer.rfind('}');
-    if (first == std::string_view::npos || last == std::string_view::npos || last < first) {
-        fail(Failure::notJSON());
-    }
-    const auto json = codable::parse(answer.substr(first, last - first + 1));
-    if (!json || !json->is_object()) {
+    const auto json = codable::embeddedObject(answer);
+    if (!json) {
         fail(Failure::notJSON());
     }
     checkKeys(*json, topLevelKeys);

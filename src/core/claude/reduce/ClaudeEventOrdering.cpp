@@ -9,24 +9,6 @@
 namespace morvane::ClaudeEventOrdering {
 namespace {
 
-// Lower is better.
-int originRank(const ClaudeEventOrigin &origin)
-{
-    switch (origin.tag()) {
-    case ClaudeEventOrigin::Case::hook:
-        return 1;
-    case ClaudeEventOrigin::Case::statusLine:
-        return 2;
-    case ClaudeEventOrigin::Case::transcript:
-        return 3;
-    case ClaudeEventOrigin::Case::liveProbe:
-        return 4;
-    case ClaudeEventOrigin::Case::derived:
-        return 5;
-    }
-    return 5;
-}
-
 struct SortKey {
     std::int64_t sequence;
     Uuid id;
@@ -91,6 +73,28 @@ void permute(std::vector<ClaudeEvent> &events, const std::vector<std::size_t> &o
 }
 
 } // namespace
+
+int originRank(const ClaudeEventOrigin &origin)
+{
+    switch (origin.tag()) {
+    case ClaudeEventOrigin::Case::hook:
+        return 1;
+    case ClaudeEventOrigin::Case::statusLine:
+        return 2;
+    case ClaudeEventOrigin::Case::transcript:
+        return 3;
+    case ClaudeEventOrigin::Case::liveProbe:
+        return 4;
+    case ClaudeEventOrigin::Case::derived:
+        return 5;
+    }
+    return 5;
+}
+
+bool precedes(const ClaudeEvent &a, const ClaudeEvent &b)
+{
+    return a.sequence != b.sequence ? a.sequence < b.sequence : a.id < b.id;
+}
 
 std::vector<ClaudeEvent> ordered(std::vector<ClaudeEvent> events)
 {

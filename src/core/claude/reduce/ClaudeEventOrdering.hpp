@@ -7,6 +7,13 @@
 // One order of events for every consumer, and one rule for collapsing redelivered events.
 namespace morvane::ClaudeEventOrdering {
 
+// True when `a` comes before `b` in ingest order: by sequence, then by id text.
+bool precedes(const ClaudeEvent &a, const ClaudeEvent &b);
+
+// How trusted an origin is when two events share a dedupe key; lower wins (hook, status
+// line, transcript, live probe, derived).
+int originRank(const ClaudeEventOrigin &origin);
+
 // The events in ingest order: by sequence, then by id text; equal events keep their order.
 // The time plays no part.
 std::vector<ClaudeEvent> ordered(std::vector<ClaudeEvent> events);

@@ -7,7 +7,7 @@
 
 #include "core/claude/domain/ClaudeCompactSummary.hpp"
 #include "core/claude/domain/ClaudeContextSnapshot.hpp"
-#include "core/claude/domain/ClaudeEvent.hpp"
+#include "core/claude/domain/ClaudeEventList.hpp"
 #include "core/claude/domain/ClaudeInstructionSource.hpp"
 #include "core/claude/domain/ClaudeSession.hpp"
 #include "core/claude/domain/ClaudeTask.hpp"
@@ -15,16 +15,16 @@
 
 namespace morvane {
 
-// Everything reduced from one session's events. Never stored as a whole and never
-// changed in place: it is rebuilt from the events, and the derived values below are
-// computed on every call.
+// Everything reduced from one session's events. Never stored as a whole: it is folded
+// from the events, and the derived values below are computed on every call. Copies share
+// their event list.
 struct ClaudeSessionState {
     ClaudeSession session;
     std::vector<ClaudeTask> tasks; // in task order: status rank, then creation
     std::vector<ClaudeContextSnapshot> contextSamples;
     std::vector<ClaudeCompactSummary> compactions;
     std::vector<ClaudeInstructionSource> instructions;
-    std::vector<ClaudeEvent> events; // de-duplicated, in ingest order
+    ClaudeEventList events; // de-duplicated, in ingest order
 
     bool operator==(const ClaudeSessionState &) const = default;
 

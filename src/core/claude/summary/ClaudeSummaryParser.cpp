@@ -16,21 +16,6 @@ namespace {
 constexpr std::array<std::string_view, 4> allowedKeys{"goal", "progress", "nextStep", "blocker"};
 constexpr std::array<std::string_view, 5> nothingWords{"null", "none", "n/a", "-", "\u2014"};
 
-std::optional<Json> object(std::string_view text)
-{
-    text = text::trimmed(text);
-    const auto open = text.find('{');
-    const auto close = text.rfind('}');
-    if (open == std::string_view::npos || close == std::string_view::npos || open >= close) {
-        return std::nullopt;
-    }
-    auto json = codable::parse(text.substr(open, close - open + 1));
-    if (!json || !json->is_object()) {
-        return std::nullopt;
-    }
-    return json;
-}
-
 bool isLineBreak(char32_t c)
 {
     return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 ||
@@ -133,7 +118,7 @@ bool isOneSentence(std::string_view text)
 
 std::optional<ClaudeSummaryFields> parse(std::string_view text)
 {
-    const auto json = object(text);
+    const auto json = codable::embeddedObject(text);
     if (!json) {
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #include "core/claude/summary/ClaudeSummaryPrompt.hpp"
+#include "core/text/Split.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,18 +21,6 @@ constexpr std::size_t taskLineLimit = 12;
 constexpr std::size_t titleLimit = 140;
 constexpr std::size_t promptLimit = 400;
 constexpr std::size_t activityLineLimit = 24;
-
-std::string joined(const std::vector<std::string> &parts, std::string_view separator)
-{
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            out += separator;
-        }
-        out += parts[i];
-    }
-    return out;
-}
 
 std::string replacingLineFeeds(std::string_view text)
 {
@@ -112,7 +101,7 @@ std::string session(const ClaudeSessionState &state)
             static_cast<std::int64_t>(std::round(state.contextSamples.back().fillFraction() * 100));
         lines.push_back("  context used: " + std::to_string(percent) + "%");
     }
-    return joined(lines, "\n");
+    return text::joined(lines, "\n");
 }
 
 std::optional<std::string> tasks(const ClaudeSessionState &state)
@@ -135,7 +124,7 @@ std::optional<std::string> tasks(const ClaudeSessionState &state)
     if (ordered.size() > taskLineLimit) {
         lines.push_back("  \u2026and " + std::to_string(ordered.size() - taskLineLimit) + " more");
     }
-    return joined(lines, "\n");
+    return text::joined(lines, "\n");
 }
 
 std::optional<std::string> lastPrompt(const ClaudeSessionState &state)
@@ -257,7 +246,7 @@ std::optional<std::string> line(const ClaudeEventGroup &group)
 std::string activity(const ClaudeSessionState &state, std::ptrdiff_t budget)
 {
     std::vector<std::string> lines;
-    for (const auto &group : EventGroupingRule::group(state.events)) {
+    for (const auto &group : EventGroupingRule::group(state.events.toVector())) {
         if (auto text = line(group)) {
             lines.push_back(std::move(*text));
         }
@@ -268,9 +257,9 @@ std::string activity(const ClaudeSessionState &state, std::ptrdiff_t budget)
     std::size_t first = lines.size() > activityLineLimit ? lines.size() - activityLineLimit : 0;
     const auto textFrom = [&](std::size_t start) {
         return "\n\nRECENT ACTIVITY\n" +
-               joined(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(start),
-                                               lines.end()),
-                      "\n");
+               text::joined(std::vector<std::string>(
+                                lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end()),
+                            "\n");
     };
     const auto fits = [&](const std::string &text) {
         return static_cast<std::ptrdiff_t>(text::graphemeCount(text)) <= budget;
@@ -294,7 +283,7 @@ std::string build(const ClaudeSessionState &state, Date)
     if (auto p = lastPrompt(state)) {
         sections.push_back(std::move(*p));
     }
-    auto head = joined(sections, "\n\n");
+    auto head = text::joined(sections, "\n\n");
     const auto budget =
         characterBudget - static_cast<std::ptrdiff_t>(text::graphemeCount(head)) - 2;
     return head + activity(state, budget);

@@ -54,8 +54,29 @@ bool isRunning(long pid)
     return pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
 }
 
+// Ours alone, as the bridge requires of what it spools: owned by this user, and group and
+// other access taken away where some was left.
+bool ownedPrivately(int fd, const struct stat &status)
+{
+    if (status.st_uid != ::geteuid()) {
+        return false;
+    }
+    return (status.st_mode & 077) == 0 || ::fchmod(fd, status.st_mode & 07700) == 0;
+}
+
+// Another user's folder, or one that others may write into, could hand us lines we never
+// spooled; the bridge writes only into a folder it owns privately, so neither is drained.
+bool ownedPrivateFolder(const std::filesystem::path &folder)
+{
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat status = {};
+    return directory && ::fstat(directory.get(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           ownedPrivately(directory.get(), status);
+}
+
 // Opens the file and waits for its lock; absent when the path no longer names that regular
-// file once the lock is held (another drain took it meanwhile).
+// file once the lock is held (another drain took it meanwhile), or when the file is not
+// this user's own (it is then left where it is).
 std::optional<FileDescriptor> openLocked(const std::filesystem::path &path)
 {
     FileDescriptor file(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -71,7 +92,7 @@ std::optional<FileDescriptor> openLocked(const std::filesystem::path &path)
     struct stat named = {};
     if (::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
         ::lstat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
-        named.st_ino != held.st_ino) {
+        named.st_ino != held.st_ino || !ownedPrivately(file.get(), held)) {
         return std::nullopt;
     }
     return file;
@@ -164,6 +185,9 @@ void drainFolder(const std::filesystem::path &folder,
         bool spooled = false;
     };
     std::map<std::string, Day> days; // sorted by name: oldest day first
+    if (!ownedPrivateFolder(folder)) {
+        return;
+    }
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error) {

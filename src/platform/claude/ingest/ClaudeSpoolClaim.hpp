@@ -16,7 +16,9 @@ namespace morvane::ClaudeSpoolClaim {
 // Hands the bytes of every spool file (`*.ndjson`, the name compared exactly) to `take`,
 // oldest day first, an abandoned claim of a day before that day's file, and deletes each
 // file once taken. A file that cannot be read is put back under its name for a later
-// drain. Nothing is reported; a missing folder drains nothing.
+// drain. Only a folder and files this user owns are drained (group and other access taken
+// from them first), as the bridge requires; the others are left alone. Nothing is
+// reported; a missing folder drains nothing.
 void drainFolder(const std::filesystem::path &folder,
                  const std::function<void(std::string_view bytes)> &take);
 

@@ -1,5 +1,7 @@
 #include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
+#include "app/claude/summary/ClaudeSummaryEngine.hpp"
 #include "app/support/ScriptedClaudeStore.hpp"
 #include "app/support/TestSettings.hpp"
 #include "core/claude/store/ClaudeSessionStoreError.hpp"
@@ -17,6 +20,7 @@
 #include "support/AwaitTask.hpp"
 #include "support/ClaudeStoreValues.hpp"
 #include "support/FileBytes.hpp"
+#include "support/ScriptedGenerator.hpp"
 #include "support/TempDir.hpp"
 
 using namespace morvane;
@@ -26,6 +30,7 @@ using W = ClaudeStoreWrite;
 namespace {
 
 const Date testNow = storeDate(1000);
+const std::string generationFolder = "/home/dev/.local/share/Morvane/generation";
 
 void runUntil(const std::function<bool()> &done)
 {
@@ -104,19 +109,18 @@ struct Fixture {
     ClaudeSessionsModel model;
     std::shared_ptr<ScriptedClaudeStore> store = std::make_shared<ScriptedClaudeStore>();
     Date now = testNow;
-    std::vector<std::string> considered;
+    std::shared_ptr<ScriptedGenerator> generator = std::make_shared<ScriptedGenerator>();
+    std::shared_ptr<ClaudeSummaryEngine> summaries = std::make_shared<ClaudeSummaryEngine>(
+        generator, claudeGenerationModel, [this] { return now; });
     std::vector<std::string> errors;
     std::unique_ptr<ClaudeSessionsCoordinator> coordinator;
 
     Fixture(ClaudeIngestPolicy policy = {})
     {
         policy.homeFolder = "/home/dev";
-        coordinator = std::make_unique<ClaudeSessionsCoordinator>(
-            model, store, policy,
-            [this](const auto &, const auto &before, const auto &after, Date) {
-                considered.push_back((before ? "changed " : "new ") + after.session.id.rawValue);
-            },
-            [this] { return now; });
+        coordinator = std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries,
+                                                                  [this] { return now; });
+        coordinator->setGenerationFolder(generationFolder);
         coordinator->setOnStoreError([this](std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);
@@ -301,6 +305,39 @@ TEST(ClaudeSessionsCoordinator, TakesBackAbandonedClaimsAndLeavesThoseOfARunning
     EXPECT_TRUE(std::filesystem::exists(running));
 }
 
+TEST(ClaudeSessionsCoordinator, DrainsOnlyAFolderAndFilesThisUserOwns)
+{
+    TempDir spool;
+    writeBytes(spool / "2025-03-01.ndjson", spoolLine(payload("ours", "SessionStart")));
+    writeBytes(spool / "2025-03-02.ndjson", spoolLine(payload("theirs", "SessionStart")));
+    std::filesystem::permissions(spool.path(), std::filesystem::perms::all);
+    const uid_t stranger = ::geteuid() + 4242;
+    if (::chown((spool / "2025-03-02.ndjson").c_str(), stranger, static_cast<gid_t>(-1)) != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+
+    // A folder others could write into is made private first, as the bridge does.
+    Fixture f;
+    FakeSource source;
+    f.start(source, spool.path());
+    const auto appended = only<W::AppendEvents>(f.written());
+    ASSERT_EQ(appended.size(), 1u);
+    EXPECT_EQ(appended[0].as<W::AppendEvents>()->events[0].sessionID.rawValue, "ours");
+    EXPECT_TRUE(std::filesystem::exists(spool / "2025-03-02.ndjson"));
+    EXPECT_EQ(std::filesystem::status(spool.path()).permissions(),
+              std::filesystem::perms::owner_all);
+
+    // Another user's folder is not drained at all.
+    TempDir foreign;
+    writeBytes(foreign / "2025-03-01.ndjson", spoolLine(payload("planted", "SessionStart")));
+    ASSERT_EQ(::chown(foreign.path().c_str(), stranger, static_cast<gid_t>(-1)), 0);
+    Fixture g;
+    FakeSource other;
+    g.start(other, foreign.path());
+    EXPECT_TRUE(g.model.states().empty());
+    EXPECT_TRUE(std::filesystem::exists(foreign / "2025-03-01.ndjson"));
+}
+
 TEST(ClaudeSessionsCoordinator, DrainsWhatWasSpooledWhileTheSourceStarted)
 {
     TempDir spool;
@@ -335,7 +372,6 @@ TEST(ClaudeSessionsCoordinator, NumbersCountsAndWritesABatch)
     f.coordinator->ingest({prompt("s1", "a"), prompt("s2", "b"), prompt("s1", "c", 102)});
     EXPECT_EQ(f.coordinator->nextSequence(), 103);
     EXPECT_EQ(published.count(), 1);
-    EXPECT_EQ(f.considered, (std::vector<std::string>{"new s1", "new s2"}));
     EXPECT_EQ(f.model.selectedSessionID(), ClaudeSessionID{"s1"});
 
     const auto writes = f.written();
@@ -346,6 +382,53 @@ TEST(ClaudeSessionsCoordinator, NumbersCountsAndWritesABatch)
         numbers.push_back(event.sequence);
     EXPECT_EQ(numbers, (std::vector<std::int64_t>{100, 101, 102}));
     EXPECT_EQ(only<W::UpsertSession>(writes).size(), 2u);
+}
+
+TEST(ClaudeSessionsCoordinator, OffersEachReducedSessionToTheEngineAndPresentsItsSummaries)
+{
+    Fixture f;
+    FakeSource source;
+    f.start(source);
+    const auto answer = [](const std::string &goal) {
+        return R"({"goal": ")" + goal +
+               R"(", "progress": "Half done.", "nextStep": "Finish it.", "blocker": null})";
+    };
+    f.generator->replies = {answer("Fix the cart."), answer("Tidy the shop.")};
+
+    // Prompts alone trigger nothing; the end of a turn does, once per session of the batch.
+    f.coordinator->ingest({prompt("s1", "fix the cart"), prompt("s2", "tidy")});
+    EXPECT_TRUE(f.generator->requests.empty());
+    f.coordinator->ingest(
+        {hook(payload("s1", "Stop"), storeDate(101)), hook(payload("s2", "Stop"), storeDate(101))});
+    runUntil([&] {
+        return f.model.summary(ClaudeSessionID{"s1"}) && f.model.summary(ClaudeSessionID{"s2"});
+    });
+    ASSERT_EQ(f.generator->requests.size(), 2u);
+    EXPECT_NE(f.generator->requests[0].prompt.find("fix the cart"), std::string::npos);
+    EXPECT_EQ(f.model.summary(ClaudeSessionID{"s1"})->goal, "Fix the cart.");
+    EXPECT_EQ(f.model.summary(ClaudeSessionID{"s2"})->goal, "Tidy the shop.");
+    EXPECT_EQ(f.model.summary(ClaudeSessionID{"s2"})->trigger, ClaudeSummaryTrigger::turnEnded);
+}
+
+TEST(ClaudeSessionsCoordinator, DropsTheProgramsOwnGenerationRunsFromSocketAndSpool)
+{
+    TempDir spool;
+    const auto run = generationFolder + "/run-1";
+    writeBytes(spool / "2025-03-01.ndjson", spoolLine(payload("gen-spooled", "SessionStart", run)) +
+                                                spoolLine(payload("s1", "SessionStart")));
+    Fixture f;
+    FakeSource source;
+    f.start(source, spool.path());
+    f.coordinator->ingest({hook(payload("gen-live", "UserPromptSubmit", run)),
+                           hook(payload("gen-live", "Stop", generationFolder)),
+                           prompt("s2", "hi")});
+
+    std::vector<std::string> sessions;
+    for (const auto &state : f.model.states())
+        sessions.push_back(state.session.id.rawValue);
+    EXPECT_EQ(sessions, (std::vector<std::string>{"s2", "s1"}));
+    EXPECT_EQ(f.coordinator->nextSequence(), 2);
+    EXPECT_FALSE(std::filesystem::exists(spool / "2025-03-01.ndjson"));
 }
 
 TEST(ClaudeSessionsCoordinator, FollowsPrivacyAndExcludedProjectsFromTheNextBatch)

@@ -14,11 +14,13 @@
 #include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
 #include "app/claude/store/PersistentClaudeStore.hpp"
+#include "app/claude/summary/ClaudeSummaryEngine.hpp"
 #include "app/sessions/SessionSidebarModel.hpp"
 #include "platform/claude/ingest/ClaudeSocketListener.hpp"
 #include "support/AwaitTask.hpp"
 #include "support/FileBytes.hpp"
 #include "support/Fixtures.hpp"
+#include "support/ScriptedGenerator.hpp"
 #include "support/TempDir.hpp"
 
 using namespace morvane;
@@ -47,7 +49,11 @@ struct Application {
     {
         ClaudeIngestPolicy policy;
         policy.retention.window = ClaudeRetentionWindow::forever;
-        coordinator = std::make_unique<ClaudeSessionsCoordinator>(model, store, policy);
+        coordinator = std::make_unique<ClaudeSessionsCoordinator>(
+            model, store, policy,
+            std::make_shared<ClaudeSummaryEngine>(std::make_shared<ScriptedGenerator>(),
+                                                  claudeGenerationModel));
+        coordinator->setGenerationFolder(support / "generation");
         coordinator->setOnStoreError([this](std::exception_ptr) { ++errors; });
         awaitTask(coordinator->start(listener, spool));
     }

@@ -101,3 +101,22 @@ TEST(ClaudeSessionsModel, TabsHaveTheirRawValuesInOrder)
                                                "instructions", "files"}));
     EXPECT_FALSE(ClaudeSessionsModel::tab("Overview"));
 }
+
+TEST(ClaudeSessionsModel, KeepsTheLatestSummaryPerSession)
+{
+    ClaudeSessionsModel model;
+    QSignalSpy changed(&model, &ClaudeSessionsModel::summariesChanged);
+    ClaudeSummary first;
+    first.sessionID = ClaudeSessionID{"s1"};
+    first.goal = "First goal.";
+    auto second = first;
+    second.goal = "Second goal.";
+
+    model.present(first);
+    model.present(second);
+    model.present(second);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(model.summary(ClaudeSessionID{"s1"}), second);
+    EXPECT_EQ(model.summaries().size(), 1u);
+    EXPECT_EQ(model.summary(ClaudeSessionID{"s2"}), std::nullopt);
+}

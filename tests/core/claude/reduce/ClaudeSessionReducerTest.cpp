@@ -396,3 +396,82 @@ TEST(ClaudeSessionReducer, BuildsCompactionRecordsFromTheirEvents)
     // Same events, same record identifiers.
     EXPECT_EQ(reduce(events, 99).compactions, state.compactions);
 }
+
+// The live path folds each batch onto the last state; whatever the batches, the state must
+// be the one a replay of everything so far gives. The history mixes every kind the fold
+// keeps state for, redeliveries that lose, one that wins (a hook after a derived event of
+// the same key), late events that sort before earlier ones, and another session's events.
+TEST(ClaudeSessionReducer, FoldingBatchesEqualsReplayingEverything)
+{
+    SessionEvents events;
+    const auto sampled = [](std::int64_t input) {
+        return [input](ClaudeEventPayload &p) {
+            p.contextWindowSize() = 200'000;
+            p.totalInputTokens() = input;
+        };
+    };
+    events.add(Kind::sessionStarted, 0, withPath("/w/app"))
+        .add(Kind::instructionsLoaded, 1, withPath("/w/app/CLAUDE.md"))
+        .add(Kind::promptSubmitted, 2)
+        .add(Kind::taskCreated, 3, task("t1", "first"))
+        .add(Kind::taskCreated, 3, task("t2", "second"))
+        .add(Kind::fileEdited, 4, withPath("/w/app/a.cpp"))
+        .add(Kind::taskUpdated, 5,
+             [](ClaudeEventPayload &p) {
+                 p.taskID = "t1";
+                 p.path = "/w/app/a.cpp";
+                 p.taskStatus = ClaudeTaskStatus::blocked;
+                 p.errorMessage = "stuck";
+             })
+        .add(Kind::notification, 6)
+        .add(Kind::contextSampled, 7, sampled(50'000))
+        .add(Kind::taskCompleted, 8, task("t2"), ClaudeEventOrigin::derived())
+        .add(Kind::taskCompleted, 8, task("t2"))
+        .add(Kind::compactFinished, 9)
+        .add(Kind::cwdChanged, 10, withPath("/w/app/sub"))
+        .add(Kind::instructionsLoaded, 11, withPath("/w/app/sub/CLAUDE.md"))
+        .add(Kind::turnEnded, 12)
+        .add(Kind::contextSampled, 13, sampled(90'000))
+        .add(Kind::permissionRequested, 14)
+        .add(Kind::sessionEnded, 15);
+    auto all = events.events();
+    // Redeliveries of the prompt and the first sample with later numbers.
+    for (const std::size_t original : {std::size_t{2}, std::size_t{8}}) {
+        auto again = all[original];
+        again.sequence = static_cast<std::int64_t>(all.size()) + 1;
+        again.id = test::uuid(static_cast<std::uint8_t>(again.sequence));
+        all.push_back(again);
+    }
+    auto foreign = all[2];
+    foreign.sessionID = {"session-2"};
+    all.push_back(foreign);
+
+    const ClaudeSessionID id{"session-1"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        auto arrival = all;
+        // Every other seed lets some events arrive late, out of their numbered order.
+        if (seed % 2 == 0) {
+            std::shuffle(arrival.begin(), arrival.end(), random);
+        }
+        ClaudeSessionFold fold(id, home);
+        std::vector<ClaudeEvent> sofar;
+        std::size_t next = 0;
+        while (next < arrival.size()) {
+            const auto size = std::uniform_int_distribution<std::size_t>(1, 4)(random);
+            const auto end = std::min(arrival.size(), next + size);
+            std::vector<ClaudeEvent> batch(arrival.begin() + static_cast<std::ptrdiff_t>(next),
+                                           arrival.begin() + static_cast<std::ptrdiff_t>(end));
+            next = end;
+            sofar.insert(sofar.end(), batch.begin(), batch.end());
+            const auto earlier = fold.state(at(T + 20));
+            const auto earlierEvents = earlier.events.toVector();
+            fold.add(std::move(batch));
+            ASSERT_EQ(fold.state(at(T + 20)),
+                      ClaudeSessionReducer::reduce(id, sofar, at(T + 20), home))
+                << "seed " << seed << " after " << sofar.size() << " events";
+            // A state published earlier still holds exactly what it held.
+            EXPECT_EQ(earlier.events, earlierEvents);
+        }
+    }
+}

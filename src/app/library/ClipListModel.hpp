@@ -1,0 +1,71 @@
+#pragma once
+
+// The clip list of the library panel as a list model: the library model's results (the
+// chosen collection, narrowed and ranked by the search), kept current row by row from the
+// repository's changes, so that a view keeps its selection and scroll position. A sensitive
+// clip's title and preview are masked here; its text shows only in the reading pane.
+
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <QAbstractListModel>
+
+#include "core/shared/Uuid.hpp"
+
+namespace morvane {
+
+class ClipboardRepository;
+class LibraryModel;
+struct ClipSummary;
+
+class ClipListModel final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1, // the clip's id as text
+        TitleRole,                 // masked for a sensitive clip
+        PreviewRole,               // masked for a sensitive clip
+        FormatRole,                // the ContentFormat as an int
+        SourceNameRole,
+        SourceBundleRole,
+        CreatedAtRole, // QDateTime
+        FavoriteRole,
+        SensitiveRole,
+    };
+
+    // More moves than this between two lists are shown as a new list.
+    static constexpr std::size_t movesBeforeReset = 48;
+
+    ClipListModel(LibraryModel &library, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const std::vector<Uuid> &ids() const { return m_ids; }
+    std::optional<int> row(const Uuid &id) const;
+    // The clip at the row; the pointer stands until the repository next changes.
+    const ClipSummary *summary(int row) const;
+
+private:
+    bool isFiltered() const;
+    // Brings the rows to the library model's current results with row-level steps.
+    void refresh();
+    void onInserted(const Uuid &id, int row);
+    void onMoved(const Uuid &id, int from, int to);
+    void onRemoved(const Uuid &id, int row);
+    void onChanged(const Uuid &id, int row);
+    void onReset();
+
+    LibraryModel &m_library;
+    ClipboardRepository &m_repository;
+    std::vector<Uuid> m_ids;
+    // Where each clip stands in the repository, rebuilt on the first read after a change.
+    mutable std::unordered_map<Uuid, std::size_t> m_positions;
+    mutable bool m_positionsStale = true;
+};
+
+} // namespace morvane

@@ -1,0 +1,259 @@
+#include "app/library/LibraryModel.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include <QPointer>
+#include <QTimer>
+
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/files/OpenFileStore.hpp"
+#include "core/text/Text.hpp"
+
+namespace morvane {
+
+namespace {
+
+std::optional<Uuid> clipIdOf(const std::optional<LibrarySelection> &selection)
+{
+    if (selection && selection->isClip())
+        return selection->id;
+    return std::nullopt;
+}
+
+} // namespace
+
+LibraryModel::LibraryModel(ClipboardRepository &repository,
+                           ClipboardPasteController &pasteController, SettingsStore &settings,
+                           OpenFileStore &files, FileUndoRegistry &undoHistories, QObject *parent,
+                           Schedule schedule)
+    : QObject(parent), m_repository(repository), m_pasteController(pasteController),
+      m_settings(settings), m_files(files), m_undoHistories(undoHistories),
+      m_schedule(std::move(schedule))
+{
+}
+
+void LibraryModel::after(std::chrono::milliseconds delay, std::function<void()> step)
+{
+    if (m_schedule) {
+        m_schedule(delay, std::move(step));
+        return;
+    }
+    QTimer::singleShot(delay, this, std::move(step));
+}
+
+void LibraryModel::setQuery(std::string query)
+{
+    if (query == m_query)
+        return;
+    m_query = std::move(query);
+    emit queryChanged();
+}
+
+void LibraryModel::setSelectedCollectionID(std::optional<Uuid> id)
+{
+    if (id == m_selectedCollectionID)
+        return;
+    m_selectedCollectionID = id;
+    emit selectedCollectionIDChanged();
+}
+
+void LibraryModel::setSelection(std::optional<LibrarySelection> selection)
+{
+    const auto old = clipIdOf(m_selection);
+    const bool changed = selection != m_selection;
+    m_selection = selection;
+    if (changed)
+        emit selectionChanged();
+
+    const auto now = clipIdOf(m_selection);
+    if (now == old || !now)
+        return;
+    setEverythingSelected(false);
+    setCurrentSectionIndex(0);
+    requestSectionScroll();
+}
+
+void LibraryModel::setFocus(FocusTarget focus)
+{
+    if (focus == m_focus)
+        return;
+    m_focus = focus;
+    emit focusChanged();
+    const bool searching = focus == FocusTarget::search;
+    if (searching != m_isSearchFocused) {
+        m_isSearchFocused = searching;
+        emit isSearchFocusedChanged();
+    }
+    switch (focus) {
+    case FocusTarget::search:
+        announce("Search — ↑↓ changes clip");
+        break;
+    case FocusTarget::library:
+        announce("Library — ↑↓ changes clip");
+        break;
+    case FocusTarget::content:
+        announce("Content — ↑↓ moves by section");
+        break;
+    }
+}
+
+void LibraryModel::setCurrentSectionIndex(int index)
+{
+    if (index == m_currentSectionIndex)
+        return;
+    m_currentSectionIndex = index;
+    emit currentSectionIndexChanged();
+}
+
+void LibraryModel::setEverythingSelected(bool selected)
+{
+    if (selected == m_isEverythingSelected)
+        return;
+    m_isEverythingSelected = selected;
+    emit isEverythingSelectedChanged();
+}
+
+void LibraryModel::setStatusMessage(std::optional<std::string> message)
+{
+    if (message == m_statusMessage)
+        return;
+    m_statusMessage = std::move(message);
+    emit statusMessageChanged();
+}
+
+void LibraryModel::setScrollingToSection(bool scrolling)
+{
+    if (scrolling == m_isScrollingToSection)
+        return;
+    m_isScrollingToSection = scrolling;
+    emit isScrollingToSectionChanged();
+}
+
+void LibraryModel::requestSectionScroll()
+{
+    ++m_sectionScrollRequest;
+    emit sectionScrollRequestChanged();
+}
+
+std::vector<const ClipSummary *> LibraryModel::results() const
+{
+    const auto collection = selectedCollection();
+    std::vector<const ClipSummary *> base;
+    base.reserve(m_repository.summaries().size());
+    for (const auto &summary : m_repository.summaries()) {
+        if (!collection || collection->rule.matches(summary.item, collection->id))
+            base.push_back(&summary);
+    }
+    const auto trimmed = text::trimmedBlanks(m_query);
+    if (trimmed.empty())
+        return base;
+
+    std::unordered_map<Uuid, const ClipSummary *> byId;
+    byId.reserve(base.size());
+    for (const auto *summary : base)
+        byId.emplace(summary->item.id, summary);
+    std::vector<const ClipSummary *> found;
+    for (const auto &id : m_repository.index().search(trimmed)) {
+        if (const auto it = byId.find(id); it != byId.end())
+            found.push_back(it->second);
+    }
+    return found;
+}
+
+std::vector<Uuid> LibraryModel::clipIDs() const
+{
+    std::vector<Uuid> ids;
+    for (const auto *summary : results())
+        ids.push_back(summary->item.id);
+    return ids;
+}
+
+std::optional<ClipSummary> LibraryModel::selectedClip() const
+{
+    if (m_selection && m_selection->isFile())
+        return std::nullopt;
+    if (m_selection) {
+        if (auto summary = m_repository.summary(m_selection->id))
+            return summary;
+    }
+    const auto list = results();
+    if (list.empty())
+        return std::nullopt;
+    return *list.front();
+}
+
+std::optional<TextFile> LibraryModel::selectedFile() const
+{
+    if (m_selection && m_selection->isFile())
+        return m_files.file(m_selection->id);
+    return std::nullopt;
+}
+
+std::optional<ClipCollection> LibraryModel::selectedCollection() const
+{
+    if (!m_selectedCollectionID)
+        return std::nullopt;
+    for (const auto &collection : m_repository.collections()) {
+        if (collection.id == *m_selectedCollectionID)
+            return collection;
+    }
+    return std::nullopt;
+}
+
+void LibraryModel::selectFirstIfNeeded()
+{
+    if (m_selection && m_selection->isClip() && m_repository.summary(m_selection->id))
+        return;
+    const auto clips = clipIDs();
+    if (m_selection) {
+        const bool stillThere = m_selection->isClip() ? std::find(clips.begin(), clips.end(),
+                                                                  m_selection->id) != clips.end()
+                                                      : m_files.file(m_selection->id).has_value();
+        if (stillThere) {
+            setSelection(m_selection);
+            return;
+        }
+    }
+    const auto entries = LibrarySelectionRule::combined(m_files.fileIDs(), clips);
+    setSelection(entries.empty() ? std::nullopt : std::optional(entries.front()));
+}
+
+void LibraryModel::moveSelection(int delta)
+{
+    const auto entries = LibrarySelectionRule::combined(m_files.fileIDs(), clipIDs());
+    if (entries.empty()) {
+        setSelection(std::nullopt);
+        return;
+    }
+    const auto it =
+        m_selection ? std::find(entries.begin(), entries.end(), *m_selection) : entries.end();
+    if (it == entries.end()) {
+        setSelection(entries.front());
+        return;
+    }
+    const auto last = static_cast<long long>(entries.size()) - 1;
+    const auto target =
+        std::clamp((it - entries.begin()) + static_cast<long long>(delta), 0LL, last);
+    setSelection(entries[static_cast<std::size_t>(target)]);
+}
+
+void LibraryModel::announce(std::string message)
+{
+    setStatusMessage(std::move(message));
+    const auto token = ++m_statusReset;
+    after(statusLifetime, [model = QPointer(this), token] {
+        if (model && model->m_statusReset == token)
+            model->setStatusMessage(std::nullopt);
+    });
+}
+
+void LibraryModel::revealRecordedClip(const Uuid &id)
+{
+    if (m_selection && m_selection->isFile())
+        return;
+    setSelection(LibrarySelection::clip(id));
+}
+
+} // namespace morvane

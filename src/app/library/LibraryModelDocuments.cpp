@@ -1,0 +1,187 @@
+// The library model's documents, display modes and heading sections.
+
+#include "app/library/LibraryModel.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include <QPointer>
+
+#include "app/settings/SettingsStore.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
+#include "core/document/DocumentSections.hpp"
+#include "core/document/PlainTextRenderer.hpp"
+#include "core/parsing/TerminalTextNormalizer.hpp"
+#include "core/text/Text.hpp"
+
+namespace morvane {
+
+std::size_t
+LibraryModel::DocumentCacheKeyHash::operator()(const DocumentCacheKey &key) const noexcept
+{
+    const auto ticks = key.updatedAt.time_since_epoch().count();
+    return std::hash<Uuid>{}(key.id) ^ (std::hash<long long>{}(ticks) << 1) ^
+           static_cast<std::size_t>(key.cleaned);
+}
+
+ClaudeDocument LibraryModel::parsed(const std::string &text) const
+{
+    if (text::trimmed(text).empty())
+        return ClaudeDocument::empty;
+    return ClaudeResponseParser::parse(text);
+}
+
+ClaudeDocument LibraryModel::document(const ClipSummary &clip)
+{
+    const bool cleaned = m_settings.cleansTerminalArtefacts();
+    const DocumentCacheKey key{clip.item.id, cleaned, clip.item.updatedAt};
+    if (const auto it = m_documentCache.find(key); it != m_documentCache.end())
+        return it->second;
+    auto document = cleaned ? parsed(TerminalTextNormalizer::normalize(
+                                  clip.item.rawText, TerminalCleanupOptions::allSwitches(true)))
+                            : parsed(clip.item.rawText);
+    // Emptied whole at the bound: no bookkeeping, and a stale key lives only until then.
+    if (m_documentCache.size() >= clipDocumentCacheLimit)
+        m_documentCache.clear();
+    m_documentCache.emplace(key, document);
+    return document;
+}
+
+ClaudeDocument LibraryModel::document(const TextFile &file)
+{
+    FileDocumentRule::CacheKey key{file.id, file.buffer};
+    if (const auto it = m_fileDocumentCache.find(key); it != m_fileDocumentCache.end())
+        return it->second;
+    auto document = parsed(file.buffer);
+    if (m_fileDocumentCache.size() >= fileDocumentCacheLimit)
+        m_fileDocumentCache.clear();
+    m_fileDocumentCache.emplace(std::move(key), document);
+    return document;
+}
+
+DisplayMode LibraryModel::displayMode(const ClipSummary &clip) const
+{
+    if (const auto it = m_displayModeOverrides.find(clip.item.id);
+        it != m_displayModeOverrides.end())
+        return it->second;
+    switch (clip.item.detectedFormat) {
+    case ContentFormat::markdown:
+        return DisplayMode::raw;
+    case ContentFormat::claudeResponse:
+        return m_settings.parsesClaudeResponses() ? DisplayMode::document : DisplayMode::text;
+    default:
+        return DisplayMode::text;
+    }
+}
+
+DisplayMode LibraryModel::displayMode(const TextFile &file) const
+{
+    if (const auto it = m_displayModeOverrides.find(file.id); it != m_displayModeOverrides.end())
+        return it->second;
+    return FileDocumentRule::defaultDisplayMode(file);
+}
+
+void LibraryModel::setDisplayMode(DisplayMode mode, const ClipSummary &clip)
+{
+    m_displayModeOverrides[clip.item.id] = mode;
+    emit displayModeOverridesChanged();
+    setCurrentSectionIndex(0);
+    setEverythingSelected(false);
+}
+
+void LibraryModel::setDisplayMode(DisplayMode mode, const TextFile &file)
+{
+    m_displayModeOverrides[file.id] = mode;
+    emit displayModeOverridesChanged();
+}
+
+void LibraryModel::cycleDisplayMode()
+{
+    DisplayMode old;
+    if (const auto file = selectedFile()) {
+        old = displayMode(*file);
+        setDisplayMode(DisplayMode((static_cast<int>(old) + 1) % 3), *file);
+    } else if (const auto clip = selectedClip()) {
+        old = displayMode(*clip);
+        setDisplayMode(DisplayMode((static_cast<int>(old) + 1) % 3), *clip);
+    } else {
+        return;
+    }
+    switch (old) {
+    case DisplayMode::document:
+        announce("Showing plain text.");
+        break;
+    case DisplayMode::text:
+        announce("Showing the exact copied text.");
+        break;
+    case DisplayMode::raw:
+        announce("Rendered as a document.");
+        break;
+    }
+}
+
+std::vector<DocumentSection> LibraryModel::sections(const ClipSummary &clip)
+{
+    if (!isProse(clip.item.detectedFormat) || displayMode(clip) == DisplayMode::raw)
+        return {};
+    return DocumentSections::sections(document(clip));
+}
+
+std::vector<DocumentSection> LibraryModel::currentSections()
+{
+    const auto clip = selectedClip();
+    if (!clip)
+        return {};
+    return sections(*clip);
+}
+
+std::string LibraryModel::plainText(const ClipSummary &clip)
+{
+    if (!isProse(clip.item.detectedFormat))
+        return clip.item.normalizedText;
+    return PlainTextRenderer::render(document(clip));
+}
+
+void LibraryModel::moveSection(int delta)
+{
+    const auto list = currentSections();
+    if (list.size() < 2)
+        return;
+    const int count = static_cast<int>(list.size());
+    setCurrentSectionIndex(std::clamp(m_currentSectionIndex + delta, 0, count - 1));
+    requestSectionScroll();
+    setScrollingToSection(true);
+
+    const auto token = ++m_scrollSettle;
+    after(sectionSettleTime, [model = QPointer(this), token] {
+        if (model && model->m_scrollSettle == token)
+            model->setScrollingToSection(false);
+    });
+
+    // A heading without words gives no title: the line never starts with a bare dash.
+    const auto &title = list[static_cast<std::size_t>(m_currentSectionIndex)].title;
+    const auto position =
+        std::to_string(m_currentSectionIndex + 1) + " of " + std::to_string(count);
+    if (title && !text::trimmed(*title).empty())
+        announce(*title + " — " + position);
+    else
+        announce(position);
+}
+
+void LibraryModel::noteScrolled(int block, const ClipSummary &clip)
+{
+    if (m_isScrollingToSection)
+        return;
+    if (block < 0)
+        return;
+    const auto index = static_cast<std::size_t>(block);
+    const auto list = sections(clip);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].range.lowerBound <= index && index < list[i].range.upperBound) {
+            setCurrentSectionIndex(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+#include "app/shared/Actor.hpp"
+
+namespace morvane {
+
+// What a writer does with a write its store rejects; either way it is reported first.
+enum class RejectedWrite {
+    // Kept first in the queue: the drain stops, and the next change (or the quit flush)
+    // tries it again, merged with what followed.
+    retried,
+    // Dropped; the drain goes on with the next write.
+    dropped,
+};
+
+// Stands between a model on the main thread and its store on the store's own thread: the
+// model hands over every change and never waits; the writer merges it into its queue
+// (`Queue::append`) and applies the queue to the store one write at a time, in order.
+template <typename Store, typename Queue, RejectedWrite onRejected>
+class SerialStoreWriter : public QObject {
+public:
+    using Write = typename decltype(Queue::pending)::value_type;
+
+    explicit SerialStoreWriter(std::shared_ptr<Store> store, QObject *parent = nullptr)
+        : QObject(parent), m_store(std::move(store))
+    {
+    }
+
+    // Merges the write into the queue and, when something waits and no drain runs,
+    // schedules one on the main thread's event loop (which starts with any write kept
+    // for a retry). Returns at once.
+    void enqueue(Write write)
+    {
+        m_queue.append(std::move(write));
+        if (m_queue.pending.empty() || m_draining) {
+            return;
+        }
+        m_draining = true;
+        // Started from the event loop, not here, so that writes made in the same turn of
+        // the main thread are merged before the first of them reaches the store. The call
+        // is dropped when the writer is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this] { drainQueue(); }, Qt::QueuedConnection);
+    }
+
+    // Takes back, for a flush at quit, the write under way and every waiting one, in
+    // order; a running drain then ends without going on.
+    std::vector<Write> reclaimUnfinishedWrites()
+    {
+        std::vector<Write> writes;
+        if (m_inFlight) {
+            writes.push_back(std::move(*m_inFlight));
+            m_inFlight.reset();
+        }
+        for (auto &write : m_queue.pending) {
+            writes.push_back(std::move(write));
+        }
+        m_queue.pending.clear();
+        return writes;
+    }
+
+    // Told, on the main thread, of every write the store rejected, with the store's own
+    // exception (taken out of the worker thread's wrapper).
+    std::function<void(std::exception_ptr)> onError;
+
+    bool isDraining() const { return m_draining; }
+    const Queue &queue() const { return m_queue; }
+    const std::optional<Write> &inFlight() const { return m_inFlight; }
+
+private:
+    QCoro::Task<> drainQueue()
+    {
+        const QPointer<SerialStoreWriter> self(this);
+        const auto store = m_store;
+        while (!m_queue.pending.empty()) {
+            m_inFlight = std::move(m_queue.pending.front());
+            m_queue.pending.erase(m_queue.pending.begin());
+
+            std::exception_ptr failure;
+            // A named future: GCC 12 mishandles non-trivial temporaries inside co_await.
+            auto applying = store->apply(*m_inFlight);
+            try {
+                co_await applying;
+            } catch (...) {
+                failure = unwrapWorkerFailure(std::current_exception());
+            }
+            if (!self) {
+                co_return; // the writer went while the store worked
+            }
+            if constexpr (onRejected == RejectedWrite::retried) {
+                if (failure && m_inFlight) {
+                    // Dropped, it would undo itself at the next start. Later writes wait
+                    // behind it, since applying them first could reorder a deletion and
+                    // a save.
+                    Queue retried;
+                    retried.append(std::move(*m_inFlight));
+                    for (auto &write : m_queue.pending) {
+                        retried.append(std::move(write));
+                    }
+                    m_queue = std::move(retried);
+                    m_inFlight.reset();
+                    m_draining = false;
+                    if (onError) {
+                        onError(failure);
+                    }
+                    co_return;
+                }
+            }
+            // Dropped, or already reclaimed for the quit flush.
+            if (failure && onError) {
+                onError(failure);
+            }
+            m_inFlight.reset();
+        }
+        // Cleared in the same turn that found the queue empty, so the next enqueue always
+        // starts a new drain.
+        m_draining = false;
+    }
+
+    std::shared_ptr<Store> m_store;
+    Queue m_queue;
+    bool m_draining = false;
+    std::optional<Write> m_inFlight;
+};
+
+} // namespace morvane

@@ -1,0 +1,105 @@
+#include "ui/editor/FileEditorSplit.hpp"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTimer>
+
+#include "app/editor/SourceEditorText.hpp"
+#include "ui/documents/DocumentView.hpp"
+#include "ui/editor/SourceTextView.hpp"
+#include "ui/shared/KitSupport.hpp"
+
+namespace morvane {
+
+namespace {
+constexpr int minimumPaneWidth = 300;
+constexpr int previewColumnWidth = 720;
+constexpr int previewMargin = 16;
+} // namespace
+
+FileEditorSplit::FileEditorSplit(const TextFile &file, QUndoStack *history,
+                                 const MorvanePalette &palette, Services services, QWidget *parent)
+    : QWidget(parent), m_file(file), m_services(std::move(services)), m_timer(new QTimer(this)),
+      m_presenter([this](int ms) { m_timer->start(ms); }, [this] { m_timer->stop(); }, this)
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] { m_presenter.pauseElapsed(); });
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_editor =
+        new SourceTextView(history, QString::fromStdString(file.buffer), file.decoded.lineEnding,
+                           SourceEditorText::languageFor(file.url), palette);
+    m_editor->setMinimumWidth(minimumPaneWidth);
+    connect(m_editor, &SourceTextView::textEdited, this, [this](const QString &text) {
+        std::string buffer = text.toStdString();
+        m_file.buffer = buffer;
+        if (m_services.setBuffer) {
+            m_services.setBuffer(std::move(buffer), m_file.id);
+        }
+        m_presenter.show(m_file.id, m_file.buffer);
+    });
+
+    if (!LivePreviewPresenter::hasPreview(file.format)) {
+        layout->addWidget(m_editor);
+    } else {
+        m_splitter = new QSplitter(Qt::Horizontal, this);
+        m_splitter->setChildrenCollapsible(false);
+        m_splitter->addWidget(m_editor);
+        m_scroll = new QScrollArea;
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setMinimumWidth(minimumPaneWidth);
+        auto *page = new QWidget;
+        auto *pageLayout = new QHBoxLayout(page);
+        pageLayout->setContentsMargins(previewMargin, previewMargin, previewMargin, previewMargin);
+        m_preview = new DocumentView(page);
+        m_preview->setMaximumWidth(previewColumnWidth);
+        m_preview->setOnCopyCode(m_services.copy);
+        pageLayout->addStretch(1);
+        pageLayout->addWidget(m_preview, 1000, Qt::AlignTop);
+        pageLayout->addStretch(1);
+        m_scroll->setWidget(page);
+        m_splitter->addWidget(m_scroll);
+        layout->addWidget(m_splitter);
+        connect(&m_presenter, &LivePreviewPresenter::previewChanged, this,
+                &FileEditorSplit::showPreview);
+    }
+    setPalette(palette);
+    m_presenter.show(file.id, file.buffer);
+}
+
+FileEditorSplit::~FileEditorSplit()
+{
+    m_presenter.close();
+}
+
+void FileEditorSplit::setFile(const TextFile &file)
+{
+    m_file = file;
+    m_editor->setLineEnding(file.decoded.lineEnding);
+    m_editor->setText(QString::fromStdString(file.buffer));
+    m_presenter.show(file.id, file.buffer);
+}
+
+void FileEditorSplit::setPalette(const MorvanePalette &palette)
+{
+    m_editor->applyPalette(palette);
+    QPalette colours = QWidget::palette();
+    colours.setColor(QPalette::Window, color(palette.canvas));
+    QWidget::setPalette(colours);
+    setAutoFillBackground(true);
+}
+
+void FileEditorSplit::showPreview(const QString &buffer)
+{
+    if (m_preview == nullptr || !m_services.document) {
+        return;
+    }
+    TextFile shown = m_file;
+    shown.buffer = buffer.toStdString();
+    m_preview->setDocument(m_services.document(shown));
+}
+
+} // namespace morvane

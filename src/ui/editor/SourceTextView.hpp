@@ -1,0 +1,56 @@
+#pragma once
+
+// The plain-text editor of an open file. Every edit, typed or a whole replacement from
+// outside, is one command on the file's own undo stack (kept by the registry while the file
+// stays open), so closing and reopening the editor keeps the history and two files never mix
+// theirs. Copies carry the file's own line ending. Lines are coloured by the shared code
+// highlighter when the file's extension names a language it knows.
+
+#include <optional>
+#include <string>
+
+#include <QPlainTextEdit>
+
+#include "core/files/FileTextCodec.hpp"
+#include "core/settings/MorvanePalette.hpp"
+
+class QUndoStack;
+
+namespace morvane {
+
+class SourceTextView : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    SourceTextView(QUndoStack *history, const QString &text, FileLineEnding lineEnding,
+                   std::optional<std::string> language, const MorvanePalette &palette,
+                   QWidget *parent = nullptr);
+
+    // Shows `text`; when it differs from what is shown, the whole change is one undo step.
+    void setText(const QString &text);
+    void setLineEnding(FileLineEnding lineEnding) { m_lineEnding = lineEnding; }
+    // Recolours at once; the same palette again changes nothing.
+    void applyPalette(const MorvanePalette &palette);
+    QUndoStack *history() const { return m_history; }
+
+signals:
+    // The whole text after an edit made in the editor (typing, undo, redo, a replacement).
+    void textEdited(const QString &text);
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    friend class TextEditCommand;
+    void recordChange(int position, int removed, int added);
+    void applyEdit(int position, int removeLength, const QString &insert);
+
+    QUndoStack *m_history;
+    FileLineEnding m_lineEnding;
+    std::optional<MorvanePalette> m_appliedPalette;
+    QString m_shadow; // the text as the history last saw it
+    bool m_applying = false;
+};
+
+} // namespace morvane

@@ -1,0 +1,18 @@
+#pragma once
+
+// The tasks tab: the session's tasks in sections by status, most urgent first, each task
+// with its status mark, title, first two files, blocker and age.
+
+#include "ui/sessions/PaneColumn.hpp"
+
+namespace morvane {
+
+struct ClaudeSessionState;
+
+class TaskBoardPane : public PaneColumn {
+    Q_OBJECT
+public:
+    TaskBoardPane(const ClaudeSessionState &state, double zoom, QWidget *parent = nullptr);
+};
+
+} // namespace morvane

@@ -1,0 +1,196 @@
+// The session monitor against the real Claude Code: with the integration installed and the
+// application's listener up, a turn whose command fails and a compaction of that session
+// travel through the real bridge, socket, coordinator and SQLite store into the sessions
+// model as the events they are; the end of the turn has the summary engine run the real
+// tool, whose answer reaches the model as the session's summary while the hooks of that
+// run never become a session.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "app/claude/install/ClaudeIntegrationModel.hpp"
+#include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
+#include "app/claude/sessions/ClaudeSessionsModel.hpp"
+#include "app/claude/store/PersistentClaudeStore.hpp"
+#include "app/claude/summary/ClaudeSummaryEngine.hpp"
+#include "peer/PeerClaude.hpp"
+#include "platform/claude/generate/ClaudeCLIGenerator.hpp"
+#include "platform/claude/generate/PrivacyGatedClaudeGenerator.hpp"
+#include "platform/claude/ingest/ClaudeSocketListener.hpp"
+#include "platform/shared/SupportFolder.hpp"
+#include "support/AwaitTask.hpp"
+#include "support/FileBytes.hpp"
+#include "support/TempDir.hpp"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Kind = ClaudeEventKind;
+
+std::set<Kind> kinds(const ClaudeSessionState &state)
+{
+    std::set<Kind> seen;
+    for (const auto &event : state.events) {
+        seen.insert(event.kind);
+    }
+    return seen;
+}
+
+std::string names(const std::set<Kind> &kinds)
+{
+    std::string text;
+    for (const auto kind : kinds) {
+        text += std::string(rawValue(kind)) + " ";
+    }
+    return text;
+}
+
+// The session of the model that holds every one of `wanted`, if any.
+std::optional<ClaudeSessionState> sessionWith(const ClaudeSessionsModel &model,
+                                              const std::set<Kind> &wanted)
+{
+    for (const auto &state : model.states()) {
+        const auto seen = kinds(state);
+        if (std::includes(seen.begin(), seen.end(), wanted.begin(), wanted.end())) {
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
+using ClaudeSessionsPeer = test::ClaudePeerTest;
+
+TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
+{
+    test::TempDir root;
+    test::PeerClaudeFolders folders(root.path());
+    test::writeBytes(folders.project / "CLAUDE.md", "# Shop\n\nKeep answers short.\n");
+    ClaudeIntegrationModel integration(ClaudeIntegrationModel::standardInstaller(".claude"),
+                                       fs::path(MORVANE_BRIDGE_BINARY),
+                                       [] { return Clock::now(); });
+    integration.setCoverage(ClaudeToolCoverage::everything);
+    integration.install();
+    ASSERT_TRUE(integration.phase().is(ClaudeIntegrationModel::Phase::Case::installed))
+        << integration.phase().text();
+
+    const std::string answer =
+        R"({"goal": "List the missing folder.", "progress": "The listing failed.", )"
+        R"("nextStep": "Create the folder.", "blocker": null})";
+    test::MessagesStandIn standIn(root / "requests.log", answer, "ls missing-folder");
+    const auto port = standIn.port(120s);
+    ASSERT_TRUE(port.has_value()) << "the Messages API stand-in did not start";
+    const auto environment = folders.claudeEnvironment(*port);
+    // The summary engine's generator finds the tool on PATH and runs it against the stand-in.
+    folders.exportClaudeEnvironment(*port);
+    folders.environment.set("PATH", fs::path(claude).parent_path().string() + ":" +
+                                        environment.value("PATH").toStdString());
+
+    // The application, over the support folder the bridge derives from the same home.
+    const auto support = applicationSupportFolder();
+    ASSERT_EQ(support, folders.data / "Morvane");
+    ClaudeSessionsModel model;
+    auto store = PersistentClaudeStore::open(support);
+    ClaudeSocketListener listener((support / "bridge.sock").string());
+    ClaudeIngestPolicy policy;
+    policy.homeFolder = folders.home.string();
+    policy.retention.window = ClaudeRetentionWindow::forever;
+    auto generator = std::make_shared<PrivacyGatedClaudeGenerator>(
+        std::make_shared<ClaudeCLIGenerator>(), [] { return true; });
+    auto summaries = std::make_shared<ClaudeSummaryEngine>(generator, claudeGenerationModel);
+    auto coordinator =
+        std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries);
+    int storeErrors = 0;
+    coordinator->setOnStoreError([&](std::exception_ptr) { ++storeErrors; });
+    test::awaitTask(coordinator->start(listener, support / "spool"));
+    ASSERT_TRUE(coordinator->isPumping());
+
+    const std::set<Kind> failedTurn = {Kind::sessionStarted, Kind::promptSubmitted,
+                                       Kind::toolStarted, Kind::toolFailed, Kind::turnEnded};
+    const std::set<Kind> compaction = {Kind::compactStarted, Kind::compactFinished};
+    // Takes what the listener delivers and whatever a hook had to spool instead.
+    const auto waitFor = [&](const std::set<Kind> &wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!sessionWith(model, wanted) && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            coordinator->drainSpool(support / "spool");
+            QThread::msleep(100);
+        }
+        return sessionWith(model, wanted);
+    };
+
+    // The bridge ends every run within its short budget, so on a loaded machine a hook may
+    // be cut off before it arrives; the turn is then made again in a fresh session.
+    std::optional<ClaudeSessionState> failed;
+    for (int attempt = 1; attempt <= 3 && !failed; ++attempt) {
+        const auto turn = test::runClaude(
+            claude, {"-p", "list the missing folder", "--allowedTools", "Bash(ls:*)"},
+            folders.project, environment);
+        ASSERT_EQ(turn.error, "");
+        failed = waitFor(failedTurn);
+    }
+    ASSERT_TRUE(failed.has_value())
+        << "kinds seen: " << (model.states().empty() ? "" : names(kinds(model.states()[0])));
+    for (const auto &event : failed->events) {
+        if (event.kind == Kind::toolFailed) {
+            EXPECT_EQ(event.payload.toolName, "Bash");
+            ASSERT_TRUE(event.payload.errorMessage.has_value());
+            EXPECT_NE(event.payload.errorMessage->find("missing-folder"), std::string::npos)
+                << *event.payload.errorMessage;
+        }
+    }
+    EXPECT_EQ(failed->session.projectPath, folders.project.string());
+
+    // The turn's end asked for a summary; it comes back through the real tool.
+    const auto summaryDeadline = std::chrono::steady_clock::now() + 120s;
+    while (summaries->isInFlight(failed->session.id) &&
+           std::chrono::steady_clock::now() < summaryDeadline) {
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    const auto summary = model.summary(failed->session.id);
+    ASSERT_TRUE(summary.has_value())
+        << (summaries->lastFailure() ? summaries->lastFailure()->message() : "no request");
+    EXPECT_EQ(summary->goal, "List the missing folder.");
+    EXPECT_EQ(summary->trigger, ClaudeSummaryTrigger::turnEnded);
+
+    std::optional<ClaudeSessionState> compacted;
+    for (int attempt = 1; attempt <= 3 && !compacted; ++attempt) {
+        const auto turn =
+            test::runClaude(claude, {"-p", "--continue", "/compact"}, folders.project, environment);
+        ASSERT_EQ(turn.error, "");
+        compacted = waitFor(compaction);
+    }
+    ASSERT_TRUE(compacted.has_value());
+    ASSERT_EQ(compacted->compactions.size(), 1u);
+    EXPECT_EQ(compacted->compactions[0].trigger, "manual");
+
+    // Only the two runs in the project became sessions: the generation run's hooks were
+    // dropped at ingest.
+    for (const auto &state : model.states()) {
+        EXPECT_EQ(state.session.projectPath, folders.project.string());
+    }
+
+    // And nothing failed on its way to the store.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (coordinator->writer().isDraining() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    coordinator.reset();
+    test::awaitTask(listener.stop());
+    store->waitForIdle();
+    EXPECT_EQ(storeErrors, 0);
+}
+
+} // namespace
+} // namespace morvane

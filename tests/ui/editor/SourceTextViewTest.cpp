@@ -1,0 +1,135 @@
+#include "ui/editor/SourceTextView.hpp"
+
+#include <memory>
+
+#include <QMimeData>
+#include <QSyntaxHighlighter>
+#include <QTest>
+#include <QTextBlock>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include "app/editor/SourceEditorText.hpp"
+#include "app/files/FileUndoRegistry.hpp"
+#include "ui/support/UiApplication.hpp"
+
+namespace morvane {
+namespace {
+
+// Opens the mime data a copy would put on the clipboard.
+class CopyProbe : public SourceTextView {
+public:
+    using SourceTextView::SourceTextView;
+    QString copied() const
+    {
+        std::unique_ptr<QMimeData> data(createMimeDataFromSelection());
+        return data->text();
+    }
+};
+
+struct Editor {
+    FileUndoRegistry registry;
+    Uuid id = Uuid::generate();
+    std::unique_ptr<CopyProbe> view;
+    QString lastEdited;
+
+    explicit Editor(const QString &text, FileLineEnding ending = FileLineEnding::lf)
+    {
+        test::uiApplication();
+        open(text, ending);
+    }
+    void open(const QString &text, FileLineEnding ending = FileLineEnding::lf)
+    {
+        view.reset();
+        view = std::make_unique<CopyProbe>(registry.manager(id), text, ending, std::nullopt,
+                                           MorvanePalette::light());
+        QObject::connect(view.get(), &SourceTextView::textEdited,
+                         [this](const QString &text) { lastEdited = text; });
+    }
+};
+
+TEST(SourceTextView, TypedTextStaysAsTypedAndUndoesAsOneStepPerRun)
+{
+    Editor editor(QStringLiteral("x"));
+    editor.view->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor.view.get(), QStringLiteral("\"a\" -- b"));
+    EXPECT_EQ(editor.view->toPlainText(), QStringLiteral("x\"a\" -- b"));
+    EXPECT_EQ(editor.lastEdited, QStringLiteral("x\"a\" -- b"));
+    EXPECT_EQ(editor.view->history()->count(), 1);
+    QTest::keyClick(editor.view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor.view->toPlainText(), QStringLiteral("x"));
+    EXPECT_EQ(editor.lastEdited, QStringLiteral("x"));
+    QTest::keyClick(editor.view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor.view->toPlainText(), QStringLiteral("x\"a\" -- b"));
+}
+
+TEST(SourceTextView, AReplacementFromOutsideIsOneUndoStep)
+{
+    Editor editor(QStringLiteral("first\nsecond\n"));
+    editor.view->setText(QStringLiteral("reloaded\n"));
+    EXPECT_EQ(editor.view->toPlainText(), QStringLiteral("reloaded\n"));
+    editor.view->setText(QStringLiteral("reloaded\n")); // unchanged: no step
+    ASSERT_EQ(editor.view->history()->count(), 1);
+    editor.view->history()->undo();
+    EXPECT_EQ(editor.view->toPlainText(), QStringLiteral("first\nsecond\n"));
+    EXPECT_EQ(editor.lastEdited, QStringLiteral("first\nsecond\n"));
+}
+
+TEST(SourceTextView, HistoriesBelongToTheFileAndOutliveTheEditor)
+{
+    Editor editor(QStringLiteral("one"));
+    editor.view->setText(QStringLiteral("two"));
+    // The editor goes away and comes back for the same file: its history still works.
+    editor.open(QStringLiteral("two"));
+    editor.view->history()->undo();
+    EXPECT_EQ(editor.view->toPlainText(), QStringLiteral("one"));
+
+    // Another file has a history of its own.
+    const Uuid other = Uuid::generate();
+    SourceTextView second(editor.registry.manager(other), QStringLiteral("b"), FileLineEnding::lf,
+                          std::nullopt, MorvanePalette::light());
+    EXPECT_EQ(second.history()->count(), 0);
+    EXPECT_NE(second.history(), editor.view->history());
+    EXPECT_EQ(second.history()->undoLimit(), 200);
+}
+
+TEST(SourceTextView, CopyCarriesTheFilesLineEnding)
+{
+    const struct {
+        FileLineEnding ending;
+        QString expected;
+    } cases[] = {
+        {FileLineEnding::lf, QStringLiteral("a\nb")},
+        {FileLineEnding::crlf, QStringLiteral("a\r\nb")},
+        {FileLineEnding::cr, QStringLiteral("a\rb")},
+    };
+    for (const auto &c : cases) {
+        Editor editor(QStringLiteral("a\nb\n"), c.ending);
+        QTextCursor cursor = editor.view->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(3, QTextCursor::KeepAnchor);
+        editor.view->setTextCursor(cursor);
+        EXPECT_EQ(editor.view->copied(), c.expected) << static_cast<int>(c.ending);
+    }
+    EXPECT_EQ(SourceEditorText::copiedText({QStringLiteral("x"), QStringLiteral("y")},
+                                           FileLineEnding::crlf),
+              QStringLiteral("x\r\ny"));
+}
+
+TEST(SourceTextView, ColoursKeywordsOfAKnownLanguage)
+{
+    test::uiApplication();
+    FileUndoRegistry registry;
+    SourceTextView view(registry.manager(Uuid::generate()),
+                        QStringLiteral("def run():\n    pass\n"), FileLineEnding::lf,
+                        SourceEditorText::languageFor("tool.PY"), MorvanePalette::light());
+    ASSERT_NE(view.document()->findChild<QSyntaxHighlighter *>(), nullptr);
+    const auto formats = view.document()->firstBlock().layout()->formats();
+    ASSERT_FALSE(formats.isEmpty());
+    EXPECT_EQ(formats.front().start, 0);
+    EXPECT_EQ(formats.front().length, 3);
+}
+
+} // namespace
+} // namespace morvane
