@@ -22,6 +22,11 @@ AppearanceModel::AppearanceModel(const SettingsStore &settings, const DesktopApp
     }
 }
 
+bool AppearanceModel::systemIsDark() const
+{
+    return m_desktop.systemIsDark();
+}
+
 void AppearanceModel::refresh()
 {
     const MorvaneTheme &theme = ThemeCatalog::theme(m_settings.themeID());

@@ -24,6 +24,8 @@ public:
     // Whether the palette shown is the theme's own dark palette.
     bool isDark() const { return m_isDark; }
     const AccessibilityPreferences &accessibility() const { return m_accessibility; }
+    // Whether the desktop's own colour scheme is dark.
+    bool systemIsDark() const;
 
 signals:
     void paletteChanged();
