@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
 
 #include <QStringList>
@@ -16,10 +17,19 @@ QString ClaudeCountFormat::abbreviated(std::int64_t count)
     if (v < 1000) {
         return QString::number(v);
     }
+    // One decimal rounded as the C library's "%.1f" does (an exact tie to the even digit),
+    // and without the locale's decimal separator; Qt's own formatting rounds ties away.
+    const auto oneDecimal = [](double value, char unit) {
+        std::array<char, 64> buffer{};
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1, value,
+                                          std::chars_format::fixed, 1);
+        *result.ptr = unit;
+        return QString::fromLatin1(buffer.data(), result.ptr - buffer.data() + 1);
+    };
     if (v < 1'000'000) {
-        return QString::asprintf("%.1fk", static_cast<double>(v) / 1000.0);
+        return oneDecimal(static_cast<double>(v) / 1000.0, 'k');
     }
-    return QString::asprintf("%.1fm", static_cast<double>(v) / 1'000'000.0);
+    return oneDecimal(static_cast<double>(v) / 1'000'000.0, 'm');
 }
 
 namespace OverviewRule {

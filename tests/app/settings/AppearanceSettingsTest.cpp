@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/SettingsStore.hpp"
+#include "core/settings/AppFontCatalog.hpp"
 #include "platform/settings/UserDefaults.hpp"
 #include "support/TempDir.hpp"
 
