@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/sessions/SessionPaneTexts.hpp"
 #include "core/shared/Numbers.hpp"
 
 namespace morvane {
@@ -141,7 +142,7 @@ QString ContextBarModel::legendCount(std::int64_t tokens)
     if (tokens < 1000) {
         return QString::number(tokens);
     }
-    return QString::asprintf("%.1fk", static_cast<double>(tokens) / 1000.0);
+    return ClaudeCountFormat::oneDecimal(static_cast<double>(tokens) / 1000.0, 'k');
 }
 
 QString ContextBarModel::legendText(const Segment &segment) const

@@ -11,21 +11,22 @@
 
 namespace morvane {
 
+QString ClaudeCountFormat::oneDecimal(double value, char unit)
+{
+    // Qt's own formatting rounds a tie away from zero; the C library's rule is the one kept.
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1, value,
+                                      std::chars_format::fixed, 1);
+    *result.ptr = unit;
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data() + 1);
+}
+
 QString ClaudeCountFormat::abbreviated(std::int64_t count)
 {
     const std::int64_t v = std::max<std::int64_t>(count, 0);
     if (v < 1000) {
         return QString::number(v);
     }
-    // One decimal rounded as the C library's "%.1f" does (an exact tie to the even digit),
-    // and without the locale's decimal separator; Qt's own formatting rounds ties away.
-    const auto oneDecimal = [](double value, char unit) {
-        std::array<char, 64> buffer{};
-        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1, value,
-                                          std::chars_format::fixed, 1);
-        *result.ptr = unit;
-        return QString::fromLatin1(buffer.data(), result.ptr - buffer.data() + 1);
-    };
     if (v < 1'000'000) {
         return oneDecimal(static_cast<double>(v) / 1000.0, 'k');
     }

@@ -22,6 +22,9 @@ struct ClaudeSessionState;
 namespace ClaudeCountFormat {
 // The short text of a token or byte count: "999", "12.3k", "1.0m"; negative counts read 0.
 QString abbreviated(std::int64_t count);
+// `value` with one decimal and `unit` after it ("1.2k"), rounded as the C library's "%.1f"
+// (an exact tie to the even digit), never with the locale's decimal separator.
+QString oneDecimal(double value, char unit);
 } // namespace ClaudeCountFormat
 
 namespace OverviewRule {
