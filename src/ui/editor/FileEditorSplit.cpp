@@ -77,9 +77,14 @@ FileEditorSplit::~FileEditorSplit()
 
 void FileEditorSplit::setFile(const TextFile &file)
 {
+    // After a keystroke the store hands back the text the editor already shows: comparing
+    // the buffers is far cheaper than converting a large text again.
+    const bool changed = file.buffer != m_file.buffer;
     m_file = file;
     m_editor->setLineEnding(file.decoded.lineEnding);
-    m_editor->setText(QString::fromStdString(file.buffer));
+    if (changed) {
+        m_editor->setText(QString::fromStdString(file.buffer));
+    }
     m_presenter.show(file.id, file.buffer);
 }
 
