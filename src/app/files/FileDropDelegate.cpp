@@ -63,10 +63,14 @@ bool FileDropDelegate::performDrop(const QMimeData &data)
 {
     setState(FileDropTarget::State::inactive());
     const std::vector<DroppedURL> urls = droppedURLs(data);
-    std::vector<DroppedURL> openable = FileDropTarget::openable(urls);
+    const std::vector<DroppedURL> openable = FileDropTarget::openable(urls);
     if (!openable.empty()) {
         if (m_open) {
-            m_open(std::move(openable));
+            std::vector<std::filesystem::path> paths;
+            for (const DroppedURL &url : openable) {
+                paths.push_back(url.path);
+            }
+            m_open(std::move(paths));
         }
     } else if (m_reject) {
         m_reject(FileDropTarget::rejection(urls));

@@ -20,7 +20,8 @@ class FileDropDelegate final : public QObject {
     Q_OBJECT
 
 public:
-    using Open = std::function<void(std::vector<DroppedURL>)>;
+    // The openable files of a drop, in the drag's order.
+    using Open = std::function<void(std::vector<std::filesystem::path>)>;
     using Reject = std::function<void(const std::string &message)>;
 
     FileDropDelegate(Open open, Reject reject, QObject *parent = nullptr);

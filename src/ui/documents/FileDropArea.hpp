@@ -6,6 +6,8 @@
 // not inactive. Other drags (text, web links) reach the children as before.
 //
 //     new FileDropArea(content, open, reject); // owned by `content`
+//
+// `open` gets the paths of the openable files, `reject` the message for the failure banner.
 
 #include <QObject>
 #include <QPointer>

@@ -13,7 +13,7 @@ namespace {
 using FileDropTarget::State;
 
 struct Recorded {
-    std::vector<std::vector<DroppedURL>> opened;
+    std::vector<std::vector<std::filesystem::path>> opened;
     std::vector<std::string> rejected;
     std::vector<State> states;
 };
@@ -21,7 +21,9 @@ struct Recorded {
 struct DropFixture {
     Recorded recorded;
     FileDropDelegate delegate{
-        [this](std::vector<DroppedURL> urls) { recorded.opened.push_back(std::move(urls)); },
+        [this](std::vector<std::filesystem::path> paths) {
+            recorded.opened.push_back(std::move(paths));
+        },
         [this](const std::string &message) { recorded.rejected.push_back(message); }};
 
     DropFixture()
@@ -58,7 +60,7 @@ TEST(FileDropDelegate, ShowsTheCountAtOnceThenTheVerdictAndOpensOnlyTextFiles)
     EXPECT_EQ(fixture.delegate.state(), State::inactive());
     ASSERT_EQ(fixture.recorded.opened.size(), 1U);
     EXPECT_EQ(fixture.recorded.opened[0],
-              (std::vector<DroppedURL>{{dir / "a.md", false}, {dir / "b.txt", false}}));
+              (std::vector<std::filesystem::path>{dir / "a.md", dir / "b.txt"}));
     EXPECT_TRUE(fixture.recorded.rejected.empty());
 }
 

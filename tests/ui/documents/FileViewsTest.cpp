@@ -153,7 +153,7 @@ std::unique_ptr<QMimeData> fileDrag(const QStringList &paths)
 struct DropHost {
     QWidget window;
     QLineEdit *field;
-    std::vector<std::vector<DroppedURL>> opened;
+    std::vector<std::vector<std::filesystem::path>> opened;
     std::vector<std::string> rejected;
     FileDropArea *area;
     AccessibilityPreferences accessibility;
@@ -167,7 +167,10 @@ struct DropHost {
         field = new QLineEdit(&window);
         field->setGeometry(20, 20, 200, 30);
         area = new FileDropArea(
-            &window, [this](std::vector<DroppedURL> urls) { opened.push_back(std::move(urls)); },
+            &window,
+            [this](std::vector<std::filesystem::path> paths) {
+                opened.push_back(std::move(paths));
+            },
             [this](const std::string &message) { rejected.push_back(message); });
         window.resize(700, 500);
         window.show();
