@@ -3,7 +3,9 @@
 #include "app/files/FileUndoRegistry.hpp"
 #include "app/files/OpenFileStore.hpp"
 #include "app/settings/ViewEnvironment.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
 #include "core/shared/HomeFolder.hpp"
+#include "core/text/Text.hpp"
 #include "ui/documents/FileHeader.hpp"
 #include "ui/documents/FileMetadataRow.hpp"
 #include "ui/editor/FileEditorSplit.hpp"
@@ -30,6 +32,10 @@ DocumentViewer::FileViews standardFileViews(ReadingPaneSource &source, OpenFileS
             files.setBuffer(std::move(buffer), id);
         };
         services.document = [&source](const TextFile &shown) { return source.document(shown); };
+        services.parse = [](const std::string &buffer) {
+            return text::trimmed(buffer).empty() ? ClaudeDocument::empty
+                                                 : ClaudeResponseParser::parse(buffer);
+        };
         services.copy = [&source](const std::string &text) { source.copy(text); };
         auto *editor =
             new FileEditorSplit(file, histories.manager(file.id),

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/editor/SourceEditorText.hpp"
 #include "ui/documents/DocumentView.hpp"
@@ -99,12 +100,28 @@ void FileEditorSplit::setPalette(const MorvanePalette &palette)
 
 void FileEditorSplit::showPreview(const QString &buffer)
 {
-    if (m_preview == nullptr || !m_services.document) {
+    if (m_preview == nullptr) {
         return;
     }
-    TextFile shown = m_file;
-    shown.buffer = buffer.toStdString();
-    m_preview->setDocument(m_services.document(shown));
+    const quint64 revision = ++m_previewRevision;
+    if (m_services.parse) {
+        ++m_parsing;
+        QtConcurrent::run([parse = m_services.parse, text = buffer.toStdString()] {
+            return parse(text);
+        }).then(this, [this, revision](ClaudeDocument document) {
+            --m_parsing;
+            // A later pause already asked for a newer text.
+            if (revision == m_previewRevision) {
+                m_preview->setDocument(std::move(document));
+            }
+        });
+        return;
+    }
+    if (m_services.document) {
+        TextFile shown = m_file;
+        shown.buffer = buffer.toStdString();
+        m_preview->setDocument(m_services.document(shown));
+    }
 }
 
 } // namespace morvane

@@ -14,8 +14,10 @@
 #include "app/files/FileUndoRegistry.hpp"
 #include "app/files/OpenFileStore.hpp"
 #include "app/settings/ViewEnvironment.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
 #include "core/files/FileTextCodec.hpp"
 #include "support/FakeReadingPaneSource.hpp"
+#include "ui/documents/DocumentView.hpp"
 #include "ui/documents/FileDropArea.hpp"
 #include "ui/documents/FileDropOverlay.hpp"
 #include "ui/documents/FileHeader.hpp"
@@ -123,6 +125,12 @@ TEST(FileViews, TypingKeepsTheEditorAndMarksTheFileUnsaved)
     EXPECT_EQ(pane.button(1)->toolTip(), "Save (Ctrl+S)");
     QTest::mouseClick(pane.button(1), Qt::LeftButton);
     EXPECT_EQ(pane.calls, (std::vector<std::string>{"save # Plan\n\nFirst step\nNext"}));
+
+    // After the pause the preview is parsed on a worker and shows the typed text.
+    split->presenter().pauseElapsed();
+    const ClaudeDocument typed = ClaudeResponseParser::parse("# Plan\n\nFirst step\nNext");
+    QTRY_VERIFY(split->preview()->document() == typed);
+    EXPECT_FALSE(split->isParsingPreview());
 
     // A reload from outside replaces the text in the same editor, as one undo step.
     pane.files.setBuffer("# Reloaded\n", pane.id);
