@@ -35,9 +35,8 @@ FileDropArea::FileDropArea(QWidget *host, FileDropDelegate::Open open,
         }
     });
     connect(m_delegate, &FileDropDelegate::stateChanged, this, &FileDropArea::follow);
-    host->installEventFilter(this);
-    // A child that takes drops of its own (an editor, a search field) would otherwise keep
-    // dragged files from the window.
+    // Watching the whole application, not only the host: a child that takes drops of its own
+    // (an editor, a search field) would otherwise keep dragged files from the window.
     qApp->installEventFilter(this);
 }
 

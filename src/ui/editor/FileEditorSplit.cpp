@@ -63,6 +63,10 @@ FileEditorSplit::FileEditorSplit(const TextFile &file, QUndoStack *history,
         pageLayout->addStretch(1);
         m_scroll->setWidget(page);
         m_splitter->addWidget(m_scroll);
+        // Editor and preview start with equal shares of the width.
+        m_splitter->setStretchFactor(0, 1);
+        m_splitter->setStretchFactor(1, 1);
+        m_splitter->setSizes({1, 1});
         layout->addWidget(m_splitter);
         connect(&m_presenter, &LivePreviewPresenter::previewChanged, this,
                 &FileEditorSplit::showPreview);

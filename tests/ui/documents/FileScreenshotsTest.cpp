@@ -14,6 +14,7 @@
 #include "app/files/FileUndoRegistry.hpp"
 #include "app/files/OpenFileStore.hpp"
 #include "app/settings/ViewEnvironment.hpp"
+#include "core/files/FileDocumentRule.hpp"
 #include "core/files/FileTextCodec.hpp"
 #include "core/settings/MorvanePalette.hpp"
 #include "platform/settings/BundledFonts.hpp"
@@ -72,6 +73,7 @@ QImage pane(const Theme &theme, TextFile file, QSize size, const std::string &ed
         files.setBuffer(files.file(id)->buffer + edit, id);
     }
     source.file = files.file(id);
+    source.modes[id.toString()] = FileDocumentRule::defaultDisplayMode(*source.file);
     source.status = QStringLiteral("Saved.");
     auto *viewer = new DocumentViewer(
         source, standardFileViews(source, files, histories, {}, "/home/me"), &window);
