@@ -5,6 +5,7 @@
 #include "app/files/FileDropOverlayLook.hpp"
 #include "app/files/OpenFileStore.hpp"
 #include "core/files/FileTextCodec.hpp"
+#include "support/OpenedFile.hpp"
 
 namespace morvane {
 namespace {
@@ -13,15 +14,7 @@ namespace P = FileHeaderPresenter;
 
 TextFile fileAt(const std::string &path, const std::string &bytes = "text\n")
 {
-    TextFile file;
-    file.id = Uuid::generate();
-    file.url = path;
-    file.displayName = path.substr(path.rfind('/') + 1);
-    file.decoded = FileTextCodec::decode(bytes);
-    file.buffer = file.decoded.buffer;
-    file.savedBuffer = file.decoded.buffer;
-    file.format = ContentFormat::markdown;
-    return file;
+    return test::openedFile(path, bytes);
 }
 
 std::vector<QString> texts(const std::vector<P::Chip> &chips)

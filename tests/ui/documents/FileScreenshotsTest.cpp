@@ -21,6 +21,7 @@
 #include "platform/settings/TypographyFonts.hpp"
 #include "support/FakeReadingPaneSource.hpp"
 #include "support/Fixtures.hpp"
+#include "support/OpenedFile.hpp"
 #include "ui/documents/FileDropOverlay.hpp"
 #include "ui/documents/FileViews.hpp"
 #include "ui/shared/KitSupport.hpp"
@@ -43,19 +44,6 @@ void save(const QImage &picture, const QString &name)
         QDir().mkpath(folder);
         EXPECT_TRUE(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     }
-}
-
-TextFile openFile(const std::string &path, const std::string &bytes, ContentFormat format)
-{
-    TextFile file;
-    file.id = Uuid::generate();
-    file.url = path;
-    file.displayName = path.substr(path.rfind('/') + 1);
-    file.decoded = FileTextCodec::decode(bytes);
-    file.buffer = file.decoded.buffer;
-    file.savedBuffer = file.buffer;
-    file.format = format;
-    return file;
 }
 
 // A reading pane showing one file through the standard file views.
@@ -98,8 +86,8 @@ TEST(FileScreenshots, EditorHeaderAndDropOverlayInALightAndADarkTheme)
         ThemeApplier::applyToApplication(theme.palette);
 
         TextFile notes =
-            openFile("/home/me/notes/every-block.md", test::readFixture("markdown/every-block.md"),
-                     ContentFormat::markdown);
+            test::openedFile("/home/me/notes/every-block.md",
+                             test::readFixture("markdown/every-block.md"), ContentFormat::markdown);
         notes.isEditing = true;
         save(pane(theme, notes, {1300, 800}, "\nA line typed just now."),
              QStringLiteral("file-editor-preview-%1").arg(theme.name));
@@ -110,7 +98,7 @@ TEST(FileScreenshots, EditorHeaderAndDropOverlayInALightAndADarkTheme)
                                    "No\xEBl, na\xEF"
                                    "ve, fa\xE7"
                                    "ade\r\n";
-        save(pane(theme, openFile("/srv/menus/carte.txt", latin1, ContentFormat::plainText),
+        save(pane(theme, test::openedFile("/srv/menus/carte.txt", latin1, ContentFormat::plainText),
                   {900, 300}, "Ajout\n"),
              QStringLiteral("file-header-latin1-crlf-%1").arg(theme.name));
 

@@ -17,6 +17,7 @@
 #include "core/document/ClaudeResponseParser.hpp"
 #include "core/files/FileTextCodec.hpp"
 #include "support/FakeReadingPaneSource.hpp"
+#include "support/OpenedFile.hpp"
 #include "ui/documents/DocumentView.hpp"
 #include "ui/documents/FileDropArea.hpp"
 #include "ui/documents/FileDropOverlay.hpp"
@@ -52,14 +53,8 @@ struct FilePane {
     {
         test::uiApplication();
         new ViewEnvironment(&window);
-        TextFile file;
-        file.id = Uuid::generate();
-        file.url = "/home/me/notes/plan.md";
-        file.displayName = "plan.md";
-        file.decoded = FileTextCodec::decode("# Plan\n\nFirst step\n");
-        file.buffer = file.decoded.buffer;
-        file.savedBuffer = file.buffer;
-        file.format = format;
+        const TextFile file =
+            test::openedFile("/home/me/notes/plan.md", "# Plan\n\nFirst step\n", format);
         id = files.open(file).id;
         QObject::connect(&files, &OpenFileStore::filesChanged, &source, [this] {
             source.file = files.file(id);
