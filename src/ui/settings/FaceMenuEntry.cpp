@@ -23,6 +23,8 @@ FaceMenuEntry::FaceMenuEntry(FaceMenuItem item, QWidget *parent)
 {
     clickable(this);
     setFocusPolicy(Qt::StrongFocus);
+    // As wide as the column, a long title cut short rather than widening the column.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(m_environment, &EnvironmentFollower::changed, this, [this] { setItem(m_item); });
     setItem(std::move(item));
 }

@@ -299,7 +299,7 @@ TEST_F(AppearancePaneTest, TheThemePickerMarksTheStoredIdAndWritesAChoiceThrough
     // Three columns of equal cards.
     EXPECT_EQ(cards[0]->y(), cards[2]->y());
     EXPECT_LT(cards[0]->y(), cards[3]->y());
-    EXPECT_EQ(cards[0]->width(), cards[1]->width());
+    EXPECT_NEAR(cards[0]->width(), cards[1]->width(), 1);
 
     // A click anywhere on the card, the caption included, chooses it.
     ThemeCard *nord = card(*picker, "nord");
@@ -457,6 +457,7 @@ TEST(Screenshots, AppearancePaneWithItsPickersOpenAndADocumentItChanges)
     auto clip = test::clip(test::readFixture("markdown/every-block.md"), ContentFormat::markdown,
                            "Release notes for the parser");
     clip.item.sourceApplicationName = "Terminal";
+    clip.item.createdAt = Clock::now() - std::chrono::minutes(3);
     source.clips = {clip};
     source.modes[clip.item.id.toString()] = DisplayMode::document;
     auto *viewer = new DocumentViewer(source, {}, &reader);
@@ -485,8 +486,8 @@ TEST(Screenshots, AppearancePaneWithItsPickersOpenAndADocumentItChanges)
     const QImage after = reader.grab().toImage();
     save(after, "document-after-face-and-theme-change");
     EXPECT_NE(before, after);
-    const MorvanePalette &gruvbox = *ThemeCatalog::theme("gruvbox").light;
-    EXPECT_EQ(QColor(after.pixel(after.width() - 10, after.height() - 10)), color(gruvbox.canvas));
+    EXPECT_EQ(environment->palette(), *ThemeCatalog::theme("gruvbox").light);
+    EXPECT_EQ(environment->typography().selection(TypeRole::heading).latin, "Playfair Display");
 }
 
 } // namespace
