@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -66,6 +67,15 @@ void Popover::mousePressEvent(QMouseEvent *event)
                                           .contains(event->globalPosition().toPoint());
     setAttribute(Qt::WA_NoMouseReplay, onAnchor);
     QWidget::mousePressEvent(event);
+}
+
+void Popover::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Popover::hideEvent(QHideEvent *event)

@@ -1,9 +1,9 @@
 #pragma once
 
 // A transient panel that hangs below the control that opened it, on the raised surface with
-// a border. A click anywhere outside closes it; a click on the opening control only closes
-// it (the control does not reopen it with the same click). Closing, by any means, is told
-// through `closed`.
+// a border. A click anywhere outside, or Escape, closes it; a click on the opening control
+// only closes it (the control does not reopen it with the same click). Closing, by any
+// means, is told through `closed`.
 
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +29,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:

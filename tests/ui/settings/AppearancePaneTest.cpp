@@ -217,6 +217,10 @@ TEST_F(AppearancePaneTest, TheFaceMenuWritesAChoiceAndClosesEvenWhenItWasChosen)
     EXPECT_FALSE(entry(menu->hebrewEntries(), "Auto — pair with Lora")->item().isSelected);
     QTest::mouseClick(heading->sample(), Qt::LeftButton);
     EXPECT_FALSE(heading->isOpen());
+    // Escape closes it without a choice.
+    open(*heading);
+    QTest::keyClick(heading->popover(), Qt::Key_Escape);
+    EXPECT_FALSE(heading->isOpen());
 }
 
 TEST_F(AppearancePaneTest, AStoredUnknownFaceShowsTheDefaultUntilOneIsChosen)
