@@ -50,6 +50,18 @@ template <typename Value, std::size_t N> QComboBox *picker(const std::array<Valu
     return box;
 }
 
+// Choosing an option writes the whole typeset with one field replaced.
+template <typename Value, std::size_t N>
+void writesField(QComboBox *box, SettingsStore &settings, const std::array<Value, N> &cases,
+                 Value Typeset::*field)
+{
+    QObject::connect(box, &QComboBox::activated, box, [&settings, &cases, field](int index) {
+        Typeset typeset = settings.typeset();
+        typeset.*field = cases.at(static_cast<std::size_t>(index));
+        settings.setTypeset(typeset);
+    });
+}
+
 template <typename Value, std::size_t N> int indexOf(const std::array<Value, N> &cases, Value value)
 {
     for (std::size_t i = 0; i < N; ++i) {
@@ -111,18 +123,10 @@ AppearancePane::AppearancePane(SettingsStore &settings, const AppearanceModel &a
     m_measureRow = new MeasureRow(m_settings);
     m_sizeRow = new SizeRow(m_settings);
     m_leadingPicker = picker(leadings);
-    connect(m_leadingPicker, &QComboBox::activated, this, [this](int index) {
-        Typeset typeset = m_settings.typeset();
-        typeset.leading = leadings.at(static_cast<std::size_t>(index));
-        m_settings.setTypeset(typeset);
-    });
+    writesField(m_leadingPicker, m_settings, leadings, &Typeset::leading);
     m_leadingRow = new ControlRow("Leading", m_leadingPicker);
     m_flowPicker = picker(flows);
-    connect(m_flowPicker, &QComboBox::activated, this, [this](int index) {
-        Typeset typeset = m_settings.typeset();
-        typeset.flow = flows.at(static_cast<std::size_t>(index));
-        m_settings.setTypeset(typeset);
-    });
+    writesField(m_flowPicker, m_settings, flows, &Typeset::flow);
     m_flowRow = new ControlRow("Flow", m_flowPicker);
     column->addWidget(group({m_measureRow, m_sizeRow, m_leadingRow, m_flowRow}));
 
