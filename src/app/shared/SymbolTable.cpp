@@ -60,6 +60,7 @@ const std::map<QString, SymbolSource> &table()
         {"exclamationmark.octagon", theme("dialog-error-symbolic")},
         {"exclamationmark.triangle", theme("dialog-warning-symbolic")},
         {"exclamationmark.triangle.fill", theme("dialog-warning-symbolic")},
+        {"eye", theme("view-reveal-symbolic")},
         {"eye.slash", theme("view-conceal-symbolic")},
         {"flag", theme("emoji-flags-symbolic")},
         {"flag.checkered", theme("emblem-important-symbolic")},
