@@ -9,6 +9,7 @@
 #include "app/sessions/FileActivityModel.hpp"
 #include "app/sessions/SessionPaneTexts.hpp"
 #include "app/sessions/TimelineModel.hpp"
+#include "app/shared/SymbolTable.hpp"
 #include "core/claude/reduce/ClaudeSessionState.hpp"
 
 using namespace morvane;
@@ -86,6 +87,10 @@ TEST(TimelinePane, LabelsDurationsAndKindLooks)
         const R look = EventGroupRowRule::look(kind);
         EXPECT_EQ(look.symbol, symbol) << rawValue(kind);
         EXPECT_TRUE(look.tint == tint) << rawValue(kind);
+    }
+    // Every kind's symbol can be drawn: a name the symbol table lacks draws nothing.
+    for (const auto &[kind, name] : RawEnumTraits<ClaudeEventKind>::cases) {
+        EXPECT_TRUE(SymbolTable::source(EventGroupRowRule::look(kind).symbol)) << name;
     }
 }
 

@@ -257,9 +257,7 @@ TEST_F(SessionsScreenshots, EveryTabOfALongSession)
             R"({"lines":[{"kind":"groundedIn","text":"It follows CLAUDE.md, the nested retry )"
             R"(CLAUDE.md and the test rules."},)"
             R"({"kind":"hasRead","text":"It has read src/checkout/file_3.cpp and )"
-            R"(src/payments/retry/file_5.cpp closely, the rest of src/checkout in passing."},)"
-            R"({"kind":"lost","text":"The first hour of the retry work went into a compact )"
-            R"(summary; its file reads are gone from the window."}]})")};
+            R"(src/payments/retry/file_5.cpp closely, the rest of src/checkout in passing."}]})")};
         ContextNarrativeModel narratives(
             generator, [] { return ClaudePrivacyMode::structured; }, [] { return true; },
             "/home/dev");
@@ -267,6 +265,7 @@ TEST_F(SessionsScreenshots, EveryTabOfALongSession)
         auto state = longSession(now);
         workspace.sessions.replace({state});
         workspace.sessions.setTab(ClaudeSessionsModel::Tab::context);
+        workspace.host.show();
         QTest::qWait(200); // the narrative is written from the session as it stood
         state.contextSamples.push_back(test::contextSample(200000, 188000, 9800, 3.9));
         workspace.sessions.replace({state});
