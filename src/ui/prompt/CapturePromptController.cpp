@@ -8,6 +8,7 @@
 
 #include "app/settings/ViewEnvironment.hpp"
 #include "ui/prompt/CapturePromptPanel.hpp"
+#include "ui/prompt/FittingHeight.hpp"
 
 namespace morvane {
 namespace {
@@ -22,10 +23,8 @@ QEasingCurve bezier(QPointF first, QPointF second)
 
 QSize fittingSize(QWidget &view)
 {
-    const int width = CapturePromptGeometry::cardWidth;
-    const int height =
-        view.hasHeightForWidth() ? view.heightForWidth(width) : view.sizeHint().height();
-    return {width, std::max(height, 1)};
+    return {CapturePromptGeometry::cardWidth,
+            fittingHeight(view, CapturePromptGeometry::cardWidth)};
 }
 
 } // namespace

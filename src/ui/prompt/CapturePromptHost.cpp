@@ -76,14 +76,14 @@ bool CapturePromptHost::eventFilter(QObject *watched, QEvent *event)
     }
     const auto *mouse = static_cast<QMouseEvent *>(event);
     // An event that no child takes travels up to its parents, and this filter sees it at
-    // each of them: only its first receiver counts.
-    if (event == m_lastEvent && mouse->timestamp() == m_lastTimestamp && type == m_lastType) {
+    // each of them (sometimes as a copy): only its first receiver counts.
+    const QPoint global = mouse->globalPosition().toPoint();
+    if (type == m_lastType && mouse->timestamp() == m_lastTimestamp && global == m_lastGlobal) {
         return false;
     }
-    m_lastEvent = event;
-    m_lastTimestamp = mouse->timestamp();
     m_lastType = type;
-    const QPoint global = mouse->globalPosition().toPoint();
+    m_lastTimestamp = mouse->timestamp();
+    m_lastGlobal = global;
     if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
         m_pressedAt = global;
         m_dragging = false;

@@ -46,9 +46,9 @@ private:
     CapturePromptView *m_view;
     std::optional<QPoint> m_pressedAt;
     bool m_dragging = false;
-    const QEvent *m_lastEvent = nullptr;
     quint64 m_lastTimestamp = 0;
     QEvent::Type m_lastType = QEvent::None;
+    QPoint m_lastGlobal;
 };
 
 } // namespace morvane

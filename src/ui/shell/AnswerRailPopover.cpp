@@ -4,12 +4,14 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/shell/ClaudeCaptureRailPresenter.hpp"
 #include "platform/settings/TypographyFonts.hpp"
+#include "ui/prompt/FittingHeight.hpp"
 #include "ui/prompt/PromptNoteRow.hpp"
 #include "ui/prompt/WrappedText.hpp"
 #include "ui/shared/GlassSwitch.hpp"
@@ -92,7 +94,6 @@ ClaudeAnswerPopover::ClaudeAnswerPopover(ClaudeCaptureRailPresenter &presenter, 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(12);
-    column->setSizeConstraint(QLayout::SetFixedSize);
     column->addLayout(header);
     column->addWidget(m_dividers[0]);
     column->addLayout(source);
@@ -124,6 +125,9 @@ void ClaudeAnswerPopover::refresh()
         m_warnings[i]->setText(shown ? detail.warnings[i] : QString());
     }
     applyLook();
+    if (isVisible()) {
+        setFixedSize(popoverWidth, fittingHeight(*this, popoverWidth));
+    }
 }
 
 void ClaudeAnswerPopover::applyLook()
@@ -153,7 +157,7 @@ void ClaudeAnswerPopover::applyLook()
 
 void ClaudeAnswerPopover::showBeside(const QWidget &anchor)
 {
-    adjustSize();
+    setFixedSize(popoverWidth, fittingHeight(*this, popoverWidth));
     const QRect button(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
     const bool rightToLeft = anchor.layoutDirection() == Qt::RightToLeft;
     const int x = rightToLeft ? button.left() - gap - popoverWidth : button.right() + 1 + gap;
@@ -165,6 +169,15 @@ void ClaudeAnswerPopover::showBeside(const QWidget &anchor)
     }
     move(x, y);
     show();
+}
+
+void ClaudeAnswerPopover::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // A window of its own over a window of the same colour: its edge shows where it ends.
+    QPainter painter(this);
+    painter.setPen(color(m_environment->environment().palette().border));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void ClaudeAnswerPopover::hideEvent(QHideEvent *event)

@@ -75,7 +75,7 @@ TEST(CapturePromptGeometry, ADismissedCardLeavesThroughTheEdgeOfItsScreen)
     EXPECT_EQ(geometry::slideOutX(second, 340, Qt::LeftToRight), 1440 + 2560 + 8);
     EXPECT_EQ(geometry::slideOutX(second, 340, Qt::RightToLeft), 1440 - 340 - 8);
     // A card mostly on the first screen belongs to it; one off every screen, to the primary.
-    EXPECT_EQ(geometry::screenOf(layout, QRect(1300, 300, 340, 150))->frame,
+    EXPECT_EQ(geometry::screenOf(layout, QRect(1200, 300, 340, 150))->frame,
               layout.screens[0].frame);
     EXPECT_EQ(geometry::screenOf(layout, QRect(9000, 0, 340, 150))->frame, layout.screens[0].frame);
     EXPECT_EQ(geometry::slideOutX(std::nullopt, 340, Qt::LeftToRight), 8);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>

@@ -14,6 +14,7 @@
 #include "app/support/LibraryFixture.hpp"
 #include "platform/settings/BundledFonts.hpp"
 #include "ui/prompt/CapturePromptHost.hpp"
+#include "ui/prompt/FittingHeight.hpp"
 #include "ui/shared/ThemeApplier.hpp"
 #include "ui/shell/AnswerRailButton.hpp"
 #include "ui/shell/AnswerRailPopover.hpp"
@@ -115,7 +116,7 @@ TEST(Screenshots, CapturePromptInALightAndADarkTheme)
             layout->addWidget(host);
             picture.offer(controller);
             controller.tick();
-            window.resize(340, host->heightForWidth(340));
+            window.resize(340, fittingHeight(*host, 340));
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
             QTest::qWait(50);

@@ -14,6 +14,7 @@
 #include "ui/prompt/CapturePromptController.hpp"
 #include "ui/prompt/CapturePromptHost.hpp"
 #include "ui/prompt/CapturePromptPanel.hpp"
+#include "ui/support/UiApplication.hpp"
 #include "x11/support/DesktopSession.hpp"
 
 using namespace morvane;
@@ -35,6 +36,7 @@ bool isPeer(X11Display &display, X11Window window)
 TEST(CapturePromptDesktop, ShowsInItsCornerWithoutTakingTheFocus)
 {
     ASSERT_TRUE(test::desktopSessionRuns());
+    test::uiApplication();
     auto display = X11Display::open();
     ASSERT_TRUE(display);
 
