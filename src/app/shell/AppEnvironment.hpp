@@ -176,6 +176,7 @@ public:
     TemporaryClaudeFileWatcher *fileWatcher() const { return m_fileWatcher; }
     bool hasExpiryTimer() const { return m_expiryTimer != nullptr; }
     const std::filesystem::path &supportFolder() const { return m_supportFolder; }
+    const std::filesystem::path &home() const { return m_home; }
 
     // The library workspace's model, installed by whoever builds it; absent until then,
     // and the commands that need it do nothing.

@@ -13,6 +13,8 @@
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/QuitSignals.hpp"
 #include "platform/shared/SupportFolder.hpp"
+#include "ui/prompt/CapturePromptController.hpp"
+#include "ui/prompt/CapturePromptInstaller.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shared/ThemeApplier.hpp"
 #include "ui/shell/AppDelegate.hpp"
@@ -99,6 +101,8 @@ int runApplication(int argc, char **argv)
     auto *viewEnvironment = new ViewEnvironment(&window);
     ThemeApplier theme(appearance, *viewEnvironment);
     environment.filePrompts = filePromptDialogs(&window);
+    CapturePromptController capturePrompt(viewEnvironment);
+    installCapturePrompt(environment, capturePrompt);
     delegate.setWindow(&window);
 
     QObject::connect(instance.get(), &SingleInstance::openRequested, &delegate,
