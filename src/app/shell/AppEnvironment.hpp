@@ -20,6 +20,7 @@
 #include "app/shell/AppAction.hpp"
 #include "core/clipboard/CapturePolicy.hpp"
 #include "core/clipboard/ClipCapture.hpp"
+#include "core/clipboard/ClipboardItem.hpp"
 #include "core/clipboard/PendingCapture.hpp"
 #include "core/files/TextFile.hpp"
 #include "core/files/UnsavedWorkReview.hpp"
@@ -132,6 +133,9 @@ public:
     void applyTranscriptWatcherSetting();
     // One change of an answer file, as the watcher reports it.
     void handle(const TemporaryClaudeFileWatcher::Change &change);
+    // Replaces the newest clip's text with the capture's when it is a fuller version of it,
+    // else offers the capture.
+    void completeOrOffer(ClipCapture capture, const ClipboardItem &newest);
     // Captures whose answer-file lookup is still under way.
     std::size_t resolvingCount() const { return m_resolving.size(); }
 
