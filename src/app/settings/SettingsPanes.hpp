@@ -25,6 +25,7 @@ struct SettingsActions {
     std::function<void()> applyMonitoringSetting;
     std::function<void()> applyCaptureSettings;
     std::function<void()> applyFileWatcherSetting;
+    std::function<void()> applyTranscriptWatcherSetting;
     // Empties the library (and shows so in the main window's status line).
     std::function<void()> clearEverything;
     // Registering the hot key that reads the current session failed at launch.
