@@ -25,13 +25,14 @@ struct SettingsActions {
     std::function<void()> applyMonitoringSetting;
     std::function<void()> applyCaptureSettings;
     std::function<void()> applyFileWatcherSetting;
-    std::function<void()> applyTranscriptWatcherSetting;
     // Empties the library (and shows so in the main window's status line).
     std::function<void()> clearEverything;
     // Registering the hot key that reads the current session failed at launch.
     bool transcriptHotKeyUnavailable = false;
     // Whether synthetic key presses reach other programs (an X11 display with XTest).
     std::function<bool()> canTypeKeys;
+    // Follows a change of the Claude Code folder name.
+    std::function<void()> applyTranscriptWatcherSetting;
 };
 
 // The controls specified on their own that a pane embeds.
