@@ -248,8 +248,9 @@ TEST_F(ClaudeSessionsPeer, InstalledThroughTheSheetsStepsATurnReachesTheSessions
     test::awaitTask(coordinator->start(listener, support / "spool"));
     ASSERT_TRUE(coordinator->isPumping());
 
-    const std::set<Kind> turn = {Kind::sessionStarted, Kind::promptSubmitted, Kind::toolStarted,
-                                 Kind::toolSucceeded, Kind::turnEnded};
+    // The sheet's standard coverage records the Bash call as the command it ran.
+    const std::set<Kind> turn = {Kind::sessionStarted, Kind::promptSubmitted, Kind::commandRun,
+                                 Kind::turnEnded};
     std::optional<ClaudeSessionState> seen;
     for (int attempt = 1; attempt <= 3 && !seen; ++attempt) {
         const auto run = test::runClaude(claude, {"-p", "say hi", "--allowedTools", "Bash(echo:*)"},
