@@ -150,8 +150,9 @@ TEST_F(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresS
         << "the user's own Stop hook did not run";
 
     model.uninstall();
-    EXPECT_EQ(model.phase(), ClaudeIntegrationModel::Phase::installed(
-                                 "Removed. Your settings.json is back to how it was."));
+    EXPECT_TRUE(model.phase().is(ClaudeIntegrationModel::Phase::Case::installed));
+    EXPECT_TRUE(model.phase().text().starts_with("Removed. Morvane's hooks were taken out"))
+        << model.phase().text();
     EXPECT_EQ(test::readBytes(config / "settings.json"), userSettings);
     EXPECT_EQ(model.state(), ClaudeIntegrationState::notInstalled());
 }

@@ -21,8 +21,10 @@
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
 #include "app/claude/store/PersistentClaudeStore.hpp"
 #include "app/claude/summary/ClaudeSummaryEngine.hpp"
+#include "app/sessions/InstallSheetPresenter.hpp"
 #include "peer/PeerClaude.hpp"
 #include "platform/claude/generate/ClaudeCLIGenerator.hpp"
+#include "platform/claude/generate/ClaudeGenerating.hpp"
 #include "platform/claude/generate/PrivacyGatedClaudeGenerator.hpp"
 #include "platform/claude/ingest/ClaudeSocketListener.hpp"
 #include "platform/shared/SupportFolder.hpp"
@@ -68,6 +70,20 @@ std::optional<ClaudeSessionState> sessionWith(const ClaudeSessionsModel &model,
     return std::nullopt;
 }
 
+// Lets the writer finish what it holds, then stops the application's parts in order.
+void stopApplication(std::unique_ptr<ClaudeSessionsCoordinator> &coordinator,
+                     ClaudeSocketListener &listener, PersistentClaudeStore &store)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (coordinator->writer().isDraining() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    coordinator.reset();
+    test::awaitTask(listener.stop());
+    store.waitForIdle();
+}
+
 using ClaudeSessionsPeer = test::ClaudePeerTest;
 
 TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
@@ -107,8 +123,7 @@ TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     auto generator = std::make_shared<PrivacyGatedClaudeGenerator>(
         std::make_shared<ClaudeCLIGenerator>(), [] { return true; });
     auto summaries = std::make_shared<ClaudeSummaryEngine>(generator, claudeGenerationModel);
-    auto coordinator =
-        std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries);
+    auto coordinator = std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries);
     int storeErrors = 0;
     coordinator->setOnStoreError([&](std::exception_ptr) { ++storeErrors; });
     test::awaitTask(coordinator->start(listener, support / "spool"));
@@ -181,15 +196,79 @@ TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     }
 
     // And nothing failed on its way to the store.
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (coordinator->writer().isDraining() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    coordinator.reset();
-    test::awaitTask(listener.stop());
-    store->waitForIdle();
+    stopApplication(coordinator, listener, *store);
     EXPECT_EQ(storeErrors, 0);
+}
+
+// The install sheet's own steps: its primary button, pressed until the model says the
+// integration is in place, with the choices the sheet offers left as they start.
+TEST_F(ClaudeSessionsPeer, InstalledThroughTheSheetsStepsATurnReachesTheSessionsModel)
+{
+    test::TempDir root;
+    test::PeerClaudeFolders folders(root.path());
+    auto integration = ClaudeIntegrationModel::standard(".claude");
+    ASSERT_EQ(integration->installer().settingsURL, folders.config / "settings.json");
+    // `standard` looks for the bridge beside the running program; the build's is handed in.
+    ClaudeIntegrationModel sheetModel(integration->installer(), fs::path(MORVANE_BRIDGE_BINARY),
+                                      [] { return Clock::now(); });
+    using Action = InstallSheetPresenter::PrimaryAction;
+    std::vector<QString> titles;
+    for (int press = 0; press < 3; ++press) {
+        const auto primary = InstallSheetPresenter::primary(sheetModel.phase());
+        titles.push_back(primary.title);
+        if (primary.action == Action::preview) {
+            sheetModel.preview();
+        } else if (primary.action == Action::install) {
+            sheetModel.install();
+        } else {
+            break;
+        }
+    }
+    EXPECT_EQ(titles, (std::vector<QString>{"Show me what changes", "Install", "Back"}));
+    ASSERT_TRUE(sheetModel.phase().is(ClaudeIntegrationModel::Phase::Case::installed))
+        << sheetModel.phase().text();
+    EXPECT_EQ(sheetModel.state(), ClaudeIntegrationState::installed());
+    EXPECT_EQ(InstallSheetPresenter::statusChip(sheetModel.state()).text, "installed");
+
+    test::MessagesStandIn standIn(root / "requests.log", std::string("Done."), "echo sheet");
+    const auto port = standIn.port(120s);
+    ASSERT_TRUE(port.has_value()) << "the Messages API stand-in did not start";
+    const auto environment = folders.claudeEnvironment(*port);
+
+    const auto support = applicationSupportFolder();
+    ClaudeSessionsModel model;
+    auto store = PersistentClaudeStore::open(support);
+    ClaudeSocketListener listener((support / "bridge.sock").string());
+    ClaudeIngestPolicy policy;
+    policy.homeFolder = folders.home.string();
+    policy.retention.window = ClaudeRetentionWindow::forever;
+    auto summaries = std::make_shared<ClaudeSummaryEngine>(
+        std::make_shared<RefusingClaudeGenerator>(), claudeGenerationModel);
+    auto coordinator = std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries);
+    test::awaitTask(coordinator->start(listener, support / "spool"));
+    ASSERT_TRUE(coordinator->isPumping());
+
+    // The sheet's standard coverage records the Bash call as the command it ran.
+    const std::set<Kind> turn = {Kind::sessionStarted, Kind::promptSubmitted, Kind::commandRun,
+                                 Kind::turnEnded};
+    std::optional<ClaudeSessionState> seen;
+    for (int attempt = 1; attempt <= 3 && !seen; ++attempt) {
+        const auto run = test::runClaude(claude, {"-p", "say hi", "--allowedTools", "Bash(echo:*)"},
+                                         folders.project, environment);
+        ASSERT_EQ(run.error, "");
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!(seen = sessionWith(model, turn)) && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            coordinator->drainSpool(support / "spool");
+            QThread::msleep(100);
+        }
+    }
+    ASSERT_TRUE(seen.has_value()) << "kinds seen: "
+                                  << (model.states().empty() ? ""
+                                                             : names(kinds(model.states()[0])));
+    EXPECT_EQ(seen->session.projectPath, folders.project.string());
+
+    stopApplication(coordinator, listener, *store);
 }
 
 } // namespace

@@ -33,6 +33,8 @@ struct SettingsActions {
     std::function<bool()> canTypeKeys;
     // Puts the stored appearance and theme on the program's windows.
     std::function<void()> applyAppearance = {};
+    // Follows a change of the Claude Code folder name.
+    std::function<void()> applyTranscriptWatcherSetting = {};
 };
 
 // The controls specified on their own that a pane embeds.

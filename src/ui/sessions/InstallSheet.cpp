@@ -9,11 +9,15 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/settings/ClaudeIntegrationSettingsPresenter.hpp"
 #include "core/shared/HomeFolder.hpp"
 #include "ui/sessions/Divider.hpp"
 #include "ui/sessions/PaneHeader.hpp"
 #include "ui/sessions/SessionLabel.hpp"
 #include "ui/sessions/SymbolLabel.hpp"
+#include "ui/shared/ConfirmDialog.hpp"
+#include "ui/shared/KitSupport.hpp"
+#include "ui/shared/SelectableLines.hpp"
 
 namespace morvane {
 namespace {
@@ -27,17 +31,19 @@ public:
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(10, 10, 10, 10);
-        column->setSpacing(1);
+        std::vector<SelectableLines::Line> lines;
         for (const QString &line : Presenter::lines(diff)) {
-            auto *label = new SessionLabel(
-                line,
-                SessionLabel::Style(10.5, FontWeight::regular, Presenter::tint(line))
-                    .systemMonospaced(),
-                1.0);
-            label->setWrapping();
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            column->addWidget(label);
+            const PaletteRole role = Presenter::tint(line);
+            lines.push_back(
+                {line, [role](const MorvanePalette &palette) { return color(palette.*role); }});
         }
+        // One selectable text, so that a selection runs across lines; a long line wraps
+        // inside the box rather than widening the sheet.
+        auto *text = new SelectableLines(
+            std::move(lines),
+            [this] { return SessionsLook(this, 1.0).systemMono(10.5, FontWeight::regular); }, 1);
+        text->setObjectName(QStringLiteral("diff"));
+        column->addWidget(text);
     }
 
 protected:
@@ -108,7 +114,7 @@ InstallSheet::InstallSheet(ClaudeIntegrationModel &model, std::function<void()> 
     footer->addWidget(m_primary);
     column->addLayout(footer);
 
-    connect(m_remove, &QPushButton::clicked, this, [this] { m_model.uninstall(); });
+    connect(m_remove, &QPushButton::clicked, this, &InstallSheet::remove);
     connect(close, &QPushButton::clicked, this, [this] { m_onClose(); });
     connect(m_primary, &QPushButton::clicked, this, &InstallSheet::runPrimary);
     connect(&m_model, &ClaudeIntegrationModel::phaseChanged, this, &InstallSheet::rebuild);
@@ -175,6 +181,7 @@ void InstallSheet::fillChoices(QVBoxLayout *column)
         QStringLiteral("Your existing status line keeps running. Morvane wraps it and passes its "
                        "output through unchanged."),
         {11.5, FontWeight::regular, &MorvanePalette::textSecondary}, 1.0, m_body);
+    m_wrapNote->setWrapping();
     explanation->addWidget(m_wrapNote);
     column->addLayout(explanation);
 
@@ -263,6 +270,7 @@ void InstallSheet::fillResult(QVBoxLayout *column)
         new SymbolLabel(Presenter::resultSymbol(m_model.phase()), note.text,
                         {12.5, FontWeight::regular, &MorvanePalette::textPrimary}, 1.0, m_body);
     result->setSymbol(Presenter::resultSymbol(m_model.phase()), note.tint);
+    result->setWrapping();
     column->addWidget(result);
 }
 
@@ -282,6 +290,21 @@ void InstallSheet::runPrimary()
         m_model.setPhase(ClaudeIntegrationModel::Phase::idle());
         break;
     }
+}
+
+void InstallSheet::remove()
+{
+    // Edits made since the install stay (only the program's entries go), but the user is
+    // told before a file they changed is written.
+    if (const auto question = ClaudeIntegrationSettingsPresenter::removeQuestion(m_model.state())) {
+        const bool agreed =
+            m_confirm ? m_confirm(this, *question)
+                      : confirmDestructive(this, "Stop watching Claude Code", *question, "Remove");
+        if (!agreed) {
+            return;
+        }
+    }
+    m_model.uninstall();
 }
 
 void InstallSheet::keyPressEvent(QKeyEvent *event)

@@ -27,6 +27,10 @@ public:
     InstallSheet(ClaudeIntegrationModel &model, std::function<void()> onClose,
                  QWidget *parent = nullptr);
 
+    // Asks before removing an installation that changed since it was made; true to go on.
+    using Confirm = std::function<bool(QWidget *parent, const QString &question)>;
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+
     QPushButton *primaryButton() const { return m_primary; }
     QPushButton *removeButton() const { return m_remove; }
 
@@ -42,9 +46,11 @@ private:
     void updateChip();
     void updateChoiceNotes();
     void runPrimary();
+    void remove();
 
     ClaudeIntegrationModel &m_model;
     std::function<void()> m_onClose;
+    Confirm m_confirm;
     SessionLabel *m_chip = nullptr;
     QWidget *m_body = nullptr;
     QPointer<SessionLabel> m_coverageNote;

@@ -40,11 +40,26 @@ void SymbolLabel::setSymbol(const QString &symbol, PaletteRole role)
     update();
 }
 
+void SymbolLabel::setWrapping()
+{
+    if (m_text == nullptr) {
+        return;
+    }
+    m_wraps = true;
+    m_text->setWrapping();
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
 void SymbolLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const SessionsLook look(this, m_zoom);
-    const QRectF target(0, (height() - m_symbolSize) / 2, m_symbolSize, m_symbolSize);
+    // Wrapped, the symbol keeps to the first line.
+    const double line = m_wraps ? m_text->fontMetrics().height() : height();
+    const QRectF target(0, (line - m_symbolSize) / 2, m_symbolSize, m_symbolSize);
     SymbolImage::paintTinted(painter, target, m_symbol, look.color(m_role));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A symbol followed by a line of text, both in the label's colour (a branch name with its
-// branch mark).
+// branch mark). A long sentence may wrap, the symbol then standing by its first line.
 
 #include <QWidget>
 
@@ -17,6 +17,8 @@ public:
                 QWidget *parent = nullptr);
 
     void setSymbol(const QString &symbol, PaletteRole role);
+    // Lets the text wrap onto as many lines as it needs.
+    void setWrapping();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,6 +29,7 @@ private:
     double m_zoom;
     double m_symbolSize;
     SessionLabel *m_text = nullptr;
+    bool m_wraps = false;
 };
 
 } // namespace morvane

@@ -36,20 +36,30 @@ void CaptionText::setTone(Tone tone)
     rebuild();
 }
 
+QColor CaptionText::toneColor(Tone tone, const MorvanePalette &palette)
+{
+    switch (tone) {
+    case Tone::secondary:
+        break;
+    case Tone::tertiary:
+        return color(palette.textTertiary);
+    case Tone::primary:
+        return color(palette.textPrimary);
+    case Tone::warning:
+        return QColor(0xF0, 0x8C, 0x1A);
+    case Tone::positive:
+        return color(palette.positive);
+    }
+    return color(palette.textSecondary);
+}
+
 void CaptionText::rebuild()
 {
     const auto &environment = m_environment->environment();
     const auto &palette = environment.palette();
     m_builtPalette = palette;
     m_builtTypography = environment.typography();
-    QColor colour = color(palette.textSecondary);
-    if (m_tone == Tone::tertiary) {
-        colour = color(palette.textTertiary);
-    } else if (m_tone == Tone::primary) {
-        colour = color(palette.textPrimary);
-    } else if (m_tone == Tone::warning) {
-        colour = QColor(0xF0, 0x8C, 0x1A);
-    }
+    const QColor colour = toneColor(m_tone, palette);
     const QFont font = TypographyFonts::ui(environment.typography(), m_points, FontWeight::regular);
     const QFont code =
         TypographyFonts::uiMono(environment.typography(), m_points * 0.95, FontWeight::regular);

@@ -3,6 +3,7 @@
 // A caption of the settings window: plain text that wraps, in which spans between backticks
 // are set as code. Built with text cursors, never parsed as markup.
 
+#include <QColor>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -17,7 +18,8 @@ class CaptionText : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Tone { secondary, tertiary, primary, warning };
+    enum class Tone { secondary, tertiary, primary, warning, positive };
+    static QColor toneColor(Tone tone, const MorvanePalette &palette);
 
     explicit CaptionText(QString text = {}, Tone tone = Tone::secondary, double points = 11,
                          QWidget *parent = nullptr);

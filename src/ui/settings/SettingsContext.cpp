@@ -1,12 +1,13 @@
-#include <QAbstractButton>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStandardPaths>
 
+#include <cstdlib>
+
+#include "app/settings/ClaudeFolderFieldModel.hpp"
 #include "platform/clipboard/DesktopEntries.hpp"
 #include "ui/settings/SettingsContext.hpp"
+#include "ui/shared/ConfirmDialog.hpp"
 
 namespace morvane {
 
@@ -41,15 +42,32 @@ SettingsDialogs SettingsDialogs::standard()
         return entries[static_cast<std::size_t>(index)].id;
     };
     dialogs.confirm = [](QWidget *parent, const QString &question) {
-        QMessageBox box(QMessageBox::Warning, "Clear the whole library", question,
-                        QMessageBox::Cancel, parent);
-        auto *clear = box.addButton("Clear", QMessageBox::DestructiveRole);
-        box.setDefaultButton(QMessageBox::Cancel);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-        return box.clickedButton() == clear;
+        return confirmDestructive(parent, "Clear the whole library", question, "Clear");
+    };
+    dialogs.confirmRemoval = [](QWidget *parent, const QString &question) {
+        return confirmDestructive(parent, "Stop watching Claude Code", question, "Remove");
+    };
+    dialogs.chooseClaudeFolder = [](QWidget *parent,
+                                    const QString &home) -> std::optional<QString> {
+        QFileDialog panel(parent, ClaudeFolderFieldModel::chooserMessage(), home);
+        panel.setFileMode(QFileDialog::Directory);
+        panel.setOption(QFileDialog::ShowDirsOnly);
+        panel.setFilter(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        panel.setLabelText(QFileDialog::Accept, ClaudeFolderFieldModel::chooserConfirmTitle());
+        if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        return panel.selectedFiles().front();
     };
     return dialogs;
+}
+
+std::optional<std::string> SettingsContext::claudeConfigDirFromEnvironment()
+{
+    if (const char *value = std::getenv("CLAUDE_CONFIG_DIR")) {
+        return std::string(value);
+    }
+    return std::nullopt;
 }
 
 } // namespace morvane

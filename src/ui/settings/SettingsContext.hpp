@@ -3,6 +3,7 @@
 // Everything the settings window works with, handed in by the shell that opens it. The
 // dialogs are here so that tests can answer them.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,12 +12,14 @@
 #include <QString>
 
 #include "app/settings/SettingsPanes.hpp"
+#include "core/shared/HomeFolder.hpp"
 
 class QWidget;
 
 namespace morvane {
 
 class AppearanceModel;
+class ClaudeIntegrationModel;
 class ClipboardRepository;
 class DefaultApplications;
 class SettingsStore;
@@ -29,6 +32,10 @@ struct SettingsDialogs {
     std::function<std::optional<std::string>(QWidget *parent)> chooseApplication;
     // True when the user confirms the destructive question.
     std::function<bool(QWidget *parent, const QString &question)> confirm;
+    // True when the user confirms removing the Claude Code integration.
+    std::function<bool(QWidget *parent, const QString &question)> confirmRemoval;
+    // The folder picked for Claude Code's data, starting in `home`; absent when cancelled.
+    std::function<std::optional<QString>(QWidget *parent, const QString &home)> chooseClaudeFolder;
 
     // The standard dialogs.
     static SettingsDialogs standard();
@@ -51,6 +58,13 @@ struct SettingsContext {
     QString supportFolder = {};
     // Off: the tab highlight jumps (tests).
     bool animates = true;
+    // The integration the Claude Code section shows; none: a note stands in.
+    ClaudeIntegrationModel *integration = nullptr;
+    // What the Claude Code folder field reads the folder from.
+    std::filesystem::path homeFolder = currentHomeFolder();
+    std::optional<std::string> claudeConfigDir = claudeConfigDirFromEnvironment();
+
+    static std::optional<std::string> claudeConfigDirFromEnvironment();
 };
 
 } // namespace morvane

@@ -16,6 +16,8 @@
 #include "ui/settings/AppearancePane.hpp"
 #include "ui/settings/AutomaticPasteControls.hpp"
 #include "ui/settings/CaptionText.hpp"
+#include "ui/settings/ClaudeFolderField.hpp"
+#include "ui/settings/ClaudeIntegrationSettings.hpp"
 #include "ui/settings/DefaultReaderControl.hpp"
 #include "ui/settings/ExcludedApplicationsList.hpp"
 #include "ui/settings/LibraryTransferControls.hpp"
@@ -143,13 +145,8 @@ QWidget *SettingsWindow::control(const SettingsRow &row)
 {
     SettingsStore &settings = m_context.settings;
     switch (row.control) {
-    case SettingsControl::claudeFolder: {
-        auto *value =
-            new CaptionText("`" + QString::fromStdString(settings.claudeDirectoryName()) + "`",
-                            CaptionText::Tone::primary, 12);
-        value->setMinimumWidth(120);
-        return value;
-    }
+    case SettingsControl::claudeFolder:
+        return ClaudeFolderField::forContext(m_context);
     case SettingsControl::libraryTransfer:
         if (!m_context.repository) {
             return placeholder("The library is not open.");
@@ -171,8 +168,7 @@ QWidget *SettingsWindow::control(const SettingsRow &row)
     case SettingsControl::sessionSummaries:
         return new SessionSummaryControls(settings);
     case SettingsControl::claudeIntegration:
-        return placeholder("Installing and removing the Claude Code integration from here is not "
-                           "in this version yet; the Sessions workspace offers the install.");
+        return ClaudeIntegrationSettings::forContext(m_context);
     case SettingsControl::excludedApplications:
         return new ExcludedApplicationsList(settings, m_context.dialogs.chooseApplication);
     case SettingsControl::clearLibrary: {

@@ -21,7 +21,7 @@ protected:
     std::unique_ptr<SettingsStore> settings;
     int monitoring = 0, capture = 0, watcher = 0;
     SettingsActions actions{
-        [this] { ++monitoring; }, [this] { ++capture; }, [this] { ++watcher; }, {}, false, {}};
+        [this] { ++monitoring; }, [this] { ++capture; }, [this] { ++watcher; }, {}, false, {}, {}};
 
     void open(const std::string &stored = "{}")
     {

@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,4 +72,46 @@ TEST(InstallSheet, ChoicesBindTheModelAndTheWrapLineFollowsThem)
     EXPECT_FALSE(workspace.integration.wrapsStatusLine());
     EXPECT_FALSE(wrapLine->isVisible());
     EXPECT_FALSE(workspace.integration.phase().is(Phase::Case::previewing)); // nothing planned
+}
+
+TEST(InstallSheet, RemoveAsksFirstOnlyWhenTheSettingsChangedSinceTheInstall)
+{
+    test::SessionsWorkspaceFixture workspace;
+    InstallSheet sheet(workspace.integration, [] {});
+    std::vector<QString> questions;
+    bool agrees = false;
+    sheet.setConfirm([&](QWidget *, const QString &question) {
+        questions.push_back(question);
+        return agrees;
+    });
+    sheet.show();
+    workspace.integration.install();
+    ASSERT_EQ(workspace.integration.state(), ClaudeIntegrationState::installed());
+
+    // Claude Code's settings gain a key of the user's after the install.
+    const auto settings = workspace.installer.settingsURL;
+    std::string text;
+    {
+        std::ifstream in(settings);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    text.insert(text.find('{') + 1, "\n  \"theme\": \"dark\",");
+    std::ofstream(settings) << text;
+    workspace.integration.refresh();
+
+    sheet.removeButton()->click();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(workspace.integration.state(), ClaudeIntegrationState::notInstalled());
+    agrees = true;
+    sheet.removeButton()->click();
+    EXPECT_EQ(workspace.integration.state(), ClaudeIntegrationState::notInstalled());
+    std::ifstream in(settings);
+    const std::string after(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(after.find("\"theme\": \"dark\""), std::string::npos) << after;
+
+    // Installed and untouched: removed at once.
+    workspace.integration.install();
+    sheet.removeButton()->click();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(workspace.integration.state(), ClaudeIntegrationState::notInstalled());
 }

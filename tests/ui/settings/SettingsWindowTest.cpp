@@ -7,18 +7,25 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "app/claude/install/ClaudeIntegrationModel.hpp"
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/persistence/InMemoryClipboardStore.hpp"
 #include "app/settings/AppearanceModel.hpp"
+#include "app/settings/ClaudeFolderFieldModel.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/DefaultApplications.hpp"
 #include "platform/settings/DesktopAppearance.hpp"
 #include "platform/settings/UserDefaults.hpp"
+#include "support/FileBytes.hpp"
 #include "support/TempDir.hpp"
+#include "ui/settings/CaptionText.hpp"
+#include "ui/settings/ClaudeFolderField.hpp"
+#include "ui/settings/ClaudeIntegrationSettings.hpp"
 #include "ui/settings/LibraryTransferControls.hpp"
 #include "ui/settings/SettingsTabItem.hpp"
 #include "ui/settings/SettingsTabStrip.hpp"
@@ -68,6 +75,11 @@ protected:
     bool confirms = false;
     int cleared = 0;
     std::optional<QString> exportFile, importFile;
+    std::optional<QString> pickedFolder;
+    std::vector<QString> removalQuestions;
+    bool confirmsRemoval = false;
+    int watcherRuns = 0;
+    std::unique_ptr<ClaudeIntegrationModel> integration;
 
     void SetUp() override
     {
@@ -95,7 +107,31 @@ protected:
         };
         context.supportFolder = "~/.local/share/Morvane";
         context.animates = false;
+        context.homeFolder = folder / "home";
+        context.claudeConfigDir = std::nullopt;
+        context.dialogs.chooseClaudeFolder = [this](QWidget *, const QString &) {
+            return pickedFolder;
+        };
+        context.dialogs.confirmRemoval = [this](QWidget *, const QString &question) {
+            removalQuestions.push_back(question);
+            return confirmsRemoval;
+        };
+        context.actions.applyTranscriptWatcherSetting = [this] { ++watcherRuns; };
+        context.integration = integration.get();
         return context;
+    }
+
+    // An integration installed into a Claude folder and a support folder of the test's own.
+    void install()
+    {
+        const auto claude = folder / "home" / ".claude";
+        std::filesystem::create_directories(claude);
+        test::writeBytes(claude / "settings.json", "{\"model\": \"opus\"}\n");
+        test::writeBytes(folder / "bridge", "#!/bin/sh\n");
+        integration = std::make_unique<ClaudeIntegrationModel>(
+            ClaudeIntegrationInstaller::standard(claude, folder / "home" / "Morvane support"),
+            folder / "bridge", [] { return Clock::now(); });
+        integration->install();
     }
 
     void record(const std::string &text, double seconds)
@@ -198,6 +234,98 @@ TEST_F(SettingsWindowTest, ExportAndImportThroughTheCaptureTab)
     EXPECT_EQ(controls->message(), "Imported 0, skipped 1 already in the library.");
 }
 
+TEST_F(SettingsWindowTest, TheClaudeFolderFieldCountsProjectsAndShowsARefusedPickUnderIt)
+{
+    std::filesystem::create_directories(folder / "home" / ".claude" / "projects" / "-home-shop");
+    std::filesystem::create_directories(folder / "home" / "alt" / "projects");
+    SettingsWindow window(context());
+    window.show();
+    auto *field = window.pane()->findChild<ClaudeFolderField *>();
+    ASSERT_TRUE(field);
+    auto *name = field->findChild<QLineEdit *>();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), ".claude");
+    const auto shows = [&](const QString &text) {
+        for (auto *caption : field->findChildren<CaptionText *>()) {
+            if (caption->isVisibleTo(field) && caption->text() == text) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(shows("1 project found"));
+
+    name->selectAll();
+    QTest::keyClicks(name, "~/alt");
+    EXPECT_EQ(settings.claudeDirectoryName(), "~/alt");
+    EXPECT_EQ(name->text(), "~/alt");
+    EXPECT_EQ(watcherRuns, 5); // once per keystroke
+    EXPECT_TRUE(shows("Found, but empty"));
+
+    pickedFolder = QString::fromStdString((folder / "elsewhere" / ".claude").string());
+    find<QPushButton>(field, "Choose…")->click();
+    EXPECT_TRUE(shows("That folder is not directly inside your home directory."));
+    EXPECT_EQ(settings.claudeDirectoryName(), "~/alt");
+
+    pickedFolder = QString::fromStdString((folder / "home" / ".claude" / "projects").string());
+    find<QPushButton>(field, "Choose…")->click();
+    EXPECT_FALSE(shows("That folder is not directly inside your home directory."));
+    EXPECT_EQ(name->text(), ".claude");
+    EXPECT_TRUE(shows("1 project found"));
+}
+
+TEST_F(SettingsWindowTest, RemovingAChangedInstallationAsksFirstAndSaysWhatItDid)
+{
+    install();
+    ASSERT_EQ(integration->state(), ClaudeIntegrationState::installed());
+    SettingsWindow window(context());
+    window.show();
+    window.selectTab(SettingsTab::privacy);
+    auto *block = window.pane()->findChild<ClaudeIntegrationSettings *>();
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(block->removeButton()->isVisibleTo(block));
+    EXPECT_FALSE(block->manualSteps()->isVisibleTo(block));
+    block->manualToggle()->click();
+    EXPECT_TRUE(block->manualSteps()->isVisibleTo(block));
+
+    // The user edits settings.json after the install.
+    const auto settingsFile = integration->installer().settingsURL;
+    auto text = test::readBytes(settingsFile);
+    text.replace(text.find("\"opus\""), 6, "\"sonnet\"");
+    test::writeBytes(settingsFile, text);
+    integration->refresh();
+
+    block->removeButton()->click(); // cancelled
+    ASSERT_EQ(removalQuestions.size(), 1u);
+    EXPECT_TRUE(removalQuestions[0].contains("changed since Morvane was installed"));
+    EXPECT_EQ(test::readBytes(settingsFile), text);
+    EXPECT_TRUE(block->report().isEmpty());
+
+    confirmsRemoval = true;
+    block->removeButton()->click();
+    EXPECT_EQ(integration->state(), ClaudeIntegrationState::notInstalled());
+    EXPECT_EQ(test::readBytes(settingsFile).find("morvane"), std::string::npos);
+    EXPECT_NE(test::readBytes(settingsFile).find("sonnet"), std::string::npos);
+    EXPECT_TRUE(block->report().startsWith("Removed. Morvane's hooks were taken out"))
+        << block->report().toStdString();
+    EXPECT_FALSE(block->removeButton()->isVisibleTo(block));
+    EXPECT_TRUE(block->manualToggle()->isVisibleTo(block));
+}
+
+TEST_F(SettingsWindowTest, AnUnchangedInstallationIsRemovedWithoutAQuestion)
+{
+    install();
+    SettingsWindow window(context());
+    window.show();
+    window.selectTab(SettingsTab::privacy);
+    auto *block = window.pane()->findChild<ClaudeIntegrationSettings *>();
+    ASSERT_TRUE(block);
+    block->removeButton()->click();
+    EXPECT_TRUE(removalQuestions.empty());
+    EXPECT_EQ(integration->state(), ClaudeIntegrationState::notInstalled());
+    EXPECT_EQ(test::readBytes(integration->installer().settingsURL), "{\"model\": \"opus\"}\n");
+}
+
 // Pictures of every pane in a light and a dark theme, written as PNG files to
 // $MORVANE_SCREENSHOTS when it is set (`make screenshots`).
 TEST(Screenshots, EverySettingsPaneInALightAndADarkTheme)
@@ -224,6 +352,20 @@ TEST(Screenshots, EverySettingsPaneInALightAndADarkTheme)
         context.defaultApplications = std::make_shared<StillApplications>();
         context.supportFolder = "~/.local/share/Morvane";
         context.animates = false;
+        // A Claude folder with two projects, and the integration installed there.
+        const auto home = temporary / "home";
+        std::filesystem::create_directories(home / ".claude" / "projects" / "-home-ann-shop");
+        std::filesystem::create_directories(home / ".claude" / "projects" / "-home-ann-site");
+        test::writeBytes(home / ".claude" / "settings.json", "{\"model\": \"opus\"}\n");
+        test::writeBytes(temporary / "bridge", "#!/bin/sh\n");
+        ClaudeIntegrationModel integration(
+            ClaudeIntegrationInstaller::standard(home / ".claude",
+                                                 home / ".local" / "share" / "Morvane"),
+            temporary / "bridge", [] { return Clock::now(); });
+        integration.install();
+        context.integration = &integration;
+        context.homeFolder = home;
+        context.claudeConfigDir = std::nullopt;
         SettingsWindow window(context);
         window.show();
         const QString theme = mode == AppearanceMode::light ? "light" : "dark";
@@ -241,6 +383,12 @@ TEST(Screenshots, EverySettingsPaneInALightAndADarkTheme)
                         window.pane()->findChild<QWidget *>({}, Qt::FindDirectChildrenOnly);
                     form && qobject_cast<QScrollArea *>(window.pane())) {
                     QWidget *content = qobject_cast<QScrollArea *>(window.pane())->widget();
+                    // The integration's manual steps open, to be seen as well.
+                    if (auto *block = content->findChild<ClaudeIntegrationSettings *>()) {
+                        block->manualToggle()->click();
+                        QTest::qWait(50);
+                        content->adjustSize();
+                    }
                     EXPECT_TRUE(content->grab().save(QDir(folder).filePath(
                         QString("settings-%1-whole-%2.png").arg(name, theme))));
                 }

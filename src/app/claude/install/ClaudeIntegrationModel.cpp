@@ -1,6 +1,8 @@
 #include "app/claude/install/ClaudeIntegrationModel.hpp"
 
+#include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include <QCoreApplication>
 
@@ -152,14 +154,57 @@ void ClaudeIntegrationModel::install()
 void ClaudeIntegrationModel::uninstall()
 {
     setPhase(Phase::working());
+    ClaudeInstallReport report;
     try {
-        m_installer.uninstall(m_now());
+        report = m_installer.uninstall(m_now());
     } catch (...) {
         setPhase(Phase::failed(message(std::current_exception())));
         return;
     }
     refresh();
-    setPhase(Phase::installed("Removed. Your settings.json is back to how it was."));
+    setPhase(Phase::installed(removalSummary(report)));
+}
+
+std::string ClaudeIntegrationModel::removalSummary(const ClaudeInstallReport &report)
+{
+    // The removal takes out only the program's own entries, so later edits of the user stay;
+    // the sentence says what was taken out rather than promising the old file back.
+    if (!report.changedSettings) {
+        return "Removed. settings.json held none of Morvane's entries and was left as it was.";
+    }
+    std::vector<std::string> parts;
+    for (const auto &change : report.plan.changes) {
+        switch (change.kind) {
+        case ClaudeConfigChange::Kind::removeHook:
+            parts.emplace_back("Morvane's hooks were taken out of settings.json");
+            break;
+        case ClaudeConfigChange::Kind::restoreStatusLine:
+            parts.emplace_back("your own status line was put back");
+            break;
+        case ClaudeConfigChange::Kind::removeStatusLine:
+            parts.emplace_back("the status line Morvane added was taken out");
+            break;
+        case ClaudeConfigChange::Kind::addHook:
+        case ClaudeConfigChange::Kind::wrapStatusLine:
+        case ClaudeConfigChange::Kind::addStatusLine:
+            break;
+        }
+    }
+    std::string sentence = "Removed.";
+    if (!parts.empty()) {
+        std::string joined = parts.front();
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            joined += (i + 1 == parts.size() ? " and " : ", ") + parts[i];
+        }
+        joined.front() =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(joined.front())));
+        sentence += " " + joined + "; everything else in it stays as it was.";
+    }
+    if (report.backupURL) {
+        sentence += " The file as it was before was saved as " +
+                    report.backupURL->filename().string() + ".";
+    }
+    return sentence;
 }
 
 void ClaudeIntegrationModel::placeBridge() const

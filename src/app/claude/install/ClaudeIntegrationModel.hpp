@@ -105,6 +105,8 @@ private:
     void setState(ClaudeIntegrationState state);
     void placeBridge() const;
     static std::string message(const std::exception_ptr &error);
+    // What a removal did, in one or two sentences.
+    static std::string removalSummary(const ClaudeInstallReport &report);
 
     Phase m_phase = Phase::idle();
     ClaudeIntegrationState m_state = ClaudeIntegrationState::notInstalled();

@@ -19,7 +19,13 @@ std::string standardised(const std::filesystem::path &path)
 std::string directoryName(std::string_view typed)
 {
     std::string name(text::trimmed(typed));
-    std::erase(name, '~');
+    // Only a leading "~/" (or "~" alone) stands for the home folder; a "~" inside a name is
+    // part of it.
+    if (name == "~") {
+        name.clear();
+    } else if (name.starts_with("~/")) {
+        name.erase(0, 2);
+    }
     std::string last;
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -32,7 +38,11 @@ std::string directoryName(std::string_view typed)
         }
         start = end + 1;
     }
-    return last.empty() ? ".claude" : last;
+    // "." and ".." would name the home folder or its parent, never a folder inside home.
+    if (last.empty() || last == "." || last == "..") {
+        return ".claude";
+    }
+    return last;
 }
 
 std::string display(const std::filesystem::path &location, const std::filesystem::path &home)

@@ -9,8 +9,9 @@
 
 namespace morvane::ClaudeConfigLocation {
 
-// The folder name the user typed, as a name inside the home folder: trimmed, without any
-// "~", the last piece between slashes; ".claude" when nothing is left.
+// The folder name the user typed, as a name inside the home folder: trimmed, without a
+// leading "~/", the last piece between slashes; ".claude" when nothing is left or the piece
+// is "." or "..".
 std::string directoryName(std::string_view typed);
 
 // The path for display, with the home folder shown as "~" where the path is in it.

@@ -85,9 +85,52 @@ TEST_F(ClaudeIntegrationModelTest, InstallsPreviewsAndRemovesWithItsSentences)
 
     integration->uninstall();
     EXPECT_EQ(integration->phase(),
-              Phase::installed("Removed. Your settings.json is back to how it was."));
+              Phase::installed(
+                  "Removed. Morvane's hooks were taken out of settings.json and the status line "
+                  "Morvane added was taken out; everything else in it stays as it was. The file as "
+                  "it was before was saved as settings.json.morvane-backup-20250301T141502Z-2."));
     EXPECT_EQ(integration->state(), ClaudeIntegrationState::notInstalled());
     EXPECT_EQ(test::readBytes(m_installer.settingsURL), "{\"model\": \"opus\"}\n");
+}
+
+// Edits made after the install survive a removal: only the program's own entries leave, the
+// file as it stood is backed up first, and the sentence says what was done.
+TEST_F(ClaudeIntegrationModelTest, RemovalOfAChangedInstallationKeepsLaterEditsAndSaysWhatItDid)
+{
+    writeSettings("{\"model\": \"opus\", \"statusLine\": {\"type\": \"command\", "
+                  "\"command\": \"my-line\"}}\n");
+    auto integration = model();
+    integration->install();
+    ASSERT_EQ(integration->state(), ClaudeIntegrationState::installed());
+
+    auto edited = test::readBytes(m_installer.settingsURL);
+    edited.replace(edited.find("\"opus\""), 6, "\"sonnet\", \"theme\": \"dark\"");
+    writeSettings(edited);
+    integration->refresh();
+    ASSERT_EQ(integration->state(), ClaudeIntegrationState::changedSinceInstall(true));
+
+    integration->uninstall();
+    EXPECT_EQ(integration->phase(),
+              Phase::installed("Removed. Morvane's hooks were taken out of settings.json and "
+                               "your own status line was put back; everything else in it stays "
+                               "as it was. The file as it was before was saved as "
+                               "settings.json.morvane-backup-20250301T141502Z-2."));
+    EXPECT_EQ(integration->state(), ClaudeIntegrationState::notInstalled());
+    const auto settings = test::readBytes(m_installer.settingsURL);
+    EXPECT_NE(settings.find("\"theme\": \"dark\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"sonnet\""), std::string::npos);
+    EXPECT_NE(settings.find("\"my-line\""), std::string::npos);
+    EXPECT_EQ(settings.find("morvane"), std::string::npos) << settings;
+    EXPECT_EQ(
+        test::readBytes(m_installer.settingsURL.string() + ".morvane-backup-20250301T141502Z-2"),
+        edited);
+
+    // A second removal finds nothing of its own and says so.
+    integration->uninstall();
+    EXPECT_EQ(integration->phase(),
+              Phase::installed("Removed. settings.json held none of Morvane's entries and was "
+                               "left as it was."));
+    EXPECT_EQ(test::readBytes(m_installer.settingsURL), settings);
 }
 
 TEST_F(ClaudeIntegrationModelTest, InstallingWhereNoSettingsExistedSaysInstalled)
