@@ -139,6 +139,8 @@ bool LibraryListView::viewportEvent(QEvent *event)
 void LibraryListView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
+    // A press without a move before it (a touch screen, a test) finds the row hovered too.
+    hover(at);
     const auto index = indexAt(at);
     m_press.reset();
     if (!index.isValid())

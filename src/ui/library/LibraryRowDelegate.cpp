@@ -229,7 +229,8 @@ std::optional<LibraryRowDelegate::Button>
 LibraryRowDelegate::buttonAt(const QStyleOptionViewItem &option, const QModelIndex &index,
                              QPoint pointer) const
 {
-    const bool hovered = option.rect.contains(pointer);
+    // A button shows, and takes presses, only while its row is the hovered one.
+    const bool hovered = isHovered(index) && option.rect.contains(pointer);
     switch (kindOf(index)) {
     case Kind::clip: {
         const auto content = ClipCardContent::make(factsOf(index), hovered, m_now());

@@ -44,7 +44,8 @@ public:
     void setHover(std::optional<int> row, QPoint pointer, double buttonLight);
     std::optional<int> hoveredRow() const { return m_hoveredRow; }
 
-    // The button of the row at `pointer`, only where it shows and takes presses.
+    // The button of the row at `pointer`, only where it shows and takes presses: in the
+    // hovered row, or a favourite's star and an unsaved file's close button.
     std::optional<Button> buttonAt(const QStyleOptionViewItem &option, const QModelIndex &index,
                                    QPoint pointer) const;
     QRectF buttonRect(const QStyleOptionViewItem &option, const QModelIndex &index,
