@@ -28,6 +28,7 @@
 #include "platform/settings/UserDefaults.hpp"
 #include "ui/library/LibraryListView.hpp"
 #include "ui/library/LibraryPanel.hpp"
+#include "ui/shared/KitSupport.hpp"
 
 namespace {
 
@@ -46,6 +47,7 @@ public:
 struct Library {
     explicit Library(std::size_t count)
     {
+        settings.setHistoryLimit(static_cast<std::int64_t>(count) * 2);
         std::vector<ClipboardItem> items;
         const auto texts = bench::clipTexts(count);
         const auto start = Clock::now() - std::chrono::hours(24 * 30);
@@ -61,6 +63,7 @@ struct Library {
             items.push_back(std::move(item));
         }
         repository.importItems(std::move(items));
+        SymbolImage::prepareIconTheme();
         new ViewEnvironment(&window);
         window.resize(300, 800);
         panel = new LibraryPanel(model, repository, FileActions{}, &window);
@@ -97,8 +100,9 @@ struct Library {
 
 Library &library()
 {
-    static Library shared(10'000);
-    return shared;
+    // Never destroyed: its widgets must not outlive the application, which main owns.
+    static auto *shared = new Library(10'000);
+    return *shared;
 }
 
 // Typing one more letter and taking it back, over and over: each step is one keystroke,

@@ -20,6 +20,11 @@ std::string ClipCardContent::age(Date createdAt, Date now)
     return RelativeTime::string(createdAt, now);
 }
 
+std::string ClipCardContent::accessibleLabelOf(std::string_view title, ContentFormat format)
+{
+    return std::string(title) + ", " + std::string(morvane::title(format));
+}
+
 ClipCardContent ClipCardContent::make(const ClipCardFacts &facts, bool isHovering, Date now)
 {
     ClipCardContent content;
@@ -41,7 +46,7 @@ ClipCardContent ClipCardContent::make(const ClipCardFacts &facts, bool isHoverin
                         facts.isFavorite || isHovering};
     content.remove = {"trash", CardTint::textSecondary, CardTint::negative, "Delete this entry",
                       isHovering};
-    content.accessibleLabel = facts.title + ", " + std::string(morvane::title(facts.format));
+    content.accessibleLabel = accessibleLabelOf(facts.title, facts.format);
     return content;
 }
 

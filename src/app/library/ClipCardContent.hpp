@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clipboard/ClipCollection.hpp"
@@ -64,6 +65,8 @@ struct ClipCardContent {
     std::string accessibleLabel;
 
     static ClipCardContent make(const ClipCardFacts &facts, bool isHovering, Date now);
+    // "<title>, <format>": what a screen reader says for the card.
+    static std::string accessibleLabelOf(std::string_view title, ContentFormat format);
     // "just now" under 45 seconds and for a time ahead of now, else the relative phrase.
     static std::string age(Date createdAt, Date now);
 };

@@ -21,8 +21,13 @@ FileRowContent FileRowContent::make(const TextFile &file, bool isHovering, std::
     content.folder = folder.text;
     content.folderDirection = folder.direction;
     content.showsClose = isHovering || content.isUnsaved;
-    content.accessibleLabel = file.displayName + (content.isUnsaved ? ", unsaved changes" : "");
+    content.accessibleLabel = accessibleLabelOf(file);
     return content;
+}
+
+std::string FileRowContent::accessibleLabelOf(const TextFile &file)
+{
+    return file.displayName + (hasUnsavedChanges(file) ? ", unsaved changes" : "");
 }
 
 std::vector<RowMenuItem> FileRowContent::menu()

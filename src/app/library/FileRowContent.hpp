@@ -34,6 +34,9 @@ struct FileRowContent {
     // and decomposed forms of a character is a change the file does not hold yet.
     static bool hasUnsavedChanges(const TextFile &file) { return file.hasUnsavedEdits(); }
 
+    // The name, and ", unsaved changes" while there are some.
+    static std::string accessibleLabelOf(const TextFile &file);
+
     static std::vector<RowMenuItem> menu();
 };
 

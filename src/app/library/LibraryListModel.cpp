@@ -5,8 +5,11 @@
 
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/OpenFileStore.hpp"
+#include "app/library/ClipCardContent.hpp"
+#include "app/library/FileRowContent.hpp"
 #include "app/library/LibraryModel.hpp"
 #include "core/clipboard/ClipListText.hpp"
+#include "platform/shared/QtText.hpp"
 
 namespace morvane {
 
@@ -106,13 +109,25 @@ QVariant LibraryListModel::data(const QModelIndex &index, int role) const
         const int clipRow = at - clipOffset();
         if (role == HasPreviewRole) {
             const auto *clip = m_clips.summary(clipRow);
-            return clip && !ClipListText::preview(*clip).empty();
+            // Asked of every row at each layout: no copy of the text.
+            return clip && (clip->item.isSensitive || !clip->preview.empty());
+        }
+        if (role == Qt::AccessibleTextRole) {
+            const auto *clip = m_clips.summary(clipRow);
+            return clip ? toQString(ClipCardContent::accessibleLabelOf(ClipListText::title(*clip),
+                                                                       clip->item.detectedFormat))
+                        : QVariant();
         }
         return m_clips.data(m_clips.index(clipRow), role);
     }
-    if (rowKind == RowKind::file && role == Qt::DisplayRole) {
+    if (rowKind == RowKind::file) {
         const auto *shown = file(at);
-        return shown ? QString::fromStdString(shown->displayName) : QVariant();
+        if (!shown)
+            return {};
+        if (role == Qt::DisplayRole)
+            return toQString(shown->displayName);
+        if (role == Qt::AccessibleTextRole)
+            return toQString(FileRowContent::accessibleLabelOf(*shown));
     }
     return {};
 }

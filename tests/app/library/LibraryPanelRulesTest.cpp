@@ -281,6 +281,10 @@ TEST_F(LibraryListModelTest, FilesComeFirstWithTheirHeaderAndDivider)
     EXPECT_EQ(rows.item(2), LibrarySelection::file(b));
     EXPECT_EQ(rows.row(LibrarySelection::clip(clip)), 4);
 
+    EXPECT_EQ(rows.index(4).data(Qt::AccessibleTextRole).toString(), "first clip, Plain text");
+    files.setBuffer("edited", b);
+    EXPECT_EQ(rows.index(2).data(Qt::AccessibleTextRole).toString(), "b.md, unsaved changes");
+
     model.setSelection(LibrarySelection::file(b));
     EXPECT_TRUE(rows.index(2).data(LibraryListModel::SelectedRole).toBool());
     EXPECT_FALSE(rows.index(1).data(LibraryListModel::SelectedRole).toBool());

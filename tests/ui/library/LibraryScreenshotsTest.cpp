@@ -88,7 +88,7 @@ TEST(Screenshots, LibraryPanelInALightAndADarkTheme)
                 "\u05D4\u05D1\u05D3\u05D9\u05E7\u05D5\u05EA \u05E2\u05D5\u05D1\u05E8\u05D5\u05EA",
                 26 * 3600, "org.gnome.TextEditor", "Text Editor");
             const auto secret =
-                add(test::privateKeyText, 5 * 3600, "org.keepassxc.KeePassXC", "KeePassXC");
+                add(test::privateKeyText, 5 * 3600, "org.gnome.Terminal", "Terminal");
             (void)secret;
             const auto link = add("https://docs.example.org/deploy/rollbacks#manual-steps", 40 * 60,
                                   "org.mozilla.firefox", "Firefox");
@@ -128,6 +128,8 @@ TEST(Screenshots, LibraryPanelInALightAndADarkTheme)
                 const auto row = panel->rows().row(LibrarySelection::clip(link));
                 ASSERT_TRUE(row);
                 const QRect rect = panel->list()->visualRect(panel->rows().index(*row));
+                // A pointer left there by an earlier picture sends no move: move it off first.
+                QTest::mouseMove(panel->list()->viewport(), rect.topLeft() + QPoint(1, -20));
                 QTest::mouseMove(panel->list()->viewport(), rect.center());
             }
             QTest::qWait(250);
