@@ -156,6 +156,23 @@ void drawLine(QPainter &painter, const QRectF &area, const QString &text, const 
     painter.drawText(area, QFontMetricsF(font).elidedText(text, elide, area.width()), option);
 }
 
+// What cards and file rows share: the ground (selection over hover) and the format icon;
+// returns the padded frame of the row's content.
+QRectF paintRowStart(QPainter &painter, const QRectF &row, const MorvanePalette &palette,
+                     ContentFormat format, bool selected, bool hovered)
+{
+    if (selected)
+        painter.fillRect(row, color(palette.selection));
+    else if (hovered)
+        painter.fillRect(row, color(palette.surfaceRaised));
+    const QRectF frame = contentOf(row);
+    FormatIcon::paint(painter,
+                      QRectF(frame.left() + (iconFrame - iconSize) / 2,
+                             frame.top() + 1 + (iconFrame - iconSize) / 2, iconSize, iconSize),
+                      format, color(selected ? palette.accent : palette.textTertiary));
+    return frame;
+}
+
 } // namespace
 
 LibraryRowDelegate::LibraryRowDelegate(QObject *parent)
@@ -314,16 +331,7 @@ void LibraryRowDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem
     const auto facts = factsOf(index);
     const auto content = ClipCardContent::make(facts, hovered, m_now());
 
-    if (selected)
-        painter.fillRect(row, color(palette.selection));
-    else if (hovered)
-        painter.fillRect(row, color(palette.surfaceRaised));
-
-    const QRectF frame = contentOf(row);
-    FormatIcon::paint(painter,
-                      QRectF(frame.left() + (iconFrame - iconSize) / 2,
-                             frame.top() + 1 + (iconFrame - iconSize) / 2, iconSize, iconSize),
-                      facts.format, color(selected ? palette.accent : palette.textTertiary));
+    const QRectF frame = paintRowStart(painter, row, palette, facts.format, selected, hovered);
 
     const QRectF column = textColumn(frame);
     double y = column.top();
@@ -399,16 +407,7 @@ void LibraryRowDelegate::paintFile(QPainter &painter, const QStyleOptionViewItem
     const bool hovered = isHovered(index);
     const auto content = FileRowContent::make(*file, hovered, m_home);
 
-    if (selected)
-        painter.fillRect(row, color(palette.selection));
-    else if (hovered)
-        painter.fillRect(row, color(palette.surfaceRaised));
-
-    const QRectF frame = contentOf(row);
-    FormatIcon::paint(painter,
-                      QRectF(frame.left() + (iconFrame - iconSize) / 2,
-                             frame.top() + 1 + (iconFrame - iconSize) / 2, iconSize, iconSize),
-                      file->format, color(selected ? palette.accent : palette.textTertiary));
+    const QRectF frame = paintRowStart(painter, row, palette, file->format, selected, hovered);
 
     const QRectF column = textColumn(frame);
     // The name takes only the width it needs, so the dot follows it at the start of the row.
