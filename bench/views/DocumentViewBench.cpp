@@ -101,12 +101,17 @@ BENCHMARK(ShowEqualDocumentAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
+// The program's symbols and fonts, which the views draw with.
+static void initResources()
+{
+    Q_INIT_RESOURCE(morvane);
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // The symbols the rows draw are resources of the interface library, as in the program.
-    Q_INIT_RESOURCE(morvane);
+    initResources();
     morvane::BundledFonts::registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -366,6 +366,29 @@ void ClipboardRepository::saveCollections(std::vector<ClipCollection> collection
     rebuildIndex();
 }
 
+void ClipboardRepository::deleteCollection(const Uuid &id)
+{
+    bool unfiled = false;
+    for (std::size_t row = 0; row < m_summaries.size(); ++row) {
+        auto &clip = m_summaries[row];
+        if (clip.item.collectionID != id) {
+            continue;
+        }
+        clip.item.collectionID.reset();
+        clip.item.updatedAt = m_now();
+        emit clipChanged(clip.item.id, static_cast<int>(row));
+        enqueue(StoreWrite::upsert(clip));
+        unfiled = true;
+    }
+    if (unfiled) {
+        changedSummaries();
+    }
+    auto kept = m_collections;
+    std::erase_if(kept, [&](const ClipCollection &c) { return c.id == id; });
+    // Also rebuilds the index, which drops the collection's name from the unfiled clips.
+    saveCollections(std::move(kept));
+}
+
 // --- reading, export and import ------------------------------------------------------
 
 std::optional<ClipSummary> ClipboardRepository::summary(const std::optional<Uuid> &id) const

@@ -78,6 +78,10 @@ public:
     void purgeExpired(Date now);
     // Stores the complete new list, each collection's sortIndex set to its position.
     void saveCollections(std::vector<ClipCollection> collections);
+    // Removes the collection and, in the same step, takes every clip filed in it out of it,
+    // so no clip keeps the id of a collection that is gone. The clips are written first: a
+    // store interrupted between the writes still holds the collection, never a dangling id.
+    void deleteCollection(const Uuid &id);
 
     std::optional<ClipSummary> summary(const std::optional<Uuid> &id) const;
     // The clip with its whole text as captured or last replaced, for opening, copying,

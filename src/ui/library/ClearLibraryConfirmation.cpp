@@ -8,20 +8,35 @@
 
 namespace morvane::ClearLibraryConfirmation {
 
-std::unique_ptr<QMessageBox> makeQuestion(std::size_t clipCount, QWidget *parent)
+std::unique_ptr<QMessageBox> makeQuestion(const CollectionBarRules::ClearQuestion &question,
+                                          QWidget *parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setIcon(QMessageBox::Warning);
     box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(toQString(ClearLibraryQuestion::title()));
-    box->setText(toQString(ClearLibraryQuestion::question(clipCount)));
-    box->setInformativeText(toQString(ClearLibraryQuestion::detail()));
-    box->addButton(toQString(ClearLibraryQuestion::confirmTitle()), QMessageBox::DestructiveRole);
+    box->setWindowTitle(toQString(question.title));
+    box->setText(toQString(question.question));
+    box->setInformativeText(toQString(question.detail));
+    box->addButton(toQString(question.confirmTitle), QMessageBox::DestructiveRole);
     auto *cancel = box->addButton(QMessageBox::Cancel);
     // Return and Escape both keep the clips.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     return box;
+}
+
+std::unique_ptr<QMessageBox> makeQuestion(std::size_t clipCount, QWidget *parent)
+{
+    return makeQuestion({ClearLibraryQuestion::title(), ClearLibraryQuestion::question(clipCount),
+                         ClearLibraryQuestion::detail(), ClearLibraryQuestion::confirmTitle()},
+                        parent);
+}
+
+bool ask(const CollectionBarRules::ClearQuestion &question, QWidget *parent)
+{
+    const auto box = makeQuestion(question, parent);
+    box->exec();
+    return box->buttonRole(box->clickedButton()) == QMessageBox::DestructiveRole;
 }
 
 bool ask(std::size_t clipCount, QWidget *parent)

@@ -29,19 +29,34 @@ QSize FormatIcon::sizeHint() const
     return {side, side};
 }
 
+namespace {
+
+QRectF imageIn(const QRectF &square, ContentFormat format)
+{
+    const double side = square.width() * formatIconContent(format).scale;
+    const QPointF centre = square.center();
+    return {centre.x() - side / 2, centre.y() - side / 2, side, side};
+}
+
+} // namespace
+
 QRectF FormatIcon::imageRect() const
 {
-    const double side = m_size * formatIconContent(m_format).scale;
-    const QPointF centre = QRectF(0, 0, m_size, m_size).center();
-    return {centre.x() - side / 2, centre.y() - side / 2, side, side};
+    return imageIn(QRectF(0, 0, m_size, m_size), m_format);
+}
+
+void FormatIcon::paint(QPainter &painter, const QRectF &square, ContentFormat format,
+                       const QColor &colour)
+{
+    SymbolImage::paintTinted(painter, imageIn(square, format), formatIconContent(format).image,
+                             colour);
 }
 
 void FormatIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    SymbolImage::paintTinted(painter, imageRect(), formatIconContent(m_format).image,
-                             palette().color(QPalette::WindowText));
+    paint(painter, QRectF(0, 0, m_size, m_size), m_format, palette().color(QPalette::WindowText));
 }
 
 } // namespace morvane

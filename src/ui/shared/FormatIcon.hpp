@@ -7,6 +7,8 @@
 
 #include "app/shared/IconContent.hpp"
 
+class QPainter;
+
 namespace morvane {
 
 class FormatIcon : public QWidget {
@@ -21,6 +23,10 @@ public:
     QRectF imageRect() const;
 
     QSize sizeHint() const override;
+
+    // The glyph in the square `square` in `colour`, for views that paint their own rows.
+    static void paint(QPainter &painter, const QRectF &square, ContentFormat format,
+                      const QColor &colour);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -39,24 +39,28 @@ void SourceAppIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF square(0, 0, m_size, m_size);
+    paint(painter, QRectF(0, 0, m_size, m_size), m_content, palette().color(QPalette::WindowText));
+}
+
+void SourceAppIcon::paint(QPainter &painter, const QRectF &square,
+                          const SourceAppIconRule::Content &content, const QColor &foreground)
+{
     std::visit(Overloaded{
                    [&](const SourceAppIconRule::Content::ApplicationIcon &app) {
                        SymbolImage::paintFullColour(painter, square, app.icon);
                    },
                    [&](const SourceAppIconRule::Content::BrandMark &brand) {
-                       const double side = m_size * brand.scale;
+                       const double side = square.width() * brand.scale;
                        const QRectF target(square.center().x() - side / 2,
                                            square.center().y() - side / 2, side, side);
                        SymbolImage::paintFullColour(painter, target,
                                                     SymbolImage::icon(brand.asset));
                    },
                    [&](const SourceAppIconRule::Content::Symbol &symbol) {
-                       SymbolImage::paintTinted(painter, square, symbol.name,
-                                                palette().color(QPalette::WindowText));
+                       SymbolImage::paintTinted(painter, square, symbol.name, foreground);
                    },
                },
-               m_content.shown);
+               content.shown);
 }
 
 } // namespace morvane

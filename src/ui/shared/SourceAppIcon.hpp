@@ -11,6 +11,8 @@
 
 #include "app/shared/IconContent.hpp"
 
+class QPainter;
+
 namespace morvane {
 
 class SourceAppIcon : public QWidget {
@@ -28,6 +30,11 @@ public:
     const SourceAppIconRule::Content &content() const { return m_content; }
 
     QSize sizeHint() const override;
+
+    // What `content` shows in the square `square`, a glyph in `foreground`; for views that
+    // paint their own rows.
+    static void paint(QPainter &painter, const QRectF &square,
+                      const SourceAppIconRule::Content &content, const QColor &foreground);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -830,3 +830,31 @@ TEST_F(ClipboardRepositoryTest, RejectedWritesReachTheErrorMessageOnce)
     repository->setLastErrorMessage(std::nullopt);
     EXPECT_EQ(changes.count(), 2);
 }
+
+TEST_F(ClipboardRepositoryTest, DeletingACollectionUnfilesItsClipsInTheSameStep)
+{
+    const auto work = named("Zephyr", CollectionRule::custom(), 0);
+    const auto home = named("Home", CollectionRule::custom(), 1);
+    repository->saveCollections({work, home});
+    const auto filed = recorded("filed first", 1);
+    const auto elsewhere = recorded("filed second", 2);
+    repository->assign(work.id, filed.item.id);
+    repository->assign(home.id, elsewhere.item.id);
+    drain();
+
+    repository->deleteCollection(work.id);
+    // The clip's write goes first: a store stopped between the two still has the collection.
+    ASSERT_EQ(pending().size(), 2u);
+    EXPECT_TRUE(pending()[0].is<StoreWrite::Upsert>());
+    EXPECT_TRUE(pending()[1].is<StoreWrite::ReplaceCollections>());
+    drain();
+
+    EXPECT_EQ(
+        repository->collections(),
+        (std::vector{ClipCollection{home.id, "Home", "folder", CollectionRule::custom(), 0}}));
+    EXPECT_EQ(repository->summary(filed.item.id)->item.collectionID, std::nullopt);
+    EXPECT_EQ(repository->summary(elsewhere.item.id)->item.collectionID, home.id);
+    EXPECT_TRUE(repository->index().search("zephyr").empty());
+    for (const auto &clip : stored())
+        EXPECT_NE(clip.item.collectionID, work.id) << clip.item.rawText;
+}

@@ -1,0 +1,323 @@
+#include "ui/library/LibraryListView.hpp"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/files/OpenFileStore.hpp"
+#include "app/library/ClipCardContent.hpp"
+#include "app/library/FileRowContent.hpp"
+#include "app/library/LibraryListModel.hpp"
+#include "app/library/LibraryModel.hpp"
+#include "platform/shared/QtText.hpp"
+#include "ui/shared/AnimatedValue.hpp"
+#include "ui/shared/KitSupport.hpp"
+
+namespace morvane {
+
+namespace {
+
+using Button = LibraryRowDelegate::Button;
+using Kind = LibraryListModel::RowKind;
+
+} // namespace
+
+LibraryListView::LibraryListView(LibraryModel &model, LibraryListModel &rows,
+                                 const FileActions &fileActions, QWidget *parent)
+    : QListView(parent), m_model(model), m_rows(rows), m_fileActions(fileActions),
+      m_delegate(new LibraryRowDelegate(this)), m_light(new AnimatedValue(0, this)),
+      m_scroll(new QVariantAnimation(this))
+{
+    setModel(&rows);
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setAccessibleName("Library");
+
+    connect(m_light, &AnimatedValue::changed, this, [this] {
+        m_delegate->setHover(m_hoveredRow, m_pointer, m_light->value());
+        if (m_hoveredRow)
+            viewport()->update(visualRect(m_rows.index(*m_hoveredRow)));
+    });
+    m_scroll->setDuration(150);
+    m_scroll->setEasingCurve(QEasingCurve::OutQuad);
+    connect(m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { verticalScrollBar()->setValue(value.toInt()); });
+    connect(&model, &LibraryModel::selectionChanged, this, &LibraryListView::centreSelection);
+    // Rows come and go under a still pointer: the hovered row is looked up again.
+    const auto hoverAgain = [this] {
+        if (m_hoveredRow)
+            hover(m_pointer);
+    };
+    connect(&rows, &QAbstractItemModel::rowsInserted, this, hoverAgain);
+    connect(&rows, &QAbstractItemModel::rowsRemoved, this, hoverAgain);
+    connect(&rows, &QAbstractItemModel::rowsMoved, this, hoverAgain);
+    connect(&rows, &QAbstractItemModel::modelReset, this, hoverAgain);
+}
+
+double LibraryListView::buttonLight() const
+{
+    return m_light->value();
+}
+
+QStyleOptionViewItem LibraryListView::optionFor(const QModelIndex &index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.widget = this;
+    return option;
+}
+
+std::optional<Button> LibraryListView::buttonAt(QPoint pointer) const
+{
+    const auto index = indexAt(pointer);
+    if (!index.isValid())
+        return std::nullopt;
+    return m_delegate->buttonAt(optionFor(index), index, pointer);
+}
+
+void LibraryListView::hover(std::optional<QPoint> pointer)
+{
+    std::optional<int> row;
+    std::optional<Button> button;
+    if (pointer) {
+        m_pointer = *pointer;
+        if (const auto index = indexAt(*pointer); index.isValid()) {
+            const auto kind = m_rows.kind(index.row());
+            if (kind == Kind::clip || kind == Kind::file || kind == Kind::filesHeader)
+                row = index.row();
+            button = m_delegate->buttonAt(optionFor(index), index, *pointer);
+        }
+    }
+    const bool buttonMoved = button != m_hoveredButton || row != m_hoveredRow;
+    const auto before = m_hoveredRow;
+    m_hoveredRow = row;
+    m_hoveredButton = button;
+    if (buttonMoved) {
+        // A newly hovered button lights up over 0.12 s; leaving one puts it out at once.
+        m_light->setImmediately(0);
+        if (button)
+            m_light->animateTo(1, Motion::easeOut(0.12));
+    }
+    m_delegate->setHover(m_hoveredRow, m_pointer, m_light->value());
+    viewport()->setCursor(button ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    for (const auto &shown : {before, row}) {
+        if (shown)
+            viewport()->update(visualRect(m_rows.index(*shown)));
+    }
+}
+
+void LibraryListView::mouseMoveEvent(QMouseEvent *event)
+{
+    hover(event->position().toPoint());
+}
+
+void LibraryListView::leaveEvent(QEvent *event)
+{
+    QListView::leaveEvent(event);
+    hover(std::nullopt);
+}
+
+bool LibraryListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        hover(std::nullopt);
+    return QListView::viewportEvent(event);
+}
+
+void LibraryListView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    // A press without a move before it (a touch screen, a test) finds the row hovered too.
+    hover(at);
+    const auto index = indexAt(at);
+    m_press.reset();
+    if (!index.isValid())
+        return;
+    m_press = Press{index.row(), buttonAt(at), event->button()};
+    // A left press on a row's body selects its item at once; buttons act on release.
+    if (event->button() == Qt::LeftButton && !m_press->button) {
+        if (const auto item = m_rows.item(index.row()))
+            m_model.setSelection(item);
+    }
+}
+
+void LibraryListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const auto pressed = std::exchange(m_press, std::nullopt);
+    if (!pressed || pressed->mouseButton != event->button())
+        return;
+    const QPoint at = event->position().toPoint();
+    const auto index = indexAt(at);
+    if (!index.isValid() || index.row() != pressed->row)
+        return;
+    if (event->button() == Qt::LeftButton && pressed->button && buttonAt(at) == pressed->button) {
+        press(pressed->row, *pressed->button);
+    } else if (event->button() == Qt::MiddleButton && m_rows.kind(pressed->row) == Kind::file) {
+        // A middle click anywhere on a file row closes that file, as its close button does.
+        if (const auto *file = m_rows.file(pressed->row); file && m_fileActions.close)
+            m_fileActions.close(*file);
+    }
+}
+
+void LibraryListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const auto index = indexAt(at);
+    if (event->button() != Qt::LeftButton || !index.isValid() || buttonAt(at)) {
+        mousePressEvent(event);
+        return;
+    }
+    // A double click copies a clip; a file row has no double-click action.
+    if (m_rows.kind(index.row()) == Kind::clip) {
+        m_model.setSelection(m_rows.item(index.row()));
+        m_model.copySelected();
+    }
+}
+
+void LibraryListView::press(int row, Button button)
+{
+    const auto item = m_rows.item(row);
+    switch (button) {
+    case Button::favorite:
+        // Starring neither selects the clip nor says anything.
+        if (item)
+            m_model.repository().toggleFavorite(item->id);
+        break;
+    case Button::remove:
+        if (item)
+            m_model.deleteClip(item->id);
+        break;
+    case Button::close:
+        if (const auto *file = m_rows.file(row); file && m_fileActions.close)
+            m_fileActions.close(*file);
+        break;
+    case Button::closeAll:
+        if (m_fileActions.closeAll)
+            m_fileActions.closeAll();
+        break;
+    }
+}
+
+QMenu *LibraryListView::makeMenu(int row, QWidget *parent)
+{
+    const auto item = m_rows.item(row);
+    if (!item)
+        return nullptr;
+    auto *menu = new QMenu(parent);
+    using Action = RowMenuItem::Action;
+    const bool isClip = item->isClip();
+    const auto summary = isClip ? m_model.repository().summary(item->id) : std::nullopt;
+    const auto file = isClip ? std::nullopt : m_model.files().file(item->id);
+    if ((isClip && !summary) || (!isClip && !file)) {
+        delete menu;
+        return nullptr;
+    }
+    const auto entries =
+        isClip ? ClipCardMenu::items(summary->item.isFavorite, m_model.repository().collections())
+               : FileRowContent::menu();
+    const Uuid id = item->id;
+    // Each entry acts on its own row's item, whatever is selected when it runs.
+    for (const auto &entry : entries) {
+        if (entry.action == Action::separator) {
+            menu->addSeparator();
+            continue;
+        }
+        if (entry.action == Action::collectionSubmenu) {
+            auto *submenu = menu->addMenu(toQString(entry.title));
+            submenu->setEnabled(entry.isEnabled);
+            submenu->addAction("None", this, [this, id] { m_model.assign(std::nullopt, id); });
+            for (const auto &collection :
+                 ClipCardMenu::filingTargets(m_model.repository().collections())) {
+                // The name as the user typed it: never a key for translation.
+                auto *action = submenu->addAction(QString());
+                action->setText(toQString(collection.name));
+                connect(action, &QAction::triggered, this,
+                        [this, id, collection] { m_model.assign(collection, id); });
+            }
+            continue;
+        }
+        auto *action = menu->addAction(toQString(entry.title));
+        action->setEnabled(entry.isEnabled);
+        connect(action, &QAction::triggered, this, [this, id, which = entry.action, file] {
+            switch (which) {
+            case Action::copy:
+                m_model.setSelection(LibrarySelection::clip(id));
+                m_model.copySelected();
+                break;
+            case Action::paste:
+                m_model.setSelection(LibrarySelection::clip(id));
+                m_model.pasteSelected();
+                break;
+            case Action::toggleFavorite:
+                m_model.repository().toggleFavorite(id);
+                break;
+            case Action::remove:
+                m_model.deleteClip(id);
+                break;
+            case Action::reveal:
+                if (file && m_fileActions.reveal)
+                    m_fileActions.reveal(*file);
+                break;
+            case Action::reload:
+                if (file && m_fileActions.reload)
+                    m_fileActions.reload(*file);
+                break;
+            case Action::close:
+                if (file && m_fileActions.close)
+                    m_fileActions.close(*file);
+                break;
+            case Action::separator:
+            case Action::collectionSubmenu:
+                break;
+            }
+        });
+    }
+    return menu;
+}
+
+void LibraryListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const auto index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    if (auto *menu = makeMenu(index.row(), this)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+}
+
+void LibraryListView::centreSelection()
+{
+    const auto &selection = m_model.selection();
+    if (!selection)
+        return;
+    const auto row = m_rows.row(*selection);
+    if (!row)
+        return;
+    // Find where centring puts the row, then ease there from where the list stands.
+    auto *bar = verticalScrollBar();
+    m_scroll->stop();
+    const int from = bar->value();
+    scrollTo(m_rows.index(*row), QAbstractItemView::PositionAtCenter);
+    const int to = bar->value();
+    if (from == to)
+        return;
+    bar->setValue(from);
+    m_scroll->setStartValue(from);
+    m_scroll->setEndValue(to);
+    m_scroll->start();
+}
+
+} // namespace morvane

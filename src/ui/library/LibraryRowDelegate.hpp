@@ -1,0 +1,78 @@
+#pragma once
+
+// Draws every row of the library list from the list model's roles: clip cards and open-file
+// rows (format icon, texts, chips, hover buttons, selection ground and bar), the open-files
+// header with "Close all", the divider under the files, and the note shown when no clip is
+// listed. It also says where a row's buttons lie, so the list can hit-test them.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QStyledItemDelegate>
+
+#include "core/shared/Date.hpp"
+
+namespace morvane {
+
+class LibraryRowDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    // A press target inside a row.
+    enum class Button {
+        favorite,
+        remove,   // a card's trash
+        close,    // a file row's close button
+        closeAll, // the open-files header's "Close all"
+    };
+
+    using Now = std::function<Date()>;
+
+    explicit LibraryRowDelegate(QObject *parent = nullptr);
+
+    void setNow(Now now) { m_now = std::move(now); }
+    Date now() const { return m_now(); }
+    void setHomeFolder(std::string home) { m_home = std::move(home); }
+    const std::string &homeFolder() const { return m_home; }
+    // The note's text follows the query.
+    void setQuery(std::string query) { m_query = std::move(query); }
+
+    // The row under the pointer and the pointer's place; the hovered button lights up with
+    // `buttonLight` (0 to 1, eased in by the list).
+    void setHover(std::optional<int> row, QPoint pointer, double buttonLight);
+    std::optional<int> hoveredRow() const { return m_hoveredRow; }
+
+    // The button of the row at `pointer`, only where it shows and takes presses: in the
+    // hovered row, or a favourite's star and an unsaved file's close button.
+    std::optional<Button> buttonAt(const QStyleOptionViewItem &option, const QModelIndex &index,
+                                   QPoint pointer) const;
+    QRectF buttonRect(const QStyleOptionViewItem &option, const QModelIndex &index,
+                      Button button) const;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+private:
+    bool isHovered(const QModelIndex &index) const;
+    void paintCard(QPainter &painter, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) const;
+    void paintFile(QPainter &painter, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) const;
+    void paintFilesHeader(QPainter &painter, const QStyleOptionViewItem &option) const;
+    void paintButton(QPainter &painter, const QRectF &box, const QString &symbol,
+                     const QColor &tint, const QColor &hoverTint, bool lit) const;
+
+    Now m_now;
+    std::string m_home;
+    std::string m_query;
+    std::optional<int> m_hoveredRow;
+    QPoint m_pointer;
+    double m_buttonLight = 0;
+};
+
+} // namespace morvane
