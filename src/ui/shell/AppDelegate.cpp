@@ -17,6 +17,11 @@ AppDelegate::AppDelegate(AppEnvironment::Options options, QObject *parent)
 
 AppDelegate::~AppDelegate() = default;
 
+void AppDelegate::setWindowController(MorvaneWindowController *controller)
+{
+    m_controller = controller;
+}
+
 void AppDelegate::didFinishLaunching()
 {
     QPointer<AppDelegate> self(this);

@@ -29,7 +29,7 @@ public:
     void setWindow(QWidget *window) { m_window = window; }
     // The controller that builds and shows the main window; it takes the place of a window
     // set with setWindow.
-    void setWindowController(MorvaneWindowController *controller) { m_controller = controller; }
+    void setWindowController(MorvaneWindowController *controller);
 
     // Hooks, appearance, global hot keys, the window, queued files, then the environment's
     // start, which runs on while this returns.

@@ -264,7 +264,7 @@ QWidget *MainWindowView::makeStandInPanel(AppEnvironment &environment, QWidget *
     auto &library = environment.libraryModel();
     auto *panel = new QWidget(parent);
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(10, 40, 10, 10);
+    column->setContentsMargins(10, 14, 10, 10);
     column->setSpacing(8);
     auto *search = new QLineEdit(panel);
     search->setPlaceholderText(QStringLiteral("Search"));

@@ -20,8 +20,10 @@ class UtilityRail final : public QWidget {
 
 public:
     static constexpr int width = 54;
-    static constexpr int stripTop = 33;
-    static constexpr int firstButtonTop = 47;
+    // The desktop draws the title bar above the content, so nothing runs under it: the
+    // sunken strip starts at the top and the first button 14 points below it.
+    static constexpr int stripTop = 0;
+    static constexpr int firstButtonTop = 14;
 
     // `answerButton`, when given, takes the place below the favourites button.
     UtilityRail(AppEnvironment &environment, QWidget *answerButton = nullptr,
