@@ -121,7 +121,6 @@ void StartToFirstPaintedWindow(benchmark::State &state)
         options.home = folder / "home";
         AppEnvironment environment(std::move(options));
         MorvaneWindowController controller(environment);
-        new ViewEnvironment(&controller.window());
         FirstPaint paint;
         controller.view()->installEventFilter(&paint);
         controller.show();

@@ -111,8 +111,7 @@ int runApplication(int argc, char **argv)
     Updater updater;
     MorvaneWindowController controller(environment, windowParts());
     MainWindow &window = controller.window();
-    auto *viewEnvironment = new ViewEnvironment(&window);
-    ThemeApplier theme(appearance, *viewEnvironment);
+    ThemeApplier theme(appearance, window.viewEnvironment());
     environment.filePrompts = filePromptDialogs(&window);
     delegate.setWindowController(&controller);
     // The window stays for the life of the program: closing it hides it, and the hot key,

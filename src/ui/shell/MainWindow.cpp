@@ -4,12 +4,14 @@
 #include <QIcon>
 #include <QWidget>
 
+#include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/AppEnvironment.hpp"
 
 namespace morvane {
 
 MainWindow::MainWindow(AppEnvironment *environment, QWidget *parent)
-    : QMainWindow(parent), m_environment(environment)
+    : QMainWindow(parent), m_environment(environment),
+      m_viewEnvironment(new ViewEnvironment(this))
 {
     setWindowTitle(QStringLiteral("Morvane"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/morvane.svg")));

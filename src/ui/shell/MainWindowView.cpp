@@ -150,8 +150,9 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
     connect(&settings, &SettingsStore::typesetChanged, this, &MainWindowView::followTypography);
     connect(&settings, &SettingsStore::textScaleChanged, this, &MainWindowView::followTypography);
     connect(m_viewEnvironment, &ViewEnvironment::paletteChanged, this,
-            qOverload<>(&QWidget::update));
+            &MainWindowView::followPalette);
     followTypography();
+    followPalette();
     showWorkspace();
     showPanel();
     showPalette();
@@ -169,6 +170,17 @@ void MainWindowView::followTypography()
     const auto &settings = m_environment.settings();
     m_viewEnvironment->setTextScale(settings.textScale());
     m_viewEnvironment->setTypography(Typography{settings.typeset(), settings.textScale()});
+}
+
+void MainWindowView::followPalette()
+{
+    // The reading pane takes its canvas when it is made; a later theme reaches it here.
+    QPalette canvas = m_reader->palette();
+    canvas.setColor(QPalette::Window, color(m_viewEnvironment->palette().canvas));
+    m_reader->setPalette(canvas);
+    // Its header and empty state take their colours when they are made, too.
+    m_reader->refresh();
+    update();
 }
 
 void MainWindowView::showWorkspace()

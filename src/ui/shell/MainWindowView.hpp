@@ -72,6 +72,7 @@ private:
     void showPanel();
     void showPalette();
     void followTypography();
+    void followPalette();
 
     AppEnvironment &m_environment;
     ViewEnvironment *m_viewEnvironment;

@@ -85,7 +85,7 @@ TEST(Screenshots, MainWindowInALightAndADarkTheme)
 
     MorvaneWindowController controller(*shell.environment);
     auto &window = controller.window();
-    auto *environment = new ViewEnvironment(&window);
+    auto *environment = &window.viewEnvironment();
     window.setFont(TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
     const struct {
         const char *name;
