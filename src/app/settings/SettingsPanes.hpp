@@ -31,6 +31,8 @@ struct SettingsActions {
     bool transcriptHotKeyUnavailable = false;
     // Whether synthetic key presses reach other programs (an X11 display with XTest).
     std::function<bool()> canTypeKeys;
+    // Puts the stored appearance and theme on the program's windows.
+    std::function<void()> applyAppearance = {};
 };
 
 // The controls specified on their own that a pane embeds.

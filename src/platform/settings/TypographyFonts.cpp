@@ -6,14 +6,20 @@
 
 namespace morvane {
 
-QFont TypographyFonts::roleFont(const Typography &typography, TypeRole role, FontWeight weight,
-                                double points, const FontResolver &resolver)
+QFont TypographyFonts::selectionFont(const FontSelection &selection, FontWeight weight,
+                                     double points, const FontResolver &resolver)
 {
-    const FontDescriptor descriptor = MorvaneFont::descriptor(weight, typography.selection(role));
-    if (auto font = MorvaneFont::font(descriptor, points, resolver)) {
+    if (auto font =
+            MorvaneFont::font(MorvaneFont::descriptor(weight, selection), points, resolver)) {
         return *font;
     }
     return MorvaneFont::systemFont(points, weight);
+}
+
+QFont TypographyFonts::roleFont(const Typography &typography, TypeRole role, FontWeight weight,
+                                double points, const FontResolver &resolver)
+{
+    return selectionFont(typography.selection(role), weight, points, resolver);
 }
 
 QFont TypographyFonts::ui(const Typography &typography, double points, FontWeight weight,

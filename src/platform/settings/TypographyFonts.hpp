@@ -12,6 +12,9 @@
 
 namespace morvane::TypographyFonts {
 
+// The faces of a selection at any size and weight.
+QFont selectionFont(const FontSelection &selection, FontWeight weight, double points,
+                    const FontResolver &resolver = FontResolver::system());
 // A role's face at any size and weight.
 QFont roleFont(const Typography &typography, TypeRole role, FontWeight weight, double points,
                const FontResolver &resolver = FontResolver::system());

@@ -13,6 +13,7 @@
 #include "platform/settings/QtPalette.hpp"
 #include "platform/settings/TypographyFonts.hpp"
 #include "ui/settings/AboutPane.hpp"
+#include "ui/settings/AppearancePane.hpp"
 #include "ui/settings/AutomaticPasteControls.hpp"
 #include "ui/settings/CaptionText.hpp"
 #include "ui/settings/DefaultReaderControl.hpp"
@@ -132,15 +133,10 @@ QWidget *SettingsWindow::buildPane(SettingsTab tab)
     case SettingsTab::about:
         return new AboutPane(m_context.settings, m_context.supportFolder);
     case SettingsTab::appearance:
-        break;
+        return new AppearancePane(m_context.settings, m_context.appearance,
+                                  m_context.actions.applyAppearance);
     }
-    auto *pane = new QWidget;
-    auto *layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(placeholder(
-        "The appearance settings — theme, fonts and text size — are not in this version yet."));
-    layout->addStretch();
-    return pane;
+    return new QWidget;
 }
 
 QWidget *SettingsWindow::control(const SettingsRow &row)

@@ -15,10 +15,13 @@ QCoro::Task<GenerationAnswer> askGenerator(std::shared_ptr<ClaudeGenerating> gen
         answer.text = co_await answering;
     } catch (const Failure<ClaudeGenerationError> &failure) {
         answer.failure = generationFailureMessage(failure.error());
+        answer.error = failure.error();
     } catch (const std::exception &error) {
         answer.failure = error.what();
+        answer.error = ClaudeGenerationError::failed(-1, error.what());
     } catch (...) {
         answer.failure = "Generation failed.";
+        answer.error = ClaudeGenerationError::failed(-1, "Unknown error.");
     }
     co_return answer;
 }

@@ -16,9 +16,12 @@ namespace morvane {
 struct GenerationAnswer {
     std::optional<std::string> text;
     std::string failure; // when there is no text
+    // The failure as the generator's error; an error of another type is `failed` with its
+    // text.
+    std::optional<ClaudeGenerationError> error;
 };
 
-// Asks the generator; any failure, of whatever type, becomes its sentence.
+// Asks the generator; any failure, of whatever type, becomes its sentence and its error.
 QCoro::Task<GenerationAnswer> askGenerator(std::shared_ptr<ClaudeGenerating> generator,
                                            ClaudeGenerationRequest request);
 

@@ -1,41 +1,13 @@
 #include "app/claude/summary/ClaudeSummaryEngine.hpp"
 
-#include <exception>
-
 #include <QMetaObject>
 #include <QPointer>
 
+#include "app/claude/generate/GenerationAnswer.hpp"
 #include "core/claude/summary/ClaudeSummaryParser.hpp"
 #include "core/claude/summary/ClaudeSummaryPrompt.hpp"
-#include "core/shared/Error.hpp"
 
 namespace morvane {
-
-namespace {
-
-struct Answer {
-    std::optional<std::string> text;
-    std::optional<ClaudeGenerationError> failure;
-};
-
-QCoro::Task<Answer> ask(std::shared_ptr<ClaudeGenerating> generator,
-                        ClaudeGenerationRequest request)
-{
-    Answer answer;
-    try {
-        auto answering = generator->generate(std::move(request));
-        answer.text = co_await answering;
-    } catch (const Failure<ClaudeGenerationError> &failure) {
-        answer.failure = failure.error();
-    } catch (const std::exception &error) {
-        answer.failure = ClaudeGenerationError::failed(-1, error.what());
-    } catch (...) {
-        answer.failure = ClaudeGenerationError::failed(-1, "Unknown error.");
-    }
-    co_return answer;
-}
-
-} // namespace
 
 ClaudeSummaryEngine::ClaudeSummaryEngine(std::shared_ptr<ClaudeGenerating> generator,
                                          std::string model, Now clock, QObject *parent)
@@ -105,10 +77,10 @@ void ClaudeSummaryEngine::request(const ClaudeSessionState &after,
                ClaudeGenerationRequest generation, ClaudeSessionID session,
                ClaudeSummaryFingerprint fingerprint,
                ClaudeSummaryTrigger trigger) -> QCoro::Task<> {
-                auto asking = ask(std::move(generator), std::move(generation));
+                auto asking = askGenerator(std::move(generator), std::move(generation));
                 auto answer = co_await asking;
                 if (self) {
-                    self->finish(session, std::move(answer.text), std::move(answer.failure),
+                    self->finish(session, std::move(answer.text), std::move(answer.error),
                                  fingerprint, trigger);
                 }
             }(QPointer(this), m_generator, std::move(generation), session, std::move(fingerprint),
