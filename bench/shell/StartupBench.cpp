@@ -122,7 +122,7 @@ void StartToFirstPaintedWindow(benchmark::State &state)
         AppEnvironment environment(std::move(options));
         MorvaneWindowController controller(environment);
         FirstPaint paint;
-        controller.view()->installEventFilter(&paint);
+        controller.window().centralWidget()->installEventFilter(&paint);
         controller.show();
         bool started = false;
         QObject::connect(&environment, &AppEnvironment::started, [&] { started = true; });
