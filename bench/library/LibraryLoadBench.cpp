@@ -2,9 +2,10 @@
 // 100,000 clips of realistic size (bench/support/ClipCorpus.hpp), with the peak
 // resident memory of the process that does it. Each measurement runs in a fresh copy
 // of this program, so that its peak is the load's own and not the corpus generator's.
-// "earlier" repeats what the library did before: it copied the loaded clips to build
-// the entries from the copy and kept them as a plain list; "now" builds the gram index
-// from the loaded clips themselves.
+// "earlier" repeats what the library did before, on a file of the store's first layout:
+// it read every column, both full texts included, and built the gram index from the
+// clips it kept whole. "now" loads a copy of the same file moved to the current layout
+// (the move is timed once, as `move`) through the store, without the texts.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -24,6 +27,7 @@
 
 #include "../support/ClipCorpus.hpp"
 #include "core/clipboard/ClipboardItem.hpp"
+#include "core/persistence/StoredClip.hpp"
 #include "core/search/SearchFolding.hpp"
 #include "core/search/SearchIndex.hpp"
 #include "store/persistence/SqliteClipboardStore.hpp"
@@ -40,8 +44,37 @@ std::filesystem::path storeFor(std::size_t count)
            ("morvane-bench-library-" + std::to_string(count) + ".store");
 }
 
-// Writes the library once (kept between runs): texts as the corpus makes them, the
-// derived texts as cheap stand-ins of the same size, all in one transaction.
+std::filesystem::path movedStoreFor(std::size_t count)
+{
+    return std::filesystem::temp_directory_path() /
+           ("morvane-bench-library-" + std::to_string(count) + ".moved.store");
+}
+
+// The first layout's table, as its version made it.
+void createFirstLayout(SQLite::Database &db)
+{
+    const std::string past = std::to_string(std::numeric_limits<std::int64_t>::min());
+    db.exec("CREATE TABLE clips ( identifier TEXT NOT NULL PRIMARY KEY,"
+            " rawText TEXT NOT NULL DEFAULT '', normalizedText TEXT NOT NULL DEFAULT '',"
+            " formatRawValue TEXT NOT NULL DEFAULT 'plainText',"
+            " formatWasOverridden INTEGER NOT NULL DEFAULT 0, sourceApplicationName TEXT,"
+            " sourceBundleIdentifier TEXT, createdAt INTEGER NOT NULL DEFAULT " +
+            past + ", updatedAt INTEGER NOT NULL DEFAULT " + past +
+            ", contentHash TEXT NOT NULL DEFAULT '', isFavorite INTEGER NOT NULL DEFAULT 0,"
+            " collectionID TEXT, isSensitive INTEGER NOT NULL DEFAULT 0, expiresAt INTEGER,"
+            " title TEXT NOT NULL DEFAULT '', preview TEXT NOT NULL DEFAULT '',"
+            " searchText TEXT NOT NULL DEFAULT '')");
+    db.exec("CREATE INDEX clips_createdAt ON clips (createdAt)");
+    db.exec("CREATE INDEX clips_contentHash ON clips (contentHash)");
+    db.exec("CREATE TABLE collections ( identifier TEXT NOT NULL,"
+            " name TEXT NOT NULL DEFAULT '', symbolName TEXT NOT NULL DEFAULT 'folder',"
+            " ruleData BLOB NOT NULL DEFAULT x'', sortIndex INTEGER NOT NULL DEFAULT 0)");
+    db.exec("PRAGMA user_version=1");
+}
+
+// Writes the library once in the first layout (kept between runs): texts as the corpus
+// makes them, the derived texts as cheap stand-ins of the same size, all in one
+// transaction.
 void prepareStore(std::size_t count)
 {
     const auto path = storeFor(count);
@@ -49,10 +82,9 @@ void prepareStore(std::size_t count)
         return;
     const auto partial = path.string() + ".partial";
     std::filesystem::remove(partial);
-    {
-        SqliteClipboardStore schema(partial);
-    }
-    SQLite::Database db(partial, SQLite::OPEN_READWRITE);
+    SQLite::Database db(partial, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA journal_mode=WAL");
+    createFirstLayout(db);
     SQLite::Transaction transaction(db);
     SQLite::Statement insert(
         db, "INSERT INTO clips (identifier, rawText, normalizedText, formatRawValue,"
@@ -84,6 +116,64 @@ void prepareStore(std::size_t count)
     std::filesystem::rename(partial, path);
 }
 
+// A copy of the first-layout file moved to the current layout by opening it; the time
+// the move took, or a negative time when the copy was there already.
+double prepareMovedStore(std::size_t count)
+{
+    prepareStore(count);
+    const auto path = movedStoreFor(count);
+    if (std::filesystem::exists(path))
+        return -1;
+    const auto partial = path.string() + ".partial";
+    std::filesystem::copy_file(storeFor(count), partial,
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        SqliteClipboardStore moved(partial);
+    }
+    const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    std::filesystem::rename(partial, path);
+    return elapsed.count();
+}
+
+// What the earlier store's load did: every column of the first layout, texts included.
+ClipLoad earlierLoad(const std::string &path)
+{
+    SQLite::Database db(path, SQLite::OPEN_READONLY);
+    SQLite::Statement query(
+        db, "SELECT identifier, rawText, normalizedText, formatRawValue, formatWasOverridden,"
+            " sourceApplicationName, sourceBundleIdentifier, createdAt, updatedAt, contentHash,"
+            " isFavorite, collectionID, isSensitive, expiresAt, title, preview, searchText"
+            " FROM clips ORDER BY createdAt DESC");
+    const auto date = [](std::int64_t nanoseconds) {
+        return Date(
+            std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds)));
+    };
+    ClipLoad load;
+    while (query.executeStep()) {
+        StoredClip stored;
+        stored.identifier = *Uuid::parse(query.getColumn(0).getString());
+        stored.rawText = query.getColumn(1).getString();
+        stored.normalizedText = query.getColumn(2).getString();
+        stored.formatRawValue = query.getColumn(3).getString();
+        stored.formatWasOverridden = query.getColumn(4).getInt() != 0;
+        if (!query.isColumnNull(5))
+            stored.sourceApplicationName = query.getColumn(5).getString();
+        if (!query.isColumnNull(6))
+            stored.sourceBundleIdentifier = query.getColumn(6).getString();
+        stored.createdAt = date(query.getColumn(7).getInt64());
+        stored.updatedAt = date(query.getColumn(8).getInt64());
+        stored.contentHash = query.getColumn(9).getString();
+        stored.isFavorite = query.getColumn(10).getInt() != 0;
+        stored.isSensitive = query.getColumn(12).getInt() != 0;
+        stored.title = query.getColumn(14).getString();
+        stored.preview = query.getColumn(15).getString();
+        stored.searchText = query.getColumn(16).getString();
+        load.clips.push_back(std::move(stored).summary());
+    }
+    return load;
+}
+
 std::vector<SearchEntry> entriesOf(const std::vector<ClipSummary> &clips)
 {
     std::vector<SearchEntry> entries;
@@ -104,18 +194,16 @@ std::vector<SearchEntry> entriesOf(const std::vector<ClipSummary> &clips)
     const std::string path = spec.substr(0, split);
     const bool earlier = spec.substr(split + 1) == "earlier";
     const auto start = std::chrono::steady_clock::now();
-    SqliteClipboardStore store(path);
-    auto loaded = store.loadClips();
-    std::size_t held = 0;
+    ClipLoad loaded;
     if (earlier) {
-        const auto copy = loaded.clips;
-        auto entries = entriesOf(copy);
-        held = entries.size();
-        benchmark::DoNotOptimize(entries.data());
+        loaded = earlierLoad(path);
     } else {
-        const SearchIndex index(entriesOf(loaded.clips));
-        held = index.size();
+        SqliteClipboardStore store(path);
+        loaded = store.loadClips();
     }
+    const SearchIndex index(entriesOf(loaded.clips));
+    const std::size_t held = index.size();
+    benchmark::DoNotOptimize(loaded.clips.data());
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -133,8 +221,12 @@ const bool childRun = [] {
 void load(benchmark::State &state, const char *mode)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
-    prepareStore(count);
-    const std::string job = storeFor(count).string() + ";" + mode;
+    const bool earlier = std::string_view(mode) == "earlier";
+    const double moveSeconds = earlier ? (prepareStore(count), -1.0) : prepareMovedStore(count);
+    if (moveSeconds >= 0)
+        state.counters["moveSeconds"] = moveSeconds;
+    const std::string job =
+        (earlier ? storeFor(count) : movedStoreFor(count)).string() + ";" + mode;
     double seconds = 0;
     long peakKilobytes = 0;
     for (auto _ : state) {

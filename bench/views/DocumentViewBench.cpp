@@ -105,6 +105,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The symbols the rows draw are resources of the interface library, as in the program.
+    Q_INIT_RESOURCE(morvane);
     morvane::BundledFonts::registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

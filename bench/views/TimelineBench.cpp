@@ -1,4 +1,5 @@
-// The timeline of a 10,000-event session: building its rows, and painting a screenful of
+// The timeline of a 10,000-event session: building its rows, taking a newer state with one
+// more event (rows inserted and changed in place, no reset), and painting a screenful of
 // them with the delegate (offscreen), the work of one frame while scrolling.
 
 #include <QImage>
@@ -38,13 +39,31 @@ ClaudeSessionState session(int events)
 void BM_TimelineRows(benchmark::State &bench)
 {
     const auto state = session(10'000);
-    TimelineModel model;
     for (auto _ : bench) {
+        TimelineModel model;
         model.setState(state, now);
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
 BENCHMARK(BM_TimelineRows)->Unit(benchmark::kMillisecond);
+
+// The live case: the session grows by an event, then the next state drops it again, so
+// every round inserts or removes a row among 10,000 and compares the rest.
+void BM_TimelineOneNewEvent(benchmark::State &bench)
+{
+    const auto state = session(10'000);
+    auto grown = state;
+    grown.events.push_back(session(10'001).events.back());
+    TimelineModel model;
+    model.setState(state, now);
+    bool more = false;
+    for (auto _ : bench) {
+        more = !more;
+        model.setState(more ? grown : state, now);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_TimelineOneNewEvent)->Unit(benchmark::kMillisecond);
 
 void BM_TimelineScreenful(benchmark::State &bench)
 {

@@ -1,6 +1,7 @@
 #include "app/clipboard/ClipboardRepository.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -179,15 +180,17 @@ std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &captur
         }
         emit clipChanged(refreshed.item.id, 0);
         changedSummaries();
-        enqueue(StoreWrite::upsert(refreshed));
+        enqueue(StoreWrite::updateDetails(refreshed));
         reindex(refreshed);
         return refreshed;
     }
 
     ClipSummary summary = summarise(std::move(item));
-    m_summaries.insert(m_summaries.begin(), summary);
+    m_summaries.insert(m_summaries.begin(), summary.withoutTexts());
     emit clipInserted(summary.item.id, 0);
     changedSummaries();
+    // A clip just copied is the one most likely opened or pasted next.
+    remember(summary);
     enqueue(StoreWrite::upsert(summary));
     enforceHistoryLimit();
     reindex(summary);
@@ -263,10 +266,12 @@ void ClipboardRepository::replaceText(const Uuid &id, std::string text)
                          ? std::optional<Date>(item.updatedAt + secondsDuration(*lifetime))
                          : std::nullopt;
 
-    *it = summarise(std::move(item));
+    auto whole = summarise(std::move(item));
+    *it = whole.withoutTexts();
     emit clipChanged(id, static_cast<int>(it - m_summaries.begin()));
     changedSummaries();
-    enqueue(StoreWrite::upsert(*it));
+    remember(whole);
+    enqueue(StoreWrite::upsert(std::move(whole)));
     m_index.update(entry(*it));
     changedIndex();
 }
@@ -303,7 +308,7 @@ void ClipboardRepository::mutate(const Uuid &id, const std::function<void(Clipbo
     changedSummaries();
     m_index.update(entry(*it));
     changedIndex();
-    enqueue(StoreWrite::upsert(*it));
+    enqueue(StoreWrite::updateDetails(*it));
 }
 
 void ClipboardRepository::deleteClip(const Uuid &id)
@@ -433,15 +438,16 @@ const ClipSummary *ClipboardRepository::held(const Uuid &id) const
 std::optional<ClipSummary> ClipboardRepository::unwrittenOrCached(const Uuid &id) const
 {
     // Waiting writes are newer than the one in flight, which is newer than the store.
+    // A details-only write carries no texts; the whole write before it, if any, is older.
     for (const auto &write : m_writer->queue().pending) {
         if (const auto *upsert = write.as<StoreWrite::Upsert>();
-            upsert && upsert->summary.id() == id) {
+            upsert && !upsert->detailsOnly && upsert->summary.id() == id) {
             return upsert->summary;
         }
     }
     if (const auto &inFlight = m_writer->inFlight()) {
         if (const auto *upsert = inFlight->as<StoreWrite::Upsert>();
-            upsert && upsert->summary.id() == id) {
+            upsert && !upsert->detailsOnly && upsert->summary.id() == id) {
             return upsert->summary;
         }
     }
@@ -465,17 +471,107 @@ void ClipboardRepository::remember(const ClipSummary &clip)
     }
 }
 
-std::vector<ClipboardItem> ClipboardRepository::exportableItems() const
+std::optional<ClipSummary> ClipboardRepository::wholeClipAtHand(const Uuid &id) const
 {
+    const auto *current = held(id);
+    if (!current) {
+        return std::nullopt;
+    }
+    if (current->holdsTexts()) {
+        return *current;
+    }
+    auto whole = unwrittenOrCached(id);
+    if (!whole || whole->item.contentHash != current->item.contentHash) {
+        return std::nullopt;
+    }
+    ClipSummary clip = *current;
+    clip.item.rawText = std::move(whole->item.rawText);
+    clip.item.normalizedText = std::move(whole->item.normalizedText);
+    return clip;
+}
+
+void ClipboardRepository::fetchWholeClip(const Uuid &id)
+{
+    if (m_fetching.contains(id) || wholeClipAtHand(id) || !held(id)) {
+        return;
+    }
+    m_fetching.insert(id);
+    [](QPointer<ClipboardRepository> self, Uuid id) -> QCoro::Task<> {
+        auto reading = self->fullItem(id);
+        const auto item = co_await reading;
+        if (!self)
+            co_return;
+        self->m_fetching.erase(id);
+        if (item) {
+            emit self->wholeClipArrived(id);
+        }
+    }(QPointer<ClipboardRepository>(this), id);
+}
+
+QCoro::Task<std::optional<std::vector<ClipboardItem>>> ClipboardRepository::exportableItems()
+{
+    const QPointer<ClipboardRepository> self(this);
+    ClipLoad stored;
+    auto loading = m_store->loadWholeClips();
+    try {
+        stored = co_await loading;
+    } catch (...) {
+        if (self)
+            report(std::current_exception());
+        co_return std::nullopt;
+    }
+    if (!self)
+        co_return std::nullopt;
+    std::unordered_map<Uuid, ClipSummary *> storedById;
+    storedById.reserve(stored.clips.size());
+    for (auto &clip : stored.clips) {
+        storedById.emplace(clip.id(), &clip);
+    }
+    // The library as it is now decides the clips and their fields; a text the store read
+    // before its latest change is read again.
     std::vector<ClipboardItem> items;
+    std::vector<Uuid> reread;
     items.reserve(m_summaries.size());
     for (const auto &summary : m_summaries) {
-        items.push_back(summary.item);
+        ClipboardItem item = summary.item;
+        auto whole = unwrittenOrCached(item.id);
+        if (!whole) {
+            if (const auto found = storedById.find(item.id); found != storedById.end()) {
+                whole = std::move(*found->second);
+            }
+        }
+        if (whole && whole->item.contentHash == item.contentHash) {
+            item.rawText = std::move(whole->item.rawText);
+            item.normalizedText = std::move(whole->item.normalizedText);
+        } else {
+            reread.push_back(item.id);
+        }
+        items.push_back(std::move(item));
+    }
+    stored = ClipLoad();
+    for (const auto &id : reread) {
+        auto reading = fullItem(id);
+        auto item = co_await reading;
+        if (!self)
+            co_return std::nullopt;
+        if (!item) {
+            if (held(id)) {
+                co_return std::nullopt; // the store could not give it, and said why
+            }
+            // Deleted meanwhile: left out, as a clip deleted before the export would be.
+            std::erase_if(items, [&](const ClipboardItem &each) { return each.id == id; });
+            continue;
+        }
+        for (auto &each : items) {
+            if (each.id == id) {
+                each = std::move(*item);
+            }
+        }
     }
     std::stable_sort(
         items.begin(), items.end(),
         [](const ClipboardItem &a, const ClipboardItem &b) { return a.createdAt < b.createdAt; });
-    return items;
+    co_return items;
 }
 
 ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> items)
@@ -550,8 +646,9 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
         while (!knownIds.insert(item.id).second) {
             item.id = Uuid::generate();
         }
-        m_summaries.push_back(summarise(std::move(item)));
-        enqueue(StoreWrite::upsert(m_summaries.back()));
+        auto whole = summarise(std::move(item));
+        m_summaries.push_back(whole.withoutTexts());
+        enqueue(StoreWrite::upsert(std::move(whole)));
         ++outcome.added;
     }
     if (outcome.added > 0) {
@@ -664,6 +761,7 @@ ClipSummary ClipboardRepository::summarise(ClipboardItem item) const
     summary.title = TitleGenerator::title(item.normalizedText, item.detectedFormat);
     summary.preview = TitleGenerator::preview(item.normalizedText);
     summary.searchText = ClipFactory::searchText(summary.title, item);
+    summary.lineCount = item.lineCount();
     summary.item = std::move(item);
     return summary;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <QObject>
@@ -85,8 +86,15 @@ public:
     // other fields are the library's current ones. Absent when the library holds no
     // such clip, or the store cannot give its text.
     QCoro::Task<std::optional<ClipboardItem>> fullItem(Uuid id);
-    // Every clip's item, earliest created first.
-    std::vector<ClipboardItem> exportableItems() const;
+    // The clip with its texts when they are at hand without reading the store (a write
+    // still waiting, or a clip read or recorded lately); absent otherwise.
+    std::optional<ClipSummary> wholeClipAtHand(const Uuid &id) const;
+    // Reads the clip's texts in the background unless they are at hand or being read
+    // already; wholeClipArrived tells when they are at hand.
+    void fetchWholeClip(const Uuid &id);
+    // Every clip's item with its texts, earliest created first; read from the store off
+    // the main thread. Absent when the store cannot give the texts.
+    QCoro::Task<std::optional<std::vector<ClipboardItem>>> exportableItems();
     // Adds the items not yet in the library and says what became of each. Each item's
     // content hash is recomputed from its text; an item whose text is already in the
     // library, or earlier in the same list, is skipped, and so is one longer than the
@@ -132,6 +140,8 @@ signals:
     void collectionsChanged();
     void indexChanged();
     void lastErrorMessageChanged();
+    // A clip's texts asked for by fetchWholeClip are now at hand.
+    void wholeClipArrived(const morvane::Uuid &id);
 
 private:
     void report(std::exception_ptr error);
@@ -164,6 +174,7 @@ private:
     // Texts of the clips read whole last, newest first; a text stands only while its
     // clip still has the same content hash.
     std::vector<ClipSummary> m_readClips;
+    std::unordered_set<Uuid> m_fetching;
     std::optional<std::string> m_lastErrorMessage;
 };
 

@@ -32,6 +32,8 @@ LibraryModel::LibraryModel(ClipboardRepository &repository,
       m_settings(settings), m_files(files), m_undoHistories(undoHistories),
       m_schedule(std::move(schedule))
 {
+    connect(&repository, &ClipboardRepository::wholeClipArrived, this,
+            &LibraryModel::clipTextArrived);
 }
 
 void LibraryModel::after(std::chrono::milliseconds delay, std::function<void()> step)
@@ -174,14 +176,28 @@ std::optional<ClipSummary> LibraryModel::selectedClip() const
 {
     if (m_selection && m_selection->isFile())
         return std::nullopt;
-    if (m_selection) {
-        if (auto summary = m_repository.summary(m_selection->id))
-            return summary;
+    std::optional<ClipSummary> clip;
+    if (m_selection)
+        clip = m_repository.summary(m_selection->id);
+    if (!clip) {
+        const auto list = results();
+        if (list.empty())
+            return std::nullopt;
+        clip = *list.front();
     }
-    const auto list = results();
-    if (list.empty())
-        return std::nullopt;
-    return *list.front();
+    if (auto texts = whole(*clip))
+        return texts;
+    return clip;
+}
+
+std::optional<ClipSummary> LibraryModel::whole(const ClipSummary &clip) const
+{
+    if (clip.holdsTexts())
+        return clip;
+    if (auto held = m_repository.wholeClipAtHand(clip.item.id))
+        return held;
+    m_repository.fetchWholeClip(clip.item.id);
+    return std::nullopt;
 }
 
 std::optional<TextFile> LibraryModel::selectedFile() const

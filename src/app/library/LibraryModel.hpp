@@ -92,7 +92,8 @@ public:
     std::vector<const ClipSummary *> results() const;
     std::vector<Uuid> clipIDs() const;
     // The selected clip; with nothing selected, or a clip that is gone, the first clip
-    // of the list; none while a file is selected.
+    // of the list; none while a file is selected. It comes with its texts when they are at
+    // hand; otherwise without them while they are read, and clipTextArrived follows.
     std::optional<ClipSummary> selectedClip() const;
     std::optional<TextFile> selectedFile() const;
     std::optional<ClipCollection> selectedCollection() const;
@@ -118,7 +119,8 @@ public:
     // The heading sections of a prose clip that is not shown raw.
     std::vector<DocumentSection> sections(const ClipSummary &clip);
     std::vector<DocumentSection> currentSections();
-    // A prose clip's rendered text; any other clip's normalised text.
+    // A prose clip's rendered text; any other clip's normalised text. A clip whose texts
+    // are not at hand has an empty document and text until clipTextArrived.
     std::string plainText(const ClipSummary &clip);
     void moveSection(int delta);
     void noteScrolled(int block, const ClipSummary &clip);
@@ -155,6 +157,9 @@ signals:
     void sectionScrollRequestChanged();
     void isScrollingToSectionChanged();
     void displayModeOverridesChanged();
+    // The texts of a clip shown without them are now at hand: its document, plain text
+    // and selectedClip() give them.
+    void clipTextArrived(const morvane::Uuid &id);
 
 private:
     struct DocumentCacheKey {
@@ -172,6 +177,9 @@ private:
     void requestSectionScroll();
     void writeToPasteboard(const std::string &text, bool concealed);
     ClaudeDocument parsed(const std::string &text) const;
+    // The clip with its texts: itself when it holds them, else the texts at hand; none
+    // while they are read (asked for here).
+    std::optional<ClipSummary> whole(const ClipSummary &clip) const;
 
     ClipboardRepository &m_repository;
     ClipboardPasteController &m_pasteController;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include <QPointer>
+#include <qcoro/qcorotask.h>
 
 #include "app/clipboard/ClipboardPasteController.hpp"
 #include "app/clipboard/ClipboardRepository.hpp"
@@ -34,13 +35,22 @@ void LibraryModel::copy(const std::string &text)
     announce("Copied.");
 }
 
+// The clip's texts are read off the main thread unless they are at hand, in which case
+// the copy or paste happens before these return.
 void LibraryModel::copySelected()
 {
     const auto clip = selectedClip();
     if (!clip)
         return;
-    writeToPasteboard(clip->item.rawText, clip->item.isSensitive);
-    announce("Copied " + std::to_string(text::graphemeCount(clip->item.rawText)) + " characters.");
+    [](QPointer<LibraryModel> model, Uuid id) -> QCoro::Task<> {
+        auto reading = model->m_repository.fullItem(id);
+        const auto item = co_await reading;
+        if (!model || !item)
+            co_return;
+        model->writeToPasteboard(item->rawText, item->isSensitive);
+        model->announce("Copied " + std::to_string(text::graphemeCount(item->rawText)) +
+                        " characters.");
+    }(QPointer(this), clip->item.id);
 }
 
 void LibraryModel::pasteSelected()
@@ -48,14 +58,20 @@ void LibraryModel::pasteSelected()
     const auto clip = selectedClip();
     if (!clip)
         return;
-    m_pasteController.paste(clip->item, [model = QPointer(this)](const PasteOutcome &outcome) {
-        if (!model)
-            return;
-        if (outcome.kind == PasteOutcome::Case::pasted)
-            model->announce("Pasted into " + outcome.text + ".");
-        else
-            model->announce(outcome.text);
-    });
+    [](QPointer<LibraryModel> model, Uuid id) -> QCoro::Task<> {
+        auto reading = model->m_repository.fullItem(id);
+        const auto item = co_await reading;
+        if (!model || !item)
+            co_return;
+        model->m_pasteController.paste(*item, [model](const PasteOutcome &outcome) {
+            if (!model)
+                return;
+            if (outcome.kind == PasteOutcome::Case::pasted)
+                model->announce("Pasted into " + outcome.text + ".");
+            else
+                model->announce(outcome.text);
+        });
+    }(QPointer(this), clip->item.id);
 }
 
 void LibraryModel::toggleFavoriteSelected()
@@ -172,9 +188,18 @@ bool LibraryModel::copyEverythingIfSelected()
     const auto clip = selectedClip();
     if (!clip)
         return false;
-    writeToPasteboard(plainText(*clip), clip->item.isSensitive);
-    announce("Copied.");
     setEverythingSelected(false);
+    [](QPointer<LibraryModel> model, ClipSummary clip) -> QCoro::Task<> {
+        if (!clip.holdsTexts()) {
+            auto reading = model->m_repository.fullItem(clip.item.id);
+            auto item = co_await reading;
+            if (!model || !item)
+                co_return;
+            clip.item = std::move(*item);
+        }
+        model->writeToPasteboard(model->plainText(clip), clip.item.isSensitive);
+        model->announce("Copied.");
+    }(QPointer(this), *clip);
     return true;
 }
 

@@ -37,9 +37,16 @@ ClaudeDocument LibraryModel::document(const ClipSummary &clip)
     const DocumentCacheKey key{clip.item.id, cleaned, clip.item.updatedAt};
     if (const auto it = m_documentCache.find(key); it != m_documentCache.end())
         return it->second;
+    std::optional<ClipSummary> fetched;
+    if (!clip.holdsTexts()) {
+        fetched = whole(clip);
+        if (!fetched)
+            return ClaudeDocument::empty; // not kept: the text follows
+    }
+    const auto &raw = fetched ? fetched->item.rawText : clip.item.rawText;
     auto document = cleaned ? parsed(TerminalTextNormalizer::normalize(
-                                  clip.item.rawText, TerminalCleanupOptions::allSwitches(true)))
-                            : parsed(clip.item.rawText);
+                                  raw, TerminalCleanupOptions::allSwitches(true)))
+                            : parsed(raw);
     // Emptied whole at the bound: no bookkeeping, and a stale key lives only until then.
     if (m_documentCache.size() >= clipDocumentCacheLimit)
         m_documentCache.clear();
@@ -137,8 +144,12 @@ std::vector<DocumentSection> LibraryModel::currentSections()
 
 std::string LibraryModel::plainText(const ClipSummary &clip)
 {
-    if (!isProse(clip.item.detectedFormat))
-        return clip.item.normalizedText;
+    if (!isProse(clip.item.detectedFormat)) {
+        if (clip.holdsTexts())
+            return clip.item.normalizedText;
+        const auto fetched = whole(clip);
+        return fetched ? fetched->item.normalizedText : std::string();
+    }
     return PlainTextRenderer::render(document(clip));
 }
 

@@ -18,6 +18,10 @@ public:
     {
         return m_actor.run([](Store &store) { return store.loadClips(); });
     }
+    QFuture<ClipLoad> loadWholeClips() override
+    {
+        return m_actor.run([](Store &store) { return store.loadWholeClips(); });
+    }
     QFuture<std::optional<ClipSummary>> loadClip(Uuid id) override
     {
         return m_actor.run([id](Store &store) { return store.loadClip(id); });
@@ -29,6 +33,11 @@ public:
     QFuture<void> upsert(ClipSummary summary) override
     {
         return m_actor.run([summary = std::move(summary)](Store &store) { store.upsert(summary); });
+    }
+    QFuture<void> updateDetails(ClipSummary summary) override
+    {
+        return m_actor.run(
+            [summary = std::move(summary)](Store &store) { store.updateDetails(summary); });
     }
     QFuture<void> deleteClips(std::vector<Uuid> ids) override
     {

@@ -10,6 +10,9 @@ namespace morvane {
 QFuture<void> ClipboardStore::apply(StoreWrite write)
 {
     if (auto *upsertWrite = write.as<StoreWrite::Upsert>()) {
+        if (upsertWrite->detailsOnly) {
+            return updateDetails(std::move(upsertWrite->summary));
+        }
         return upsert(std::move(upsertWrite->summary));
     }
     if (auto *deletion = write.as<StoreWrite::Delete>()) {

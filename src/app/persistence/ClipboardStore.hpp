@@ -23,13 +23,18 @@ class ClipboardStore {
 public:
     virtual ~ClipboardStore() = default;
 
-    // Every readable clip, latest createdAt first, and how many stored ones could not be read.
+    // Every readable clip without its raw and cleaned texts, latest createdAt first, and how
+    // many stored ones could not be read.
     virtual QFuture<ClipLoad> loadClips() = 0;
+    // The same with every clip's texts (for an export).
+    virtual QFuture<ClipLoad> loadWholeClips() = 0;
     // One clip with its full texts, absent when the store holds no readable clip of that id.
     virtual QFuture<std::optional<ClipSummary>> loadClip(Uuid id) = 0;
     // The readable collections in their order, and how many stored ones could not be read.
     virtual QFuture<CollectionLoad> loadCollections() = 0;
     virtual QFuture<void> upsert(ClipSummary summary) = 0;
+    // Changes all but the texts of the stored clip with the summary's id, if there is one.
+    virtual QFuture<void> updateDetails(ClipSummary summary) = 0;
     virtual QFuture<void> deleteClips(std::vector<Uuid> ids) = 0;
     virtual QFuture<void> deleteAllClips() = 0;
     virtual QFuture<void> replaceCollections(std::vector<ClipCollection> collections) = 0;

@@ -4,12 +4,12 @@
 
 namespace morvane {
 
-ClipLoad InMemoryClipboardContents::loadClips() const
+ClipLoad InMemoryClipboardContents::load(bool withTexts) const
 {
     std::vector<ClipSummary> clips;
     clips.reserve(m_clips.size());
     for (const auto &[id, summary] : m_clips) {
-        clips.push_back(summary);
+        clips.push_back(withTexts ? summary : summary.withoutTexts());
     }
     std::stable_sort(clips.begin(), clips.end(), [](const ClipSummary &a, const ClipSummary &b) {
         return a.item.createdAt > b.item.createdAt;
@@ -29,6 +29,18 @@ std::optional<ClipSummary> InMemoryClipboardContents::loadClip(const Uuid &id) c
 void InMemoryClipboardContents::upsert(const ClipSummary &summary)
 {
     m_clips.insert_or_assign(summary.item.id, summary);
+}
+
+void InMemoryClipboardContents::updateDetails(const ClipSummary &summary)
+{
+    const auto found = m_clips.find(summary.item.id);
+    if (found == m_clips.end()) {
+        return;
+    }
+    ClipSummary changed = summary;
+    changed.item.rawText = std::move(found->second.item.rawText);
+    changed.item.normalizedText = std::move(found->second.item.normalizedText);
+    found->second = std::move(changed);
 }
 
 void InMemoryClipboardContents::deleteClips(const std::vector<Uuid> &ids)

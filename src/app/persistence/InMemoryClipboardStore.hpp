@@ -11,10 +11,12 @@ namespace morvane {
 // What the in-memory store holds, changed only by its operations on the store's thread.
 class InMemoryClipboardContents {
 public:
-    ClipLoad loadClips() const;
+    ClipLoad loadClips() const { return load(false); }
+    ClipLoad loadWholeClips() const { return load(true); }
     std::optional<ClipSummary> loadClip(const Uuid &id) const;
     CollectionLoad loadCollections() const { return {m_collections, 0}; }
     void upsert(const ClipSummary &summary);
+    void updateDetails(const ClipSummary &summary);
     void deleteClips(const std::vector<Uuid> &ids);
     void deleteAllClips() { m_clips.clear(); }
     void replaceCollections(const std::vector<ClipCollection> &collections)
@@ -23,6 +25,8 @@ public:
     }
 
 private:
+    ClipLoad load(bool withTexts) const;
+
     std::unordered_map<Uuid, ClipSummary> m_clips;
     std::vector<ClipCollection> m_collections;
 };

@@ -2,14 +2,13 @@
 
 namespace morvane {
 
-TimelineModel::TimelineModel(QObject *parent) : QAbstractListModel(parent) {}
+TimelineModel::TimelineModel(QObject *parent) : KeyedListModel(parent) {}
 
 void TimelineModel::setState(const ClaudeSessionState &state, Date now,
                              std::optional<std::size_t> limit)
 {
-    beginResetModel();
-    m_rows = TimelineRule::rows(state, now, limit);
-    endResetModel();
+    replaceRows(m_rows, TimelineRule::rows(state, now, limit),
+                [](const EventGroupRowLook &row) { return row.id; });
 }
 
 int TimelineModel::rowCount(const QModelIndex &parent) const

@@ -1,18 +1,18 @@
 #pragma once
 
 // A session's event groups as a list, newest first: one row per group with the texts and
-// look its delegate draws. Built once per session state; a new state replaces the rows.
+// look its delegate draws. A new state of the session inserts, removes and changes rows by
+// group, so a view keeps its place.
 
 #include <optional>
 #include <vector>
 
-#include <QAbstractListModel>
-
 #include "app/sessions/TimelinePresenter.hpp"
+#include "app/shared/KeyedListModel.hpp"
 
 namespace morvane {
 
-class TimelineModel : public QAbstractListModel {
+class TimelineModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum Role {

@@ -106,8 +106,9 @@ namespace morvane::TimelineRule {
 EventGroupRowLook row(const ClaudeEventGroup &group, Date now)
 {
     const auto kind = EventGroupRowRule::look(group.kind);
-    EventGroupRowLook r{kind.symbol,  kind.tint, EventGroupRowRule::displayLabel(group),
-                        std::nullopt, {},        group.occurredAt()};
+    EventGroupRowLook r{
+        group.id,     kind.symbol, kind.tint,         EventGroupRowRule::displayLabel(group),
+        std::nullopt, {},          group.occurredAt()};
     if (group.totalDurationMs) {
         r.duration = EventGroupRowRule::durationLabel(*group.totalDurationMs);
     }

@@ -35,14 +35,17 @@ QString durationLabel(std::int64_t milliseconds);
 
 } // namespace EventGroupRowRule
 
-// One row as the widget draws it.
+// One row as the widget draws it; `id` is its group's.
 struct EventGroupRowLook {
+    Uuid id;
     QString symbol;
     PaletteRole tint;
     QString label;
     std::optional<QString> duration;
     QString age;
     Date occurredAt;
+
+    bool operator==(const EventGroupRowLook &) const = default;
 };
 
 namespace TimelineRule {

@@ -22,6 +22,7 @@
 #include "core/claude/domain/ClaudeSessionID.hpp"
 #include "core/clipboard/CapturePolicy.hpp"
 #include "core/clipboard/ClipCapture.hpp"
+#include "core/clipboard/ClipboardItem.hpp"
 #include "core/clipboard/PendingCapture.hpp"
 #include "core/files/TextFile.hpp"
 #include "core/files/UnsavedWorkReview.hpp"
@@ -138,6 +139,9 @@ public:
     void applyTranscriptWatcherSetting();
     // One change of an answer file, as the watcher reports it.
     void handle(const TemporaryClaudeFileWatcher::Change &change);
+    // Replaces the newest clip's text with the capture's when it is a fuller version of it,
+    // else offers the capture.
+    void completeOrOffer(ClipCapture capture, const ClipboardItem &newest);
     // Captures whose answer-file lookup is still under way.
     std::size_t resolvingCount() const { return m_resolving.size(); }
 
@@ -190,6 +194,7 @@ public:
     TemporaryClaudeFileWatcher *fileWatcher() const { return m_fileWatcher; }
     bool hasExpiryTimer() const { return m_expiryTimer != nullptr; }
     const std::filesystem::path &supportFolder() const { return m_supportFolder; }
+    const std::filesystem::path &home() const { return m_home; }
 
     // The library workspace's model, installed by whoever builds it; absent until then,
     // and the commands that need it do nothing.

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <qcoro/qcorotask.h>
 
 #include "app/clipboard/ClipboardMonitor.hpp"
 #include "app/clipboard/ClipboardRepository.hpp"
@@ -155,8 +156,33 @@ void AppEnvironment::handle(const TemporaryClaudeFileWatcher::Change &change)
         return;
     }
     const double newestAge = std::chrono::duration<double>(current - newest.createdAt).count();
-    if (!ClaudeResponseFileRules::isMoreCompleteVersion(change.text, newest.rawText) ||
-        newestAge > answerFreshnessSeconds) {
+    if (newestAge > answerFreshnessSeconds) {
+        offerIfAllowed(std::move(capture));
+        return;
+    }
+    // The newest clip is usually the one just recorded, whose text is at hand; else it is
+    // read from the store first.
+    if (auto whole = m_repository->wholeClipAtHand(newest.id)) {
+        completeOrOffer(std::move(capture), whole->item);
+        return;
+    }
+    [](QPointer<AppEnvironment> self, ClipCapture capture, Uuid id) -> QCoro::Task<> {
+        auto reading = self->m_repository->fullItem(id);
+        const auto item = co_await reading;
+        if (!self)
+            co_return;
+        const auto &summaries = self->m_repository->summaries();
+        if (item && !summaries.empty() && summaries.front().item.id == id) {
+            self->completeOrOffer(std::move(capture), *item);
+        } else {
+            self->offerIfAllowed(std::move(capture));
+        }
+    }(QPointer(this), std::move(capture), newest.id);
+}
+
+void AppEnvironment::completeOrOffer(ClipCapture capture, const ClipboardItem &newest)
+{
+    if (!ClaudeResponseFileRules::isMoreCompleteVersion(capture.rawText, newest.rawText)) {
         offerIfAllowed(std::move(capture));
         return;
     }
@@ -166,7 +192,7 @@ void AppEnvironment::handle(const TemporaryClaudeFileWatcher::Change &change)
         return;
     }
     const Uuid id = newest.id;
-    m_repository->replaceText(id, change.text);
+    m_repository->replaceText(id, std::move(capture.rawText));
     if (m_library) {
         m_library->revealRecordedClip(id);
     }

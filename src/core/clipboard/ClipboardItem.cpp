@@ -73,4 +73,34 @@ ClipboardItem ClipboardItem::fromJson(const Json &json)
     return item;
 }
 
+ClipSummary ClipSummary::withoutTexts() const &
+{
+    ClipSummary lean;
+    lean.item.id = item.id;
+    lean.item.detectedFormat = item.detectedFormat;
+    lean.item.sourceApplicationName = item.sourceApplicationName;
+    lean.item.sourceBundleIdentifier = item.sourceBundleIdentifier;
+    lean.item.createdAt = item.createdAt;
+    lean.item.updatedAt = item.updatedAt;
+    lean.item.contentHash = item.contentHash;
+    lean.item.isFavorite = item.isFavorite;
+    lean.item.collectionID = item.collectionID;
+    lean.item.formatWasOverridden = item.formatWasOverridden;
+    lean.item.isSensitive = item.isSensitive;
+    lean.item.expiresAt = item.expiresAt;
+    lean.title = title;
+    lean.preview = preview;
+    lean.searchText = searchText;
+    lean.lineCount = lineCount;
+    return lean;
+}
+
+ClipSummary ClipSummary::withoutTexts() &&
+{
+    // Assigned fresh strings, not cleared, so that the texts' memory goes.
+    item.rawText = std::string();
+    item.normalizedText = std::string();
+    return std::move(*this);
+}
+
 } // namespace morvane

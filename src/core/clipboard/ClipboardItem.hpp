@@ -45,15 +45,24 @@ struct ClipboardItem {
     bool operator==(const ClipboardItem &) const = default;
 };
 
-// A clip with its derived title, preview and search text, computed by their producers
-// and kept unchanged.
+// A clip with its derived title, preview, search text and line count, computed by their
+// producers and kept unchanged. The library keeps its clips in memory without the two full
+// texts (`withoutTexts`), which the store gives on demand.
 struct ClipSummary {
     ClipboardItem item;
     std::string title;
     std::string preview;
     std::string searchText;
+    // Lines of the raw text, as ClipboardItem::lineCount counts them.
+    std::size_t lineCount = 0;
 
     const Uuid &id() const { return item.id; }
+
+    // The same clip with empty raw and cleaned texts.
+    ClipSummary withoutTexts() const &;
+    ClipSummary withoutTexts() &&;
+    // False only for a clip whose texts were left out: its lines say it has some text.
+    bool holdsTexts() const { return lineCount == 0 || !item.rawText.empty(); }
 
     bool operator==(const ClipSummary &) const = default;
 };

@@ -17,6 +17,9 @@ namespace morvane {
 template <typename Summary> struct BasicStoreWrite {
     struct Upsert {
         Summary summary;
+        // Everything but the clip's two full texts, which stay as stored: the library holds
+        // its clips without them.
+        bool detailsOnly = false;
         bool operator==(const Upsert &) const = default;
     };
     struct Delete {
@@ -33,7 +36,11 @@ template <typename Summary> struct BasicStoreWrite {
 
     std::variant<Upsert, Delete, ReplaceCollections, DeleteAll> value;
 
-    static BasicStoreWrite upsert(Summary summary) { return {Upsert{std::move(summary)}}; }
+    static BasicStoreWrite upsert(Summary summary) { return {Upsert{std::move(summary), false}}; }
+    static BasicStoreWrite updateDetails(Summary summary)
+    {
+        return {Upsert{std::move(summary), true}};
+    }
     static BasicStoreWrite deleteClips(std::vector<Uuid> ids) { return {Delete{std::move(ids)}}; }
     static BasicStoreWrite replaceCollections(std::vector<ClipCollection> list)
     {
@@ -51,7 +58,8 @@ template <typename Summary> struct BasicStoreWrite {
 // The writes waiting for the store, oldest first. Each new write is merged into the
 // waiting ones so that the store never does work a later write undoes or repeats: at
 // most one upsert per clip, at most one replaceCollections, and nothing but a
-// replaceCollections before a deleteAll.
+// replaceCollections before a deleteAll. A details-only upsert merged into a whole one
+// keeps the whole one's texts and stays whole.
 template <typename Summary> struct BasicWriteQueue {
     using Write = BasicStoreWrite<Summary>;
     using Upsert = typename Write::Upsert;
@@ -82,16 +90,29 @@ template <typename Summary> struct BasicWriteQueue {
 private:
     void appendUpsert(Write write)
     {
-        const Uuid id = write.template as<Upsert>()->summary.item.id;
+        auto &upsert = *write.template as<Upsert>();
         for (auto &pendingWrite : pending) {
-            if (const auto *old = pendingWrite.template as<Upsert>();
-                old && old->summary.item.id == id) {
-                pendingWrite = std::move(write);
-                return;
+            auto *old = pendingWrite.template as<Upsert>();
+            if (!old || old->summary.item.id != upsert.summary.item.id) {
+                continue;
             }
+            if (upsert.detailsOnly && !old->detailsOnly) {
+                if constexpr (requires(Summary s) { s.item.rawText = s.item.normalizedText; }) {
+                    upsert.summary.item.rawText = std::move(old->summary.item.rawText);
+                    upsert.summary.item.normalizedText =
+                        std::move(old->summary.item.normalizedText);
+                }
+                upsert.detailsOnly = false;
+            }
+            *old = std::move(upsert);
+            return;
         }
-        pending.push_back(std::move(write));
+        pushBack(std::move(write));
     }
+
+    // Out of line: inlined into the merge above, the vector's growth draws a false
+    // "may be used uninitialized" from GCC 12.
+    [[gnu::noinline]] void pushBack(Write write) { pending.push_back(std::move(write)); }
 
     void appendDelete(std::vector<Uuid> ids)
     {

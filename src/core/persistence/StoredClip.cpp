@@ -24,6 +24,7 @@ void StoredClip::apply(const ClipSummary &summary)
     title = summary.title;
     preview = summary.preview;
     searchText = summary.searchText;
+    lineCount = static_cast<std::int64_t>(summary.lineCount);
 }
 
 namespace {
@@ -52,6 +53,7 @@ template <typename Self> ClipSummary rebuild(Self &&self)
     summary.title = std::forward<Self>(self).title;
     summary.preview = std::forward<Self>(self).preview;
     summary.searchText = std::forward<Self>(self).searchText;
+    summary.lineCount = self.lineCount > 0 ? static_cast<std::size_t>(self.lineCount) : 0;
     return summary;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@ namespace morvane {
 // The earliest representable instant, the date of a record that was never filled.
 inline constexpr Date distantPast = Date::min();
 
-// The persistent record of one clip: the item's fields and the three derived texts,
-// stored as they are and given back unchanged.
+// The persistent record of one clip: the item's fields, the three derived texts and the
+// line count, stored as they are and given back unchanged.
 struct StoredClip {
     Uuid identifier = Uuid::generate();
     std::string rawText;
@@ -33,11 +34,12 @@ struct StoredClip {
     std::string title;
     std::string preview;
     std::string searchText;
+    std::int64_t lineCount = 0;
 
     StoredClip() = default;
     explicit StoredClip(const ClipSummary &summary) { apply(summary); }
 
-    // Overwrites all seventeen properties from the summary, identifier included.
+    // Overwrites all eighteen properties from the summary, identifier included.
     void apply(const ClipSummary &summary);
     // The summary rebuilt field by field; a format name no format has reads as plain text.
     ClipSummary summary() const &;

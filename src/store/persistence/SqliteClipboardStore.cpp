@@ -64,10 +64,49 @@ Uuid uuidFromColumn(const SQLite::Column &column)
     return *uuid;
 }
 
-const char *const clipColumns =
-    "identifier, rawText, normalizedText, formatRawValue, formatWasOverridden, "
-    "sourceApplicationName, sourceBundleIdentifier, createdAt, updatedAt, contentHash, "
-    "isFavorite, collectionID, isSensitive, expiresAt, title, preview, searchText";
+// The columns in record order. The two full texts come last: SQLite reaches a column by
+// walking the overflow pages of every column before it, and a load reads all but those two.
+const char *const detailColumns =
+    "identifier, formatRawValue, formatWasOverridden, sourceApplicationName, "
+    "sourceBundleIdentifier, createdAt, updatedAt, contentHash, isFavorite, collectionID, "
+    "isSensitive, expiresAt, title, preview, lineCount, searchText";
+const char *const textColumns = "rawText, normalizedText";
+constexpr int detailColumnCount = 16;
+
+std::string clipColumns()
+{
+    return std::string(detailColumns) + ", " + textColumns;
+}
+
+// The clips table as each version since the first lays it out; the defaults are the
+// values of a record that was never filled.
+std::string clipsTable(const char *name)
+{
+    return std::string("CREATE TABLE ") + name +
+           " ("
+           " identifier TEXT NOT NULL PRIMARY KEY,"
+           " formatRawValue TEXT NOT NULL DEFAULT 'plainText',"
+           " formatWasOverridden INTEGER NOT NULL DEFAULT 0,"
+           " sourceApplicationName TEXT,"
+           " sourceBundleIdentifier TEXT,"
+           " createdAt INTEGER NOT NULL DEFAULT " +
+           distantPastColumn +
+           ","
+           " updatedAt INTEGER NOT NULL DEFAULT " +
+           distantPastColumn +
+           ","
+           " contentHash TEXT NOT NULL DEFAULT '',"
+           " isFavorite INTEGER NOT NULL DEFAULT 0,"
+           " collectionID TEXT,"
+           " isSensitive INTEGER NOT NULL DEFAULT 0,"
+           " expiresAt INTEGER,"
+           " title TEXT NOT NULL DEFAULT '',"
+           " preview TEXT NOT NULL DEFAULT '',"
+           " lineCount INTEGER NOT NULL DEFAULT 0,"
+           " searchText TEXT NOT NULL DEFAULT '',"
+           " rawText TEXT NOT NULL DEFAULT '',"
+           " normalizedText TEXT NOT NULL DEFAULT '')";
+}
 
 } // namespace
 
@@ -96,29 +135,11 @@ void SqliteClipboardStore::createSchema()
         return;
     }
     m_database->transaction([&](SQLite::Database &db) {
-        // The defaults are the values of a record that was never filled.
-        db.exec("CREATE TABLE IF NOT EXISTS clips ("
-                " identifier TEXT NOT NULL PRIMARY KEY,"
-                " rawText TEXT NOT NULL DEFAULT '',"
-                " normalizedText TEXT NOT NULL DEFAULT '',"
-                " formatRawValue TEXT NOT NULL DEFAULT 'plainText',"
-                " formatWasOverridden INTEGER NOT NULL DEFAULT 0,"
-                " sourceApplicationName TEXT,"
-                " sourceBundleIdentifier TEXT,"
-                " createdAt INTEGER NOT NULL DEFAULT " +
-                distantPastColumn +
-                ","
-                " updatedAt INTEGER NOT NULL DEFAULT " +
-                distantPastColumn +
-                ","
-                " contentHash TEXT NOT NULL DEFAULT '',"
-                " isFavorite INTEGER NOT NULL DEFAULT 0,"
-                " collectionID TEXT,"
-                " isSensitive INTEGER NOT NULL DEFAULT 0,"
-                " expiresAt INTEGER,"
-                " title TEXT NOT NULL DEFAULT '',"
-                " preview TEXT NOT NULL DEFAULT '',"
-                " searchText TEXT NOT NULL DEFAULT '')");
+        if (version == 1) {
+            moveToLineCountedLayout(db);
+        } else {
+            db.exec(clipsTable("IF NOT EXISTS clips"));
+        }
         db.exec("CREATE INDEX IF NOT EXISTS clips_createdAt ON clips (createdAt)");
         db.exec("CREATE INDEX IF NOT EXISTS clips_contentHash ON clips (contentHash)");
         db.exec("CREATE TABLE IF NOT EXISTS collections ("
@@ -130,66 +151,110 @@ void SqliteClipboardStore::createSchema()
         db.exec("PRAGMA user_version=" + std::to_string(schemaVersion));
     });
 }
+
+void SqliteClipboardStore::moveToLineCountedLayout(SQLite::Database &db)
+{
+    // The first layout kept the two full texts second and third and had no line count:
+    // every record is copied as it stands into the new layout, unreadable ones included,
+    // and each one's lines are counted from its raw text.
+    db.exec("ALTER TABLE clips RENAME TO clips_earlier");
+    db.exec(clipsTable("clips"));
+    db.exec(std::string("INSERT INTO clips (") + clipColumns() +
+            ") SELECT identifier, formatRawValue, formatWasOverridden, sourceApplicationName,"
+            " sourceBundleIdentifier, createdAt, updatedAt, contentHash, isFavorite,"
+            " collectionID, isSensitive, expiresAt, title, preview, 0, searchText, rawText,"
+            " normalizedText FROM clips_earlier");
+    db.exec("DROP TABLE clips_earlier");
+    SQLite::Statement texts(db, "SELECT rowid, rawText FROM clips");
+    SQLite::Statement count(db, "UPDATE clips SET lineCount = ? WHERE rowid = ?");
+    while (texts.executeStep()) {
+        const auto raw = texts.getColumn(1);
+        const auto lines = ClipboardItem::lineCount(std::string_view(
+            static_cast<const char *>(raw.getBlob()), static_cast<std::size_t>(raw.getBytes())));
+        if (lines == 0) {
+            continue;
+        }
+        count.bind(1, static_cast<std::int64_t>(lines));
+        count.bind(2, texts.getColumn(0).getInt64());
+        count.exec();
+        count.reset();
+    }
+}
+
 namespace {
 
-ClipSummary clipFromRow(SQLite::Statement &query)
+// The clip of the query's row: the detail columns, then the two texts when `withTexts`.
+ClipSummary clipFromRow(SQLite::Statement &query, bool withTexts)
 {
     StoredClip stored;
     stored.identifier = uuidFromColumn(query.getColumn(0));
-    stored.rawText = query.getColumn(1).getString();
-    stored.normalizedText = query.getColumn(2).getString();
-    stored.formatRawValue = query.getColumn(3).getString();
-    stored.formatWasOverridden = query.getColumn(4).getInt() != 0;
-    if (!query.isColumnNull(5))
-        stored.sourceApplicationName = query.getColumn(5).getString();
-    if (!query.isColumnNull(6))
-        stored.sourceBundleIdentifier = query.getColumn(6).getString();
-    stored.createdAt = dateFromColumn(query.getColumn(7).getInt64());
-    stored.updatedAt = dateFromColumn(query.getColumn(8).getInt64());
-    stored.contentHash = query.getColumn(9).getString();
-    stored.isFavorite = query.getColumn(10).getInt() != 0;
+    stored.formatRawValue = query.getColumn(1).getString();
+    stored.formatWasOverridden = query.getColumn(2).getInt() != 0;
+    if (!query.isColumnNull(3))
+        stored.sourceApplicationName = query.getColumn(3).getString();
+    if (!query.isColumnNull(4))
+        stored.sourceBundleIdentifier = query.getColumn(4).getString();
+    stored.createdAt = dateFromColumn(query.getColumn(5).getInt64());
+    stored.updatedAt = dateFromColumn(query.getColumn(6).getInt64());
+    stored.contentHash = query.getColumn(7).getString();
+    stored.isFavorite = query.getColumn(8).getInt() != 0;
+    if (!query.isColumnNull(9))
+        stored.collectionID = uuidFromColumn(query.getColumn(9));
+    stored.isSensitive = query.getColumn(10).getInt() != 0;
     if (!query.isColumnNull(11))
-        stored.collectionID = uuidFromColumn(query.getColumn(11));
-    stored.isSensitive = query.getColumn(12).getInt() != 0;
-    if (!query.isColumnNull(13))
-        stored.expiresAt = dateFromColumn(query.getColumn(13).getInt64());
-    stored.title = query.getColumn(14).getString();
-    stored.preview = query.getColumn(15).getString();
-    stored.searchText = query.getColumn(16).getString();
+        stored.expiresAt = dateFromColumn(query.getColumn(11).getInt64());
+    stored.title = query.getColumn(12).getString();
+    stored.preview = query.getColumn(13).getString();
+    stored.lineCount = query.getColumn(14).getInt64();
+    stored.searchText = query.getColumn(15).getString();
+    if (withTexts) {
+        stored.rawText = query.getColumn(detailColumnCount).getString();
+        stored.normalizedText = query.getColumn(detailColumnCount + 1).getString();
+    }
     return std::move(stored).summary();
+}
+
+ClipLoad loadAll(SQLite::Database &db, bool withTexts)
+{
+    SQLite::Statement query(db, "SELECT " + (withTexts ? clipColumns() : detailColumns) +
+                                    " FROM clips ORDER BY createdAt DESC");
+    ClipLoad load;
+    while (query.executeStep()) {
+        // One record this version cannot read costs that record, not the library.
+        try {
+            load.clips.push_back(clipFromRow(query, withTexts));
+        } catch (const UnreadableRecord &) {
+            ++load.unreadableCount;
+        }
+    }
+    return load;
 }
 
 } // namespace
 
 ClipLoad SqliteClipboardStore::loadClips()
 {
-    return failingAs(ClipboardStoreOperation::loadClips, [&] {
-        SQLite::Statement query(m_database->db(), std::string("SELECT ") + clipColumns +
-                                                      " FROM clips ORDER BY createdAt DESC");
-        ClipLoad load;
-        while (query.executeStep()) {
-            // One record this version cannot read costs that record, not the library.
-            try {
-                load.clips.push_back(clipFromRow(query));
-            } catch (const UnreadableRecord &) {
-                ++load.unreadableCount;
-            }
-        }
-        return load;
-    });
+    return failingAs(ClipboardStoreOperation::loadClips,
+                     [&] { return loadAll(m_database->db(), false); });
+}
+
+ClipLoad SqliteClipboardStore::loadWholeClips()
+{
+    return failingAs(ClipboardStoreOperation::loadClips,
+                     [&] { return loadAll(m_database->db(), true); });
 }
 
 std::optional<ClipSummary> SqliteClipboardStore::loadClip(const Uuid &id)
 {
     return failingAs(ClipboardStoreOperation::loadClip, [&]() -> std::optional<ClipSummary> {
-        SQLite::Statement query(m_database->db(), std::string("SELECT ") + clipColumns +
-                                                      " FROM clips WHERE identifier = ?");
+        SQLite::Statement query(m_database->db(),
+                                "SELECT " + clipColumns() + " FROM clips WHERE identifier = ?");
         query.bind(1, id.toString());
         if (!query.executeStep()) {
             return std::nullopt;
         }
         try {
-            return clipFromRow(query);
+            return clipFromRow(query, true);
         } catch (const UnreadableRecord &) {
             return std::nullopt;
         }
@@ -223,45 +288,61 @@ CollectionLoad SqliteClipboardStore::loadCollections()
 void SqliteClipboardStore::upsert(const ClipSummary &summary)
 {
     failingAs(ClipboardStoreOperation::upsert, [&] {
-        const StoredClip stored(summary);
-        const auto collectionText =
-            stored.collectionID ? std::optional(stored.collectionID->toString()) : std::nullopt;
-        m_database->transaction([&](SQLite::Database &db) {
-            SQLite::Statement insert(
-                db, std::string("INSERT INTO clips (") + clipColumns +
-                        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
-                        " ?15, ?16, ?17)"
-                        " ON CONFLICT (identifier) DO UPDATE SET"
-                        " rawText = ?2, normalizedText = ?3, formatRawValue = ?4,"
-                        " formatWasOverridden = ?5, sourceApplicationName = ?6,"
-                        " sourceBundleIdentifier = ?7, createdAt = ?8, updatedAt = ?9,"
-                        " contentHash = ?10, isFavorite = ?11, collectionID = ?12,"
-                        " isSensitive = ?13, expiresAt = ?14, title = ?15, preview = ?16,"
-                        " searchText = ?17");
-            insert.bind(1, stored.identifier.toString());
-            insert.bindNoCopy(2, stored.rawText);
-            insert.bindNoCopy(3, stored.normalizedText);
-            insert.bindNoCopy(4, stored.formatRawValue);
-            insert.bind(5, stored.formatWasOverridden ? 1 : 0);
-            bindOptional(insert, 6, stored.sourceApplicationName);
-            bindOptional(insert, 7, stored.sourceBundleIdentifier);
-            insert.bind(8, toColumn(stored.createdAt));
-            insert.bind(9, toColumn(stored.updatedAt));
-            insert.bindNoCopy(10, stored.contentHash);
-            insert.bind(11, stored.isFavorite ? 1 : 0);
-            bindOptional(insert, 12, collectionText);
-            insert.bind(13, stored.isSensitive ? 1 : 0);
-            if (stored.expiresAt) {
-                insert.bind(14, toColumn(*stored.expiresAt));
-            } else {
-                insert.bind(14);
-            }
-            insert.bindNoCopy(15, stored.title);
-            insert.bindNoCopy(16, stored.preview);
-            insert.bindNoCopy(17, stored.searchText);
-            insert.exec();
-        });
+        m_database->transaction([&](SQLite::Database &db) { write(db, summary, true); });
     });
+}
+
+void SqliteClipboardStore::updateDetails(const ClipSummary &summary)
+{
+    failingAs(ClipboardStoreOperation::upsert, [&] {
+        m_database->transaction([&](SQLite::Database &db) { write(db, summary, false); });
+    });
+}
+
+void SqliteClipboardStore::write(SQLite::Database &db, const ClipSummary &summary, bool withTexts)
+{
+    const StoredClip stored(summary);
+    const auto collectionText =
+        stored.collectionID ? std::optional(stored.collectionID->toString()) : std::nullopt;
+    static const std::string detailsSet =
+        " formatRawValue = ?2, formatWasOverridden = ?3, sourceApplicationName = ?4,"
+        " sourceBundleIdentifier = ?5, createdAt = ?6, updatedAt = ?7, contentHash = ?8,"
+        " isFavorite = ?9, collectionID = ?10, isSensitive = ?11, expiresAt = ?12, title = ?13,"
+        " preview = ?14, lineCount = ?15, searchText = ?16";
+    // Details alone change a stored record and never make one: a record without its texts
+    // would be a clip with no text.
+    SQLite::Statement statement(
+        db, withTexts ? "INSERT INTO clips (" + clipColumns() +
+                            ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
+                            " ?15, ?16, ?17, ?18)"
+                            " ON CONFLICT (identifier) DO UPDATE SET" +
+                            detailsSet + ", rawText = ?17, normalizedText = ?18"
+                      : "UPDATE clips SET" + detailsSet + " WHERE identifier = ?1");
+    statement.bind(1, stored.identifier.toString());
+    statement.bindNoCopy(2, stored.formatRawValue);
+    statement.bind(3, stored.formatWasOverridden ? 1 : 0);
+    bindOptional(statement, 4, stored.sourceApplicationName);
+    bindOptional(statement, 5, stored.sourceBundleIdentifier);
+    statement.bind(6, toColumn(stored.createdAt));
+    statement.bind(7, toColumn(stored.updatedAt));
+    statement.bindNoCopy(8, stored.contentHash);
+    statement.bind(9, stored.isFavorite ? 1 : 0);
+    bindOptional(statement, 10, collectionText);
+    statement.bind(11, stored.isSensitive ? 1 : 0);
+    if (stored.expiresAt) {
+        statement.bind(12, toColumn(*stored.expiresAt));
+    } else {
+        statement.bind(12);
+    }
+    statement.bindNoCopy(13, stored.title);
+    statement.bindNoCopy(14, stored.preview);
+    statement.bind(15, stored.lineCount);
+    statement.bindNoCopy(16, stored.searchText);
+    if (withTexts) {
+        statement.bindNoCopy(17, stored.rawText);
+        statement.bindNoCopy(18, stored.normalizedText);
+    }
+    statement.exec();
 }
 
 void SqliteClipboardStore::deleteClips(const std::vector<Uuid> &ids)
@@ -338,7 +419,11 @@ void SqliteClipboardStore::forgetRemovedText()
 void SqliteClipboardStore::apply(const StoreWrite &write)
 {
     if (const auto *upsertWrite = write.as<StoreWrite::Upsert>()) {
-        upsert(upsertWrite->summary);
+        if (upsertWrite->detailsOnly) {
+            updateDetails(upsertWrite->summary);
+        } else {
+            upsert(upsertWrite->summary);
+        }
     } else if (const auto *deletion = write.as<StoreWrite::Delete>()) {
         deleteClips(deletion->ids);
     } else if (const auto *replace = write.as<StoreWrite::ReplaceCollections>()) {

@@ -16,6 +16,14 @@ namespace morvane {
 
 class SqliteDatabase;
 
+} // namespace morvane
+
+namespace SQLite {
+class Database;
+}
+
+namespace morvane {
+
 // The clip library's persistent store: one SQLite file (`Morvane.store` in the support
 // folder, with its -wal and -shm companions) holding a record per clip and per
 // collection. A plain synchronous object, used from one worker thread (the store's
@@ -23,7 +31,7 @@ class SqliteDatabase;
 // fails. Every failure is thrown as Failure<ClipboardStoreError>.
 class SqliteClipboardStore {
 public:
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
     static constexpr const char *fileName = "Morvane.store";
 
     // Opens (creating when missing) the store at `path`; an empty path keeps it in
@@ -33,9 +41,11 @@ public:
     SqliteClipboardStore(const SqliteClipboardStore &) = delete;
     SqliteClipboardStore &operator=(const SqliteClipboardStore &) = delete;
 
-    // Every clip that can be read, latest createdAt first, and the number of records
-    // that cannot (left in the store as they are).
+    // Every clip that can be read, latest createdAt first, without its raw and cleaned
+    // texts, and the number of records that cannot (left in the store as they are).
     ClipLoad loadClips();
+    // The same with every clip's texts.
+    ClipLoad loadWholeClips();
     // The whole stored clip with that id, texts included; absent when none is stored
     // or its record cannot be read.
     std::optional<ClipSummary> loadClip(const Uuid &id);
@@ -44,6 +54,9 @@ public:
     CollectionLoad loadCollections();
     // Inserts the clip or overwrites the record with its id.
     void upsert(const ClipSummary &summary);
+    // Overwrites all but the two texts of the record with the clip's id; nothing when
+    // none is stored.
+    void updateDetails(const ClipSummary &summary);
     // Ids that are not stored are ignored; an empty list does nothing. The removed texts
     // are gone from the write-ahead log too when this returns.
     void deleteClips(const std::vector<Uuid> &ids);
@@ -58,6 +71,8 @@ public:
 
 private:
     void createSchema();
+    static void moveToLineCountedLayout(SQLite::Database &db);
+    static void write(SQLite::Database &db, const ClipSummary &summary, bool withTexts);
     void forgetRemovedText();
 
     std::unique_ptr<SqliteDatabase> m_database;

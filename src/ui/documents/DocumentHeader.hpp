@@ -8,7 +8,6 @@
 #include "app/documents/ReadingPaneSource.hpp"
 
 class QLabel;
-class QPropertyAnimation;
 class QAbstractButton;
 
 namespace morvane {
@@ -27,13 +26,10 @@ public:
     const std::vector<QAbstractButton *> &buttons() const { return m_buttons; }
 
 private:
-    void showStatus();
-
     ReadingPaneSource &m_source;
     ElidedLabel *m_title;
     QLabel *m_status;
     std::vector<QAbstractButton *> m_buttons;
-    QPropertyAnimation *m_fade = nullptr;
 };
 
 } // namespace morvane

@@ -1,5 +1,6 @@
 #include "ui/documents/DocumentView.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -64,8 +65,18 @@ void DocumentView::setDocument(ClaudeDocument document)
     if (document == m_document && m_columnBuilds > 0) {
         return;
     }
+    // The views of the leading blocks that did not change stay: an edit in a live preview
+    // rebuilds from the first block it touched.
+    std::size_t kept = 0;
+    if (m_columnBuilds > 0) {
+        const std::size_t limit = std::min({document.blocks.size(), m_document.blocks.size(),
+                                            static_cast<std::size_t>(m_built)});
+        while (kept < limit && document.blocks[kept] == m_document.blocks[kept]) {
+            ++kept;
+        }
+    }
     m_document = std::move(document);
-    restart();
+    restart(static_cast<int>(kept));
 }
 
 void DocumentView::setOnCopyCode(std::function<void(const std::string &)> onCopyCode)
@@ -126,25 +137,31 @@ DocumentStyle DocumentView::makeStyle() const
     return style;
 }
 
-void DocumentView::restart()
+void DocumentView::restart(int kept)
 {
     ++m_generation;
     ++m_columnBuilds;
-    for (QWidget *view : m_views) {
-        delete view;
+    const auto keep = static_cast<std::size_t>(std::clamp(kept, 0, m_built));
+    for (std::size_t i = keep; i < m_views.size(); ++i) {
+        delete m_views[i];
     }
-    m_views.assign(m_document.blocks.size(), nullptr);
-    m_tops.assign(m_document.blocks.size(), 0);
-    m_built = 0;
-    m_builtBottom = 0;
+    m_views.resize(keep);
+    m_views.resize(m_document.blocks.size(), nullptr);
+    m_tops.resize(keep);
+    m_tops.resize(m_document.blocks.size(), 0);
+    m_built = static_cast<int>(keep);
+    m_builtBottom = keep == 0 ? 0 : m_tops[keep - 1] + m_views[keep - 1]->height();
     m_buildQueued = false;
-    m_style = makeStyle();
+    // Kept views were made with the current style: only a column built afresh takes a new one.
+    if (keep == 0) {
+        m_style = makeStyle();
+    }
     m_estimateWidth = -1;
     estimate(layoutWidth());
     if (isVisible()) {
         build(visibleHeight() + buildAhead, blockCount());
     } else {
-        m_height = static_cast<int>(std::ceil(m_unbuiltEstimate));
+        m_height = static_cast<int>(std::ceil(m_builtBottom + std::max(0.0, m_unbuiltEstimate)));
         updateGeometry();
     }
     emit blocksChanged();

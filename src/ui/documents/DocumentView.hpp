@@ -65,7 +65,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void restart();
+    // Builds the column again; the first `kept` built views stay (their blocks unchanged).
+    void restart(int kept = 0);
     DocumentStyle makeStyle() const;
     // Builds blocks until the column reaches `height` or `count` more blocks are built.
     void build(double height, int count);

@@ -200,11 +200,13 @@ void DocumentViewer::refresh()
     m_subject = subject;
     if (!subject) {
         m_mode.reset();
+        dropEditor();
         replaceHeader(nullptr);
         m_stack->setCurrentWidget(m_empty);
         return;
     }
     if (const auto *clip = std::get_if<ClipSummary>(&*subject)) {
+        dropEditor();
         showClip(*clip);
     } else {
         showFile(std::get<TextFile>(*subject));
@@ -285,16 +287,24 @@ void DocumentViewer::showFile(const TextFile &file)
     if (file.isEditing) {
         // The editor takes the whole body: no metadata row and no display-mode menu.
         m_mode.reset();
-        if (m_editor != nullptr) {
-            m_editor->deleteLater();
-        }
-        m_editor = m_fileViews.editor ? m_fileViews.editor(file, m_editorPage) : nullptr;
-        if (m_editor != nullptr) {
-            m_editorPage->layout()->addWidget(m_editor);
+        if (m_editor != nullptr && m_editedFile == file.id) {
+            // Typing changes the file on every keystroke: the editor, its cursor and its
+            // pending preview stay.
+            if (m_fileViews.updateEditor) {
+                m_fileViews.updateEditor(m_editor, file);
+            }
+        } else {
+            dropEditor();
+            m_editor = m_fileViews.editor ? m_fileViews.editor(file, m_editorPage) : nullptr;
+            m_editedFile = file.id;
+            if (m_editor != nullptr) {
+                m_editorPage->layout()->addWidget(m_editor);
+            }
         }
         m_stack->setCurrentWidget(m_editorPage);
         return;
     }
+    dropEditor();
     replaceMetadata(m_fileViews.metadataRow ? m_fileViews.metadataRow(file, m_column) : nullptr);
     setColumn(720, QMargins(32, 18, 32, 26), 18);
     m_stack->setCurrentWidget(m_ring);
@@ -311,6 +321,16 @@ void DocumentViewer::showFile(const TextFile &file)
                                             : Viewer::rawText(file.decoded.source),
                   mode == DisplayMode::raw);
     }
+}
+
+void DocumentViewer::dropEditor()
+{
+    if (m_editor != nullptr) {
+        m_editor->hide();
+        m_editor->deleteLater();
+        m_editor = nullptr;
+    }
+    m_editedFile.reset();
 }
 
 void DocumentViewer::showPlain(const Viewer::PlainContent &content, bool raw)

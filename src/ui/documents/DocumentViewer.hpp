@@ -35,11 +35,14 @@ class DocumentViewer : public QWidget {
 
 public:
     // The views of an open file that the file workspace provides: its header, its metadata
-    // row and, while the file is being edited, the editor that takes the whole body.
+    // row and, while the file is being edited, the editor that takes the whole body. An
+    // editor stays while the same file is edited; `updateEditor` hands it each new state.
+    // `standardFileViews` (FileViews.hpp) builds the usual set.
     struct FileViews {
         std::function<QWidget *(const TextFile &, QWidget *parent)> header;
         std::function<QWidget *(const TextFile &, QWidget *parent)> metadataRow;
         std::function<QWidget *(const TextFile &, QWidget *parent)> editor;
+        std::function<void(QWidget *editor, const TextFile &)> updateEditor;
     };
 
     DocumentViewer(ReadingPaneSource &source, FileViews fileViews = {}, QWidget *parent = nullptr,
@@ -53,6 +56,9 @@ public:
     QWidget *emptyState() const { return m_empty; }
     QWidget *editor() const { return m_editor; }
     DocumentHeader *clipHeader() const { return m_clipHeader; }
+    // The header and metadata row shown, of a clip or of a file.
+    QWidget *header() const { return m_header; }
+    QWidget *metadata() const { return m_metadata; }
     DocumentMetadataRow *metadataRow() const { return m_clipMetadata; }
     bool showsEmptyState() const;
     // The display-mode menu of the subject shown; the caller owns it.
@@ -69,6 +75,7 @@ private:
     void showClip(const ClipSummary &clip);
     void showFile(const TextFile &file);
     void showPlain(const DocumentViewerPresenter::PlainContent &content, bool raw);
+    void dropEditor();
     void replaceHeader(QWidget *header);
     void replaceMetadata(QWidget *row);
     void setColumn(double maximumWidth, const QMargins &padding, double spacing);
@@ -96,6 +103,7 @@ private:
     ReadingMarker *m_marker;
     QWidget *m_editorPage;
     QWidget *m_editor = nullptr;
+    std::optional<Uuid> m_editedFile;
     QVariantAnimation *m_scrollAnimation;
 
     std::optional<DocumentViewerPresenter::ViewerSubject> m_subject;

@@ -1,5 +1,7 @@
 #include "ui/documents/InlineTextRenderer.hpp"
 
+#include <QUrl>
+
 #include "core/shared/Overloaded.hpp"
 
 namespace morvane {
@@ -118,7 +120,11 @@ void InlineTextRenderer::append(const std::vector<DocumentInline> &inlines, Styl
                         range.format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
                         target.append(piece.text.mid(range.start, range.length), range.format);
                     }
-                    if (!link.destination.empty() && !piece.text.isEmpty()) {
+                    // Only an address that parses is linked; the rest still looks like one.
+                    if (!piece.text.isEmpty() &&
+                        QUrl(QString::fromStdString(link.destination), QUrl::StrictMode)
+                            .isValid() &&
+                        !link.destination.empty()) {
                         target.links.push_back({start, static_cast<int>(piece.text.size()),
                                                 QString::fromStdString(link.destination)});
                     }

@@ -58,32 +58,41 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
     updateGeometry();
 }
 
+int SelectableTextView::clampedOffset(int target, int length)
+{
+    return std::clamp(target, 0, std::max(0, length - 1));
+}
+
+QRect SelectableTextView::scrollRect(int offset) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(offset, 0, document()->characterCount() - 1));
+    QRect line = cursorRect(cursor);
+    line.adjust(0, -std::min(180, std::max(0, line.top())), 0, 0);
+    return line;
+}
+
 void SelectableTextView::setScroll(std::optional<int> target, int request)
 {
     if (!target || m_lastRequest == request) {
         return;
     }
     m_lastRequest = request;
-    const int length = document()->characterCount() - 1;
-    // An empty text has no position to go to.
-    if (length <= 0) {
-        return;
-    }
-    const int position = std::clamp(*target, 0, length - 1);
+    const int position = clampedOffset(*target, document()->characterCount() - 1);
     QTextCursor cursor(document());
     cursor.setPosition(position);
     setTextCursor(cursor);
-    QRect line = cursorRect(cursor);
-    const int above = std::min(180, line.top());
-    line.adjust(0, -above, 0, 0);
+    const QRect wanted = scrollRect(position);
     for (QWidget *w = parentWidget(); w != nullptr; w = w->parentWidget()) {
         if (auto *area = qobject_cast<QScrollArea *>(w)) {
-            const QPoint top = viewport()->mapTo(area->widget(), line.topLeft());
+            const QPoint top = viewport()->mapTo(area->widget(), wanted.topLeft());
             const int viewHeight = area->viewport()->height();
             QScrollBar *bar = area->verticalScrollBar();
-            // Bring the rectangle into sight: its top at the top when it is above or below.
-            if (top.y() < bar->value() || top.y() + line.height() > bar->value() + viewHeight) {
+            // The least move that shows the rectangle; its top wins when it is taller.
+            if (top.y() < bar->value() || wanted.height() > viewHeight) {
                 bar->setValue(top.y());
+            } else if (top.y() + wanted.height() > bar->value() + viewHeight) {
+                bar->setValue(top.y() + wanted.height() - viewHeight);
             }
             return;
         }

@@ -21,9 +21,16 @@ public:
     // Replaces the text only when text or font changed, so a selection survives a recolour.
     void setContent(const QString &text, const QFont &font, const QColor &colour,
                     double lineSpacing, TextDirection direction);
-    // Serves a scroll request once per request number; `target` counts UTF-16 units.
+    // Serves a scroll request once per request number; `target` counts UTF-16 units. The
+    // target is clamped into the text (the start of an empty one), brought into sight by the
+    // scroll area around the view, and gets the insertion point.
     void setScroll(std::optional<int> target, int request);
     std::optional<int> lastRequest() const { return m_lastRequest; }
+    // `target` clamped to the offsets of the text's characters: 0 to its length minus one.
+    static int clampedOffset(int target, int length);
+    // The rectangle brought into sight for an offset, in the view's coordinates: the line at
+    // the offset with up to 180 of text above it.
+    QRect scrollRect(int offset) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/editor/SourceEditorText.hpp"
 #include "ui/documents/DocumentView.hpp"
@@ -62,6 +63,10 @@ FileEditorSplit::FileEditorSplit(const TextFile &file, QUndoStack *history,
         pageLayout->addStretch(1);
         m_scroll->setWidget(page);
         m_splitter->addWidget(m_scroll);
+        // Editor and preview start with equal shares of the width.
+        m_splitter->setStretchFactor(0, 1);
+        m_splitter->setStretchFactor(1, 1);
+        m_splitter->setSizes({1, 1});
         layout->addWidget(m_splitter);
         connect(&m_presenter, &LivePreviewPresenter::previewChanged, this,
                 &FileEditorSplit::showPreview);
@@ -77,9 +82,14 @@ FileEditorSplit::~FileEditorSplit()
 
 void FileEditorSplit::setFile(const TextFile &file)
 {
+    // After a keystroke the store hands back the text the editor already shows: comparing
+    // the buffers is far cheaper than converting a large text again.
+    const bool changed = file.buffer != m_file.buffer;
     m_file = file;
     m_editor->setLineEnding(file.decoded.lineEnding);
-    m_editor->setText(QString::fromStdString(file.buffer));
+    if (changed) {
+        m_editor->setText(QString::fromStdString(file.buffer));
+    }
     m_presenter.show(file.id, file.buffer);
 }
 
@@ -94,12 +104,28 @@ void FileEditorSplit::setPalette(const MorvanePalette &palette)
 
 void FileEditorSplit::showPreview(const QString &buffer)
 {
-    if (m_preview == nullptr || !m_services.document) {
+    if (m_preview == nullptr) {
         return;
     }
-    TextFile shown = m_file;
-    shown.buffer = buffer.toStdString();
-    m_preview->setDocument(m_services.document(shown));
+    const quint64 revision = ++m_previewRevision;
+    if (m_services.parse) {
+        ++m_parsing;
+        QtConcurrent::run([parse = m_services.parse, text = buffer.toStdString()] {
+            return parse(text);
+        }).then(this, [this, revision](ClaudeDocument document) {
+            --m_parsing;
+            // A later pause already asked for a newer text.
+            if (revision == m_previewRevision) {
+                m_preview->setDocument(std::move(document));
+            }
+        });
+        return;
+    }
+    if (m_services.document) {
+        TextFile shown = m_file;
+        shown.buffer = buffer.toStdString();
+        m_preview->setDocument(m_services.document(shown));
+    }
 }
 
 } // namespace morvane

@@ -30,7 +30,11 @@ class FileEditorSplit : public QWidget {
 public:
     struct Services {
         std::function<void(std::string buffer, const Uuid &id)> setBuffer;
+        // The preview's document, made on this thread; used when there is no `parse`.
         std::function<ClaudeDocument(const TextFile &)> document;
+        // The preview's document from a buffer, safe to run on a worker thread: with it, the
+        // preview is parsed off this thread and only the newest result is shown.
+        std::function<ClaudeDocument(const std::string &buffer)> parse;
         std::function<void(const std::string &)> copy;
     };
 
@@ -46,6 +50,8 @@ public:
     DocumentView *preview() const { return m_preview; }
     QSplitter *splitter() const { return m_splitter; }
     LivePreviewPresenter &presenter() { return m_presenter; }
+    // Whether a parse for the preview is still running on a worker.
+    bool isParsingPreview() const { return m_parsing > 0; }
 
 private:
     void showPreview(const QString &buffer);
@@ -58,6 +64,9 @@ private:
     SourceTextView *m_editor = nullptr;
     QScrollArea *m_scroll = nullptr;
     DocumentView *m_preview = nullptr;
+    // Numbers the preview's parses: a result shows only while it is the newest.
+    quint64 m_previewRevision = 0;
+    int m_parsing = 0;
 };
 
 } // namespace morvane

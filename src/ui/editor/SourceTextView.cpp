@@ -13,6 +13,7 @@
 #include "app/documents/CodeBlockPresenter.hpp"
 #include "app/editor/SourceEditorText.hpp"
 #include "core/rendering/SyntaxHighlighter.hpp"
+#include "platform/settings/MorvaneFont.hpp"
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
@@ -141,17 +142,39 @@ SourceTextView::SourceTextView(QUndoStack *history, const QString &text, FileLin
         [this](int position, int removed, int added) { recordChange(position, removed, added); });
 }
 
+QString SourceTextView::plainText(int from, int to) const
+{
+    // The document's own plain text turns no-break spaces into spaces and line separators
+    // into line feeds; the file's text keeps every character as it was.
+    QTextCursor cursor(document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+QString SourceTextView::text() const
+{
+    return plainText(0, document()->characterCount() - 1);
+}
+
 void SourceTextView::recordChange(int position, int removed, int added)
 {
     if (m_applying) {
         return;
     }
-    const QString now = toPlainText();
-    QString before = m_shadow;
-    // The document may report a change that reaches over its closing block; fall back to
-    // the smallest span that covers the difference.
-    if (position < 0 || position + removed > before.size() || position + added > now.size() ||
-        before.size() - removed + added != now.size()) {
+    const int length = document()->characterCount() - 1;
+    QString removedText;
+    QString addedText;
+    if (position >= 0 && position + removed <= m_shadow.size() && position + added <= length &&
+        m_shadow.size() - removed + added == length) {
+        // Only the changed span is read, so a keystroke costs the same in a large file.
+        removedText = m_shadow.mid(position, removed);
+        addedText = plainText(position, position + added);
+    } else {
+        // The document may report a change that reaches over its closing block; fall back to
+        // the smallest span that covers the difference.
+        const QString now = text();
+        const QString &before = m_shadow;
         int start = 0;
         while (start < before.size() && start < now.size() && before[start] == now[start]) {
             ++start;
@@ -162,17 +185,16 @@ void SourceTextView::recordChange(int position, int removed, int added)
             ++end;
         }
         position = start;
-        removed = static_cast<int>(before.size()) - start - end;
-        added = static_cast<int>(now.size()) - start - end;
+        removedText = before.mid(start, before.size() - start - end);
+        addedText = now.mid(start, now.size() - start - end);
     }
-    if (removed == 0 && added == 0) {
+    // A change of formats only (the highlighter's) reports the same text again.
+    if (removedText == addedText) {
         return;
     }
-    auto *command = new TextEditCommand(this, position, before.mid(position, removed),
-                                        now.mid(position, added));
-    m_shadow = now;
-    m_history->push(command);
-    emit textEdited(now);
+    m_shadow.replace(position, removedText.size(), addedText);
+    m_history->push(new TextEditCommand(this, position, removedText, addedText));
+    emit textEdited(m_shadow);
 }
 
 void SourceTextView::applyEdit(int position, int removeLength, const QString &insert)
@@ -184,7 +206,7 @@ void SourceTextView::applyEdit(int position, int removeLength, const QString &in
     cursor.insertText(insert);
     m_applying = false;
     setTextCursor(cursor);
-    m_shadow = toPlainText();
+    m_shadow = text();
     emit textEdited(m_shadow);
 }
 
@@ -211,7 +233,7 @@ void SourceTextView::applyPalette(const MorvanePalette &palette)
     }
     m_appliedPalette = palette;
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(12.5);
+    MorvaneFont::setSize(font, 12.5);
     setFont(font);
     QPalette colours = this->palette();
     colours.setColor(QPalette::Base, color(palette.canvas));

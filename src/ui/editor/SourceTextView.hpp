@@ -32,6 +32,8 @@ public:
     // Recolours at once; the same palette again changes nothing.
     void applyPalette(const MorvanePalette &palette);
     QUndoStack *history() const { return m_history; }
+    // The whole text exactly as edited, lines ended by LF.
+    QString text() const;
 
 signals:
     // The whole text after an edit made in the editor (typing, undo, redo, a replacement).
@@ -45,6 +47,7 @@ private:
     friend class TextEditCommand;
     void recordChange(int position, int removed, int added);
     void applyEdit(int position, int removeLength, const QString &insert);
+    QString plainText(int from, int to) const;
 
     QUndoStack *m_history;
     FileLineEnding m_lineEnding;

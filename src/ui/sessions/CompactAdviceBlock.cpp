@@ -1,63 +1,29 @@
 #include "ui/sessions/CompactAdviceBlock.hpp"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/clipboard/ClipboardPasteController.hpp"
+#include "ui/sessions/FramedLabel.hpp"
 #include "ui/sessions/PaneHeader.hpp"
 #include "ui/sessions/SessionLabel.hpp"
 
 namespace morvane {
-namespace {
 
 using Placement = CompactAdvicePresenter::Placement;
-
-// A label drawn on a rounded shape: the urgency tag, an instruction's text, a chip.
-class FramedLabel : public SessionLabel {
-public:
-    FramedLabel(const QString &text, Style style, double zoom, PaletteRole fill, PaletteRole stroke,
-                double strokeOpacity, double radius)
-        : SessionLabel(text, style, zoom), m_zoom(zoom), m_fill(fill), m_stroke(stroke),
-          m_strokeOpacity(strokeOpacity), m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        {
-            const SessionsLook look(this, m_zoom);
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-            const double radius = m_radius < 0 ? shape.height() / 2 : look.pt(m_radius);
-            painter.setBrush(m_fill ? QBrush(look.color(m_fill)) : QBrush(Qt::NoBrush));
-            painter.setPen(m_stroke ? QPen(look.color(m_stroke, m_strokeOpacity), 1)
-                                    : QPen(Qt::NoPen));
-            painter.drawRoundedRect(shape, radius, radius);
-        }
-        SessionLabel::paintEvent(event);
-    }
-
-private:
-    double m_zoom;
-    PaletteRole m_fill;
-    PaletteRole m_stroke;
-    double m_strokeOpacity;
-    double m_radius; // negative: a capsule
-};
-
-} // namespace
 
 CompactAdviceBlock::CompactAdviceBlock(const ClaudeSessionState &state,
                                        CompactAdvisorModel &advisor,
                                        ClipboardPasteController *paste, Placement placement,
-                                       double zoom, QWidget *parent)
+                                       Now now, double zoom, QWidget *parent)
     : QWidget(parent), m_state(state), m_advisor(&advisor), m_paste(paste), m_placement(placement),
-      m_zoom(zoom), m_column(new QVBoxLayout(this))
+      m_now(std::move(now)), m_zoom(zoom), m_column(new QVBoxLayout(this))
 {
+    m_trigger.changed(m_state);
     m_column->setContentsMargins(0, 0, 0, 0);
     connect(&m_copied, &CopiedMark::changed, this, &CompactAdviceBlock::rebuild);
     connect(&advisor, &CompactAdvisorModel::adviceChanged, this, [this] { rebuild(); });
@@ -67,11 +33,10 @@ CompactAdviceBlock::CompactAdviceBlock(const ClaudeSessionState &state,
 
 void CompactAdviceBlock::setState(const ClaudeSessionState &state)
 {
-    const bool otherSession = state.session.id != m_state.session.id;
-    const bool moreEvents = state.events.size() != m_state.events.size();
     m_state = state;
+    const bool ask = m_trigger.changed(m_state);
     rebuild();
-    if (isVisible() && (otherSession || moreEvents)) {
+    if (ask && m_trigger.isOnScreen()) {
         consider();
     }
 }
@@ -79,16 +44,23 @@ void CompactAdviceBlock::setState(const ClaudeSessionState &state)
 void CompactAdviceBlock::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_considered) {
-        m_considered = true;
+    if (!event->spontaneous() && !m_trigger.isOnScreen() && m_trigger.appeared(m_state)) {
         consider();
+    }
+}
+
+void CompactAdviceBlock::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) {
+        m_trigger.disappeared();
     }
 }
 
 void CompactAdviceBlock::consider()
 {
     if (m_advisor && m_content) {
-        m_advisor->consider(m_state, Clock::now());
+        m_advisor->consider(m_state, m_now());
     }
 }
 
@@ -111,13 +83,10 @@ void CompactAdviceBlock::rebuild()
         return;
     }
     const CompactAdvicePresenter presenter(CompactAdvicePresenter::read(*m_advisor, m_state),
-                                           m_placement, Clock::now());
+                                           m_placement, m_now());
     if (!presenter.isVisible()) {
         hide();
         return;
-    }
-    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
-        show(); // hidden by an earlier state; shown with its parent otherwise
     }
     m_tint = presenter.tint();
     const SessionsLook look(this, m_zoom);
@@ -213,6 +182,9 @@ void CompactAdviceBlock::rebuild()
         column->addWidget(label);
     }
     m_column->addWidget(m_content);
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        show(); // hidden by an earlier state; shown with its parent otherwise
+    }
 }
 
 void CompactAdviceBlock::paintEvent(QPaintEvent *)

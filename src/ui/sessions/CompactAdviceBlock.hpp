@@ -5,10 +5,13 @@
 // context tab. While shown it asks the advisor to consider the session, again whenever the
 // session or its number of events changes.
 
+#include <functional>
+
 #include <QPointer>
 #include <QWidget>
 
 #include "app/sessions/CompactAdvicePresenter.hpp"
+#include "app/sessions/ConsiderTrigger.hpp"
 
 class QVBoxLayout;
 
@@ -19,10 +22,13 @@ class ClipboardPasteController;
 class CompactAdviceBlock : public QWidget {
     Q_OBJECT
 public:
-    // `paste` may be null: the copy buttons then only mark the row.
+    using Now = std::function<Date()>;
+
+    // `paste` may be null: the copy buttons then only mark the row. `now` gives the time
+    // the advice's age and the advisor's decisions are measured at.
     CompactAdviceBlock(const ClaudeSessionState &state, CompactAdvisorModel &advisor,
                        ClipboardPasteController *paste, CompactAdvicePresenter::Placement placement,
-                       double zoom, QWidget *parent = nullptr);
+                       Now now, double zoom, QWidget *parent = nullptr);
 
     // A new state of the same or another session.
     void setState(const ClaudeSessionState &state);
@@ -32,6 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void rebuild();
@@ -41,12 +48,13 @@ private:
     QPointer<CompactAdvisorModel> m_advisor;
     QPointer<ClipboardPasteController> m_paste;
     CompactAdvicePresenter::Placement m_placement;
+    Now m_now;
     double m_zoom;
+    ConsiderTrigger m_trigger;
     CopiedMark m_copied;
     QVBoxLayout *m_column;
     QWidget *m_content = nullptr;
     PaletteRole m_tint = &MorvanePalette::textTertiary;
-    bool m_considered = false;
 };
 
 } // namespace morvane

@@ -11,6 +11,7 @@
 #include "core/text/RelativeTime.hpp"
 #include "ui/sessions/CompactAdviceBlock.hpp"
 #include "ui/sessions/ConfidenceBadge.hpp"
+#include "ui/sessions/ContextNarrativeBlock.hpp"
 #include "ui/sessions/ContextSegmentedBar.hpp"
 #include "ui/sessions/PaneHeader.hpp"
 #include "ui/sessions/SymbolLabel.hpp"
@@ -53,9 +54,7 @@ private:
 
 SessionLabel *text(const QString &content, double size, PaletteRole role, double zoom)
 {
-    auto *label = new SessionLabel(content, {size, FontWeight::regular, role}, zoom);
-    label->setWrapping();
-    return label;
+    return SessionLabel::wrapped(content, {size, FontWeight::regular, role}, zoom);
 }
 
 QWidget *compositionRow(const ContextPaneRule::CompositionRow &row, double zoom)
@@ -118,7 +117,8 @@ QWidget *compactionRow(const ClaudeSessionState &state, const ClaudeCompactSumma
     return widget;
 }
 
-QWidget *inventory(const std::vector<ContextPaneRule::InventoryRow> &rows, double zoom)
+QWidget *inventory(const std::vector<ContextPaneRule::InventoryRow> &rows, bool open, double zoom,
+                   std::function<void(bool)> toggled)
 {
     const SessionsLook look(nullptr, zoom);
     auto *widget = new QWidget;
@@ -128,8 +128,8 @@ QWidget *inventory(const std::vector<ContextPaneRule::InventoryRow> &rows, doubl
     auto *toggle = new QToolButton;
     toggle->setText(QStringLiteral("Per-section inventory"));
     toggle->setCheckable(true);
-    toggle->setChecked(false);
-    toggle->setArrowType(Qt::RightArrow);
+    toggle->setChecked(open);
+    toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setAutoRaise(true);
     toggle->setFont(look.ui(11.5, FontWeight::medium));
@@ -155,23 +155,61 @@ QWidget *inventory(const std::vector<ContextPaneRule::InventoryRow> &rows, doubl
         row->setAccessibleName(label + QStringLiteral(", ") + value);
         list->addWidget(row);
     }
-    content->hide();
+    content->setVisible(open);
     column->addWidget(content);
-    QObject::connect(toggle, &QToolButton::toggled, content, [toggle, content](bool open) {
-        toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        content->setVisible(open);
-    });
+    QObject::connect(toggle, &QToolButton::toggled, content,
+                     [toggle, content, toggled = std::move(toggled)](bool isOpen) {
+                         toggle->setArrowType(isOpen ? Qt::DownArrow : Qt::RightArrow);
+                         content->setVisible(isOpen);
+                         toggled(isOpen);
+                     });
     return widget;
 }
 
 } // namespace
 
-ContextPane::ContextPane(const ClaudeSessionState &state, CompactAdvisorModel *advisor,
-                         ClipboardPasteController *paste, double zoom, QWidget *parent)
-    : PaneColumn(19, zoom, parent)
+ContextPane::ContextPane(const ClaudeSessionState &state, ContextNarrativeModel *narratives,
+                         CompactAdvisorModel *advisor, ClipboardPasteController *paste, Now now,
+                         double zoom, QWidget *parent)
+    : PaneColumn(19, zoom, parent), m_now(std::move(now)), m_zoom(zoom), m_window(new QWidget),
+      m_lower(new QWidget)
 {
     const SessionsLook look(this, zoom);
-    auto *window = new QVBoxLayout;
+    if (narratives) {
+        m_narrative = new ContextNarrativeBlock(state, *narratives, m_now, zoom);
+        add(m_narrative);
+    }
+    add(m_window);
+    if (advisor) {
+        m_advice = new CompactAdviceBlock(state, *advisor, paste,
+                                          CompactAdvicePresenter::Placement::pane, m_now, zoom);
+        add(m_advice);
+    }
+    add(m_lower);
+    fill(state);
+}
+
+void ContextPane::setState(const ClaudeSessionState &state)
+{
+    if (m_narrative) {
+        m_narrative->setState(state);
+    }
+    if (m_advice) {
+        m_advice->setState(state);
+    }
+    fill(state);
+}
+
+void ContextPane::fill(const ClaudeSessionState &state)
+{
+    const double zoom = m_zoom;
+    const SessionsLook look(this, zoom);
+    for (QWidget *holder : {m_window, m_lower}) {
+        delete holder->layout();
+        qDeleteAll(holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    }
+    auto *window = new QVBoxLayout(m_window);
+    window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(look.px(7));
     window->addWidget(new PaneHeader(QStringLiteral("Context window"),
                                      new ConfidenceBadge(ClaudeConfidence::observed, {}, zoom),
@@ -182,13 +220,10 @@ ContextPane::ContextPane(const ClaudeSessionState &state, CompactAdvisorModel *a
     } else {
         window->addWidget(new ContextSegmentedBar(state.contextSamples.back(), true, zoom));
     }
-    add(window);
 
-    if (advisor) {
-        add(new CompactAdviceBlock(state, *advisor, paste, CompactAdvicePresenter::Placement::pane,
-                                   zoom));
-    }
-
+    auto *lower = new QVBoxLayout(m_lower);
+    lower->setContentsMargins(0, 0, 0, 0);
+    lower->setSpacing(look.px(19));
     auto *breakdown = new QVBoxLayout;
     breakdown->setSpacing(look.px(8));
     breakdown->addWidget(new PaneHeader(
@@ -208,7 +243,7 @@ ContextPane::ContextPane(const ClaudeSessionState &state, CompactAdvisorModel *a
         }
         breakdown->addLayout(list);
     }
-    add(breakdown);
+    lower->addLayout(breakdown);
 
     if (!state.compactions.empty()) {
         auto *compaction = new QVBoxLayout;
@@ -218,15 +253,16 @@ ContextPane::ContextPane(const ClaudeSessionState &state, CompactAdvisorModel *a
             new SessionLabel(ContextPaneRule::compactionCount(state.compactions.size()),
                              {9.5, FontWeight::regular, &MorvanePalette::textTertiary}, zoom),
             zoom));
-        const Date now = Clock::now();
+        const Date now = m_now();
         for (const auto &summary : state.compactions) {
             compaction->addWidget(compactionRow(state, summary, now, zoom));
         }
-        add(compaction);
+        lower->addLayout(compaction);
     }
 
     if (const auto rowsHeld = ContextPaneRule::inventory(state); !rowsHeld.empty()) {
-        add(inventory(rowsHeld, zoom));
+        lower->addWidget(inventory(rowsHeld, m_inventoryOpen, zoom,
+                                   [this](bool open) { m_inventoryOpen = open; }));
     }
 }
 

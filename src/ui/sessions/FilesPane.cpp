@@ -1,92 +1,59 @@
 #include "ui/sessions/FilesPane.hpp"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/sessions/SessionPaneTexts.hpp"
+#include "app/sessions/FileActivityModel.hpp"
 #include "core/claude/reduce/ClaudeSessionState.hpp"
-#include "core/text/RelativeTime.hpp"
 #include "ui/sessions/ConfidenceBadge.hpp"
-#include "ui/sessions/ElidedSessionLabel.hpp"
+#include "ui/sessions/FileTallyDelegate.hpp"
+#include "ui/sessions/PaneColumn.hpp"
 #include "ui/sessions/PaneHeader.hpp"
-#include "ui/sessions/SymbolLabel.hpp"
+#include "ui/sessions/PaneList.hpp"
+#include "ui/sessions/SessionLabel.hpp"
 
 namespace morvane {
-namespace {
-
-QWidget *fileRow(const FileActivityTally::Activity &activity, Date now, double zoom)
-{
-    const auto look = FilesRule::row(activity);
-    const SessionsLook sizes(nullptr, zoom);
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, sizes.px(4), 0, sizes.px(4));
-    line->setSpacing(sizes.px(10));
-    auto *glyph =
-        new SymbolLabel(look.symbol, QString(), {11, FontWeight::regular, look.tint}, zoom);
-    glyph->setFixedWidth(sizes.px(14));
-    line->addWidget(glyph);
-    auto *name = new ElidedSessionLabel(
-        look.name, Qt::ElideMiddle,
-        SessionLabel::Style(11, FontWeight::regular, &MorvanePalette::textPrimary)
-            .systemMonospaced(),
-        zoom);
-    name->setToolTip(QString::fromStdString(activity.path));
-    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    name->setMinimumWidth(0);
-    line->addWidget(name, 0);
-    if (!look.badge.isEmpty()) {
-        line->addWidget(new SessionLabel(
-            look.badge,
-            SessionLabel::Style(10, FontWeight::regular, &MorvanePalette::textTertiary)
-                .monospaced(),
-            zoom));
-    }
-    line->addStretch(1);
-    line->addSpacing(sizes.px(8));
-    line->addWidget(
-        new SessionLabel(QString::fromStdString(RelativeTime::string(activity.lastTouchedAt, now)),
-                         {10.5, FontWeight::regular, &MorvanePalette::textTertiary}, zoom));
-    row->setAccessibleName(look.accessibleName);
-    return row;
-}
-
-} // namespace
-
-FilesPane::FilesPane(const ClaudeSessionState &state, double zoom, QWidget *parent)
-    : PaneColumn(16, zoom, parent)
+FilesPane::FilesPane(const ClaudeSessionState &state, Now now, double zoom, QWidget *parent)
+    : QWidget(parent), m_now(std::move(now)), m_model(new FileActivityModel(this))
 {
     const SessionsLook look(this, zoom);
-    const auto tally = FilesRule::tally(state);
-    if (tally.files.empty()) {
-        auto *empty = new SessionLabel(
-            FilesRule::emptyText(), {12, FontWeight::regular, &MorvanePalette::textTertiary}, zoom);
-        empty->setContentsMargins(0, look.px(4), 0, 0);
-        add(empty);
-        return;
-    }
-    auto *summary = new QVBoxLayout;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_empty = new QWidget;
+    auto *emptyColumn = new QVBoxLayout(m_empty);
+    emptyColumn->setContentsMargins(look.px(18), look.px(16), look.px(18), look.px(16));
+    emptyColumn->addWidget(PaneColumn::emptyLine(FilesRule::emptyText(), zoom));
+    emptyColumn->addStretch(1);
+    column->addWidget(m_empty, 1);
+
+    m_summary = new QWidget;
+    auto *summary = new QVBoxLayout(m_summary);
+    summary->setContentsMargins(look.px(18), look.px(16), look.px(18), 0);
     summary->setSpacing(look.px(4));
     summary->addWidget(new PaneHeader(
         QStringLiteral("Files"), new ConfidenceBadge(ClaudeConfidence::observed, {}, zoom), zoom));
-    summary->addWidget(new SessionLabel(FilesRule::headline(tally),
-                                        {12, FontWeight::regular, &MorvanePalette::textSecondary},
-                                        zoom));
-    add(summary);
-    const Date now = Clock::now();
-    for (const auto &group : tally.groups) {
-        auto *block = new QVBoxLayout;
-        block->setSpacing(look.px(2));
-        block->addWidget(new PaneHeader(
-            QString::fromStdString(group.directory),
-            new SessionLabel(FilesRule::groupCount(group.files.size()),
-                             {9.5, FontWeight::regular, &MorvanePalette::textTertiary}, zoom),
-            zoom));
-        for (const auto &activity : group.files) {
-            block->addWidget(fileRow(activity, now, zoom));
-        }
-        add(block);
-    }
+    m_headline =
+        new SessionLabel({}, {12, FontWeight::regular, &MorvanePalette::textSecondary}, zoom);
+    summary->addWidget(m_headline);
+    column->addWidget(m_summary);
+
+    auto *list = new PaneList(zoom);
+    list->setItemDelegate(new FileTallyDelegate(list, zoom));
+    list->setModel(m_model);
+    column->addWidget(list, 1);
+    m_list = list;
+    setState(state);
+}
+
+void FilesPane::setState(const ClaudeSessionState &state)
+{
+    m_model->setState(state, m_now());
+    const bool empty = m_model->tally().files.empty();
+    m_empty->setVisible(empty);
+    m_summary->setVisible(!empty);
+    m_list->setVisible(!empty);
+    m_headline->setText(empty ? QString() : FilesRule::headline(m_model->tally()));
 }
 
 } // namespace morvane

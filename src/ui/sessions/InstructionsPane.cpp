@@ -6,9 +6,10 @@
 #include "app/sessions/SessionPaneTexts.hpp"
 #include "core/claude/reduce/ClaudeSessionState.hpp"
 #include "ui/sessions/ConfidenceBadge.hpp"
-#include "ui/sessions/ElidedSessionLabel.hpp"
 #include "ui/sessions/PaneHeader.hpp"
+#include "ui/sessions/SessionLabel.hpp"
 #include "ui/sessions/SymbolLabel.hpp"
+#include "ui/shared/ElidedLabel.hpp"
 
 namespace morvane {
 namespace {
@@ -23,12 +24,11 @@ QWidget *instructionRow(const ClaudeInstructionSource &source, double zoom)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(look.px(2));
     const auto path = QString::fromStdString(source.path);
-    auto *pathLabel = new ElidedSessionLabel(
+    // Cut at its start; the whole path shows on hover.
+    texts->addWidget(SessionLabel::elided(
         path, Qt::ElideLeft,
         SessionLabel::Style(11, FontWeight::regular, &MorvanePalette::path).systemMonospaced(),
-        zoom);
-    pathLabel->setToolTip(path);
-    texts->addWidget(pathLabel);
+        zoom));
     if (const auto reason = InstructionsRule::loadReasonText(source); !reason.isEmpty()) {
         texts->addWidget(new SessionLabel(
             reason, {10.5, FontWeight::regular, &MorvanePalette::textTertiary}, zoom));

@@ -20,11 +20,11 @@ namespace morvane {
 namespace {
 
 // The few newest rows sit in the column: a list that never scrolls, as tall as its rows.
-QListView *recentList(const ClaudeSessionState &state, double zoom, TimelineModel *model)
+QListView *recentList(const ClaudeSessionState &state, Date now, double zoom, TimelineModel *model)
 {
     auto *list = new QListView;
     model->setParent(list);
-    model->setState(state, Clock::now(), OverviewRule::recentGroups);
+    model->setState(state, now, OverviewRule::recentGroups);
     list->setFrameShape(QFrame::NoFrame);
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -45,18 +45,40 @@ QListView *recentList(const ClaudeSessionState &state, double zoom, TimelineMode
 
 OverviewPane::OverviewPane(const ClaudeSessionState &state,
                            const std::optional<ClaudeSummary> &summary,
-                           CompactAdvisorModel *advisor, ClipboardPasteController *paste,
+                           CompactAdvisorModel *advisor, ClipboardPasteController *paste, Now now,
                            double zoom, QWidget *parent)
-    : PaneColumn(19, zoom, parent)
+    : PaneColumn(19, zoom, parent), m_summary(summary), m_now(std::move(now)), m_zoom(zoom),
+      m_rest(new QWidget)
 {
-    const SessionsLook look(this, zoom);
     if (advisor) {
-        add(new CompactAdviceBlock(state, *advisor, paste,
-                                   CompactAdvicePresenter::Placement::banner, zoom));
+        m_advice = new CompactAdviceBlock(state, *advisor, paste,
+                                          CompactAdvicePresenter::Placement::banner, m_now, zoom);
+        add(m_advice);
     }
-    add(new SummaryBlock(summary, SummaryBlockPresenter::deterministicGoal(state), Clock::now(),
-                         zoom));
+    add(m_rest);
+    fill(state);
+}
 
+void OverviewPane::setState(const ClaudeSessionState &state)
+{
+    if (m_advice) {
+        m_advice->setState(state);
+    }
+    fill(state);
+}
+
+void OverviewPane::fill(const ClaudeSessionState &state)
+{
+    const double zoom = m_zoom;
+    const SessionsLook look(this, zoom);
+    delete m_rest->layout();
+    qDeleteAll(m_rest->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    auto *column = new QVBoxLayout(m_rest);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(look.px(19));
+    const Date now = m_now();
+    column->addWidget(
+        new SummaryBlock(m_summary, SummaryBlockPresenter::deterministicGoal(state), now, zoom));
     if (!state.contextSamples.empty()) {
         auto *context = new QVBoxLayout;
         context->setSpacing(look.px(7));
@@ -70,11 +92,11 @@ OverviewPane::OverviewPane(const ClaudeSessionState &state,
                                                {10.5, FontWeight::regular, &MorvanePalette::hash},
                                                zoom));
         }
-        add(context);
+        column->addLayout(context);
     }
 
     auto *model = new TimelineModel;
-    auto *list = recentList(state, zoom, model);
+    auto *list = recentList(state, now, zoom, model);
     if (model->rowCount() == 0) {
         delete list;
         return;
@@ -87,7 +109,7 @@ OverviewPane::OverviewPane(const ClaudeSessionState &state,
                          {9.5, FontWeight::regular, &MorvanePalette::textTertiary}, zoom),
         zoom));
     recent->addWidget(list);
-    add(recent);
+    column->addLayout(recent);
 }
 
 } // namespace morvane

@@ -34,10 +34,15 @@ void PaneColumn::add(QLayout *section)
 
 void PaneColumn::addEmptyText(const QString &text, double zoom)
 {
+    add(emptyLine(text, zoom));
+}
+
+SessionLabel *PaneColumn::emptyLine(const QString &text, double zoom)
+{
     auto *label =
         new SessionLabel(text, {12, FontWeight::regular, &MorvanePalette::textTertiary}, zoom);
-    label->setContentsMargins(0, SessionsLook(this, zoom).px(4), 0, 0);
-    add(label);
+    label->setContentsMargins(0, SessionsLook(nullptr, zoom).px(4), 0, 0);
+    return label;
 }
 
 } // namespace morvane

@@ -9,6 +9,8 @@ class QVBoxLayout;
 
 namespace morvane {
 
+class SessionLabel;
+
 class PaneColumn : public QScrollArea {
     Q_OBJECT
 public:
@@ -19,6 +21,8 @@ public:
     void add(QLayout *section);
     // The one line a tab shows when the session has nothing for it.
     void addEmptyText(const QString &text, double zoom);
+    // That line, for a tab that lays it out itself.
+    static SessionLabel *emptyLine(const QString &text, double zoom);
 
 private:
     QVBoxLayout *m_column;

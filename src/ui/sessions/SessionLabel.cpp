@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 
+#include "ui/shared/ElidedLabel.hpp"
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
@@ -30,19 +31,41 @@ void SessionLabel::setWrapping(int lines)
     restyle();
 }
 
+void SessionLabel::applyStyle(QWidget *widget, const Style &style, double zoom)
+{
+    const SessionsLook look(widget, zoom);
+    widget->setFont(style.systemMono ? look.systemMono(style.size, style.weight)
+                    : style.mono     ? look.uiMono(style.size, style.weight)
+                                     : look.ui(style.size, style.weight, style.tracking));
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, look.color(style.role, style.opacity));
+    widget->setPalette(colours);
+}
+
+SessionLabel *SessionLabel::wrapped(const QString &text, Style style, double zoom)
+{
+    auto *label = new SessionLabel(text, style, zoom);
+    label->setWrapping();
+    return label;
+}
+
+ElidedLabel *SessionLabel::elided(const QString &text, Qt::TextElideMode mode, Style style,
+                                  double zoom)
+{
+    auto *label = new ElidedLabel(text, mode);
+    auto *environment = new EnvironmentFollower(label);
+    const auto restyle = [label, style, zoom] { applyStyle(label, style, zoom); };
+    QObject::connect(environment, &EnvironmentFollower::changed, label, restyle);
+    restyle();
+    return label;
+}
+
 void SessionLabel::restyle()
 {
-    const SessionsLook look(this, m_zoom);
-    QFont font = m_style.systemMono ? look.systemMono(m_style.size, m_style.weight)
-                 : m_style.mono     ? look.uiMono(m_style.size, m_style.weight)
-                                    : look.ui(m_style.size, m_style.weight, m_style.tracking);
-    setFont(font);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, look.color(m_style.role, m_style.opacity));
-    setPalette(colours);
+    applyStyle(this, m_style, m_zoom);
     if (m_lines > 0) {
         // Lines past the limit are cut off at a whole line.
-        const QFontMetricsF metrics(font);
+        const QFontMetricsF metrics(font());
         setMaximumHeight(static_cast<int>(std::ceil(metrics.lineSpacing() * m_lines)));
     }
 }

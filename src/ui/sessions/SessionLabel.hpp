@@ -9,6 +9,7 @@
 
 namespace morvane {
 
+class ElidedLabel;
 class EnvironmentFollower;
 
 class SessionLabel : public QLabel {
@@ -51,6 +52,15 @@ public:
     void setRole(PaletteRole role);
     // Wraps and shows at most `lines` lines (0: as many as the text needs).
     void setWrapping(int lines = 0);
+
+    // A paragraph: wraps onto as many lines as the text needs.
+    static SessionLabel *wrapped(const QString &text, Style style, double zoom);
+    // One line of the kit's elided text in a session style, restyled with the environment:
+    // paths keep their end, labels both ends.
+    static ElidedLabel *elided(const QString &text, Qt::TextElideMode mode, Style style,
+                               double zoom);
+    // Gives `widget` the style's font and colour as the widget's environment draws them.
+    static void applyStyle(QWidget *widget, const Style &style, double zoom);
 
 private:
     void restyle();

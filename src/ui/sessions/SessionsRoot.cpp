@@ -18,7 +18,6 @@
 #include "ui/sessions/InstructionsPane.hpp"
 #include "ui/sessions/IntegrationBar.hpp"
 #include "ui/sessions/OverviewPane.hpp"
-#include "ui/sessions/PlaceholderPane.hpp"
 #include "ui/sessions/SessionHeader.hpp"
 #include "ui/sessions/SessionLabel.hpp"
 #include "ui/sessions/SessionSidebar.hpp"
@@ -27,6 +26,7 @@
 #include "ui/sessions/SessionsLook.hpp"
 #include "ui/sessions/TaskBoardPane.hpp"
 #include "ui/sessions/TimelinePane.hpp"
+#include "ui/sessions/UpdatingPane.hpp"
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
@@ -47,19 +47,19 @@ SessionsRoot::SessionsRoot(SessionsWorkspacePresenter &presenter, SessionSidebar
           using Tab = ClaudeSessionsModel::Tab;
           switch (tab) {
           case Tab::overview:
-              return new OverviewPane(state, summary, m_advisor, m_paste, zoom);
+              return new OverviewPane(state, summary, m_advisor, m_paste, m_now, zoom);
           case Tab::tasks:
-              return new TaskBoardPane(state, zoom);
+              return new TaskBoardPane(state, m_now(), zoom);
           case Tab::timeline:
-              return new TimelinePane(state, zoom);
+              return new TimelinePane(state, m_now, zoom);
+          case Tab::context:
+              return new ContextPane(state, m_narratives, m_advisor, m_paste, m_now, zoom);
           case Tab::instructions:
               return new InstructionsPane(state, zoom);
           case Tab::files:
-              return new FilesPane(state, zoom);
-          case Tab::context:
-              break;
+              return new FilesPane(state, m_now, zoom);
           }
-          return new PlaceholderPane(tab, state, summary, zoom);
+          return new QWidget;
       }),
       m_sheetFactory(installSheet), m_stack(new QStackedLayout(this)),
       m_environment(new EnvironmentFollower(this))
@@ -73,7 +73,7 @@ SessionsRoot::SessionsRoot(SessionsWorkspacePresenter &presenter, SessionSidebar
             &SessionsRoot::rebuildDetail);
     connect(&presenter, &SessionsWorkspacePresenter::showingInstallerChanged, this,
             &SessionsRoot::showSheet);
-    connect(&sessions, &ClaudeSessionsModel::statesChanged, this, &SessionsRoot::rebuildDetail);
+    connect(&sessions, &ClaudeSessionsModel::statesChanged, this, &SessionsRoot::updateDetail);
     connect(&sessions, &ClaudeSessionsModel::selectedSessionIDChanged, this,
             &SessionsRoot::rebuildDetail);
     connect(&sessions, &ClaudeSessionsModel::tabChanged, this, &SessionsRoot::rebuildDetail);
@@ -92,6 +92,18 @@ void SessionsRoot::setAdviceServices(CompactAdvisorModel *advisor, ClipboardPast
 {
     m_advisor = advisor;
     m_paste = paste;
+}
+
+void SessionsRoot::setNarrativeModel(ContextNarrativeModel *narratives)
+{
+    m_narratives = narratives;
+    rebuildDetail();
+}
+
+void SessionsRoot::setClock(Now now)
+{
+    m_now = now ? std::move(now) : Now([] { return Clock::now(); });
+    rebuildDetail();
 }
 
 void SessionsRoot::setSheetFactory(SheetFactory factory)
@@ -159,12 +171,14 @@ void SessionsRoot::rebuildDetail()
         delete item;
     }
     m_pane = nullptr;
+    m_header = nullptr;
     const auto state = m_presenter.sessions().selected();
     if (!state) {
         return; // an empty, transparent detail
     }
     const double zoom = m_presenter.zoom();
-    m_detail->addWidget(new SessionHeader(*state, zoom));
+    m_header = new SessionHeader(*state, zoom);
+    m_detail->addWidget(m_header);
     m_detail->addWidget(new SessionTabBar(m_presenter, zoom));
     m_detail->addWidget(new Divider(Qt::Horizontal));
     auto *scroll = new QScrollArea;
@@ -173,9 +187,30 @@ void SessionsRoot::rebuildDetail()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     m_pane = m_paneFactory(m_presenter.tab(), *state, m_presenter.summary(state->session.id), zoom);
+    m_paneSession = state->session.id;
+    m_paneTab = m_presenter.tab();
     m_pane->setAutoFillBackground(false);
     scroll->setWidget(m_pane);
     m_detail->addWidget(scroll, 1);
+}
+
+void SessionsRoot::updateDetail()
+{
+    const auto state = m_presenter.sessions().selected();
+    auto *updating = dynamic_cast<UpdatingPane *>(m_pane);
+    if (!state || !updating || !m_header || state->session.id != m_paneSession ||
+        m_presenter.tab() != m_paneTab) {
+        rebuildDetail();
+        return;
+    }
+    // The same session on the same tab: the pane takes the new state in place and keeps its
+    // scroll position; the header is cheap to lay out again.
+    auto *header = new SessionHeader(*state, m_presenter.zoom());
+    delete m_detail->replaceWidget(m_header, header);
+    m_header->hide();
+    m_header->deleteLater();
+    m_header = header;
+    updating->setState(*state);
 }
 
 void SessionsRoot::showContent()

@@ -25,9 +25,11 @@ namespace morvane {
 class ClaudeIntegrationModel;
 class ClipboardPasteController;
 class CompactAdvisorModel;
+class ContextNarrativeModel;
 class EnvironmentFollower;
 class IntegrationBar;
 class SessionSidebar;
+class SessionHeader;
 class SessionSidebarModel;
 class SessionsEmptyState;
 class SessionsWorkspacePresenter;
@@ -36,6 +38,7 @@ class SessionsRoot : public QWidget {
     Q_OBJECT
 
 public:
+    using Now = std::function<Date()>;
     // The pane of a tab for a session.
     using PaneFactory =
         std::function<QWidget *(ClaudeSessionsModel::Tab, const ClaudeSessionState &,
@@ -49,9 +52,15 @@ public:
 
     void setPaneFactory(PaneFactory factory);
     void setSheetFactory(SheetFactory factory);
-    // The application's compaction advisor and paste controller, handed to the overview's
-    // advice banner; without them the banner is left out.
+    // The application's compaction advisor and paste controller, handed to the advice
+    // blocks of the overview and context tabs; without an advisor both are left out.
     void setAdviceServices(CompactAdvisorModel *advisor, ClipboardPasteController *paste);
+    // The application's narrative model, handed to the context tab's narrative card;
+    // without it the card is left out.
+    void setNarrativeModel(ContextNarrativeModel *narratives);
+    // The time the panes tell ages against and the models decide at; the system clock
+    // unless set.
+    void setClock(Now now);
 
     SessionsEmptyState *emptyState() const { return m_empty; }
     SessionSidebar *sidebar() const { return m_sidebar; }
@@ -66,6 +75,7 @@ protected:
 private:
     void rebuild();
     void rebuildDetail();
+    void updateDetail();
     void showContent();
     void placeBar();
     void showSheet();
@@ -75,6 +85,8 @@ private:
     SessionSidebarModel &m_rows;
     CompactAdvisorModel *m_advisor = nullptr;
     ClipboardPasteController *m_paste = nullptr;
+    ContextNarrativeModel *m_narratives = nullptr;
+    Now m_now = [] { return Clock::now(); };
     PaneFactory m_paneFactory;
     SheetFactory m_sheetFactory;
     QStackedLayout *m_stack;
@@ -84,7 +96,10 @@ private:
     SessionsEmptyState *m_empty = nullptr;
     SessionSidebar *m_sidebar = nullptr;
     IntegrationBar *m_bar = nullptr;
+    SessionHeader *m_header = nullptr;
     QWidget *m_pane = nullptr;
+    ClaudeSessionID m_paneSession;
+    ClaudeSessionsModel::Tab m_paneTab{};
     QPointer<QDialog> m_sheet;
     EnvironmentFollower *m_environment;
 };

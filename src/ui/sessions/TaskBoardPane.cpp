@@ -8,9 +8,10 @@
 #include "core/claude/reduce/ClaudeSessionState.hpp"
 #include "core/text/RelativeTime.hpp"
 #include "ui/sessions/CountBadge.hpp"
-#include "ui/sessions/ElidedSessionLabel.hpp"
 #include "ui/sessions/PaneHeader.hpp"
+#include "ui/sessions/SessionLabel.hpp"
 #include "ui/sessions/SymbolLabel.hpp"
+#include "ui/shared/ElidedLabel.hpp"
 
 namespace morvane {
 namespace {
@@ -34,7 +35,7 @@ QWidget *taskRow(const ClaudeTask &task, Date now, double zoom)
     title->setWrapping();
     texts->addWidget(title);
     if (const auto files = TaskBoardRule::filesLine(task); !files.isEmpty()) {
-        texts->addWidget(new ElidedSessionLabel(
+        texts->addWidget(SessionLabel::elided(
             files, Qt::ElideLeft,
             SessionLabel::Style(10.5, FontWeight::regular, &MorvanePalette::path)
                 .systemMonospaced(),
@@ -57,7 +58,8 @@ QWidget *taskRow(const ClaudeTask &task, Date now, double zoom)
 
 } // namespace
 
-TaskBoardPane::TaskBoardPane(const ClaudeSessionState &state, double zoom, QWidget *parent)
+TaskBoardPane::TaskBoardPane(const ClaudeSessionState &state, Date now, double zoom,
+                             QWidget *parent)
     : PaneColumn(16, zoom, parent)
 {
     const SessionsLook look(this, zoom);
@@ -65,7 +67,6 @@ TaskBoardPane::TaskBoardPane(const ClaudeSessionState &state, double zoom, QWidg
         addEmptyText(TaskBoardRule::emptyText(), zoom);
         return;
     }
-    const Date now = Clock::now();
     for (const auto &[status, tasks] : TaskStatusOrder::groups(state.tasks)) {
         auto *section = new QVBoxLayout;
         section->setSpacing(look.px(3));

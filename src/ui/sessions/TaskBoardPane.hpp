@@ -3,6 +3,7 @@
 // The tasks tab: the session's tasks in sections by status, most urgent first, each task
 // with its status mark, title, first two files, blocker and age.
 
+#include "core/shared/Date.hpp"
 #include "ui/sessions/PaneColumn.hpp"
 
 namespace morvane {
@@ -12,7 +13,9 @@ struct ClaudeSessionState;
 class TaskBoardPane : public PaneColumn {
     Q_OBJECT
 public:
-    TaskBoardPane(const ClaudeSessionState &state, double zoom, QWidget *parent = nullptr);
+    // `now`: the time the tasks' ages are told against.
+    TaskBoardPane(const ClaudeSessionState &state, Date now, double zoom,
+                  QWidget *parent = nullptr);
 };
 
 } // namespace morvane

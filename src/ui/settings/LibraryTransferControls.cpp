@@ -3,8 +3,12 @@
 #include <QCheckBox>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
 
 #include "app/settings/LibraryTransfer.hpp"
 #include "ui/settings/CaptionText.hpp"
@@ -45,8 +49,8 @@ QString LibraryTransferControls::message() const
 
 void LibraryTransferControls::updateButtons()
 {
-    m_export->setEnabled(!m_importing && !m_repository.summaries().empty());
-    m_import->setEnabled(!m_importing);
+    m_export->setEnabled(!m_importing && !m_exporting && !m_repository.summaries().empty());
+    m_import->setEnabled(!m_importing && !m_exporting);
 }
 
 void LibraryTransferControls::show(const std::optional<QString> &message)
@@ -64,9 +68,34 @@ void LibraryTransferControls::exportLibrary()
     if (!file) {
         return;
     }
-    show(LibraryTransfer::exportItems(m_repository.exportableItems(), *file,
-                                      m_includesSensitive->isChecked(), Clock::now())
-             .message());
+    m_exporting = true;
+    updateButtons();
+    // The texts come from the store and the file is written away from the main thread.
+    [](QPointer<LibraryTransferControls> self, QString path,
+       bool includesSensitive) -> QCoro::Task<> {
+        auto reading = self->m_repository.exportableItems();
+        auto items = co_await reading;
+        if (!self)
+            co_return;
+        LibraryTransfer::Result result;
+        if (items) {
+            auto writing = QtConcurrent::run([items = std::move(*items), path, includesSensitive] {
+                return LibraryTransfer::exportItems(items, path, includesSensitive, Clock::now());
+            });
+            result = co_await writing;
+            if (!self)
+                co_return;
+        } else {
+            result = LibraryTransfer::Result::failed(
+                "Export failed: " +
+                QString::fromStdString(self->m_repository.lastErrorMessage().value_or(
+                    "the library's texts could not be read")) +
+                ".");
+        }
+        self->m_exporting = false;
+        self->show(result.message());
+        self->updateButtons();
+    }(QPointer(this), *file, m_includesSensitive->isChecked());
 }
 
 void LibraryTransferControls::importLibrary()

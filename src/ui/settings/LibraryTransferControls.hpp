@@ -26,6 +26,7 @@ public:
 
     QString message() const;
     bool isImporting() const { return m_importing; }
+    bool isExporting() const { return m_exporting; }
 
 private:
     void exportLibrary();
@@ -40,6 +41,7 @@ private:
     QCheckBox *m_includesSensitive;
     CaptionText *m_message;
     bool m_importing = false;
+    bool m_exporting = false;
 };
 
 } // namespace morvane

@@ -17,10 +17,13 @@
 #include "platform/shared/QuitSignals.hpp"
 #include "platform/shared/SupportFolder.hpp"
 #include "ui/library/ClearLibraryConfirmation.hpp"
+#include "ui/prompt/CapturePromptController.hpp"
+#include "ui/prompt/CapturePromptInstaller.hpp"
 #include "ui/settings/SettingsContext.hpp"
 #include "ui/settings/SettingsWindow.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shared/ThemeApplier.hpp"
+#include "ui/shell/AnswerRailButton.hpp"
 #include "ui/shell/AppDelegate.hpp"
 #include "ui/shell/FilePromptDialogs.hpp"
 #include "ui/shell/MainMenuBar.hpp"
@@ -57,9 +60,11 @@ std::vector<std::filesystem::path> filesToOpen(const QStringList &arguments)
 }
 
 // The parts of the window that other views supply.
-MainWindowView::Parts windowParts()
+MainWindowView::Parts windowParts(AppEnvironment &environment)
 {
-    return {};
+    MainWindowView::Parts parts;
+    parts.answerButton = new ClaudeCaptureRailButton(environment);
+    return parts;
 }
 
 } // namespace
@@ -109,7 +114,7 @@ int runApplication(int argc, char **argv)
     // Widgets made before the palette would take it only once the event loop runs.
     ThemeApplier::applyToApplication(appearance.palette());
     Updater updater;
-    MorvaneWindowController controller(environment, windowParts());
+    MorvaneWindowController controller(environment, windowParts(environment));
     MainWindow &window = controller.window();
     ThemeApplier theme(appearance, window.viewEnvironment());
     environment.filePrompts = filePromptDialogs(&window);
@@ -160,6 +165,8 @@ int runApplication(int argc, char **argv)
                       {[&controller] { controller.show(); }, [&delegate] { delegate.quit(); }});
     MenuBarView tray(environment, updater,
                      {[&controller] { controller.show(); }, [&delegate] { delegate.quit(); }});
+    CapturePromptController capturePrompt(&window.viewEnvironment());
+    installCapturePrompt(environment, capturePrompt);
 
     QObject::connect(instance.get(), &SingleInstance::openRequested, &delegate,
                      [&delegate](const std::vector<std::string> &paths) {

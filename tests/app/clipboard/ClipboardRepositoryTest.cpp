@@ -14,6 +14,7 @@
 #include "app/support/ScriptedStore.hpp"
 #include "app/support/TestSettings.hpp"
 #include "support/AwaitTask.hpp"
+#include "support/FirstLayoutClipStore.hpp"
 #include "support/TempDir.hpp"
 
 using namespace morvane;
@@ -142,7 +143,25 @@ protected:
         return summary.value_or(ClipSummary{});
     }
 
-    std::vector<ClipSummary> stored() { return awaitResult(store->loadClips()).clips; }
+    // The store's clips with their texts.
+    std::vector<ClipSummary> stored() { return awaitResult(store->loadWholeClips()).clips; }
+
+    // The library keeps its clips without their texts: this reads each one's.
+    std::string wholeText(const Uuid &id)
+    {
+        if (auto whole = repository->wholeClipAtHand(id))
+            return whole->item.rawText;
+        const auto item = test::awaitTask(repository->fullItem(id));
+        return item ? item->rawText : "<no text>";
+    }
+
+    std::vector<std::string> libraryTexts()
+    {
+        std::vector<std::string> out;
+        for (const auto &summary : repository->summaries())
+            out.push_back(wholeText(summary.item.id));
+        return out;
+    }
 };
 
 } // namespace
@@ -181,7 +200,8 @@ TEST_F(ClipboardRepositoryTest, CopyingATextAgainMovesItsClipToTheFront)
     EXPECT_EQ(*again, expected) << "only the update time changes";
     EXPECT_EQ(repository->summaries().size(), 10u) << "the limit is not applied on this path";
     EXPECT_EQ(repository->summaries().front(), expected);
-    EXPECT_EQ(pending(), std::vector{StoreWrite::upsert(expected)});
+    EXPECT_EQ(pending(), std::vector{StoreWrite::updateDetails(expected)})
+        << "the stored texts stay as they are";
     EXPECT_EQ(repository->index().entries().front().id, expected.item.id);
     EXPECT_EQ(repository->index().entries().size(), 10u);
 }
@@ -199,7 +219,7 @@ TEST_F(ClipboardRepositoryTest, HistoryLimitSparesFavourites)
         drain();
 
         const auto c = recorded("C", 3);
-        EXPECT_EQ(texts(repository->summaries()), (std::vector<std::string>{"C", "A"})) << limit;
+        EXPECT_EQ(libraryTexts(), (std::vector<std::string>{"C", "A"})) << limit;
         EXPECT_EQ(entryIds(repository->index()), (std::vector{c.item.id, a.item.id})) << limit;
         EXPECT_EQ(pending(),
                   (std::vector{StoreWrite::upsert(c), StoreWrite::deleteClips({b.item.id})}))
@@ -238,7 +258,7 @@ TEST_F(ClipboardRepositoryTest, SensitiveClipsExpireOnlyWithALifetime)
     recorded("plain", 11);
     drain();
     repository->purgeExpired(*key.item.expiresAt);
-    EXPECT_EQ(texts(repository->summaries()), std::vector<std::string>{"plain"});
+    EXPECT_EQ(libraryTexts(), std::vector<std::string>{"plain"});
     EXPECT_EQ(pending(), std::vector{StoreWrite::deleteClips({key.item.id})});
 }
 
@@ -281,7 +301,7 @@ TEST_F(ClipboardRepositoryTest, LoadInstallsDefaultsOnlyForAStoreWithoutCollecti
     repository = makeRepository(store);
     test::awaitTask(repository->load());
     EXPECT_EQ(repository->collections().size(), 8u);
-    EXPECT_EQ(texts(repository->summaries()), std::vector<std::string>{"old"});
+    EXPECT_EQ(libraryTexts(), std::vector<std::string>{"old"});
     EXPECT_EQ(entryIds(repository->index()), std::vector{old.item.id});
     EXPECT_FALSE(repository->lastErrorMessage());
     drain();
@@ -324,7 +344,7 @@ TEST_F(ClipboardRepositoryTest, LoadReportsAFailedReadAndStops)
     scripted->clips.unreadableCount = 2;
     repository = makeRepository(scripted);
     test::awaitTask(repository->load());
-    EXPECT_EQ(texts(repository->summaries()), std::vector<std::string>{"readable"});
+    EXPECT_EQ(libraryTexts(), std::vector<std::string>{"readable"});
     EXPECT_EQ(repository->index().size(), 1u);
     EXPECT_EQ(repository->lastErrorMessage(),
               "Morvane could not read the library: 2 stored clips cannot be read by this "
@@ -383,7 +403,8 @@ TEST_F(ClipboardRepositoryTest, EditsKeepTheClipInPlace)
     repository->replaceText(edited.item.id, "https://example.com/b");
     clip = *repository->summary(edited.item.id);
     EXPECT_EQ(repository->summaries()[1].item.id, edited.item.id);
-    EXPECT_EQ(clip.item.rawText, "https://example.com/b");
+    EXPECT_EQ(wholeText(clip.item.id), "https://example.com/b");
+    EXPECT_EQ(clip.lineCount, 1u);
     EXPECT_EQ(clip.item.contentHash, ClipboardItem::hash("https://example.com/b"));
     EXPECT_EQ(clip.item.detectedFormat, ContentFormat::markdown) << "an overridden format stays";
     EXPECT_EQ(clip.item.createdAt, edited.item.createdAt);
@@ -404,10 +425,9 @@ TEST_F(ClipboardRepositoryTest, EditsKeepTheClipInPlace)
     EXPECT_EQ(pending(), std::vector{StoreWrite::deleteClips({stranger})});
 
     repository->deleteClip(first.item.id);
-    EXPECT_EQ(texts(repository->summaries()),
-              (std::vector<std::string>{"last", "https://example.com/b"}));
+    EXPECT_EQ(libraryTexts(), (std::vector<std::string>{"last", "https://example.com/b"}));
     drain();
-    EXPECT_EQ(stored(), repository->summaries());
+    EXPECT_EQ(awaitResult(store->loadClips()).clips, repository->summaries());
 }
 
 TEST_F(ClipboardRepositoryTest, RowNotificationsLetAListFollowWithoutStartingOver)
@@ -517,7 +537,10 @@ TEST_F(ClipboardRepositoryTest, FullTextReadOnDemandIsWhatWasCaptured)
         for (std::size_t i = 0; i < clips.size(); ++i) {
             const auto whole = test::awaitTask(library.fullItem(clips[i].item.id));
             ASSERT_TRUE(whole) << when << " " << i;
-            EXPECT_EQ(*whole, library.summary(clips[i].item.id)->item) << when << " " << i;
+            auto details = *whole;
+            details.rawText.clear();
+            details.normalizedText.clear();
+            EXPECT_EQ(details, library.summary(clips[i].item.id)->item) << when << " " << i;
             if (clips[i].item.id == edited) {
                 EXPECT_EQ(whole->rawText, "replaced text") << when;
             } else {
@@ -542,6 +565,52 @@ TEST_F(ClipboardRepositoryTest, FullTextReadOnDemandIsWhatWasCaptured)
     reopened->deleteClip(clips[2].item.id);
     EXPECT_FALSE(test::awaitTask(reopened->fullItem(clips[2].item.id)));
     EXPECT_FALSE(test::awaitTask(reopened->fullItem(Uuid::generate())));
+}
+
+TEST_F(ClipboardRepositoryTest, FullTextSurvivesMovingALibraryOfTheFirstLayout)
+{
+    const std::vector<std::string> captured = {
+        "plain words",
+        "\x1b[32m$ ls\x1b[0m\r\nREADME.md  src\r\n",
+        "\u05E9\u05DC\u05D5\u05DD\r\u05E2\u05D5\u05DC\u05DD",
+        "R\u00E9sum\u00E9 na\u0131\u0308ve \U0001F469\u200D\U0001F4BB\n",
+        std::string(200'000, 'w') + "\n" + std::string(100'000, 'v'),
+    };
+    std::vector<ClipSummary> clips;
+    for (std::size_t i = 0; i < captured.size(); ++i)
+        clips.push_back(recorded(captured[i], static_cast<double>(i)));
+    test::TempDir folder;
+    test::writeFirstLayoutClipStore(folder / SqliteClipboardStore::fileName, clips);
+
+    const auto expectCaptured = [&](const char *when) {
+        ASSERT_EQ(repository->summaries().size(), clips.size()) << when;
+        for (const auto &clip : clips) {
+            const auto held = repository->summary(clip.item.id);
+            ASSERT_TRUE(held) << when;
+            EXPECT_TRUE(held->item.rawText.empty()) << "kept without its text";
+            EXPECT_EQ(held->lineCount, clip.lineCount) << when;
+            const auto whole = test::awaitTask(repository->fullItem(clip.item.id));
+            ASSERT_TRUE(whole) << when;
+            EXPECT_EQ(whole->rawText, clip.item.rawText) << when;
+            EXPECT_EQ(whole->normalizedText, clip.item.normalizedText) << when;
+        }
+    };
+    store = PersistentClipboardStore::open(folder.path());
+    repository = makeRepository(store);
+    test::awaitTask(repository->load());
+    expectCaptured("moved");
+    EXPECT_EQ(clips[1].lineCount, 3u);
+
+    // Changes of details alone leave the stored texts as they were.
+    repository->toggleFavorite(clips[1].item.id);
+    repository->setFormat(ContentFormat::json, clips[4].item.id);
+    drain();
+    repository.reset();
+    store = PersistentClipboardStore::open(folder.path());
+    repository = makeRepository(store);
+    test::awaitTask(repository->load());
+    expectCaptured("reopened");
+    EXPECT_TRUE(repository->summary(clips[1].item.id)->item.isFavorite);
 }
 
 TEST_F(ClipboardRepositoryTest, FullTextOfAClipTheStoreHasNotWrittenComesFromItsWrite)
@@ -573,7 +642,7 @@ TEST_F(ClipboardRepositoryTest, ClearingRemovesByRuleOrEverything)
     drain();
 
     repository->clear(collections.back()); // Favorites
-    EXPECT_EQ(texts(repository->summaries()), std::vector<std::string>{"b"});
+    EXPECT_EQ(libraryTexts(), std::vector<std::string>{"b"});
     EXPECT_EQ(pending(), std::vector{StoreWrite::deleteClips({c.item.id, a.item.id})});
 
     recorded("d", 4);
@@ -604,20 +673,33 @@ TEST_F(ClipboardRepositoryTest, SavingCollectionsRenumbersAndRebuildsTheIndex)
     EXPECT_EQ(repository->collections(), (std::vector{x, y, z}));
     EXPECT_EQ(repository->index().entries().front().collectionName, "z");
     EXPECT_EQ(pending().back(), StoreWrite::replaceCollections({x, y, z}));
-    EXPECT_EQ(repository->summaries().front(), clip) << "no clip changes";
+    EXPECT_EQ(repository->summaries().front(), clip.withoutTexts()) << "no clip changes";
 }
 
 TEST_F(ClipboardRepositoryTest, ExportListsEarliestFirst)
 {
-    EXPECT_TRUE(repository->exportableItems().empty());
+    EXPECT_EQ(test::awaitTask(repository->exportableItems()), std::vector<ClipboardItem>{});
     recorded("second", 2);
     recorded("first", 1);
     recorded("also second", 2);
-    std::vector<std::string> exported;
-    for (const auto &item : repository->exportableItems())
-        exported.push_back(item.rawText);
+    const auto exportedTexts = [&] {
+        std::vector<std::string> texts;
+        const auto items = test::awaitTask(repository->exportableItems());
+        for (const auto &item : items.value())
+            texts.push_back(item.rawText);
+        return texts;
+    };
     // Equal times keep the library's order (newest recorded first).
-    EXPECT_EQ(exported, (std::vector<std::string>{"first", "also second", "second"}));
+    EXPECT_EQ(exportedTexts(), (std::vector<std::string>{"first", "also second", "second"}));
+
+    // Loaded without their texts, the clips are exported with the store's, except where a
+    // change is still on its way there.
+    drain();
+    repository = makeRepository(store);
+    test::awaitTask(repository->load());
+    repository->replaceText(repository->summaries().back().item.id, "first, edited");
+    EXPECT_EQ(exportedTexts(),
+              (std::vector<std::string>{"first, edited", "also second", "second"}));
 }
 
 TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
@@ -641,14 +723,14 @@ TEST_F(ClipboardRepositoryTest, ImportTrustsNothingItCanCheck)
     const auto outcome =
         repository->importItems({disguised, misstated, clash, twin, tooLong, longest});
     EXPECT_EQ(outcome, (ClipImportOutcome{3, 2, 1, 0, 0}));
-    EXPECT_EQ(texts(repository->summaries()),
+    EXPECT_EQ(libraryTexts(),
               (std::vector<std::string>{"other text", "held", "new text", std::string(20, 'y')}));
     const auto &imported = repository->summaries()[2].item;
     EXPECT_EQ(imported.contentHash, ClipboardItem::hash("new text"));
     EXPECT_EQ(imported.id, misstated.id);
     const auto &renamed = repository->summaries()[0].item;
     EXPECT_NE(renamed.id, held.item.id);
-    EXPECT_EQ(repository->summary(held.item.id)->item.rawText, "held");
+    EXPECT_EQ(wholeText(held.item.id), "held");
     EXPECT_EQ(repository->index().entries().size(), 4u);
     EXPECT_EQ(repository->index().search("other"), std::vector{renamed.id});
 
@@ -679,9 +761,8 @@ TEST_F(ClipboardRepositoryTest, ImportKeepsTheLibrarysRulesAndNeverRemovesAClip)
     const auto outcome = repository->importItems(
         {expired, fileItem("oldest", 2), secret, favourite, expiring, fileItem("held one", 50)});
     EXPECT_EQ(outcome, (ClipImportOutcome{3, 1, 0, 1, 1}));
-    EXPECT_EQ(texts(repository->summaries()),
-              (std::vector<std::string>{"secret", "held two", "held one", "expiring later",
-                                        "old favourite"}));
+    EXPECT_EQ(libraryTexts(), (std::vector<std::string>{"secret", "held two", "held one",
+                                                        "expiring later", "old favourite"}));
     // The sensitive clip's lifetime starts now; the import removed no clip.
     EXPECT_EQ(repository->summaries()[0].item.expiresAt, at(1300));
 

@@ -1,6 +1,7 @@
 #include "app/library/LibraryModel.hpp"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -328,7 +329,47 @@ TEST_F(LibraryModelTest, PlainTextRendersProseAndKeepsOtherTextsAsNormalised)
     const auto code = record("int **p = 0;");
     repository.setFormat(ContentFormat::sourceCode, code);
     const auto clip = *repository.summary(code);
-    EXPECT_EQ(model.plainText(clip), clip.item.normalizedText);
+    EXPECT_EQ(model.plainText(clip), "int **p = 0;");
+}
+
+TEST_F(LibraryModelTest, AClipKeptWithoutItsTextIsReadBeforeItIsShownCopiedOrPasted)
+{
+    settings.store().setAutomaticPasteEnabled(false);
+    const auto shown = record("# Heading\n\nthe **whole** text");
+    repository.setFormat(ContentFormat::markdown, shown);
+    const auto copied = record("copied from the store\r\nsecond line");
+    const auto pasted = record("pasted from the store");
+    // Later copies push these out of the texts kept at hand, and the writes reach the store.
+    for (int i = 0; i < 12; ++i)
+        record("later " + std::to_string(i));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !repository.writer().isDraining(); }, 10000));
+    ASSERT_FALSE(repository.wholeClipAtHand(shown));
+    EXPECT_EQ(repository.summary(copied)->lineCount, 2u);
+
+    std::vector<Uuid> arrived;
+    QObject::connect(&model, &LibraryModel::clipTextArrived,
+                     [&](const Uuid &id) { arrived.push_back(id); });
+    model.setSelection(LibrarySelection::clip(shown));
+    const auto lean = *model.selectedClip();
+    EXPECT_TRUE(lean.item.rawText.empty()) << "given at once, without its text";
+    EXPECT_EQ(model.document(lean), ClaudeDocument::empty);
+    EXPECT_EQ(model.cachedClipDocuments(), 0u) << "an empty stand-in is not kept";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.empty(); }, 10000));
+    EXPECT_EQ(arrived, std::vector{shown}) << "read once however often it was asked for";
+    EXPECT_EQ(model.selectedClip()->item.rawText, "# Heading\n\nthe **whole** text");
+    EXPECT_EQ(model.plainText(lean), "Heading\n\nthe whole text");
+
+    model.setSelection(LibrarySelection::clip(copied));
+    model.copySelected();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.statusMessage().has_value(); }, 10000));
+    EXPECT_EQ(clipboardText(), "copied from the store\r\nsecond line");
+    EXPECT_EQ(status(), "Copied 33 characters.");
+
+    model.setStatusMessage(std::nullopt);
+    model.setSelection(LibrarySelection::clip(pasted));
+    model.pasteSelected();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.statusMessage().has_value(); }, 10000));
+    EXPECT_EQ(clipboardText(), "pasted from the store");
 }
 
 // --- Actions ----------------------------------------------------------------------------

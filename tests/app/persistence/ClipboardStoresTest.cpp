@@ -52,15 +52,24 @@ TEST_F(ClipboardStoresTest, InMemoryStoreKeepsTheStoreContract)
     awaitResult(store.upsert(middle));
     middle.title = "upserted again";
     awaitResult(store.apply(StoreWrite::upsert(middle)));
-    const auto loaded = awaitResult(store.loadClips()).clips;
+    auto details = middle.withoutTexts();
+    details.item.isFavorite = true;
+    awaitResult(store.apply(StoreWrite::updateDetails(details)));
+    awaitResult(store.updateDetails(clip("never stored", 4).withoutTexts()));
+    const auto loaded = awaitResult(store.loadWholeClips()).clips;
     EXPECT_EQ(texts(loaded), (std::vector<std::string>{"newest", "middle", "oldest"}));
     EXPECT_EQ(loaded[1].title, "upserted again");
+    EXPECT_TRUE(loaded[1].item.isFavorite);
+    const auto lean = awaitResult(store.loadClips()).clips;
+    EXPECT_EQ(lean, (std::vector{loaded[0].withoutTexts(), loaded[1].withoutTexts(),
+                                 loaded[2].withoutTexts()}))
+        << "the library's load leaves the texts out";
 
     const auto collections = ClipCollection::defaults();
     awaitResult(store.apply(StoreWrite::replaceCollections(collections)));
     awaitResult(store.apply(StoreWrite::deleteClips({})));
     awaitResult(store.apply(StoreWrite::deleteClips({Uuid::generate(), newest.item.id})));
-    EXPECT_EQ(texts(awaitResult(store.loadClips()).clips),
+    EXPECT_EQ(texts(awaitResult(store.loadWholeClips()).clips),
               (std::vector<std::string>{"middle", "oldest"}));
 
     awaitResult(store.apply(StoreWrite::deleteAll()));
@@ -79,7 +88,7 @@ TEST_F(ClipboardStoresTest, PersistentStoreKeepsWritesAndSaysWhenItCannotOpen)
         awaitResult(store->apply(StoreWrite::upsert(first)));
     }
     const auto store = PersistentClipboardStore::open(dir.path());
-    EXPECT_EQ(awaitResult(store->loadClips()).clips, std::vector{first});
+    EXPECT_EQ(awaitResult(store->loadWholeClips()).clips, std::vector{first});
 
     std::filesystem::remove(dir / "Morvane.store");
     std::filesystem::create_directory(dir / "Morvane.store");
@@ -134,6 +143,6 @@ TEST_F(ClipboardStoresTest, FlushReachesThePersistentStoreBehindItsRunningWork)
                     *store, {StoreWrite::upsert(kept), StoreWrite::deleteClips({gone.item.id})},
                     std::chrono::seconds(5))
                     .empty());
-    EXPECT_EQ(awaitResult(PersistentClipboardStore::open(dir.path())->loadClips()).clips,
+    EXPECT_EQ(awaitResult(PersistentClipboardStore::open(dir.path())->loadWholeClips()).clips,
               std::vector{kept});
 }

@@ -1,12 +1,15 @@
 #include <map>
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include "app/sessions/ContextPanePresenter.hpp"
+#include "app/sessions/FileActivityModel.hpp"
 #include "app/sessions/SessionPaneTexts.hpp"
 #include "app/sessions/TimelineModel.hpp"
+#include "app/shared/SymbolTable.hpp"
 #include "core/claude/reduce/ClaudeSessionState.hpp"
 
 using namespace morvane;
@@ -84,6 +87,10 @@ TEST(TimelinePane, LabelsDurationsAndKindLooks)
         const R look = EventGroupRowRule::look(kind);
         EXPECT_EQ(look.symbol, symbol) << rawValue(kind);
         EXPECT_TRUE(look.tint == tint) << rawValue(kind);
+    }
+    // Every kind's symbol can be drawn: a name the symbol table lacks draws nothing.
+    for (const auto &[kind, name] : RawEnumTraits<ClaudeEventKind>::cases) {
+        EXPECT_TRUE(SymbolTable::source(EventGroupRowRule::look(kind).symbol)) << name;
     }
 }
 
@@ -307,6 +314,92 @@ TEST(TimelineModel, TenThousandEventsNewestFirst)
     EXPECT_EQ(model.index(0).data(TimelineModel::SymbolRole).toString(), "terminal");
     model.setState(state, now, 6);
     EXPECT_EQ(model.rowCount(), 6);
+    model.setState(ClaudeSessionState{}, now);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(TimelineModel, ANewStateInsertsAndChangesRowsWithoutAReset)
+{
+    ClaudeSessionState state;
+    for (int i = 0; i < 5; ++i) {
+        state.events.push_back(
+            event(ClaudeEventKind::commandRun, "cmd " + std::to_string(i), 100 - i));
+    }
+    TimelineModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    model.setState(state, now);
+    ASSERT_EQ(model.rowCount(), 5);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    // Two newer groups arrive on top; the rows below keep their content.
+    auto grown = state;
+    grown.events.push_back(event(ClaudeEventKind::commandRun, "cmd 5", 50));
+    grown.events.push_back(event(ClaudeEventKind::commandRun, "cmd 6", 40));
+    model.setState(grown, now);
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(inserted[0][2].toInt(), 1);
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_EQ(model.index(0).data().toString(), "cmd 6");
+    EXPECT_EQ(model.index(6).data().toString(), "cmd 0");
+
+    // Later the ages move on: rows change in place. The oldest event goes: one row out.
+    auto kept = grown.events.toVector();
+    kept.erase(kept.begin());
+    auto later = grown;
+    later.events = ClaudeEventList(kept);
+    model.setState(later, now + std::chrono::hours(2));
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 6);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 5);
+    EXPECT_EQ(model.rowCount(), 6);
+}
+
+TEST(FilesPane, FoldersAndFilesAreOneListUpdatedInPlace)
+{
+    ClaudeSessionState state;
+    state.events = {event(ClaudeEventKind::fileRead, "", 600, "src/a.cpp"),
+                    event(ClaudeEventKind::fileRead, "", 500, "src/b.cpp"),
+                    event(ClaudeEventKind::fileEdited, "", 400, "docs/x.md")};
+    FileActivityModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    model.setState(state, now);
+    const auto texts = [&] {
+        QStringList out;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            out << model.index(i).data().toString();
+        }
+        return out;
+    };
+    EXPECT_EQ(texts(), (QStringList{"DOCS", "x.md", "SRC", "b.cpp", "a.cpp"}));
+    EXPECT_TRUE(model.index(0).data(FileActivityModel::FolderRole).toBool());
+    EXPECT_EQ(model.index(2).data(FileActivityModel::CountRole).toString(), "2 files");
+    EXPECT_EQ(model.index(1).data(Qt::ToolTipRole).toString(), "docs/x.md");
+    EXPECT_EQ(model.index(1).data(FileActivityModel::SymbolRole).toString(), "pencil");
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    // A third file in the newest folder: one row in, the folder's count changes in place.
+    auto more = state;
+    more.events.push_back(event(ClaudeEventKind::fileRead, "", 300, "docs/y.md"));
+    model.setState(more, now);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(texts(), (QStringList{"DOCS", "y.md", "x.md", "SRC", "b.cpp", "a.cpp"}));
+    EXPECT_EQ(model.index(0).data(FileActivityModel::CountRole).toString(), "2 files");
+
+    // The folders change places: the list is reset rather than moved row by row.
+    auto reordered = more;
+    reordered.events.push_back(event(ClaudeEventKind::fileRead, "", 100, "src/a.cpp"));
+    model.setState(reordered, now);
+    EXPECT_EQ(texts(), (QStringList{"SRC", "a.cpp", "b.cpp", "DOCS", "y.md", "x.md"}));
     model.setState(ClaudeSessionState{}, now);
     EXPECT_EQ(model.rowCount(), 0);
 }

@@ -10,6 +10,7 @@
 #include "app/persistence/InMemoryClipboardStore.hpp"
 #include "app/support/ScriptedStore.hpp"
 #include "app/support/TestSettings.hpp"
+#include "support/AwaitTask.hpp"
 #include "support/TempDir.hpp"
 
 namespace morvane {
@@ -45,6 +46,17 @@ protected:
         ASSERT_TRUE(repository->record(capture));
     }
 
+    std::vector<ClipboardItem> exportable()
+    {
+        return test::awaitTask(repository->exportableItems()).value();
+    }
+
+    std::string wholeText(const ClipSummary &summary)
+    {
+        const auto item = test::awaitTask(repository->fullItem(summary.item.id));
+        return item ? item->rawText : "<no text>";
+    }
+
     QString path(const char *name) { return QString::fromStdString((folder / name).string()); }
 
     LibraryTransfer::Result importFile(const QString &file)
@@ -63,8 +75,7 @@ TEST_F(LibraryTransferTest, ExportWritesAPrivateFileAndLeavesSecretsOutUnlessAsk
     std::ofstream(folder / "out.json") << "old";
     ::chmod((folder / "out.json").c_str(), 0644);
 
-    const auto result =
-        LibraryTransfer::exportItems(repository->exportableItems(), path("out.json"), false, now);
+    const auto result = LibraryTransfer::exportItems(exportable(), path("out.json"), false, now);
     EXPECT_EQ(result.message(),
               "Exported 1 entry to out.json. Left out 1 entry flagged as sensitive.");
     struct stat status {};
@@ -72,13 +83,12 @@ TEST_F(LibraryTransferTest, ExportWritesAPrivateFileAndLeavesSecretsOutUnlessAsk
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(readAll(folder / "out.json").find("ghp_"), std::string::npos);
 
-    const auto all =
-        LibraryTransfer::exportItems(repository->exportableItems(), path("all.json"), true, now);
+    const auto all = LibraryTransfer::exportItems(exportable(), path("all.json"), true, now);
     EXPECT_EQ(all.message(), "Exported 2 entries to all.json.");
     EXPECT_NE(readAll(folder / "all.json").find("ghp_"), std::string::npos);
 
-    const auto failed = LibraryTransfer::exportItems(repository->exportableItems(),
-                                                     path("missing/x.json"), true, now);
+    const auto failed =
+        LibraryTransfer::exportItems(exportable(), path("missing/x.json"), true, now);
     EXPECT_TRUE(failed.message()->startsWith("Export failed: "));
 }
 
@@ -87,7 +97,7 @@ TEST_F(LibraryTransferTest, ImportingAnExportBackAddsNothingAndIntoAnEmptyLibrar
     record("b", 2);
     record("a", 1);
     record("c", 3);
-    LibraryTransfer::exportItems(repository->exportableItems(), path("lib.json"), true, now);
+    LibraryTransfer::exportItems(exportable(), path("lib.json"), true, now);
     EXPECT_EQ(importFile(path("lib.json")).message(),
               "Imported 0, skipped 3 already in the library.");
 
@@ -96,7 +106,7 @@ TEST_F(LibraryTransferTest, ImportingAnExportBackAddsNothingAndIntoAnEmptyLibrar
               "Imported 3, skipped 0 already in the library.");
     std::vector<std::string> texts;
     for (const auto &summary : repository->summaries())
-        texts.push_back(summary.item.rawText);
+        texts.push_back(wholeText(summary));
     EXPECT_EQ(texts, (std::vector<std::string>{"c", "b", "a"}));
 }
 
@@ -145,7 +155,7 @@ TEST_F(LibraryTransferTest, ABadFileFailsWithAReasonAndChangesNothing)
     EXPECT_TRUE(LibraryTransfer::readFile(path("big.json"), 4096).document);
 
     ASSERT_EQ(repository->summaries().size(), 1u);
-    EXPECT_EQ(repository->summaries()[0].item.rawText, "kept");
+    EXPECT_EQ(wholeText(repository->summaries()[0]), "kept");
 }
 
 } // namespace

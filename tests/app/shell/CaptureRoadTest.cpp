@@ -33,6 +33,13 @@ void writeAnswer(const std::filesystem::path &root, const std::string &text)
     std::ofstream(folder / "response.md") << text;
 }
 
+// The whole text of the newest clip (the library keeps its clips without their texts).
+std::string newestText(ClipboardRepository &repository)
+{
+    const auto item = awaitTask(repository.fullItem(repository.summaries().at(0).item.id));
+    return item ? item->rawText : "<no text>";
+}
+
 // Lets the answer-file lookups under way finish.
 void settle(AppEnvironment &environment)
 {
@@ -53,7 +60,7 @@ TEST(CaptureRoad, ACopyIsCompletedFromClaudesFreshAnswerFileAndKeptAtOnce)
     settle(*shell.environment);
 
     ASSERT_EQ(shell.repository().summaries().size(), 1u);
-    EXPECT_EQ(shell.repository().summaries()[0].item.rawText, fullAnswer);
+    EXPECT_EQ(newestText(shell.repository()), fullAnswer);
     EXPECT_EQ(shell.library.calls, std::vector<std::string>{"reveal"});
     EXPECT_FALSE(shell.environment->pendingCaptures().pending());
 
@@ -110,7 +117,7 @@ TEST(CaptureRoad, OffersHoldTheAcceptKeyOnceAndKeepingSelectsTheClip)
     shell.grabber->press(AppEnvironment::acceptCaptureHotKey);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !offers.pending(); }, 5000));
     ASSERT_EQ(shell.repository().summaries().size(), 1u);
-    EXPECT_EQ(shell.repository().summaries()[0].item.rawText, "second copy of text");
+    EXPECT_EQ(newestText(shell.repository()), "second copy of text");
     EXPECT_EQ(shell.library.currentSelection,
               LibrarySelection::clip(shell.repository().summaries()[0].item.id));
     EXPECT_EQ(shell.grabber->released.size(), 1u);
@@ -206,18 +213,18 @@ TEST(CaptureRoad, AnswerFileChangesCompleteTheNewestClipOrArriveAsNewCaptures)
     change(fullAnswer, shell.now - secondsDuration(31)); // stale
     change("   \n", shell.now);                          // empty
     EXPECT_EQ(shell.repository().summaries().size(), 1u);
-    EXPECT_EQ(shell.repository().summaries()[0].item.rawText, start);
+    EXPECT_EQ(newestText(shell.repository()), start);
 
     // Paused: the newest clip is not rewritten.
     shell.settings().setMonitoringPaused(true);
     change(fullAnswer, shell.now);
-    EXPECT_EQ(shell.repository().summaries()[0].item.rawText, start);
+    EXPECT_EQ(newestText(shell.repository()), start);
     shell.settings().setMonitoringPaused(false);
 
     change(fullAnswer, shell.now);
     ASSERT_EQ(shell.repository().summaries().size(), 1u);
     EXPECT_EQ(shell.repository().summaries()[0].item.id, id);
-    EXPECT_EQ(shell.repository().summaries()[0].item.rawText, fullAnswer);
+    EXPECT_EQ(newestText(shell.repository()), fullAnswer);
 
     // An older clip is not completed: the fuller answer becomes a clip of its own.
     shell.advance(40);
@@ -248,7 +255,7 @@ TEST(CaptureRoad, CompletingAClipInPlaceRecomputesItsSensitivityAndExpiry)
     shell.environment->handle({shell.answers / "claude-1/response.md", secret, shell.now});
     settle(*shell.environment);
     const auto &item = shell.repository().summaries()[0].item;
-    ASSERT_EQ(item.rawText, secret);
+    ASSERT_EQ(newestText(shell.repository()), secret);
     EXPECT_TRUE(item.isSensitive);
     ASSERT_TRUE(item.expiresAt);
     EXPECT_EQ(*item.expiresAt, shell.now + secondsDuration(300));
@@ -261,7 +268,7 @@ TEST(CaptureRoad, CompletingAClipInPlaceRecomputesItsSensitivityAndExpiry)
     skipping.environment->handle({skipping.answers / "claude-1/response.md", secret, skipping.now});
     settle(*skipping.environment);
     ASSERT_EQ(skipping.repository().summaries().size(), 1u);
-    EXPECT_EQ(skipping.repository().summaries()[0].item.rawText, start);
+    EXPECT_EQ(newestText(skipping.repository()), start);
 }
 
 TEST(CaptureRoad, KeepingTheLastAnswerWithTranscriptsOffPointsToTheSetting)

@@ -25,7 +25,8 @@ namespace morvane {
 inline void PrintTo(const StoreWrite &write, std::ostream *out)
 {
     if (const auto *upsert = write.as<StoreWrite::Upsert>()) {
-        *out << "upsert(" << upsert->summary.item.rawText.substr(0, 30) << ")";
+        *out << (upsert->detailsOnly ? "updateDetails(" : "upsert(")
+             << upsert->summary.item.rawText.substr(0, 30) << ")";
     } else if (const auto *deletion = write.as<StoreWrite::Delete>()) {
         *out << "delete(" << deletion->ids.size() << " ids)";
     } else if (const auto *replace = write.as<StoreWrite::ReplaceCollections>()) {
@@ -61,7 +62,15 @@ public:
     // When set, loading fails with this operation phrase.
     const char *loadFailure = nullptr;
 
+    // The library is given its clips without their texts, as the stores give them.
     QFuture<ClipLoad> loadClips() override
+    {
+        auto lean = clips;
+        for (auto &clip : lean.clips)
+            clip = clip.withoutTexts();
+        return answer(lean, ClipboardStoreOperation::loadClips);
+    }
+    QFuture<ClipLoad> loadWholeClips() override
     {
         return answer(clips, ClipboardStoreOperation::loadClips);
     }
@@ -82,6 +91,10 @@ public:
     QFuture<void> upsert(ClipSummary summary) override
     {
         return record(StoreWrite::upsert(std::move(summary)));
+    }
+    QFuture<void> updateDetails(ClipSummary summary) override
+    {
+        return record(StoreWrite::updateDetails(std::move(summary)));
     }
     QFuture<void> deleteClips(std::vector<Uuid> ids) override
     {

@@ -101,3 +101,34 @@ TEST(WriteQueue, MergesEachNewWriteIntoThePendingOnes)
         EXPECT_EQ(queue.pending, c.pending) << c.name;
     }
 }
+
+TEST(WriteQueue, DetailsMergedIntoAWholeWriteKeepItsTexts)
+{
+    ClipSummary whole;
+    whole.item.id = clip('A');
+    whole.item.rawText = "raw";
+    whole.item.normalizedText = "cleaned";
+    auto details = whole.withoutTexts();
+    details.item.isFavorite = true;
+    auto merged = details;
+    merged.item.rawText = "raw";
+    merged.item.normalizedText = "cleaned";
+
+    WriteQueue detailsAfterWhole;
+    detailsAfterWhole.append(StoreWrite::upsert(whole));
+    detailsAfterWhole.append(StoreWrite::updateDetails(details));
+    ASSERT_EQ(detailsAfterWhole.pending.size(), 1u);
+    EXPECT_EQ(detailsAfterWhole.pending.front(), StoreWrite::upsert(merged));
+
+    WriteQueue detailsAfterDetails;
+    detailsAfterDetails.append(StoreWrite::updateDetails(whole.withoutTexts()));
+    detailsAfterDetails.append(StoreWrite::updateDetails(details));
+    ASSERT_EQ(detailsAfterDetails.pending.size(), 1u);
+    EXPECT_EQ(detailsAfterDetails.pending.front(), StoreWrite::updateDetails(details));
+
+    WriteQueue wholeAfterDetails;
+    wholeAfterDetails.append(StoreWrite::updateDetails(details));
+    wholeAfterDetails.append(StoreWrite::upsert(whole));
+    ASSERT_EQ(wholeAfterDetails.pending.size(), 1u);
+    EXPECT_EQ(wholeAfterDetails.pending.front(), StoreWrite::upsert(whole));
+}

@@ -1,12 +1,14 @@
 #include "store/persistence/SqliteClipboardStore.hpp"
 
 #include <fstream>
+#include <limits>
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include "core/persistence/StoredClip.hpp"
 #include "core/shared/Error.hpp"
+#include "support/FirstLayoutClipStore.hpp"
 #include "support/TempDir.hpp"
 
 using namespace morvane;
@@ -26,7 +28,16 @@ ClipSummary clip(std::string text, double created, std::string title = "title")
     summary.title = std::move(title);
     summary.preview = text.substr(0, 10);
     summary.searchText = text;
+    summary.lineCount = ClipboardItem::lineCount(text);
     return summary;
+}
+
+std::vector<ClipSummary> withoutTexts(const std::vector<ClipSummary> &list)
+{
+    std::vector<ClipSummary> out;
+    for (const auto &s : list)
+        out.push_back(s.withoutTexts());
+    return out;
 }
 
 ClipCollection collection(std::string name, std::int64_t sortIndex,
@@ -90,6 +101,7 @@ TEST_F(SqliteClipboardStoreTest, KeepsEveryFieldAcrossReopeningNewestFirst)
     item.formatWasOverridden = true;
     item.isSensitive = true;
     item.expiresAt = item.createdAt + std::chrono::seconds(300);
+    full.lineCount = 7;
     const auto oldest = clip("oldest", 10);
     const auto newest = clip("newest", 1000);
     auto undated = clip("undated", 0);
@@ -103,7 +115,9 @@ TEST_F(SqliteClipboardStoreTest, KeepsEveryFieldAcrossReopeningNewestFirst)
             store.upsert(summary);
     }
     SqliteClipboardStore reopened(path);
-    EXPECT_EQ(reopened.loadClips().clips, (std::vector{newest, full, oldest, undated}));
+    const std::vector wholeClips{newest, full, oldest, undated};
+    EXPECT_EQ(reopened.loadClips().clips, withoutTexts(wholeClips)) << "the library's load";
+    EXPECT_EQ(reopened.loadWholeClips().clips, wholeClips);
     EXPECT_EQ(reopened.loadClip(full.item.id), full) << "one clip read alone";
     EXPECT_EQ(reopened.loadClip(Uuid::generate()), std::nullopt);
 }
@@ -123,9 +137,31 @@ TEST_F(SqliteClipboardStoreTest, UpsertReplacesTheRecordWithTheSameId)
     changed.item.expiresAt.reset();
     store.upsert(changed);
 
-    const auto loaded = store.loadClips().clips;
+    const auto loaded = store.loadWholeClips().clips;
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[1], changed);
+}
+
+TEST_F(SqliteClipboardStoreTest, DetailsAloneChangeAStoredClipAndKeepItsTexts)
+{
+    SqliteClipboardStore store(path);
+    const auto first = clip("first line\nsecond line", 1);
+    store.upsert(first);
+
+    auto changed = first.withoutTexts();
+    changed.item.isFavorite = true;
+    changed.item.collectionID = Uuid::generate();
+    changed.item.updatedAt = first.item.createdAt + std::chrono::seconds(5);
+    changed.title = "renamed";
+    store.apply(StoreWrite::updateDetails(changed));
+    auto expected = changed;
+    expected.item.rawText = first.item.rawText;
+    expected.item.normalizedText = first.item.normalizedText;
+    EXPECT_EQ(store.loadClip(first.item.id), expected);
+
+    // Details never make a record: it would be a clip without its text.
+    store.updateDetails(clip("never stored", 2).withoutTexts());
+    EXPECT_EQ(store.loadWholeClips().clips, std::vector{expected});
 }
 
 TEST_F(SqliteClipboardStoreTest, AppliesEachKindOfWrite)
@@ -222,7 +258,7 @@ TEST_F(SqliteClipboardStoreTest, AFailedWriteLeavesTheStoreAsItWasAndSaysWhat)
 
     const auto next = clip("next", 3);
     store.upsert(next);
-    EXPECT_EQ(store.loadClips().clips, (std::vector{next, first}));
+    EXPECT_EQ(store.loadWholeClips().clips, (std::vector{next, first}));
     EXPECT_EQ(names(store.loadCollections().collections), std::vector<std::string>{"Old"});
 }
 
@@ -241,7 +277,8 @@ TEST_F(SqliteClipboardStoreTest, AnUnreadableClipIsSkippedCountedAndKept)
     const auto load = store.loadClips();
     EXPECT_EQ(load.unreadableCount, 2u);
     ASSERT_EQ(load.clips.size(), 1u);
-    EXPECT_EQ(load.clips.front().item.rawText, "c");
+    EXPECT_EQ(load.clips.front().title, "title");
+    EXPECT_EQ(store.loadWholeClips().clips.front().item.rawText, "c");
     EXPECT_EQ(store.loadClip(b.item.id), std::nullopt) << "unreadable alone too";
     EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM clips").getInt(), 3) << "kept as they are";
 }
@@ -288,7 +325,8 @@ TEST_F(SqliteClipboardStoreTest, FailedReadsAndOpeningsSayWhat)
                       store.loadClips();
                   }).rfind("Morvane could not read the library: ", 0),
                   0u);
-        raw.exec("PRAGMA user_version = 2");
+        raw.exec("PRAGMA user_version = " +
+                 std::to_string(SqliteClipboardStore::schemaVersion + 1));
     }
     const auto later = failureText([&] { SqliteClipboardStore store(path); });
     EXPECT_EQ(later, "Morvane could not open its library: the library was written by a later "
@@ -300,4 +338,44 @@ TEST_F(SqliteClipboardStoreTest, FailedReadsAndOpeningsSayWhat)
                   SqliteClipboardStore store(garbage);
               }).rfind("Morvane could not open its library: ", 0),
               0u);
+}
+
+TEST_F(SqliteClipboardStoreTest, MovesALibraryOfTheFirstLayoutWithItsTextsAndCountsItsLines)
+{
+    std::string large;
+    while (large.size() < 300'000)
+        large += "line \u05E9\u05DC\u05D5\u05DD caf\u00E9 \U0001F600\r\n";
+    std::vector<ClipSummary> clips = {
+        clip("one line", 1),
+        clip("CR LF\r\nlone CR\rlone LF\nend", 2),
+        clip("\u05E9\u05DC\u05D5\u05DD\n\U0001F469\u200D\U0001F4BB\n", 3),
+        clip(large, 4),
+        clip("", 5),
+    };
+    clips[1].item.normalizedText = "cleaned differently";
+    clips[2].item.isFavorite = true;
+    clips[2].item.sourceApplicationName = "Terminal";
+    test::writeFirstLayoutClipStore(path, clips);
+
+    SqliteClipboardStore store(path);
+    std::vector<ClipSummary> newestFirst(clips.rbegin(), clips.rend());
+    const auto load = store.loadClips();
+    EXPECT_EQ(load.clips, withoutTexts(newestFirst));
+    EXPECT_EQ(load.unreadableCount, 1u) << "an unreadable record moves as it is";
+    for (const auto &each : clips)
+        EXPECT_EQ(store.loadClip(each.item.id), each) << each.lineCount;
+    EXPECT_EQ(clips[1].lineCount, 4u) << "CR LF, a lone CR and a lone LF are one break each";
+
+    auto raw = rawConnection(path);
+    EXPECT_EQ(raw.execAndGet("PRAGMA user_version").getInt(), SqliteClipboardStore::schemaVersion);
+    EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM clips").getInt(), 6);
+    EXPECT_EQ(raw.execAndGet("SELECT group_concat(name) FROM (SELECT name FROM"
+                             " pragma_table_info('clips') ORDER BY cid DESC LIMIT 2)")
+                  .getString(),
+              "normalizedText,rawText")
+        << "the full texts come last";
+    EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND"
+                             " tbl_name = 'clips' AND name LIKE 'clips_%'")
+                  .getInt(),
+              2);
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -165,6 +166,18 @@ TEST(DocumentView, AnEqualDocumentKeepsTheColumnAndAnEmptyOnePublishesNothing)
     EXPECT_EQ(shown.block(0), first);
     shown.view->setDocument(ClaudeResponseParser::parse("# A\n\nC\n"));
     EXPECT_EQ(shown.view->columnBuilds(), builds + 1);
+
+    // An edit rebuilds from the first block it changed; the blocks before it stay.
+    QWidget *second = shown.block(1);
+    shown.view->setDocument(ClaudeResponseParser::parse("# A\n\nC\n\nD and more\n"));
+    EXPECT_EQ(shown.block(0), first);
+    EXPECT_EQ(shown.block(1), second);
+    EXPECT_EQ(shown.view->blockCount(), 3);
+    EXPECT_GT(shown.block(2)->y(), second->y() + second->height());
+    const QPointer<QWidget> replaced = first;
+    shown.view->setDocument(ClaudeResponseParser::parse("# Changed\n\nC\n"));
+    EXPECT_TRUE(replaced.isNull());
+    EXPECT_EQ(shown.view->blockCount(), 2);
 
     shown.view->setDocument(ClaudeDocument::empty);
     EXPECT_TRUE(shown.view->blockBounds().isEmpty());

@@ -64,6 +64,24 @@ TEST(SourceTextView, TypedTextStaysAsTypedAndUndoesAsOneStepPerRun)
     EXPECT_EQ(editor.view->toPlainText(), QStringLiteral("x\"a\" -- b"));
 }
 
+TEST(SourceTextView, EditingKeepsNoBreakSpacesAndLineSeparatorsOfTheFile)
+{
+    const QString original = QStringLiteral("a\u00A0b\u2028c\nd");
+    Editor editor(original);
+    editor.view->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor.view.get(), QStringLiteral("e"));
+    EXPECT_EQ(editor.lastEdited, original + QStringLiteral("e"));
+    EXPECT_EQ(editor.view->text(), original + QStringLiteral("e"));
+    // A new line in the middle, then undo: the text comes back exactly.
+    editor.view->moveCursor(QTextCursor::Start);
+    editor.view->moveCursor(QTextCursor::Right);
+    QTest::keyClick(editor.view.get(), Qt::Key_Return);
+    EXPECT_EQ(editor.lastEdited, QStringLiteral("a\n\u00A0b\u2028c\nde"));
+    editor.view->history()->undo();
+    editor.view->history()->undo();
+    EXPECT_EQ(editor.lastEdited, original);
+}
+
 TEST(SourceTextView, AReplacementFromOutsideIsOneUndoStep)
 {
     Editor editor(QStringLiteral("first\nsecond\n"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/claude/compact/CompactAdvisorModel.hpp"
+#include "app/claude/narrative/ContextNarrativeModel.hpp"
 #include "core/settings/ThemeCatalog.hpp"
 #include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/TypographyFonts.hpp"
@@ -20,13 +21,18 @@
 namespace morvane {
 namespace {
 
+// The pictures' clock: a few seconds after the recorded session's last event, so its ages
+// read as a user watching it live would see them.
+Date recordedNow()
+{
+    return test::recordedSession(true).session.lastActivityAt + std::chrono::seconds(8);
+}
+
 // Several sessions around the recorded one, ages counted back from its last activity.
 std::vector<ClaudeSessionState> severalSessions(Date now)
 {
     auto recorded = test::recordedSession(true);
     recorded.session.status = ClaudeSessionStatus::active();
-    recorded.session.lastActivityAt = now - std::chrono::seconds(8);
-    recorded.session.startedAt = now - std::chrono::minutes(14);
     recorded.session.gitBranch = "checkout-retry";
 
     auto waiting =
@@ -167,7 +173,7 @@ TEST_F(SessionsScreenshots, WorkspaceWithSeveralSessions)
 {
     for (const auto &[name, palette] : themes) {
         ThemeApplier::applyToApplication(palette);
-        const Date now = Clock::now();
+        const Date now = recordedNow();
         test::SessionsWorkspaceFixture workspace(palette, [now] { return now; });
         workspace.host.setFont(
             TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
@@ -200,7 +206,8 @@ TEST_F(SessionsScreenshots, RecordedSessionAlone)
 {
     for (const auto &[name, palette] : themes) {
         ThemeApplier::applyToApplication(palette);
-        test::SessionsWorkspaceFixture workspace(palette);
+        const Date now = recordedNow();
+        test::SessionsWorkspaceFixture workspace(palette, [now] { return now; });
         workspace.sessions.replace({test::recordedSession(false)});
         save(workspace.host, "sessions-recorded-" + name);
     }
@@ -210,13 +217,17 @@ TEST_F(SessionsScreenshots, EveryTabOfTheRecordedSession)
 {
     for (const auto &[name, palette] : themes) {
         ThemeApplier::applyToApplication(palette);
-        test::SessionsWorkspaceFixture workspace(palette);
+        const Date now = recordedNow();
+        test::SessionsWorkspaceFixture workspace(palette, [now] { return now; });
         workspace.host.setFont(
             TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
         workspace.integration.install();
-        auto recorded = test::recordedSession(true);
-        recorded.session.lastActivityAt = Clock::now() - std::chrono::seconds(30);
-        workspace.sessions.replace({recorded});
+        // Metadata only: the narrative card shows the counted facts alone.
+        ContextNarrativeModel narratives(
+            std::make_shared<test::ScriptedGenerator>(),
+            [] { return ClaudePrivacyMode::metadataOnly; }, [] { return false; }, "/home/dev");
+        workspace.root->setNarrativeModel(&narratives);
+        workspace.sessions.replace({test::recordedSession(true)});
         for (const auto tab : ClaudeSessionsModel::allTabs()) {
             workspace.sessions.setTab(tab);
             save(workspace.host, QString::fromStdString("sessions-tab-" +
@@ -230,16 +241,34 @@ TEST_F(SessionsScreenshots, EveryTabOfALongSession)
 {
     for (const auto &[name, palette] : themes) {
         ThemeApplier::applyToApplication(palette);
-        test::SessionsWorkspaceFixture workspace(palette);
+        const Date now = Clock::now();
+        test::SessionsWorkspaceFixture workspace(palette, [now] { return now; });
         workspace.host.setFont(
             TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
         workspace.integration.install();
-        // Generation switched off: the plain instructions with the note saying so.
+        // Advice with generation switched off: the plain instructions with the note saying
+        // so. A narrative written from the session, since grown past it.
         CompactAdvisorModel advisor(
             std::make_shared<test::ScriptedGenerator>(),
             [] { return ClaudePrivacyMode::structured; }, [] { return false; });
         workspace.root->setAdviceServices(&advisor, nullptr);
-        workspace.sessions.replace({longSession(Clock::now())});
+        auto generator = std::make_shared<test::ScriptedGenerator>();
+        generator->replies = {std::string(
+            R"({"lines":[{"kind":"groundedIn","text":"It follows CLAUDE.md, the nested retry )"
+            R"(CLAUDE.md and the test rules."},)"
+            R"({"kind":"hasRead","text":"It has read src/checkout/file_3.cpp and )"
+            R"(src/payments/retry/file_5.cpp closely, the rest of src/checkout in passing."}]})")};
+        ContextNarrativeModel narratives(
+            generator, [] { return ClaudePrivacyMode::structured; }, [] { return true; },
+            "/home/dev");
+        workspace.root->setNarrativeModel(&narratives);
+        auto state = longSession(now);
+        workspace.sessions.replace({state});
+        workspace.sessions.setTab(ClaudeSessionsModel::Tab::context);
+        workspace.host.show();
+        QTest::qWait(200); // the narrative is written from the session as it stood
+        state.contextSamples.push_back(test::contextSample(200000, 188000, 9800, 3.9));
+        workspace.sessions.replace({state});
         for (const auto tab : ClaudeSessionsModel::allTabs()) {
             workspace.sessions.setTab(tab);
             save(workspace.host, QString::fromStdString("sessions-long-" +

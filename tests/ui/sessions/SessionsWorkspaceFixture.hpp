@@ -20,9 +20,10 @@
 namespace morvane::test {
 
 struct SessionsWorkspaceFixture {
+    // `now`, when given, is the clock of the sidebar's ages and of every pane.
     explicit SessionsWorkspaceFixture(const MorvanePalette &palette = MorvanePalette::light(),
                                       SessionSidebarModel::Now now = {})
-        : rows(sessions, std::move(now))
+        : rows(sessions, now)
     {
         uiApplication();
         writeBytes(folder / "bridge-build", "#!/bin/sh\nexit 0\n");
@@ -32,6 +33,9 @@ struct SessionsWorkspaceFixture {
         auto *environment = new ViewEnvironment(&host);
         environment->setPalette(palette);
         root = new SessionsRoot(presenter, rows, &host);
+        if (now) {
+            root->setClock(now);
+        }
         host.resize(1100, 720);
         root->resize(host.size());
     }

@@ -189,6 +189,7 @@ TEST_F(SettingsWindowTest, ExportAndImportThroughTheCaptureTab)
     EXPECT_TRUE(controls->message().isEmpty());
     exportFile = QString::fromStdString((folder / "library.json").string());
     exportButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controls->isExporting(); }, 10000));
     EXPECT_EQ(controls->message(), "Exported 1 entry to library.json.");
 
     importFile = exportFile;

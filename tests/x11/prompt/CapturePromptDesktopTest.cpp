@@ -1,0 +1,96 @@
+// The capture prompt on a real X11 desktop with a window manager: it appears in its
+// corner while another program keeps the keyboard focus.
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/clipboard/PendingCaptureController.hpp"
+#include "app/support/LibraryFixture.hpp"
+#include "platform/x11/X11Display.hpp"
+#include "ui/prompt/CapturePromptController.hpp"
+#include "ui/prompt/CapturePromptHost.hpp"
+#include "ui/prompt/CapturePromptPanel.hpp"
+#include "ui/support/UiApplication.hpp"
+#include "x11/support/DesktopSession.hpp"
+
+using namespace morvane;
+
+namespace {
+
+constexpr int deadline = 30'000;
+
+bool isPeer(X11Display &display, X11Window window)
+{
+    const auto identity = display.identity(window);
+    return identity && identity->wmClassClass &&
+           QString::fromStdString(*identity->wmClassClass)
+                   .compare(QStringLiteral("PeerNotes"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TEST(CapturePromptDesktop, ShowsInItsCornerWithoutTakingTheFocus)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    test::uiApplication();
+    auto display = X11Display::open();
+    ASSERT_TRUE(display);
+
+    QProcess peer;
+    peer.start(QStringLiteral(MORVANE_X11_PEER),
+               {QStringLiteral("--class"), QStringLiteral("PeerNotes")});
+    QByteArray output;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            output += peer.readAllStandardOutput();
+            return output.contains("ready\n");
+        },
+        deadline));
+    std::optional<X11Window> front;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            front = display->activeWindow();
+            return front && isPeer(*display, *front);
+        },
+        deadline));
+
+    PendingCaptureController offers(PendingCaptureLifetime::untilDismissed(),
+                                    TerminalCleanupOptions{});
+    offers.offer(test::captureOf("Offered while another program is in front"), Clock::now());
+    CapturePromptController prompt;
+    prompt.show(new CapturePromptHost(offers));
+    auto *panel = prompt.panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, deadline));
+    // The window manager has mapped the card; give it a moment to move the focus, which it
+    // must not do.
+    display->sync();
+    QTest::qWait(500);
+    EXPECT_EQ(display->activeWindow(), front);
+    EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
+    EXPECT_FALSE(panel->isActiveWindow());
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(prompt.anchor(), QPoint(area.x() + area.width() - 340 - 16, area.y() + 12));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->pos() == prompt.anchor(); }, deadline))
+        << panel->pos().x() << "," << panel->pos().y();
+
+    // Hidden and shown again for the next offer: still in front of nothing but itself.
+    prompt.hide();
+    offers.offer(test::captureOf("The next copy"), Clock::now());
+    prompt.show(new CapturePromptHost(offers));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, deadline));
+    display->sync();
+    QTest::qWait(500);
+    EXPECT_EQ(display->activeWindow(), front);
+
+    peer.write("quit\n");
+    if (!peer.waitForFinished(deadline)) {
+        peer.kill();
+        peer.waitForFinished(deadline);
+    }
+}
