@@ -1,5 +1,6 @@
 #include "app/shell/AppEnvironment.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "app/claude/compact/CompactAdvisorModel.hpp"
 #include "app/claude/install/ClaudeIntegrationModel.hpp"
+#include "app/claude/narrative/ContextNarrativeModel.hpp"
 #include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
 #include "app/claude/store/PersistentClaudeStore.hpp"
@@ -17,7 +19,10 @@
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/clipboard/PendingCaptureController.hpp"
 #include "app/files/FileOpener.hpp"
+#include "app/files/FileUndoRegistry.hpp"
 #include "app/files/OpenFileStore.hpp"
+#include "app/library/LibraryModel.hpp"
+#include "app/library/LibraryShellCommands.hpp"
 #include "app/persistence/InMemoryClipboardStore.hpp"
 #include "app/persistence/PersistentClipboardStore.hpp"
 #include "app/settings/SettingsStore.hpp"
@@ -111,6 +116,11 @@ AppEnvironment::AppEnvironment(Options options, QObject *parent) : QObject(paren
                 hideWindow();
             }
         });
+    m_undoHistories = std::make_unique<FileUndoRegistry>();
+    m_libraryModel = std::make_unique<LibraryModel>(*m_repository, *m_pasteController, *m_settings,
+                                                    *m_files, *m_undoHistories);
+    m_libraryCommands = std::make_unique<LibraryShellCommands>(*m_libraryModel);
+    m_library = m_libraryCommands.get();
     m_fileOpener = std::make_unique<FileOpener>(m_files.get());
 
     QPointer<AppEnvironment> self(this);
@@ -118,8 +128,12 @@ AppEnvironment::AppEnvironment(Options options, QObject *parent) : QObject(paren
         return self ? self->m_settings->claudePrivacyMode() : ClaudePrivacyMode::metadataOnly;
     };
     auto isEnabled = [self] { return self && generationPermitted(*self->m_settings); };
+    m_narratives = std::make_unique<ContextNarrativeModel>(std::make_shared<ClaudeCLIGenerator>(),
+                                                           privacy, isEnabled, m_home.string());
     m_compactAdvisor = std::make_unique<CompactAdvisorModel>(std::make_shared<ClaudeCLIGenerator>(),
                                                              privacy, isEnabled);
+    connect(m_sessions.get(), &ClaudeSessionsModel::statesChanged, this,
+            &AppEnvironment::forgetEndedSessions);
     m_pendingCaptures = std::make_unique<PendingCaptureController>(
         captureLifetime(*m_settings), captureCleanup(*m_settings), nullptr, m_now);
 
@@ -127,6 +141,23 @@ AppEnvironment::AppEnvironment(Options options, QObject *parent) : QObject(paren
     connect(m_settings.get(), &SettingsStore::writeFailed, this,
             [this] { m_repository->setLastErrorMessage(std::string(settingsWriteMessage)); });
     reportUnsavedFromLastQuit();
+}
+
+void AppEnvironment::forgetEndedSessions()
+{
+    const auto &states = m_sessions->states();
+    m_narratives->retainOnly(states);
+    std::vector<ClaudeSessionID> current;
+    current.reserve(states.size());
+    for (const auto &state : states) {
+        current.push_back(state.session.id);
+    }
+    for (const auto &id : m_knownSessions) {
+        if (std::find(current.begin(), current.end(), id) == current.end()) {
+            m_compactAdvisor->forget(id);
+        }
+    }
+    m_knownSessions = std::move(current);
 }
 
 AppEnvironment::~AppEnvironment()

@@ -17,7 +17,9 @@
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
+#include "app/library/FileActions.hpp"
 #include "app/shell/AppAction.hpp"
+#include "core/claude/domain/ClaudeSessionID.hpp"
 #include "core/clipboard/CapturePolicy.hpp"
 #include "core/clipboard/ClipCapture.hpp"
 #include "core/clipboard/ClipboardItem.hpp"
@@ -51,6 +53,10 @@ class ClipboardPasteController;
 class ClipboardRepository;
 class ClipboardStore;
 class CompactAdvisorModel;
+class ContextNarrativeModel;
+class FileUndoRegistry;
+class LibraryModel;
+class LibraryShellCommands;
 class DesktopWorkspace;
 class FileOpener;
 class LibraryCommands;
@@ -158,6 +164,8 @@ public:
     void closeFile(const TextFile &file);
     void closeAllFiles();
     void revealFile(const TextFile &file);
+    // The six file commands as the library and document views take them.
+    FileActions fileActions();
 
     // Parts.
     SettingsStore &settings() { return *m_settings; }
@@ -169,6 +177,12 @@ public:
     ClaudeSessionsModel &sessions() { return *m_sessions; }
     ClaudeIntegrationModel &integration() { return *m_integration; }
     CompactAdvisorModel &compactAdvisor() { return *m_compactAdvisor; }
+    ContextNarrativeModel &narratives() { return *m_narratives; }
+    // The library workspace's view model; `library()` is its shell side unless a test
+    // installed another.
+    LibraryModel &libraryModel() { return *m_libraryModel; }
+    // One undo history per open file, shared by every editor of the file.
+    FileUndoRegistry &undoHistories() { return *m_undoHistories; }
     HotKeyCenter &hotKeys() { return *m_hotKeys; }
     OpenFileStore &files() { return *m_files; }
     FileOpener &fileOpener() { return *m_fileOpener; }
@@ -252,6 +266,8 @@ private:
     void stepSessionsZoom(int delta);
     void setZoom(TextScale scale);
     void reportUnsavedFromLastQuit();
+    // Drops the narratives and advice of sessions that are gone.
+    void forgetEndedSessions();
     void recordSave(const TextFile &written, std::optional<FileFingerprint> fingerprint);
     QCoro::Task<> openFile(std::filesystem::path path, std::optional<std::string> &failure);
 
@@ -273,7 +289,11 @@ private:
     std::shared_ptr<ClipboardStore> m_clipStore;
     std::unique_ptr<ClipboardRepository> m_repository;
     std::unique_ptr<ClipboardPasteController> m_pasteController;
+    std::unique_ptr<FileUndoRegistry> m_undoHistories;
+    std::unique_ptr<LibraryModel> m_libraryModel;
+    std::unique_ptr<LibraryShellCommands> m_libraryCommands;
     std::unique_ptr<FileOpener> m_fileOpener;
+    std::unique_ptr<ContextNarrativeModel> m_narratives;
     std::unique_ptr<CompactAdvisorModel> m_compactAdvisor;
     std::unique_ptr<PendingCaptureController> m_pendingCaptures;
     LibraryCommands *m_library = nullptr;
@@ -296,6 +316,7 @@ private:
     bool m_hasUnseenClaudeAnswer = false;
     bool m_isPaletteOpen = false;
     bool m_sessionsLoaded = false;
+    std::vector<ClaudeSessionID> m_knownSessions;
 };
 
 } // namespace morvane

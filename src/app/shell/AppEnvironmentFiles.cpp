@@ -241,4 +241,41 @@ void AppEnvironment::revealFile(const TextFile &file)
     }
 }
 
+FileActions AppEnvironment::fileActions()
+{
+    QPointer<AppEnvironment> self(this);
+    FileActions actions;
+    actions.open = [self] {
+        if (self) {
+            self->presentOpenPanel();
+        }
+    };
+    actions.save = [self](const TextFile &file) {
+        if (self) {
+            self->saveFile(file);
+        }
+    };
+    actions.close = [self](const TextFile &file) {
+        if (self) {
+            self->closeFile(file);
+        }
+    };
+    actions.closeAll = [self] {
+        if (self) {
+            self->closeAllFiles();
+        }
+    };
+    actions.reload = [self](const TextFile &file) {
+        if (self) {
+            self->reloadFile(file);
+        }
+    };
+    actions.reveal = [self](const TextFile &file) {
+        if (self) {
+            self->revealFile(file);
+        }
+    };
+    return actions;
+}
+
 } // namespace morvane

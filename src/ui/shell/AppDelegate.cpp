@@ -5,6 +5,8 @@
 #include <QWindow>
 
 #include "app/files/OpenFileStore.hpp"
+#include "ui/shell/MainWindow.hpp"
+#include "ui/shell/MorvaneWindowController.hpp"
 
 namespace morvane {
 
@@ -14,6 +16,11 @@ AppDelegate::AppDelegate(AppEnvironment::Options options, QObject *parent)
 }
 
 AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::setWindowController(MorvaneWindowController *controller)
+{
+    m_controller = controller;
+}
 
 void AppDelegate::didFinishLaunching()
 {
@@ -103,6 +110,10 @@ void AppDelegate::quit()
 
 void AppDelegate::showWindow()
 {
+    if (m_controller) {
+        m_controller->show();
+        return;
+    }
     if (!m_window) {
         return;
     }
@@ -113,6 +124,12 @@ void AppDelegate::showWindow()
 
 void AppDelegate::hideWindow()
 {
+    if (m_controller) {
+        if (auto *window = m_controller->existingWindow()) {
+            window->hide();
+        }
+        return;
+    }
     if (m_window) {
         m_window->hide();
     }
@@ -120,6 +137,10 @@ void AppDelegate::hideWindow()
 
 void AppDelegate::toggleWindow()
 {
+    if (m_controller) {
+        m_controller->toggle();
+        return;
+    }
     if (m_window && m_window->isVisible() && m_window->isActiveWindow()) {
         hideWindow();
     } else {

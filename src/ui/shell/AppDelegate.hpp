@@ -13,6 +13,8 @@ class QWidget;
 
 namespace morvane {
 
+class MorvaneWindowController;
+
 // The application's life: builds the environment, and fixes the order of start-up, files
 // to open, reopening, and quitting. Main thread only.
 class AppDelegate : public QObject {
@@ -25,6 +27,9 @@ public:
     AppEnvironment &environment() { return *m_environment; }
     // The main window the delegate shows and hides; set before launching finishes.
     void setWindow(QWidget *window) { m_window = window; }
+    // The controller that builds and shows the main window; it takes the place of a window
+    // set with setWindow.
+    void setWindowController(MorvaneWindowController *controller);
 
     // Hooks, appearance, global hot keys, the window, queued files, then the environment's
     // start, which runs on while this returns.
@@ -51,6 +56,7 @@ public:
 private:
     std::unique_ptr<AppEnvironment> m_environment;
     QPointer<QWidget> m_window;
+    QPointer<MorvaneWindowController> m_controller;
     std::vector<std::filesystem::path> m_pendingPaths;
     bool m_hasFinishedLaunching = false;
     bool m_hasStarted = false;

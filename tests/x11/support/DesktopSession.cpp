@@ -125,4 +125,10 @@ bool desktopSessionRuns()
     return running;
 }
 
+bool startTrayHost()
+{
+    static const bool started = running && spawn({"trayer", "--edge", "top"}, nullptr) > 0;
+    return started;
+}
+
 } // namespace morvane::test

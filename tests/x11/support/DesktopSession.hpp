@@ -13,4 +13,7 @@ void startDesktopSession();
 // Whether the desktop came up; tests assert it first.
 bool desktopSessionRuns();
 
+// Starts a system tray host (trayer) on the desktop once; false where none can run.
+bool startTrayHost();
+
 } // namespace morvane::test

@@ -1,0 +1,162 @@
+#include "app/library/LibraryReadingSource.hpp"
+
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/files/OpenFileStore.hpp"
+#include "app/library/LibraryModel.hpp"
+#include "platform/shared/QtText.hpp"
+
+namespace morvane {
+
+LibraryReadingSource::LibraryReadingSource(LibraryModel &model, QObject *parent)
+    : ReadingPaneSource(parent), m_model(model)
+{
+    for (auto signal :
+         {&LibraryModel::selectionChanged, &LibraryModel::focusChanged,
+          &LibraryModel::currentSectionIndexChanged, &LibraryModel::isEverythingSelectedChanged,
+          &LibraryModel::displayModeOverridesChanged, &LibraryModel::selectedCollectionIDChanged,
+          &LibraryModel::queryChanged}) {
+        connect(&model, signal, this, &ReadingPaneSource::changed);
+    }
+    // A clip's text or format, or a file's buffer, changes what the pane shows.
+    connect(&model.repository(), &ClipboardRepository::summariesChanged, this,
+            &ReadingPaneSource::changed);
+    // Typing into the editor changes only the buffer; the editor shows that itself, and
+    // showing the file again would rebuild the editor under the cursor.
+    connect(&model.files(), &OpenFileStore::filesChanged, this, [this] {
+        auto shown = m_model.selectedFile();
+        if (shown && shown->isEditing) {
+            shown->buffer.clear();
+        }
+        if (shown == m_shownFile) {
+            return;
+        }
+        m_shownFile = std::move(shown);
+        emit changed();
+    });
+    connect(&model, &LibraryModel::selectionChanged, this, [this] {
+        m_shownFile = m_model.selectedFile();
+        if (m_shownFile && m_shownFile->isEditing) {
+            m_shownFile->buffer.clear();
+        }
+    });
+    connect(&model, &LibraryModel::statusMessageChanged, this,
+            &ReadingPaneSource::statusMessageChanged);
+    connect(&model, &LibraryModel::sectionScrollRequestChanged, this,
+            &ReadingPaneSource::sectionScrollRequested);
+}
+
+std::optional<TextFile> LibraryReadingSource::selectedFile() const
+{
+    return m_model.selectedFile();
+}
+
+std::optional<ClipSummary> LibraryReadingSource::selectedClip() const
+{
+    return m_model.selectedClip();
+}
+
+bool LibraryReadingSource::contentHasFocus() const
+{
+    return m_model.focus() == FocusTarget::content;
+}
+
+int LibraryReadingSource::currentSectionIndex() const
+{
+    return m_model.currentSectionIndex();
+}
+
+int LibraryReadingSource::sectionScrollRequest() const
+{
+    return m_model.sectionScrollRequest();
+}
+
+bool LibraryReadingSource::isEverythingSelected() const
+{
+    return m_model.isEverythingSelected();
+}
+
+std::optional<QString> LibraryReadingSource::statusMessage() const
+{
+    const auto &message = m_model.statusMessage();
+    if (!message) {
+        return std::nullopt;
+    }
+    return toQString(*message);
+}
+
+DisplayMode LibraryReadingSource::displayMode(const ClipSummary &clip) const
+{
+    return m_model.displayMode(clip);
+}
+
+DisplayMode LibraryReadingSource::displayMode(const TextFile &file) const
+{
+    return m_model.displayMode(file);
+}
+
+ClaudeDocument LibraryReadingSource::document(const ClipSummary &clip) const
+{
+    return m_model.document(clip);
+}
+
+ClaudeDocument LibraryReadingSource::document(const TextFile &file) const
+{
+    return m_model.document(file);
+}
+
+std::vector<DocumentSection> LibraryReadingSource::sections(const ClipSummary &clip) const
+{
+    return m_model.sections(clip);
+}
+
+void LibraryReadingSource::setDisplayMode(DisplayMode mode, const ClipSummary &clip)
+{
+    m_model.setDisplayMode(mode, clip);
+}
+
+void LibraryReadingSource::setDisplayMode(DisplayMode mode, const TextFile &file)
+{
+    m_model.setDisplayMode(mode, file);
+}
+
+void LibraryReadingSource::noteScrolled(int block, const ClipSummary &clip)
+{
+    m_model.noteScrolled(block, clip);
+}
+
+void LibraryReadingSource::copy(const std::string &text)
+{
+    m_model.copy(text);
+}
+
+void LibraryReadingSource::copySelected()
+{
+    m_model.copySelected();
+}
+
+void LibraryReadingSource::pasteSelected()
+{
+    m_model.pasteSelected();
+}
+
+void LibraryReadingSource::toggleFavoriteSelected()
+{
+    m_model.toggleFavoriteSelected();
+}
+
+void LibraryReadingSource::deleteClip(const Uuid &id)
+{
+    m_model.deleteClip(id);
+}
+
+void LibraryReadingSource::announce(const QString &message)
+{
+    m_model.announce(fromQString(message));
+}
+
+void LibraryReadingSource::setFormat(ContentFormat format, const Uuid &id)
+{
+    m_model.setFormat(format, id);
+}
+
+} // namespace morvane

@@ -1,0 +1,50 @@
+#pragma once
+
+// The reading pane's source over the library model: what is selected, its document and
+// display mode, the section being read and the status line, with the model's change
+// signals folded into the pane's three.
+
+#include "app/documents/ReadingPaneSource.hpp"
+
+namespace morvane {
+
+class LibraryModel;
+
+class LibraryReadingSource final : public ReadingPaneSource {
+    Q_OBJECT
+
+public:
+    explicit LibraryReadingSource(LibraryModel &model, QObject *parent = nullptr);
+
+    std::optional<TextFile> selectedFile() const override;
+    std::optional<ClipSummary> selectedClip() const override;
+    bool contentHasFocus() const override;
+    int currentSectionIndex() const override;
+    int sectionScrollRequest() const override;
+    bool isEverythingSelected() const override;
+    std::optional<QString> statusMessage() const override;
+
+    DisplayMode displayMode(const ClipSummary &clip) const override;
+    DisplayMode displayMode(const TextFile &file) const override;
+    ClaudeDocument document(const ClipSummary &clip) const override;
+    ClaudeDocument document(const TextFile &file) const override;
+    std::vector<DocumentSection> sections(const ClipSummary &clip) const override;
+
+    void setDisplayMode(DisplayMode mode, const ClipSummary &clip) override;
+    void setDisplayMode(DisplayMode mode, const TextFile &file) override;
+    void noteScrolled(int block, const ClipSummary &clip) override;
+    void copy(const std::string &text) override;
+    void copySelected() override;
+    void pasteSelected() override;
+    void toggleFavoriteSelected() override;
+    void deleteClip(const Uuid &id) override;
+    void announce(const QString &message) override;
+    void setFormat(ContentFormat format, const Uuid &id) override;
+
+private:
+    LibraryModel &m_model;
+    // The selected file as last shown, its buffer left out while it is edited.
+    std::optional<TextFile> m_shownFile;
+};
+
+} // namespace morvane

@@ -1,0 +1,338 @@
+#include "ui/shell/MainWindowView.hpp"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QUrl>
+
+#include "app/claude/sessions/ClaudeSessionsModel.hpp"
+#include "app/files/FileUndoRegistry.hpp"
+#include "app/files/OpenFileStore.hpp"
+#include "app/library/ClipListModel.hpp"
+#include "app/library/LibraryModel.hpp"
+#include "app/library/LibraryReadingSource.hpp"
+#include "app/sessions/SessionSidebarModel.hpp"
+#include "app/sessions/SessionsWorkspacePresenter.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/settings/ViewEnvironment.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "app/shell/ErrorBannerPresenter.hpp"
+#include "core/settings/Typography.hpp"
+#include "platform/shared/QtText.hpp"
+#include "ui/documents/DocumentViewer.hpp"
+#include "ui/editor/FileEditorSplit.hpp"
+#include "ui/palette/CommandPaletteOverlay.hpp"
+#include "ui/sessions/SessionsRoot.hpp"
+#include "ui/shared/KitSupport.hpp"
+#include "ui/shell/ErrorBanner.hpp"
+#include "ui/shell/UtilityRail.hpp"
+
+namespace morvane {
+
+namespace {
+
+// A one-point line in the border colour, starting `topInset` below the top.
+class BorderLine final : public QWidget {
+public:
+    BorderLine(int topInset, QWidget *parent)
+        : QWidget(parent), m_topInset(topInset), m_environment(new EnvironmentFollower(this))
+    {
+        setFixedWidth(1);
+        connect(m_environment, &EnvironmentFollower::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, m_topInset, 1, height() - m_topInset),
+                         color(m_environment->environment().palette().border));
+    }
+
+private:
+    int m_topInset;
+    EnvironmentFollower *m_environment;
+};
+
+// The views of an open file: while it is edited, the source editor with its live preview,
+// on the file's own undo history, following the file as the store changes it.
+DocumentViewer::FileViews fileViews(AppEnvironment &environment, QWidget *owner)
+{
+    DocumentViewer::FileViews views;
+    views.editor = [&environment, owner](const TextFile &file, QWidget *parent) -> QWidget * {
+        auto &library = environment.libraryModel();
+        FileEditorSplit::Services services;
+        services.setBuffer = [&environment](std::string buffer, const Uuid &id) {
+            environment.files().setBuffer(std::move(buffer), id);
+        };
+        services.document = [&library](const TextFile &shown) { return library.document(shown); };
+        services.copy = [&library](const std::string &text) { library.copy(text); };
+        auto *editor =
+            new FileEditorSplit(file, environment.undoHistories().manager(file.id),
+                                ViewEnvironment::of(owner).palette(), std::move(services), parent);
+        const Uuid id = file.id;
+        QObject::connect(&environment.files(), &OpenFileStore::filesChanged, editor,
+                         [&environment, editor, id] {
+                             if (auto current = environment.files().file(id)) {
+                                 editor->setFile(*current);
+                             }
+                         });
+        auto *follower = new EnvironmentFollower(editor);
+        QObject::connect(follower, &EnvironmentFollower::changed, editor, [editor, follower] {
+            editor->setPalette(follower->environment().palette());
+        });
+        return editor;
+    };
+    return views;
+}
+
+} // namespace
+
+MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget *parent)
+    : QWidget(parent), m_environment(environment), m_viewEnvironment(new ViewEnvironment(this)),
+      m_source(new LibraryReadingSource(environment.libraryModel(), this)),
+      m_sessionsPresenter(
+          new SessionsWorkspacePresenter(environment.sessions(), environment.integration(), this)),
+      m_sessionRows(new SessionSidebarModel(environment.sessions(), {}, this)),
+      m_bannerPresenter(ErrorBannerPresenter::follow(environment, this))
+{
+    setMinimumSize(minimumWidth, minimumHeight);
+    setAcceptDrops(true);
+    setAutoFillBackground(false);
+    auto &settings = environment.settings();
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_rail = new UtilityRail(environment, parts.answerButton, this);
+    row->addWidget(m_rail);
+    row->addWidget(new BorderLine(UtilityRail::stripTop, this));
+
+    m_workspace = new QStackedWidget(this);
+    row->addWidget(m_workspace, 1);
+
+    m_libraryPage = new QWidget(m_workspace);
+    auto *library = new QHBoxLayout(m_libraryPage);
+    library->setContentsMargins(0, 0, 0, 0);
+    library->setSpacing(0);
+    m_reader = new DocumentViewer(*m_source, fileViews(environment, this), m_libraryPage);
+    m_reader->setMinimumWidth(readingMinimumWidth);
+    library->addWidget(m_reader, 1);
+    m_panelDivider = new BorderLine(0, m_libraryPage);
+    library->addWidget(m_panelDivider);
+    m_panel = parts.libraryPanel ? parts.libraryPanel(environment, m_libraryPage)
+                                 : makeStandInPanel(environment, m_libraryPage);
+    m_panel->setFixedWidth(panelWidth);
+    library->addWidget(m_panel);
+    m_workspace->addWidget(m_libraryPage);
+
+    m_sessionsPresenter->follow(settings);
+    auto &sessions = environment.sessions();
+    m_sessionsPresenter->setSummaryLookup(
+        [&sessions](const ClaudeSessionID &id) { return sessions.summary(id); });
+    connect(&sessions, &ClaudeSessionsModel::summariesChanged, m_sessionsPresenter,
+            &SessionsWorkspacePresenter::summariesDidChange);
+    m_sessions = new SessionsRoot(*m_sessionsPresenter, *m_sessionRows, m_workspace);
+    m_sessions->setAdviceServices(&environment.compactAdvisor(), &environment.pasteController());
+    m_workspace->addWidget(m_sessions);
+
+    m_banner = new ErrorBanner(*m_bannerPresenter, this);
+
+    connect(&settings, &SettingsStore::workspaceModeChanged, this, &MainWindowView::showWorkspace);
+    connect(&settings, &SettingsStore::showsLibraryPanelChanged, this, &MainWindowView::showPanel);
+    connect(&environment, &AppEnvironment::paletteOpenChanged, this, &MainWindowView::showPalette);
+    connect(&settings, &SettingsStore::typesetChanged, this, &MainWindowView::followTypography);
+    connect(&settings, &SettingsStore::textScaleChanged, this, &MainWindowView::followTypography);
+    connect(m_viewEnvironment, &ViewEnvironment::paletteChanged, this,
+            &MainWindowView::followPalette);
+    followTypography();
+    followPalette();
+    showWorkspace();
+    showPanel();
+    showPalette();
+}
+
+MainWindowView::~MainWindowView() = default;
+
+bool MainWindowView::isShowingSessions() const
+{
+    return m_workspace->currentWidget() == m_sessions;
+}
+
+void MainWindowView::followTypography()
+{
+    const auto &settings = m_environment.settings();
+    m_viewEnvironment->setTextScale(settings.textScale());
+    m_viewEnvironment->setTypography(Typography{settings.typeset(), settings.textScale()});
+}
+
+void MainWindowView::followPalette()
+{
+    // The reading pane takes its canvas when it is made; a later theme reaches it here.
+    QPalette canvas = m_reader->palette();
+    canvas.setColor(QPalette::Window, color(m_viewEnvironment->palette().canvas));
+    m_reader->setPalette(canvas);
+    // Its header and empty state take their colours when they are made, too.
+    m_reader->refresh();
+    update();
+}
+
+void MainWindowView::showWorkspace()
+{
+    const bool sessions = m_environment.settings().workspaceMode() == WorkspaceMode::sessions;
+    m_workspace->setCurrentWidget(sessions ? static_cast<QWidget *>(m_sessions) : m_libraryPage);
+}
+
+void MainWindowView::showPanel()
+{
+    const bool shows = m_environment.settings().showsLibraryPanel();
+    m_panelDivider->setVisible(shows);
+    m_panel->setVisible(shows);
+}
+
+void MainWindowView::showPalette()
+{
+    const bool open = m_environment.isPaletteOpen();
+    if (open && !m_palette) {
+        QPointer<AppEnvironment> target(&m_environment);
+        PaletteHost host;
+        host.close = [target] {
+            if (target) {
+                target->setPaletteOpen(false);
+            }
+        };
+        host.perform = [target](const AppAction &action) {
+            if (target) {
+                target->perform(action);
+            }
+        };
+        m_palette = new CommandPaletteOverlay(m_environment.libraryModel(), host, this);
+        m_palette->show();
+        m_palette->raise();
+    } else if (!open && m_palette) {
+        m_palette->hide();
+        m_palette->deleteLater();
+        m_palette = nullptr;
+        // The keys go back to the window, not to a widget that is going away.
+        setFocus();
+    }
+}
+
+void MainWindowView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const auto &palette = m_viewEnvironment->palette();
+    painter.fillRect(rect(), color(palette.canvas));
+    if (m_isDropTarget) {
+        QColor accent = color(palette.accent);
+        painter.setPen(QPen(accent, 2));
+        accent.setAlphaF(0.08);
+        painter.setBrush(accent);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 10, 10);
+    }
+}
+
+void MainWindowView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls()) {
+        m_isDropTarget = true;
+        update();
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindowView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_isDropTarget = false;
+    update();
+}
+
+void MainWindowView::dropEvent(QDropEvent *event)
+{
+    m_isDropTarget = false;
+    update();
+    std::vector<std::filesystem::path> files;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) {
+            files.emplace_back(fromQString(url.toLocalFile()));
+        }
+    }
+    event->acceptProposedAction();
+    if (files.empty()) {
+        m_environment.setFileFailure(std::string("Morvane could not read that."));
+        return;
+    }
+    m_environment.openFiles(std::move(files));
+}
+
+QWidget *MainWindowView::makeStandInPanel(AppEnvironment &environment, QWidget *parent)
+{
+    auto &library = environment.libraryModel();
+    auto *panel = new QWidget(parent);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(10, 14, 10, 10);
+    column->setSpacing(8);
+    auto *search = new QLineEdit(panel);
+    search->setPlaceholderText(QStringLiteral("Search"));
+    search->setAccessibleName(QStringLiteral("Search"));
+    search->setClearButtonEnabled(true);
+    auto *list = new QListView(panel);
+    auto *clips = new ClipListModel(library, list);
+    list->setModel(clips);
+    list->setUniformItemSizes(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setAccessibleName(QStringLiteral("Clips"));
+    column->addWidget(search);
+    column->addWidget(list, 1);
+
+    QObject::connect(search, &QLineEdit::textChanged, panel,
+                     [&library](const QString &text) { library.setQuery(fromQString(text)); });
+    QObject::connect(&library, &LibraryModel::queryChanged, search, [search, &library] {
+        const auto text = toQString(library.query());
+        if (search->text() != text) {
+            search->setText(text);
+        }
+    });
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, panel,
+                     [&library, clips](const QModelIndex &current) {
+                         if (!current.isValid()) {
+                             return;
+                         }
+                         const auto id = Uuid::parse(
+                             fromQString(clips->data(current, ClipListModel::IdRole).toString()));
+                         if (id && library.selection() != LibrarySelection::clip(*id)) {
+                             library.setSelection(LibrarySelection::clip(*id));
+                         }
+                     });
+    const auto followSelection = [&library, clips, list] {
+        const auto &selection = library.selection();
+        if (!selection || !selection->isClip()) {
+            return;
+        }
+        if (const auto row = clips->row(selection->id)) {
+            const auto index = clips->index(*row);
+            if (list->currentIndex() != index) {
+                list->setCurrentIndex(index);
+            }
+        }
+    };
+    QObject::connect(&library, &LibraryModel::selectionChanged, list, followSelection);
+    QObject::connect(clips, &QAbstractItemModel::rowsInserted, list, followSelection);
+    QObject::connect(clips, &QAbstractItemModel::modelReset, list, followSelection);
+    QObject::connect(&library, &LibraryModel::focusChanged, panel, [&library, search, list] {
+        if (library.focus() == FocusTarget::search) {
+            search->setFocus();
+        } else if (library.focus() == FocusTarget::library) {
+            list->setFocus();
+        }
+    });
+    return panel;
+}
+
+} // namespace morvane

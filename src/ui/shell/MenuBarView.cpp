@@ -1,0 +1,140 @@
+#include "ui/shell/MenuBarView.hpp"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/library/LibraryModel.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "app/shell/MenuCommands.hpp"
+#include "app/shell/Updater.hpp"
+#include "platform/shared/QtText.hpp"
+#include "ui/shared/KitSupport.hpp"
+
+namespace morvane {
+
+MenuBarView::MenuBarView(AppEnvironment &environment, Updater &updater, Hooks hooks,
+                         QObject *parent)
+    : QObject(parent), m_environment(environment), m_updater(updater), m_hooks(std::move(hooks)),
+      m_menu(new QMenu()), m_icon(new QSystemTrayIcon(this))
+{
+    QIcon flame = SymbolImage::icon(QStringLiteral("flame"));
+    m_icon->setIcon(flame.isNull() ? QIcon(QStringLiteral(":/icons/morvane.svg")) : flame);
+    m_icon->setToolTip(QStringLiteral("Morvane"));
+    m_icon->setContextMenu(m_menu);
+    connect(&environment.repository(), &ClipboardRepository::summariesChanged, this,
+            &MenuBarView::requestRebuild);
+    connect(&environment.settings(), &SettingsStore::monitoringPausedChanged, this,
+            &MenuBarView::requestRebuild);
+    connect(&environment.settings(), &SettingsStore::showsMenuBarIconChanged, this,
+            &MenuBarView::showOrHide);
+    rebuild();
+    showOrHide();
+}
+
+MenuBarView::~MenuBarView()
+{
+    m_icon->hide();
+    delete m_menu;
+}
+
+void MenuBarView::requestRebuild()
+{
+    // An entry may be the one whose action changed the library: it goes only after its
+    // signal has been delivered.
+    if (m_rebuildPending) {
+        return;
+    }
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, &MenuBarView::rebuild, Qt::QueuedConnection);
+}
+
+bool MenuBarView::isShown() const
+{
+    return m_icon->isVisible();
+}
+
+void MenuBarView::showOrHide()
+{
+    m_icon->setVisible(m_environment.settings().showsMenuBarIcon() &&
+                       QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void MenuBarView::rebuild()
+{
+    m_rebuildPending = false;
+    m_menu->clear();
+    QPointer<AppEnvironment> target(&m_environment);
+    auto *open = m_menu->addAction(QStringLiteral("Open Morvane"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    connect(open, &QAction::triggered, m_menu, [this] {
+        if (m_hooks.openLibrary) {
+            m_hooks.openLibrary();
+        }
+    });
+
+    const auto recent = MenuCommands::recentClips(m_environment.repository().summaries());
+    if (!recent.empty()) {
+        m_menu->addSeparator();
+        m_menu->addSection(QStringLiteral("Recent"));
+        for (const auto &clip : recent) {
+            auto *row = m_menu->addAction(toQString(clip.title));
+            connect(row, &QAction::triggered, m_menu, [target, id = clip.id()] {
+                if (!target) {
+                    return;
+                }
+                auto &library = target->libraryModel();
+                library.setSelection(LibrarySelection::clip(id));
+                library.copySelected();
+            });
+        }
+    }
+
+    m_menu->addSeparator();
+    auto *keep = m_menu->addAction(QStringLiteral("Keep Claude's Last Answer"));
+    keep->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+    connect(keep, &QAction::triggered, m_menu, [target] {
+        if (target) {
+            target->perform(AppAction(AppAction::Case::keepLastClaudeAnswer));
+        }
+    });
+
+    m_menu->addSeparator();
+    auto &settings = m_environment.settings();
+    auto *pause = m_menu->addAction(QStringLiteral("Pause monitoring"));
+    pause->setCheckable(true);
+    pause->setChecked(settings.isMonitoringPaused());
+    connect(pause, &QAction::toggled, m_menu, [target](bool paused) {
+        if (target) {
+            target->settings().setMonitoringPaused(paused);
+            target->applyMonitoringSetting();
+        }
+    });
+    auto *clear = m_menu->addAction(QStringLiteral("Clear history"));
+    clear->setEnabled(!m_environment.repository().summaries().empty());
+    connect(clear, &QAction::triggered, m_menu, [target] {
+        if (target) {
+            target->libraryModel().clearEverything();
+        }
+    });
+
+    m_menu->addSeparator();
+    auto *updates = m_menu->addAction(QString::fromUtf8(Updater::buttonTitle));
+    updates->setEnabled(m_updater.canCheckForUpdates());
+    auto *settingsItem = m_menu->addAction(QStringLiteral("Settings…"));
+    connect(settingsItem, &QAction::triggered, m_menu, [target] {
+        if (target) {
+            target->perform(AppAction(AppAction::Case::openSettings));
+        }
+    });
+    auto *quit = m_menu->addAction(QStringLiteral("Quit Morvane"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, m_menu, [this] {
+        if (m_hooks.quit) {
+            m_hooks.quit();
+        }
+    });
+}
+
+} // namespace morvane

@@ -1,0 +1,53 @@
+#pragma once
+
+// The tray icon's menu: open the window, copy one of the six newest clips without opening
+// it, keep Claude's last answer, pause monitoring, clear the history, updates, settings
+// and quit. The icon shows while the setting asks for it and the desktop has a tray.
+
+#include <functional>
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace morvane {
+
+class AppEnvironment;
+class Updater;
+
+class MenuBarView final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        std::function<void()> openLibrary;
+        std::function<void()> quit;
+    };
+
+    MenuBarView(AppEnvironment &environment, Updater &updater, Hooks hooks,
+                QObject *parent = nullptr);
+    ~MenuBarView() override;
+
+    QMenu *menu() const { return m_menu; }
+    QSystemTrayIcon *icon() const { return m_icon; }
+    // Whether the icon is in the tray now.
+    bool isShown() const;
+
+    // Builds the entries again from the library and the settings.
+    void rebuild();
+
+private:
+    void showOrHide();
+    void requestRebuild();
+
+    AppEnvironment &m_environment;
+    Updater &m_updater;
+    Hooks m_hooks;
+    QMenu *m_menu;
+    QSystemTrayIcon *m_icon;
+    bool m_rebuildPending = false;
+};
+
+} // namespace morvane

@@ -1,0 +1,266 @@
+#include "ui/shell/MorvaneWindowController.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWindow>
+
+#include "app/library/LibraryModel.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "app/shell/LibraryCommands.hpp"
+#include "platform/keys/QtKeys.hpp"
+#include "ui/shell/MainWindow.hpp"
+#include "ui/shell/UtilityRail.hpp"
+
+namespace morvane {
+
+namespace {
+
+// A text view that keeps every key: an editable or selectable document text. The search
+// field, a line edit, is not one of them.
+bool keepsEveryKey(const QWidget *widget)
+{
+    for (auto *current = widget; current; current = current->parentWidget()) {
+        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(current)) {
+            return !plain->isReadOnly() ||
+                   (plain->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        }
+        if (const auto *rich = qobject_cast<const QTextEdit *>(current)) {
+            return !rich->isReadOnly() ||
+                   (rich->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+MorvaneWindowController::MorvaneWindowController(AppEnvironment &environment,
+                                                 MainWindowView::Parts parts, QObject *parent)
+    : QObject(parent), m_environment(environment), m_parts(std::move(parts))
+{
+}
+
+MorvaneWindowController::~MorvaneWindowController()
+{
+    removeMonitors();
+    delete m_window.data();
+}
+
+MainWindow &MorvaneWindowController::window()
+{
+    if (!m_window) {
+        build();
+    }
+    return *m_window;
+}
+
+void MorvaneWindowController::build()
+{
+    m_window = new MainWindow(&m_environment);
+    m_view = new MainWindowView(m_environment, m_parts, m_window);
+    m_parts.answerButton = nullptr;
+    m_window->setCentralWidget(m_view);
+    m_window->resize(contentWidth, contentHeight);
+    m_window->setMinimumSize(MainWindowView::minimumWidth, MainWindowView::minimumHeight);
+    QPointer<MorvaneWindowController> self(this);
+    m_window->onClose = [self] {
+        if (self) {
+            self->removeMonitors();
+        }
+    };
+    m_window->onBecomeKey = [self] {
+        if (self) {
+            self->m_environment.setHasUnseenClaudeAnswer(false);
+            self->m_environment.checkOpenFilesForExternalChange();
+        }
+    };
+}
+
+void MorvaneWindowController::show()
+{
+    MainWindow &shown = window();
+    m_environment.libraryModel().selectFirstIfNeeded();
+    if (!shown.isVisible()) {
+        if (const auto *screen = QGuiApplication::primaryScreen()) {
+            QRect frame = shown.frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            shown.move(frame.topLeft());
+        }
+    }
+    shown.show();
+    shown.raise();
+    shown.activateWindow();
+    installMonitors();
+    m_environment.libraryWindow = shown.windowHandle();
+    QPointer<MorvaneWindowController> self(this);
+    m_environment.hideWindow = [self] {
+        if (self) {
+            self->hide();
+        }
+    };
+}
+
+void MorvaneWindowController::hide()
+{
+    if (m_window) {
+        m_window->hide();
+    }
+}
+
+void MorvaneWindowController::toggle()
+{
+    if (m_window && m_window->isVisible() && m_window->isActiveWindow()) {
+        hide();
+    } else {
+        show();
+    }
+}
+
+void MorvaneWindowController::applyAppearance(AppearanceMode, const MorvaneTheme &) {}
+
+void MorvaneWindowController::installMonitors()
+{
+    if (!m_keyMonitor && !m_clickMonitor) {
+        qApp->installEventFilter(this);
+    }
+    m_keyMonitor = true;
+    m_clickMonitor = true;
+}
+
+void MorvaneWindowController::removeMonitors()
+{
+    if (m_keyMonitor || m_clickMonitor) {
+        qApp->removeEventFilter(this);
+    }
+    m_keyMonitor = false;
+    m_clickMonitor = false;
+    m_consumedPress.reset();
+}
+
+bool MorvaneWindowController::belongsToWindow(QObject *object) const
+{
+    const auto *widget = qobject_cast<QWidget *>(object);
+    return m_window && widget && widget->window() == m_window;
+}
+
+std::optional<FocusTarget> MorvaneWindowController::pane(double x, double width,
+                                                         bool showsLibraryPanel)
+{
+    if (x < UtilityRail::width) {
+        return std::nullopt;
+    }
+    if (showsLibraryPanel && x > width - MainWindowView::panelWidth) {
+        return FocusTarget::library;
+    }
+    return FocusTarget::content;
+}
+
+KeyContext MorvaneWindowController::context() const
+{
+    KeyContext context;
+    auto &library = m_environment.libraryModel();
+    LibraryCommands *commands = m_environment.library();
+    context.focus = commands ? commands->focus() : library.focus();
+    const auto &selection = library.selection();
+    context.hasSelectedClip = selection && selection->isClip();
+    if (context.hasSelectedClip) {
+        if (const auto clip = library.selectedClip()) {
+            context.displayMode = library.displayMode(*clip);
+        }
+    }
+    context.hasMultipleSections =
+        commands ? commands->currentSectionCount() > 1 : library.currentSections().size() > 1;
+    context.isEverythingSelected = library.isEverythingSelected();
+    context.hasQuery = !library.query().empty();
+    context.isPaletteOpen = m_environment.isPaletteOpen();
+    context.isEditingText = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
+    return context;
+}
+
+bool MorvaneWindowController::handleKey(QKeyEvent &event)
+{
+    auto *focused = QApplication::focusWidget();
+    if (focused && keepsEveryKey(focused)) {
+        return false;
+    }
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && event.key() == Qt::Key_W) {
+        if (const auto file = m_environment.libraryModel().selectedFile()) {
+            m_environment.closeFile(*file);
+            return true;
+        }
+    }
+    const KeyModifiers held = modifiersOf(event);
+    const KeyPress press{keyOf(event), held.command, held.shift, held.option, held.control};
+    const auto action = KeyRoute::action(press, context());
+    if (!action) {
+        return false;
+    }
+    m_environment.perform(*action);
+    return true;
+}
+
+void MorvaneWindowController::handleClick(QMouseEvent &event)
+{
+    // A press that a child ignores reaches its parents too; it counts once.
+    const auto stamp = event.timestamp();
+    if (m_lastClick == stamp) {
+        return;
+    }
+    m_lastClick = stamp;
+    auto &library = m_environment.libraryModel();
+    library.setEverythingSelected(false);
+    const auto *content = m_window->centralWidget();
+    const double width = content ? content->width() : m_window->width();
+    const auto target =
+        pane(event.scenePosition().x(), width, m_environment.settings().showsLibraryPanel());
+    if (target && m_environment.settings().workspaceMode() == WorkspaceMode::library) {
+        library.setFocus(*target);
+    }
+}
+
+bool MorvaneWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        if (!m_keyMonitor || !belongsToWindow(watched)) {
+            break;
+        }
+        auto &key = static_cast<QKeyEvent &>(*event);
+        const std::pair<int, int> identity{key.key(), static_cast<int>(key.modifiers())};
+        if (event->type() == QEvent::KeyPress && m_consumedPress == identity) {
+            // Its command already ran when the shortcut override came by.
+            m_consumedPress.reset();
+            return true;
+        }
+        m_consumedPress.reset();
+        if (handleKey(key)) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                m_consumedPress = identity;
+            }
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        auto &click = static_cast<QMouseEvent &>(*event);
+        if (m_clickMonitor && click.button() == Qt::LeftButton && belongsToWindow(watched)) {
+            handleClick(click);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace morvane

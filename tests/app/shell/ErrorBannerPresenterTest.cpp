@@ -1,0 +1,123 @@
+#include "app/shell/ErrorBannerPresenter.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/shell/ShellFixture.hpp"
+
+namespace morvane {
+namespace {
+
+using Source = ErrorBannerPresenter::Source;
+
+// A banner over three plain properties, cleared the way the environment clears them.
+struct Banner {
+    std::optional<std::string> store;
+    std::optional<std::string> file;
+    std::vector<Source> cleared;
+    ErrorBannerPresenter presenter{[this](Source source) {
+        cleared.push_back(source);
+        (source == Source::store ? store : file).reset();
+        sync();
+    }};
+
+    void setStore(std::optional<std::string> message)
+    {
+        store = std::move(message);
+        sync();
+    }
+    void setFile(std::optional<std::string> message)
+    {
+        file = std::move(message);
+        sync();
+    }
+    void sync()
+    {
+        presenter.noteStoreError(store);
+        presenter.noteFileFailure(file);
+    }
+};
+
+TEST(ErrorBanner, StartupFailureStandsAboveEverythingAndCannotBeDismissed)
+{
+    Banner banner;
+    banner.presenter.noteStartupFailure("Morvane could not open its library.");
+    banner.setStore("Morvane could not save a clip.");
+    EXPECT_EQ(banner.presenter.message(), "Morvane could not open its library.");
+    EXPECT_EQ(banner.presenter.source(), Source::startup);
+    EXPECT_FALSE(banner.presenter.canDismiss());
+    banner.presenter.dismiss();
+    EXPECT_EQ(banner.presenter.message(), "Morvane could not open its library.");
+    EXPECT_TRUE(banner.cleared.empty());
+    EXPECT_EQ(banner.store, "Morvane could not save a clip.");
+}
+
+TEST(ErrorBanner, DismissRemovesOnlyTheMessageShownAndTheNextOneFollows)
+{
+    Banner banner;
+    banner.setFile("Morvane could not read notes.md.");
+    banner.setStore("Morvane could not save a clip.");
+    // The store error goes first, whatever arrived earlier.
+    EXPECT_EQ(banner.presenter.message(), "Morvane could not save a clip.");
+    EXPECT_TRUE(banner.presenter.canDismiss());
+    EXPECT_EQ(banner.presenter.waitingCount(), 1U);
+
+    banner.presenter.dismiss();
+    EXPECT_EQ(banner.cleared, std::vector<Source>{Source::store});
+    EXPECT_EQ(banner.file, "Morvane could not read notes.md.");
+    EXPECT_EQ(banner.presenter.message(), "Morvane could not read notes.md.");
+
+    banner.presenter.dismiss();
+    EXPECT_FALSE(banner.presenter.message());
+    EXPECT_FALSE(banner.file);
+}
+
+TEST(ErrorBanner, AnErrorReplacedWhileAnotherWasShownStillShowsLater)
+{
+    Banner banner;
+    banner.setFile("Morvane could not save a.md.");
+    banner.setFile("Morvane could not save b.md.");
+    EXPECT_EQ(banner.presenter.message(), "Morvane could not save a.md.");
+    banner.presenter.dismiss();
+    // The property already holds the later failure: it is not cleared, and it shows.
+    EXPECT_TRUE(banner.cleared.empty());
+    EXPECT_EQ(banner.presenter.message(), "Morvane could not save b.md.");
+    banner.presenter.dismiss();
+    EXPECT_EQ(banner.cleared, std::vector<Source>{Source::file});
+    EXPECT_FALSE(banner.presenter.message());
+
+    // After a dismissal the same failure again is a new one.
+    banner.setFile("Morvane could not save b.md.");
+    EXPECT_EQ(banner.presenter.message(), "Morvane could not save b.md.");
+}
+
+TEST(ErrorBanner, AFailureItsOwnerClearsLeavesTheQueue)
+{
+    Banner banner;
+    banner.setStore("Morvane could not save a clip.");
+    banner.setFile("Morvane could not read notes.md.");
+    banner.setStore(std::nullopt);
+    EXPECT_EQ(banner.presenter.message(), "Morvane could not read notes.md.");
+    banner.setFile(std::nullopt);
+    EXPECT_FALSE(banner.presenter.message());
+    EXPECT_FALSE(banner.presenter.canDismiss());
+}
+
+TEST(ErrorBanner, FollowsTheEnvironmentAndClearsOnlyWhatItShowed)
+{
+    test::Shell shell;
+    auto *banner = ErrorBannerPresenter::follow(*shell.environment, shell.environment.get());
+    shell.repository().setLastErrorMessage(std::string("Morvane could not save a clip."));
+    shell.environment->setFileFailure(std::string("Morvane could not read that."));
+    EXPECT_EQ(banner->message(), "Morvane could not save a clip.");
+    banner->dismiss();
+    EXPECT_FALSE(shell.repository().lastErrorMessage());
+    EXPECT_EQ(shell.environment->fileFailure(), "Morvane could not read that.");
+    EXPECT_EQ(banner->message(), "Morvane could not read that.");
+    banner->dismiss();
+    EXPECT_FALSE(shell.environment->fileFailure());
+    EXPECT_FALSE(banner->message());
+}
+
+} // namespace
+} // namespace morvane

@@ -1,0 +1,220 @@
+#include "ui/shell/MorvaneWindowController.hpp"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/files/OpenFileStore.hpp"
+#include "app/library/LibraryModel.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/shell/ShellFixture.hpp"
+#include "app/shell/Updater.hpp"
+#include "ui/documents/DocumentViewer.hpp"
+#include "ui/shell/ErrorBanner.hpp"
+#include "ui/shell/MainMenuBar.hpp"
+#include "ui/shell/MainWindow.hpp"
+#include "ui/support/UiApplication.hpp"
+
+namespace morvane {
+namespace {
+
+int count(const std::vector<std::string> &calls, const std::string &call)
+{
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+struct Window {
+    Window()
+    {
+        test::uiApplication();
+        shell.settings().setShowsLibraryPanel(true);
+        shell.settings().setWorkspaceMode(WorkspaceMode::library);
+        controller = std::make_unique<MorvaneWindowController>(*shell.environment);
+        controller->show();
+        QTest::qWait(10);
+    }
+
+    MainWindow &window() { return controller->window(); }
+    QWidget *target() { return controller->view()->readingPane(); }
+
+    test::Shell shell;
+    std::unique_ptr<MorvaneWindowController> controller;
+};
+
+TEST(MainWindowController, RoutedKeysRunTheirCommandOnceAndTheRestReachTheViews)
+{
+    Window w;
+    auto &calls = w.shell.library.calls;
+    QTest::keyClick(w.target(), Qt::Key_Down);
+    EXPECT_EQ(count(calls, "moveSelection 1"), 1);
+    QTest::keyClick(w.target(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(count(calls, "toggleFavoriteSelected"), 1);
+
+    QTest::keyClick(w.target(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(w.shell.environment->isPaletteOpen());
+    ASSERT_NE(w.controller->view()->paletteOverlay(), nullptr);
+    // With the palette open only Escape is routed: it closes the palette.
+    QTest::keyClick(w.target(), Qt::Key_Down);
+    EXPECT_EQ(count(calls, "moveSelection 1"), 1);
+    QTest::keyClick(w.target(), Qt::Key_Escape);
+    EXPECT_FALSE(w.shell.environment->isPaletteOpen());
+    EXPECT_EQ(w.controller->view()->paletteOverlay(), nullptr);
+
+    // Escape with an empty search hides the window.
+    w.shell.library.query.clear();
+    QTest::keyClick(w.target(), Qt::Key_Escape);
+    EXPECT_FALSE(w.window().isVisible());
+}
+
+TEST(MainWindowController, ClosingAndShowingAgainLeavesOneMonitor)
+{
+    Window w;
+    w.window().close();
+    EXPECT_FALSE(w.controller->hasKeyMonitor());
+    EXPECT_FALSE(w.controller->hasClickMonitor());
+    QTest::keyClick(w.target(), Qt::Key_Down);
+    EXPECT_EQ(count(w.shell.library.calls, "moveSelection 1"), 0);
+    w.controller->show();
+    w.controller->show();
+    EXPECT_TRUE(w.window().isVisible());
+    EXPECT_TRUE(w.controller->hasKeyMonitor());
+    QTest::keyClick(w.target(), Qt::Key_Down);
+    EXPECT_EQ(count(w.shell.library.calls, "moveSelection 1"), 1);
+}
+
+TEST(MainWindowController, CloseKeyWithUnsavedEditsAsksAndCancelKeepsTheFile)
+{
+    Window w;
+    int asked = 0;
+    auto answer = UnsavedWorkReview::Answer::cancel;
+    w.shell.environment->filePrompts.askAboutUnsavedWork = [&](const TextFile &) {
+        ++asked;
+        return answer;
+    };
+    TextFile file;
+    file.id = Uuid::generate();
+    file.url = w.shell.folder / "notes.md";
+    file.displayName = "notes.md";
+    file.savedBuffer = "saved";
+    file.buffer = "edited";
+    w.shell.environment->files().setFiles({file});
+    w.shell.environment->libraryModel().setSelection(LibrarySelection::file(file.id));
+
+    QTest::keyClick(w.target(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(count(w.shell.library.calls, "closeFile"), 0);
+    answer = UnsavedWorkReview::Answer::discard;
+    QTest::keyClick(w.target(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(count(w.shell.library.calls, "closeFile"), 1);
+}
+
+TEST(MainWindowController, TheClickedPaneTakesTheFocus)
+{
+    using Target = std::optional<FocusTarget>;
+    const struct {
+        double x;
+        bool panel;
+        Target expected;
+    } cases[] = {
+        {40, true, std::nullopt},          {53.5, false, std::nullopt},
+        {54, true, FocusTarget::content},  {700, true, FocusTarget::content},
+        {781, true, FocusTarget::library}, {1000, false, FocusTarget::content},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MorvaneWindowController::pane(c.x, 1080, c.panel), c.expected) << c.x;
+    }
+
+    Window w;
+    auto &library = w.shell.environment->libraryModel();
+    library.setEverythingSelected(true);
+    auto *panel = w.controller->view()->libraryPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(20, panel->height() - 20));
+    EXPECT_FALSE(library.isEverythingSelected());
+    EXPECT_EQ(library.focus(), FocusTarget::library);
+    QTest::mouseClick(w.target(), Qt::LeftButton, {}, QPoint(60, 200));
+    EXPECT_EQ(library.focus(), FocusTarget::content);
+}
+
+TEST(MainWindowView, WorkspaceAndPanelFollowTheSettings)
+{
+    Window w;
+    auto *view = w.controller->view();
+    EXPECT_FALSE(view->isShowingSessions());
+    EXPECT_TRUE(view->libraryPanel()->isVisible());
+    w.shell.settings().setWorkspaceMode(WorkspaceMode::sessions);
+    EXPECT_TRUE(view->isShowingSessions());
+    EXPECT_FALSE(view->readingPane()->isVisible());
+    EXPECT_FALSE(view->libraryPanel()->isVisible());
+    w.shell.settings().setWorkspaceMode(WorkspaceMode::library);
+    EXPECT_TRUE(view->libraryPanel()->isVisible());
+    w.shell.settings().setShowsLibraryPanel(false);
+    EXPECT_FALSE(view->libraryPanel()->isVisible());
+    EXPECT_TRUE(view->readingPane()->isVisible());
+}
+
+TEST(MainWindowView, BannerShowsOneFailureAtATimeAndDismissTakesOnlyThatOne)
+{
+    Window w;
+    auto *banner = w.controller->view()->banner();
+    EXPECT_FALSE(banner->isVisible());
+    w.shell.repository().setLastErrorMessage(std::string("Morvane could not save a clip."));
+    w.shell.environment->setFileFailure(std::string("Morvane could not read that."));
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->messageLabel()->text(), QStringLiteral("Morvane could not save a clip."));
+    EXPECT_EQ(banner->width(), w.controller->view()->width());
+    QTest::mouseClick(banner->dismissButton(), Qt::LeftButton);
+    EXPECT_EQ(banner->messageLabel()->text(), QStringLiteral("Morvane could not read that."));
+    QTest::mouseClick(banner->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_FALSE(w.shell.environment->fileFailure());
+}
+
+TEST(MainMenuBar, ItemsReachTheModelAndFileItemsFollowTheSelection)
+{
+    Window w;
+    Updater updater;
+    MainMenuBar menus(w.window(), *w.shell.environment, updater, {});
+    const auto find = [](QMenu *menu, const QString &title) -> QAction * {
+        for (auto *action : menu->actions()) {
+            if (action->text() == title) {
+                return action;
+            }
+        }
+        return nullptr;
+    };
+    auto *favourite = find(menus.clipMenu(), QStringLiteral("Toggle Favourite"));
+    ASSERT_NE(favourite, nullptr);
+    EXPECT_TRUE(favourite->isEnabled());
+    favourite->trigger();
+    EXPECT_EQ(count(w.shell.library.calls, "toggleFavoriteSelected"), 1);
+    auto *panel = find(menus.viewMenu(), QStringLiteral("Toggle Library Panel"));
+    ASSERT_NE(panel, nullptr);
+    panel->trigger();
+    EXPECT_FALSE(w.shell.settings().showsLibraryPanel());
+
+    EXPECT_FALSE(menus.saveAction()->isEnabled());
+    EXPECT_FALSE(menus.closeAllAction()->isEnabled());
+    TextFile file;
+    file.id = Uuid::generate();
+    file.url = w.shell.folder / "notes.md";
+    file.displayName = "notes.md";
+    file.buffer = file.savedBuffer = "saved";
+    w.shell.environment->files().setFiles({file});
+    EXPECT_TRUE(menus.closeAllAction()->isEnabled());
+    w.shell.environment->libraryModel().setSelection(LibrarySelection::file(file.id));
+    EXPECT_FALSE(menus.saveAction()->isEnabled());
+    EXPECT_TRUE(menus.reloadAction()->isEnabled());
+    EXPECT_TRUE(menus.closeFileAction()->isEnabled());
+    w.shell.environment->files().setBuffer("edited", file.id);
+    EXPECT_TRUE(menus.saveAction()->isEnabled());
+}
+
+} // namespace
+} // namespace morvane

@@ -1,0 +1,113 @@
+// The tray menu and the menu bar on a real X11 desktop with a window manager and, where
+// one can run, a tray host.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/library/LibraryModel.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/shell/ShellFixture.hpp"
+#include "app/shell/Updater.hpp"
+#include "ui/shell/MainMenuBar.hpp"
+#include "ui/shell/MainWindow.hpp"
+#include "ui/shell/MenuBarView.hpp"
+#include "ui/shell/MorvaneWindowController.hpp"
+#include "x11/support/DesktopSession.hpp"
+
+using namespace morvane;
+
+namespace {
+
+constexpr int deadline = 30'000;
+
+QStringList titles(const QMenu &menu)
+{
+    QStringList texts;
+    for (const auto *action : menu.actions()) {
+        texts << (action->isSeparator() && action->text().isEmpty() ? QStringLiteral("—")
+                                                                    : action->text());
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(TrayMenu, ListsTheSixNewestClipsAndFollowsItsSettingLive)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    if (!test::startTrayHost() ||
+        !QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, deadline)) {
+        GTEST_SKIP() << "no system tray host on this desktop";
+    }
+    test::Shell shell;
+    shell.settings().setShowsMenuBarIcon(false);
+    Updater updater;
+    int opened = 0;
+    MenuBarView tray(*shell.environment, updater, {[&] { ++opened; }, {}});
+    EXPECT_FALSE(tray.isShown());
+
+    // An empty library: no recent section and nothing to clear.
+    EXPECT_EQ(
+        titles(*tray.menu()),
+        (QStringList{"Open Morvane", "—", "Keep Claude's Last Answer", "—", "Pause monitoring",
+                     "Clear history", "—", "Check for Updates…", "Settings…", "Quit Morvane"}));
+
+    for (int i = 1; i <= 7; ++i) {
+        shell.advance(1);
+        ClipCapture capture;
+        capture.rawText = "Clip number " + std::to_string(i);
+        capture.capturedAt = shell.now;
+        ASSERT_TRUE(shell.repository().record(capture));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles(*tray.menu()).contains("Recent"); }, deadline));
+    const auto texts = titles(*tray.menu());
+    const auto recent = texts.indexOf("Recent");
+    EXPECT_EQ(texts.mid(recent + 1, 6),
+              (QStringList{"Clip number 7", "Clip number 6", "Clip number 5", "Clip number 4",
+                           "Clip number 3", "Clip number 2"}));
+    EXPECT_FALSE(texts.contains("Clip number 1"));
+
+    shell.settings().setShowsMenuBarIcon(true);
+    EXPECT_TRUE(tray.isShown());
+
+    // Choosing a clip copies it without adding a clip or opening the window.
+    QAction *third = nullptr;
+    for (auto *action : tray.menu()->actions()) {
+        if (action->text() == "Clip number 5") {
+            third = action;
+        }
+    }
+    ASSERT_NE(third, nullptr);
+    third->trigger();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return QApplication::clipboard()->text() == QStringLiteral("Clip number 5"); },
+        deadline));
+    EXPECT_EQ(shell.repository().summaries().size(), 7U);
+    EXPECT_EQ(opened, 0);
+
+    shell.settings().setShowsMenuBarIcon(false);
+    EXPECT_FALSE(tray.isShown());
+}
+
+TEST(MenuBar, AMenuShortcutReachesTheModelThroughTheDispatcher)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    test::Shell shell;
+    shell.settings().setReadsClaudeTranscript(false);
+    MorvaneWindowController controller(*shell.environment);
+    Updater updater;
+    MainMenuBar menus(controller.window(), *shell.environment, updater, {});
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller.window(), deadline));
+    // Ctrl+Shift+J is no key of the window's own table: the Clip menu's item takes it.
+    QTest::keyClick(&controller.window(), Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(shell.library.announcements,
+              std::vector<std::string>{AppEnvironment::transcriptOffMessage});
+}
