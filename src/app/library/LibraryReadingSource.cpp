@@ -17,6 +17,8 @@ LibraryReadingSource::LibraryReadingSource(LibraryModel &model, QObject *parent)
           &LibraryModel::queryChanged}) {
         connect(&model, signal, this, &ReadingPaneSource::changed);
     }
+    // A clip kept without its text is shown again once the store has read the text.
+    connect(&model, &LibraryModel::clipTextArrived, this, &ReadingPaneSource::changed);
     // A clip's text or format, or a file's buffer, changes what the pane shows.
     connect(&model.repository(), &ClipboardRepository::summariesChanged, this,
             &ReadingPaneSource::changed);

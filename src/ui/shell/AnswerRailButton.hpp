@@ -9,12 +9,12 @@
 #include <QWidget>
 
 #include "app/shell/ClaudeCaptureRailPresenter.hpp"
+#include "ui/shell/AnswerRailPopover.hpp"
 
 namespace morvane {
 
 class AnimatedValue;
 class AppEnvironment;
-class ClaudeAnswerPopover;
 class RailButton;
 
 class ClaudeCaptureRailButton : public QWidget {

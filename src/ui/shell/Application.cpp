@@ -17,6 +17,7 @@
 #include "platform/shared/QuitSignals.hpp"
 #include "platform/shared/SupportFolder.hpp"
 #include "ui/library/ClearLibraryConfirmation.hpp"
+#include "ui/library/LibraryPanel.hpp"
 #include "ui/prompt/CapturePromptController.hpp"
 #include "ui/prompt/CapturePromptInstaller.hpp"
 #include "ui/settings/SettingsContext.hpp"
@@ -64,6 +65,10 @@ MainWindowView::Parts windowParts(AppEnvironment &environment)
 {
     MainWindowView::Parts parts;
     parts.answerButton = new ClaudeCaptureRailButton(environment);
+    parts.libraryPanel = [](AppEnvironment &environment, QWidget *parent) -> QWidget * {
+        return new LibraryPanel(environment.libraryModel(), environment.repository(),
+                                environment.fileActions(), parent);
+    };
     return parts;
 }
 
@@ -151,8 +156,13 @@ int runApplication(int argc, char **argv)
             };
             actions.transcriptHotKeyUnavailable = environment.transcriptHotKeyUnavailable();
             actions.canTypeKeys = [&environment] { return environment.workspace().canTypeKeys(); };
+            actions.applyAppearance = [&environment] { environment.applyAppearance(); };
+            actions.applyTranscriptWatcherSetting = [&environment] {
+                environment.applyTranscriptWatcherSetting();
+            };
             context.actions = std::move(actions);
             context.supportFolder = toQString(environment.supportFolder().string());
+            context.integration = &environment.integration();
             settingsWindow = new SettingsWindow(std::move(context), &window);
             settingsWindow->setWindowFlag(Qt::Window);
             settingsWindow->setAttribute(Qt::WA_DeleteOnClose);

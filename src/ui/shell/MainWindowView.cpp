@@ -26,6 +26,7 @@
 #include "core/settings/Typography.hpp"
 #include "platform/shared/QtText.hpp"
 #include "ui/documents/DocumentViewer.hpp"
+#include "ui/documents/FileViews.hpp"
 #include "ui/editor/FileEditorSplit.hpp"
 #include "ui/palette/CommandPaletteOverlay.hpp"
 #include "ui/sessions/SessionsRoot.hpp"
@@ -62,9 +63,16 @@ private:
 
 // The views of an open file: while it is edited, the source editor with its live preview,
 // on the file's own undo history, following the file as the store changes it.
-DocumentViewer::FileViews fileViews(AppEnvironment &environment, QWidget *owner)
+DocumentViewer::FileViews fileViews(AppEnvironment &environment, ReadingPaneSource &source,
+                                    QWidget *owner)
 {
+    // The file's header and chips are the standard ones; the editor follows the window's
+    // palette and the store itself.
+    auto standard = standardFileViews(source, environment.files(), environment.undoHistories(),
+                                      environment.fileActions(), environment.home().string());
     DocumentViewer::FileViews views;
+    views.header = std::move(standard.header);
+    views.metadataRow = std::move(standard.metadataRow);
     views.editor = [&environment, owner](const TextFile &file, QWidget *parent) -> QWidget * {
         auto &library = environment.libraryModel();
         FileEditorSplit::Services services;
@@ -121,7 +129,8 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
     auto *library = new QHBoxLayout(m_libraryPage);
     library->setContentsMargins(0, 0, 0, 0);
     library->setSpacing(0);
-    m_reader = new DocumentViewer(*m_source, fileViews(environment, this), m_libraryPage);
+    m_reader =
+        new DocumentViewer(*m_source, fileViews(environment, *m_source, this), m_libraryPage);
     m_reader->setMinimumWidth(readingMinimumWidth);
     library->addWidget(m_reader, 1);
     m_panelDivider = new BorderLine(0, m_libraryPage);
@@ -140,6 +149,7 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
             &SessionsWorkspacePresenter::summariesDidChange);
     m_sessions = new SessionsRoot(*m_sessionsPresenter, *m_sessionRows, m_workspace);
     m_sessions->setAdviceServices(&environment.compactAdvisor(), &environment.pasteController());
+    m_sessions->setNarrativeModel(&environment.narratives());
     m_workspace->addWidget(m_sessions);
 
     m_banner = new ErrorBanner(*m_bannerPresenter, this);
