@@ -17,7 +17,6 @@
 #include "platform/shared/QuitSignals.hpp"
 #include "platform/shared/SupportFolder.hpp"
 #include "ui/library/ClearLibraryConfirmation.hpp"
-#include "ui/library/LibraryPanel.hpp"
 #include "ui/prompt/CapturePromptController.hpp"
 #include "ui/prompt/CapturePromptInstaller.hpp"
 #include "ui/settings/SettingsContext.hpp"
@@ -65,10 +64,6 @@ MainWindowView::Parts windowParts(AppEnvironment &environment)
 {
     MainWindowView::Parts parts;
     parts.answerButton = new ClaudeCaptureRailButton(environment);
-    parts.libraryPanel = [](AppEnvironment &environment, QWidget *parent) -> QWidget * {
-        return new LibraryPanel(environment.libraryModel(), environment.repository(),
-                                environment.fileActions(), parent);
-    };
     return parts;
 }
 

@@ -28,6 +28,7 @@
 #include "ui/documents/DocumentViewer.hpp"
 #include "ui/documents/FileViews.hpp"
 #include "ui/editor/FileEditorSplit.hpp"
+#include "ui/library/LibraryPanel.hpp"
 #include "ui/palette/CommandPaletteOverlay.hpp"
 #include "ui/sessions/SessionsRoot.hpp"
 #include "ui/shared/KitSupport.hpp"
@@ -135,8 +136,10 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
     library->addWidget(m_reader, 1);
     m_panelDivider = new BorderLine(0, m_libraryPage);
     library->addWidget(m_panelDivider);
-    m_panel = parts.libraryPanel ? parts.libraryPanel(environment, m_libraryPage)
-                                 : makeStandInPanel(environment, m_libraryPage);
+    m_panel = parts.libraryPanel
+                  ? parts.libraryPanel(environment, m_libraryPage)
+                  : new LibraryPanel(environment.libraryModel(), environment.repository(),
+                                     environment.fileActions(), m_libraryPage);
     m_panel->setFixedWidth(panelWidth);
     library->addWidget(m_panel);
     m_workspace->addWidget(m_libraryPage);
@@ -279,70 +282,6 @@ void MainWindowView::dropEvent(QDropEvent *event)
         return;
     }
     m_environment.openFiles(std::move(files));
-}
-
-QWidget *MainWindowView::makeStandInPanel(AppEnvironment &environment, QWidget *parent)
-{
-    auto &library = environment.libraryModel();
-    auto *panel = new QWidget(parent);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(10, 14, 10, 10);
-    column->setSpacing(8);
-    auto *search = new QLineEdit(panel);
-    search->setPlaceholderText(QStringLiteral("Search"));
-    search->setAccessibleName(QStringLiteral("Search"));
-    search->setClearButtonEnabled(true);
-    auto *list = new QListView(panel);
-    auto *clips = new ClipListModel(library, list);
-    list->setModel(clips);
-    list->setUniformItemSizes(true);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setAccessibleName(QStringLiteral("Clips"));
-    column->addWidget(search);
-    column->addWidget(list, 1);
-
-    QObject::connect(search, &QLineEdit::textChanged, panel,
-                     [&library](const QString &text) { library.setQuery(fromQString(text)); });
-    QObject::connect(&library, &LibraryModel::queryChanged, search, [search, &library] {
-        const auto text = toQString(library.query());
-        if (search->text() != text) {
-            search->setText(text);
-        }
-    });
-    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, panel,
-                     [&library, clips](const QModelIndex &current) {
-                         if (!current.isValid()) {
-                             return;
-                         }
-                         const auto id = Uuid::parse(
-                             fromQString(clips->data(current, ClipListModel::IdRole).toString()));
-                         if (id && library.selection() != LibrarySelection::clip(*id)) {
-                             library.setSelection(LibrarySelection::clip(*id));
-                         }
-                     });
-    const auto followSelection = [&library, clips, list] {
-        const auto &selection = library.selection();
-        if (!selection || !selection->isClip()) {
-            return;
-        }
-        if (const auto row = clips->row(selection->id)) {
-            const auto index = clips->index(*row);
-            if (list->currentIndex() != index) {
-                list->setCurrentIndex(index);
-            }
-        }
-    };
-    QObject::connect(&library, &LibraryModel::selectionChanged, list, followSelection);
-    QObject::connect(clips, &QAbstractItemModel::rowsInserted, list, followSelection);
-    QObject::connect(clips, &QAbstractItemModel::modelReset, list, followSelection);
-    QObject::connect(&library, &LibraryModel::focusChanged, panel, [&library, search, list] {
-        if (library.focus() == FocusTarget::search) {
-            search->setFocus();
-        } else if (library.focus() == FocusTarget::library) {
-            list->setFocus();
-        }
-    });
-    return panel;
 }
 
 } // namespace morvane

@@ -33,7 +33,7 @@ public:
     using PanelFactory = std::function<QWidget *(AppEnvironment &, QWidget *parent)>;
 
     struct Parts {
-        // Without one, a plain search field over the clip list stands in.
+        // Without one, the library panel over the environment's library model.
         PanelFactory libraryPanel;
         // The rail's button for Claude's answers, placed below the favourites button.
         QWidget *answerButton = nullptr;
@@ -57,9 +57,6 @@ public:
     CommandPaletteOverlay *paletteOverlay() const { return m_palette; }
     QStackedWidget *workspace() const { return m_workspace; }
     bool isShowingSessions() const;
-
-    // The stand-in library panel: a search field over the clip list.
-    static QWidget *makeStandInPanel(AppEnvironment &environment, QWidget *parent);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
