@@ -377,7 +377,7 @@ void ClipboardRepository::deleteCollection(const Uuid &id)
         clip.item.collectionID.reset();
         clip.item.updatedAt = m_now();
         emit clipChanged(clip.item.id, static_cast<int>(row));
-        enqueue(StoreWrite::upsert(clip));
+        enqueue(StoreWrite::updateDetails(clip));
         unfiled = true;
     }
     if (unfiled) {

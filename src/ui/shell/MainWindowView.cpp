@@ -1,7 +1,5 @@
 #include "ui/shell/MainWindowView.hpp"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -26,6 +24,8 @@
 #include "core/settings/Typography.hpp"
 #include "platform/shared/QtText.hpp"
 #include "ui/documents/DocumentViewer.hpp"
+#include "ui/documents/FileDropArea.hpp"
+#include "ui/documents/FileDropOverlay.hpp"
 #include "ui/documents/FileViews.hpp"
 #include "ui/editor/FileEditorSplit.hpp"
 #include "ui/library/LibraryPanel.hpp"
@@ -112,7 +112,6 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
       m_bannerPresenter(ErrorBannerPresenter::follow(environment, this))
 {
     setMinimumSize(minimumWidth, minimumHeight);
-    setAcceptDrops(true);
     setAutoFillBackground(false);
     auto &settings = environment.settings();
 
@@ -156,6 +155,14 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
     m_workspace->addWidget(m_sessions);
 
     m_banner = new ErrorBanner(*m_bannerPresenter, this);
+    // Files dragged over any part of the window open in the reading pane; the overlay says
+    // beforehand which of them will.
+    new FileDropArea(
+        this,
+        [&environment](std::vector<std::filesystem::path> files) {
+            environment.openFiles(std::move(files));
+        },
+        [&environment](const std::string &message) { environment.setFileFailure(message); });
 
     connect(&settings, &SettingsStore::workspaceModeChanged, this, &MainWindowView::showWorkspace);
     connect(&settings, &SettingsStore::showsLibraryPanelChanged, this, &MainWindowView::showPanel);
@@ -242,46 +249,6 @@ void MainWindowView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const auto &palette = m_viewEnvironment->palette();
     painter.fillRect(rect(), color(palette.canvas));
-    if (m_isDropTarget) {
-        QColor accent = color(palette.accent);
-        painter.setPen(QPen(accent, 2));
-        accent.setAlphaF(0.08);
-        painter.setBrush(accent);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 10, 10);
-    }
-}
-
-void MainWindowView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasUrls()) {
-        m_isDropTarget = true;
-        update();
-        event->acceptProposedAction();
-    }
-}
-
-void MainWindowView::dragLeaveEvent(QDragLeaveEvent *)
-{
-    m_isDropTarget = false;
-    update();
-}
-
-void MainWindowView::dropEvent(QDropEvent *event)
-{
-    m_isDropTarget = false;
-    update();
-    std::vector<std::filesystem::path> files;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) {
-            files.emplace_back(fromQString(url.toLocalFile()));
-        }
-    }
-    event->acceptProposedAction();
-    if (files.empty()) {
-        m_environment.setFileFailure(std::string("Morvane could not read that."));
-        return;
-    }
-    m_environment.openFiles(std::move(files));
 }
 
 } // namespace morvane

@@ -59,9 +59,6 @@ public:
     bool isShowingSessions() const;
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -86,7 +83,6 @@ private:
     SessionsRoot *m_sessions;
     ErrorBanner *m_banner;
     CommandPaletteOverlay *m_palette = nullptr;
-    bool m_isDropTarget = false;
 };
 
 } // namespace morvane

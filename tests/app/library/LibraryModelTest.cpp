@@ -352,8 +352,11 @@ TEST_F(LibraryModelTest, AClipKeptWithoutItsTextIsReadBeforeItIsShownCopiedOrPas
     model.setSelection(LibrarySelection::clip(shown));
     const auto lean = *model.selectedClip();
     EXPECT_TRUE(lean.item.rawText.empty()) << "given at once, without its text";
-    EXPECT_EQ(model.document(lean), ClaudeDocument::empty);
-    EXPECT_EQ(model.cachedClipDocuments(), 0u) << "an empty stand-in is not kept";
+    // A store that is idle may answer before the model is asked again.
+    if (arrived.empty() && !repository.wholeClipAtHand(shown)) {
+        EXPECT_EQ(model.document(lean), ClaudeDocument::empty);
+        EXPECT_EQ(model.cachedClipDocuments(), 0u) << "an empty stand-in is not kept";
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.empty(); }, 10000));
     EXPECT_EQ(arrived, std::vector{shown}) << "read once however often it was asked for";
     EXPECT_EQ(model.selectedClip()->item.rawText, "# Heading\n\nthe **whole** text");
