@@ -857,4 +857,10 @@ TEST_F(ClipboardRepositoryTest, DeletingACollectionUnfilesItsClipsInTheSameStep)
     EXPECT_TRUE(repository->index().search("zephyr").empty());
     for (const auto &clip : stored())
         EXPECT_NE(clip.item.collectionID, work.id) << clip.item.rawText;
+    // Unfiling changes the clip's details only: the store keeps its text.
+    const auto stillStored = stored();
+    const auto unfiled = std::ranges::find_if(
+        stillStored, [&](const ClipSummary &clip) { return clip.id() == filed.item.id; });
+    ASSERT_NE(unfiled, stillStored.end());
+    EXPECT_EQ(unfiled->item.rawText, "filed first");
 }
