@@ -1,18 +1,12 @@
 #include "ui/shell/MainWindowView.hpp"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QListView>
-#include <QMimeData>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QUrl>
 
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
 #include "app/files/FileUndoRegistry.hpp"
-#include "app/files/OpenFileStore.hpp"
-#include "app/library/ClipListModel.hpp"
 #include "app/library/LibraryModel.hpp"
 #include "app/library/LibraryReadingSource.hpp"
 #include "app/sessions/SessionSidebarModel.hpp"
@@ -22,12 +16,10 @@
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/ErrorBannerPresenter.hpp"
 #include "core/settings/Typography.hpp"
-#include "platform/shared/QtText.hpp"
 #include "ui/documents/DocumentViewer.hpp"
 #include "ui/documents/FileDropArea.hpp"
 #include "ui/documents/FileDropOverlay.hpp"
 #include "ui/documents/FileViews.hpp"
-#include "ui/editor/FileEditorSplit.hpp"
 #include "ui/library/LibraryPanel.hpp"
 #include "ui/palette/CommandPaletteOverlay.hpp"
 #include "ui/sessions/SessionsRoot.hpp"
@@ -62,45 +54,6 @@ private:
     EnvironmentFollower *m_environment;
 };
 
-// The views of an open file: while it is edited, the source editor with its live preview,
-// on the file's own undo history, following the file as the store changes it.
-DocumentViewer::FileViews fileViews(AppEnvironment &environment, ReadingPaneSource &source,
-                                    QWidget *owner)
-{
-    // The file's header and chips are the standard ones; the editor follows the window's
-    // palette and the store itself.
-    auto standard = standardFileViews(source, environment.files(), environment.undoHistories(),
-                                      environment.fileActions(), environment.home().string());
-    DocumentViewer::FileViews views;
-    views.header = std::move(standard.header);
-    views.metadataRow = std::move(standard.metadataRow);
-    views.editor = [&environment, owner](const TextFile &file, QWidget *parent) -> QWidget * {
-        auto &library = environment.libraryModel();
-        FileEditorSplit::Services services;
-        services.setBuffer = [&environment](std::string buffer, const Uuid &id) {
-            environment.files().setBuffer(std::move(buffer), id);
-        };
-        services.document = [&library](const TextFile &shown) { return library.document(shown); };
-        services.copy = [&library](const std::string &text) { library.copy(text); };
-        auto *editor =
-            new FileEditorSplit(file, environment.undoHistories().manager(file.id),
-                                ViewEnvironment::of(owner).palette(), std::move(services), parent);
-        const Uuid id = file.id;
-        QObject::connect(&environment.files(), &OpenFileStore::filesChanged, editor,
-                         [&environment, editor, id] {
-                             if (auto current = environment.files().file(id)) {
-                                 editor->setFile(*current);
-                             }
-                         });
-        auto *follower = new EnvironmentFollower(editor);
-        QObject::connect(follower, &EnvironmentFollower::changed, editor, [editor, follower] {
-            editor->setPalette(follower->environment().palette());
-        });
-        return editor;
-    };
-    return views;
-}
-
 } // namespace
 
 MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget *parent)
@@ -129,8 +82,13 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
     auto *library = new QHBoxLayout(m_libraryPage);
     library->setContentsMargins(0, 0, 0, 0);
     library->setSpacing(0);
-    m_reader =
-        new DocumentViewer(*m_source, fileViews(environment, *m_source, this), m_libraryPage);
+    // While a file is edited, the source editor with its live preview, on the file's own
+    // undo history.
+    m_reader = new DocumentViewer(
+        *m_source,
+        standardFileViews(*m_source, environment.files(), environment.undoHistories(),
+                          environment.fileActions(), environment.home().string()),
+        m_libraryPage);
     m_reader->setMinimumWidth(readingMinimumWidth);
     library->addWidget(m_reader, 1);
     m_panelDivider = new BorderLine(0, m_libraryPage);
