@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <malloc.h>
 #include <thread>
 
 #include "core/search/ByteSearch.hpp"
@@ -104,8 +105,9 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
         m_slotsOf[entry.id].push_back(slot);
         m_slots.push_back({std::move(entry), position++, true});
     }
-    // The grams of a whole library are most of the cost of building its index: parts
-    // of it go to workers, whose lists are then joined in document order.
+    // ENTRIES_RELEASE
+    //  The grams of a whole library are most of the cost of building its index: parts
+    //  of it go to workers, whose lists are then joined in document order.
     const auto gramsOf = [&](search::GramPostings &grams, std::size_t begin, std::size_t end) {
         for (auto slot = begin; slot < end; ++slot) {
             const auto &entry = m_slots[slot].entry;
@@ -134,6 +136,9 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
     std::stable_sort(m_byRecency.begin(), m_byRecency.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
     m_grams.shrink();
+    // The workers' parts and the lists' spare room were freed in pieces across every
+    // thread's heap; a large library's index would keep them resident.
+    malloc_trim(0);
 }
 
 bool SearchIndex::earlier(std::uint32_t a, std::uint32_t b) const
@@ -268,6 +273,17 @@ std::vector<SearchEntry> SearchIndex::entries() const
     for (const auto slot : m_byPosition) {
         out.push_back(m_slots[slot].entry);
     }
+    return out;
+}
+
+std::vector<SearchEntry> SearchIndex::takeEntries() &&
+{
+    std::vector<SearchEntry> out;
+    out.reserve(m_byPosition.size());
+    for (const auto slot : m_byPosition) {
+        out.push_back(std::move(m_slots[slot].entry));
+    }
+    *this = SearchIndex();
     return out;
 }
 

@@ -41,8 +41,9 @@ public:
     SqliteClipboardStore(const SqliteClipboardStore &) = delete;
     SqliteClipboardStore &operator=(const SqliteClipboardStore &) = delete;
 
-    // Every clip that can be read, latest createdAt first, without its raw and cleaned
-    // texts, and the number of records that cannot (left in the store as they are).
+    // Every clip that can be read, latest createdAt first, without its texts, each one's
+    // search text folded beside it, and the number of records that cannot (left in the
+    // store as they are). A large library is read by several connections at once.
     ClipLoad loadClips();
     // The same with every clip's texts.
     ClipLoad loadWholeClips();
@@ -54,8 +55,8 @@ public:
     CollectionLoad loadCollections();
     // Inserts the clip or overwrites the record with its id.
     void upsert(const ClipSummary &summary);
-    // Overwrites all but the two texts of the record with the clip's id; nothing when
-    // none is stored.
+    // Overwrites all but the raw, cleaned and search texts of the record with the clip's
+    // id; nothing when none is stored.
     void updateDetails(const ClipSummary &summary);
     // Ids that are not stored are ignored; an empty list does nothing. The removed texts
     // are gone from the write-ahead log too when this returns.

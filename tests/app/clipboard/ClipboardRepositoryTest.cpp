@@ -382,6 +382,47 @@ TEST_F(ClipboardRepositoryTest, LoadedClipsAppearTogetherWithTheirIndex)
     EXPECT_EQ(summariesSpy.count(), 1);
 }
 
+// The library's clips keep no search text; the index's folded copy is the only one, and
+// every change that rebuilds or updates an entry must carry it over.
+TEST_F(ClipboardRepositoryTest, AClipsTextStaysSearchableThroughChangesThatLeaveIt)
+{
+    Uuid windy;
+    {
+        auto maker = makeRepository(store);
+        windy = maker->record(capture("Weather report\nthe Z\u00C9PHYR blows", 1))->item.id;
+        maker->record(capture("Other\nnothing here", 2));
+        maker->flushBeforeQuitting(std::chrono::seconds(5));
+    }
+    test::awaitTask(repository->load());
+    const auto findsWindy = [&](const char *step) {
+        EXPECT_EQ(repository->index().search("z\u00E9phyr"), std::vector{windy}) << step;
+    };
+    findsWindy("loaded");
+    repository->toggleFavorite(windy);
+    repository->setFormat(ContentFormat::markdown, windy);
+    findsWindy("details edited");
+    repository->saveCollections({named("Kept", CollectionRule::custom())});
+    repository->assign(repository->collections()[0].id, windy);
+    findsWindy("filed, index rebuilt");
+    recorded("Weather report\nthe Z\u00C9PHYR blows", 3);
+    findsWindy("copied again");
+    auto item = fileItem("Imported\nthe quokka smiles", 4);
+    EXPECT_EQ(repository->importItems({item}).added, 1u);
+    findsWindy("imported beside it");
+    EXPECT_EQ(repository->index().search("quokka").size(), 1u);
+
+    drain();
+    const auto reloaded = awaitResult(store->loadClips());
+    const auto found = std::find_if(reloaded.clips.begin(), reloaded.clips.end(),
+                                    [&](const ClipSummary &c) { return c.item.id == windy; });
+    ASSERT_NE(found, reloaded.clips.end());
+    EXPECT_NE(
+        reloaded.foldedSearchTexts[static_cast<std::size_t>(found - reloaded.clips.begin())].find(
+            "z\u00E9phyr"),
+        std::string::npos)
+        << "details written to the store leave its search text";
+}
+
 TEST_F(ClipboardRepositoryTest, EditsKeepTheClipInPlace)
 {
     const auto first = recorded("first", 1);

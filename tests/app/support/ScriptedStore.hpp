@@ -65,10 +65,8 @@ public:
     // The library is given its clips without their texts, as the stores give them.
     QFuture<ClipLoad> loadClips() override
     {
-        auto lean = clips;
-        for (auto &clip : lean.clips)
-            clip = clip.withoutTexts();
-        return answer(lean, ClipboardStoreOperation::loadClips);
+        return answer(ClipLoad::withoutTexts(clips.clips, clips.unreadableCount),
+                      ClipboardStoreOperation::loadClips);
     }
     QFuture<ClipLoad> loadWholeClips() override
     {

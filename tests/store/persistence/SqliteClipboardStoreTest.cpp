@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/persistence/StoredClip.hpp"
+#include "core/search/SearchFolding.hpp"
 #include "core/shared/Error.hpp"
 #include "support/FirstLayoutClipStore.hpp"
 #include "support/TempDir.hpp"
@@ -116,7 +117,12 @@ TEST_F(SqliteClipboardStoreTest, KeepsEveryFieldAcrossReopeningNewestFirst)
     }
     SqliteClipboardStore reopened(path);
     const std::vector wholeClips{newest, full, oldest, undated};
-    EXPECT_EQ(reopened.loadClips().clips, withoutTexts(wholeClips)) << "the library's load";
+    const auto lean = reopened.loadClips();
+    EXPECT_EQ(lean.clips, withoutTexts(wholeClips)) << "the library's load";
+    std::vector<std::string> folded;
+    for (const auto &whole : wholeClips)
+        folded.push_back(SearchFolding::fold(whole.searchText));
+    EXPECT_EQ(lean.foldedSearchTexts, folded);
     EXPECT_EQ(reopened.loadWholeClips().clips, wholeClips);
     EXPECT_EQ(reopened.loadClip(full.item.id), full) << "one clip read alone";
     EXPECT_EQ(reopened.loadClip(Uuid::generate()), std::nullopt);
@@ -157,6 +163,7 @@ TEST_F(SqliteClipboardStoreTest, DetailsAloneChangeAStoredClipAndKeepItsTexts)
     auto expected = changed;
     expected.item.rawText = first.item.rawText;
     expected.item.normalizedText = first.item.normalizedText;
+    expected.searchText = first.searchText;
     EXPECT_EQ(store.loadClip(first.item.id), expected);
 
     // Details never make a record: it would be a clip without its text.
