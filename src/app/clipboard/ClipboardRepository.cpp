@@ -476,18 +476,15 @@ const ClipSummary *ClipboardRepository::held(const Uuid &id) const
 
 std::optional<ClipSummary> ClipboardRepository::unwrittenOrCached(const Uuid &id) const
 {
-    // Waiting writes are newer than the one in flight, which is newer than the store.
-    // A details-only write carries no texts; the whole write before it, if any, is older.
-    for (const auto &write : m_writer->queue().pending) {
-        if (const auto *upsert = write.as<StoreWrite::Upsert>();
-            upsert && !upsert->detailsOnly && upsert->summary.id() == id) {
-            return upsert->summary;
-        }
-    }
-    if (const auto &inFlight = m_writer->inFlight()) {
-        if (const auto *upsert = inFlight->as<StoreWrite::Upsert>();
-            upsert && !upsert->detailsOnly && upsert->summary.id() == id) {
-            return upsert->summary;
+    // Waiting writes are newer than those in flight, which are newer than the store. A
+    // details-only write carries no texts; the whole write before it, if any, is older.
+    // Each list holds at most one upsert of a clip.
+    for (const auto *writes : {&m_writer->queue().pending, &m_writer->inFlight()}) {
+        for (const auto &write : *writes) {
+            if (const auto *upsert = write.as<StoreWrite::Upsert>();
+                upsert && !upsert->detailsOnly && upsert->summary.id() == id) {
+                return upsert->summary;
+            }
         }
     }
     const auto *current = held(id);

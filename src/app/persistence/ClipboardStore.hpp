@@ -40,6 +40,10 @@ public:
     virtual QFuture<void> deleteAllClips() = 0;
     virtual QFuture<void> replaceCollections(std::vector<ClipCollection> collections) = 0;
 
+    // Performs the writes in order as one whole: all of them, or none when one fails
+    // (the failure is passed on unchanged).
+    virtual QFuture<void> applyAll(std::vector<StoreWrite> writes) = 0;
+
     // Performs the operation the write stands for; its failure is passed on unchanged.
     QFuture<void> apply(StoreWrite write);
 };

@@ -54,6 +54,25 @@ void InMemoryClipboardContents::deleteClips(const std::vector<Uuid> &ids)
     }
 }
 
+void InMemoryClipboardContents::applyAll(const std::vector<StoreWrite> &writes)
+{
+    for (const auto &write : writes) {
+        if (const auto *upsertWrite = write.as<StoreWrite::Upsert>()) {
+            if (upsertWrite->detailsOnly) {
+                updateDetails(upsertWrite->summary);
+            } else {
+                upsert(upsertWrite->summary);
+            }
+        } else if (const auto *deletion = write.as<StoreWrite::Delete>()) {
+            deleteClips(deletion->ids);
+        } else if (const auto *replace = write.as<StoreWrite::ReplaceCollections>()) {
+            replaceCollections(replace->collections);
+        } else {
+            deleteAllClips();
+        }
+    }
+}
+
 InMemoryClipboardStore::InMemoryClipboardStore()
     : ActorClipboardStore(std::make_unique<InMemoryClipboardContents>())
 {

@@ -418,16 +418,12 @@ CollectionLoad SqliteClipboardStore::loadCollections()
 
 void SqliteClipboardStore::upsert(const ClipSummary &summary)
 {
-    failingAs(ClipboardStoreOperation::upsert, [&] {
-        m_database->transaction([&](SQLite::Database &db) { write(db, summary, true); });
-    });
+    applyAll({StoreWrite::upsert(summary)});
 }
 
 void SqliteClipboardStore::updateDetails(const ClipSummary &summary)
 {
-    failingAs(ClipboardStoreOperation::upsert, [&] {
-        m_database->transaction([&](SQLite::Database &db) { write(db, summary, false); });
-    });
+    applyAll({StoreWrite::updateDetails(summary)});
 }
 
 void SqliteClipboardStore::write(SQLite::Database &db, const ClipSummary &summary, bool withTexts)
@@ -478,65 +474,110 @@ void SqliteClipboardStore::write(SQLite::Database &db, const ClipSummary &summar
 
 void SqliteClipboardStore::deleteClips(const std::vector<Uuid> &ids)
 {
-    if (ids.empty()) {
-        return;
-    }
-    failingAs(ClipboardStoreOperation::deleteClips, [&] {
-        m_database->transaction([&](SQLite::Database &db) {
-            SQLite::Statement remove(db, "DELETE FROM clips WHERE identifier = ?");
-            for (const auto &id : ids) {
-                remove.bind(1, id.toString());
-                remove.exec();
-                remove.reset();
-            }
-        });
-        forgetRemovedText();
-    });
+    applyAll({StoreWrite::deleteClips(ids)});
 }
 
 void SqliteClipboardStore::deleteAllClips()
 {
-    failingAs(ClipboardStoreOperation::deleteAllClips, [&] {
-        m_database->transaction([&](SQLite::Database &db) { db.exec("DELETE FROM clips"); });
-        forgetRemovedText();
-    });
+    applyAll({StoreWrite::deleteAll()});
 }
 
 void SqliteClipboardStore::replaceCollections(const std::vector<ClipCollection> &collections)
 {
-    failingAs(ClipboardStoreOperation::replaceCollections, [&] {
+    applyAll({StoreWrite::replaceCollections(collections)});
+}
+
+namespace {
+
+const char *operationOf(const StoreWrite &write)
+{
+    if (write.is<StoreWrite::Upsert>()) {
+        return ClipboardStoreOperation::upsert;
+    }
+    if (write.is<StoreWrite::Delete>()) {
+        return ClipboardStoreOperation::deleteClips;
+    }
+    if (write.is<StoreWrite::ReplaceCollections>()) {
+        return ClipboardStoreOperation::replaceCollections;
+    }
+    return ClipboardStoreOperation::deleteAllClips;
+}
+
+void removeClips(SQLite::Database &db, const std::vector<Uuid> &ids)
+{
+    SQLite::Statement remove(db, "DELETE FROM clips WHERE identifier = ?");
+    for (const auto &id : ids) {
+        remove.bind(1, id.toString());
+        remove.exec();
+        remove.reset();
+    }
+}
+
+void putCollections(SQLite::Database &db, const std::vector<ClipCollection> &collections)
+{
+    std::vector<std::int64_t> readable;
+    SQLite::Statement query(db, "SELECT rowid, ruleData FROM collections");
+    while (query.executeStep()) {
+        StoredCollection stored;
+        stored.ruleData = query.getColumn(1).getString();
+        if (stored.collection()) {
+            readable.push_back(query.getColumn(0).getInt64());
+        }
+    }
+    SQLite::Statement remove(db, "DELETE FROM collections WHERE rowid = ?");
+    for (const auto rowid : readable) {
+        remove.bind(1, rowid);
+        remove.exec();
+        remove.reset();
+    }
+    SQLite::Statement insert(db, "INSERT INTO collections"
+                                 " (identifier, name, symbolName, ruleData, sortIndex)"
+                                 " VALUES (?, ?, ?, ?, ?)");
+    for (const auto &collection : collections) {
+        const StoredCollection stored(collection);
+        insert.bind(1, stored.identifier.toString());
+        insert.bindNoCopy(2, stored.name);
+        insert.bindNoCopy(3, stored.symbolName);
+        insert.bindNoCopy(4, stored.ruleData.data(), static_cast<int>(stored.ruleData.size()));
+        insert.bind(5, stored.sortIndex);
+        insert.exec();
+        insert.reset();
+    }
+}
+
+} // namespace
+
+void SqliteClipboardStore::applyAll(const std::vector<StoreWrite> &writes)
+{
+    if (writes.empty()) {
+        return;
+    }
+    bool removes = false;
+    // A failure names the operation of the write that failed; one of the commit, the
+    // first write's.
+    failingAs(operationOf(writes.front()), [&] {
         m_database->transaction([&](SQLite::Database &db) {
-            std::vector<std::int64_t> readable;
-            SQLite::Statement query(db, "SELECT rowid, ruleData FROM collections");
-            while (query.executeStep()) {
-                StoredCollection stored;
-                stored.ruleData = query.getColumn(1).getString();
-                if (stored.collection()) {
-                    readable.push_back(query.getColumn(0).getInt64());
-                }
-            }
-            SQLite::Statement remove(db, "DELETE FROM collections WHERE rowid = ?");
-            for (const auto rowid : readable) {
-                remove.bind(1, rowid);
-                remove.exec();
-                remove.reset();
-            }
-            SQLite::Statement insert(db, "INSERT INTO collections"
-                                         " (identifier, name, symbolName, ruleData, sortIndex)"
-                                         " VALUES (?, ?, ?, ?, ?)");
-            for (const auto &collection : collections) {
-                const StoredCollection stored(collection);
-                insert.bind(1, stored.identifier.toString());
-                insert.bindNoCopy(2, stored.name);
-                insert.bindNoCopy(3, stored.symbolName);
-                insert.bindNoCopy(4, stored.ruleData.data(),
-                                  static_cast<int>(stored.ruleData.size()));
-                insert.bind(5, stored.sortIndex);
-                insert.exec();
-                insert.reset();
+            for (const auto &write : writes) {
+                failingAs(operationOf(write), [&] {
+                    if (const auto *upsertWrite = write.as<StoreWrite::Upsert>()) {
+                        SqliteClipboardStore::write(db, upsertWrite->summary,
+                                                    !upsertWrite->detailsOnly);
+                    } else if (const auto *deletion = write.as<StoreWrite::Delete>()) {
+                        removeClips(db, deletion->ids);
+                        removes = removes || !deletion->ids.empty();
+                    } else if (const auto *replace = write.as<StoreWrite::ReplaceCollections>()) {
+                        putCollections(db, replace->collections);
+                    } else {
+                        db.exec("DELETE FROM clips");
+                        removes = true;
+                    }
+                });
             }
         });
     });
+    if (removes) {
+        failingAs(ClipboardStoreOperation::deleteClips, [&] { forgetRemovedText(); });
+    }
 }
 
 void SqliteClipboardStore::forgetRemovedText()
@@ -549,19 +590,7 @@ void SqliteClipboardStore::forgetRemovedText()
 
 void SqliteClipboardStore::apply(const StoreWrite &write)
 {
-    if (const auto *upsertWrite = write.as<StoreWrite::Upsert>()) {
-        if (upsertWrite->detailsOnly) {
-            updateDetails(upsertWrite->summary);
-        } else {
-            upsert(upsertWrite->summary);
-        }
-    } else if (const auto *deletion = write.as<StoreWrite::Delete>()) {
-        deleteClips(deletion->ids);
-    } else if (const auto *replace = write.as<StoreWrite::ReplaceCollections>()) {
-        replaceCollections(replace->collections);
-    } else {
-        deleteAllClips();
-    }
+    applyAll({write});
 }
 
 } // namespace morvane

@@ -27,8 +27,9 @@ namespace morvane {
 // The clip library's persistent store: one SQLite file (`Morvane.store` in the support
 // folder, with its -wal and -shm companions) holding a record per clip and per
 // collection. A plain synchronous object, used from one worker thread (the store's
-// actor). Each write runs in one transaction and is rolled back whole when any step
-// fails. Every failure is thrown as Failure<ClipboardStoreError>.
+// actor). Each write, or each list of writes given to applyAll, runs in one transaction
+// and is rolled back whole when any step fails. Every failure is thrown as
+// Failure<ClipboardStoreError>.
 class SqliteClipboardStore {
 public:
     static constexpr int schemaVersion = 2;
@@ -69,6 +70,9 @@ public:
 
     // Performs the operation that the write stands for.
     void apply(const StoreWrite &write);
+    // Performs the writes in order in one transaction: all of them, or none when one
+    // fails (the failure names that write's operation).
+    void applyAll(const std::vector<StoreWrite> &writes);
 
 private:
     void createSchema();

@@ -654,15 +654,45 @@ TEST_F(ClipboardRepositoryTest, FullTextSurvivesMovingALibraryOfTheFirstLayout)
     EXPECT_TRUE(repository->summary(clips[1].item.id)->item.isFavorite);
 }
 
+// The writer hands the store every waiting change as one transaction: one change the
+// file refuses undoes the others with it, which are then kept, not lost.
+TEST_F(ClipboardRepositoryTest, ChangesAFileRefusesAreReportedAndKeptUntilItTakesThem)
+{
+    test::TempDir folder;
+    store = PersistentClipboardStore::open(folder.path());
+    repository = makeRepository(store);
+    test::awaitTask(repository->load());
+    drain();
+    SQLite::Database raw((folder / SqliteClipboardStore::fileName).string(),
+                         SQLite::OPEN_READWRITE);
+    raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON clips WHEN NEW.rawText = 'refused'"
+             " BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+
+    recorded("one", 1);
+    recorded("refused", 2);
+    recorded("three", 3);
+    drain();
+    EXPECT_EQ(repository->lastErrorMessage(), "Morvane could not save a clip: disk says no");
+    EXPECT_TRUE(stored().empty()) << "nothing of the refused transaction is in the file";
+    EXPECT_EQ(pending().size(), 3u) << "every change is kept for the next try";
+
+    raw.exec("DROP TRIGGER refuse");
+    recorded("four", 4);
+    drain();
+    EXPECT_TRUE(pending().empty());
+    EXPECT_EQ(texts(stored()), (std::vector<std::string>{"four", "three", "refused", "one"}));
+}
+
 TEST_F(ClipboardRepositoryTest, FullTextOfAClipTheStoreHasNotWrittenComesFromItsWrite)
 {
     auto scripted = std::make_shared<test::ScriptedStore>();
     scripted->holds = true;
     repository = makeRepository(scripted);
     const auto first = recorded("first text");
-    const auto second = recorded("second text", 1);
     settleEvents(); // the first write goes to the store and waits there
-    ASSERT_TRUE(repository->writer().inFlight());
+    const auto second = recorded("second text", 1);
+    ASSERT_EQ(repository->writer().inFlight().size(), 1u);
+    ASSERT_EQ(pending().size(), 1u);
     for (const auto &clip : {first, second}) {
         const auto whole = test::awaitTask(repository->fullItem(clip.item.id));
         ASSERT_TRUE(whole);
