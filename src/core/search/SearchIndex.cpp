@@ -105,9 +105,8 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
         m_slotsOf[entry.id].push_back(slot);
         m_slots.push_back({std::move(entry), position++, true});
     }
-    // ENTRIES_RELEASE
-    //  The grams of a whole library are most of the cost of building its index: parts
-    //  of it go to workers, whose lists are then joined in document order.
+    // The grams of a whole library are most of the cost of building its index: parts
+    // of it go to workers, whose lists are then joined in document order.
     const auto gramsOf = [&](search::GramPostings &grams, std::size_t begin, std::size_t end) {
         for (auto slot = begin; slot < end; ++slot) {
             const auto &entry = m_slots[slot].entry;
@@ -137,8 +136,10 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
                      [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
     m_grams.shrink();
     // The workers' parts and the lists' spare room were freed in pieces across every
-    // thread's heap; a large library's index would keep them resident.
-    malloc_trim(0);
+    // thread's heap, which would keep them resident.
+    if (workers > 1) {
+        malloc_trim(0);
+    }
 }
 
 bool SearchIndex::earlier(std::uint32_t a, std::uint32_t b) const

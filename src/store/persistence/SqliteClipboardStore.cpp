@@ -358,7 +358,9 @@ ClipLoad loadLean(SqliteDatabase &database)
     }
     threads.clear();
     // What the readers' connections held is freed on their threads' heaps, which keep it.
-    malloc_trim(0);
+    if (readers > 1) {
+        malloc_trim(0);
+    }
     return std::move(load).result();
 }
 
