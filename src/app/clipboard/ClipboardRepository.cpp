@@ -62,6 +62,8 @@ std::vector<SearchEntry> entriesFor(const std::vector<ClipSummary> &clips,
                                     std::vector<std::string> foldedSearchTexts,
                                     const std::vector<ClipCollection> &collections)
 {
+    // A store that gave fewer texts than clips leaves the rest searchable by title only.
+    foldedSearchTexts.resize(clips.size());
     std::vector<SearchEntry> entries;
     entries.reserve(clips.size());
     for (std::size_t i = 0; i < clips.size(); ++i) {
