@@ -1,7 +1,5 @@
 #include "core/search/ByteSearch.hpp"
 
-#include <string.h>
-
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -9,6 +7,26 @@
 #endif
 
 namespace morvane::search {
+
+namespace {
+
+// Whether the needle's bytes [from, k) stand at `at`. Most needles are words, for which
+// a loop beats a call.
+bool restAgrees(const char *at, std::string_view needle, std::size_t from)
+{
+    const std::size_t k = needle.size();
+    if (k - from > 16) {
+        return std::memcmp(at + from, needle.data() + from, k - from) == 0;
+    }
+    for (std::size_t j = from; j < k; ++j) {
+        if (at[j] != needle[j]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 std::size_t findBytes(std::string_view haystack, std::string_view needle, std::size_t from)
 {
@@ -32,27 +50,44 @@ std::size_t findBytes(std::string_view haystack, std::string_view needle, std::s
     }
     std::size_t i = from;
 #if defined(__SSE2__)
+    // The first, second and last bytes of the needle, sixteen starts at a time: in text,
+    // the first and last bytes alone agree often ("t…e").
     const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i second = _mm_set1_epi8(needle[1]);
     const __m128i last = _mm_set1_epi8(needle[k - 1]);
-    // Both loads of a block stay inside the haystack: the last one ends at i + k - 1 + 16.
+    // Every load of a block stays inside the haystack: the last one ends at i + k - 1 + 16.
     for (; i + k - 1 + 16 <= n; i += 16) {
         const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const __m128i blockSecond = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 1));
         const __m128i blockLast = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + k - 1));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(second, blockSecond)),
+            _mm_cmpeq_epi8(last, blockLast))));
         // Bits in ascending order: the first match of the block is the first one found.
         while (mask != 0) {
             const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-            if (std::memcmp(s + i + bit + 1, needle.data() + 1, k - 2) == 0) {
+            if (restAgrees(s + i + bit, needle, 2)) {
                 return i + bit;
             }
             mask &= mask - 1;
         }
     }
 #endif
-    // What the blocks did not cover: candidate starts from i onwards.
-    const void *found = ::memmem(s + i, n - i, needle.data(), k);
-    return found == nullptr ? none : static_cast<std::size_t>(static_cast<const char *>(found) - s);
+    // What the blocks did not cover (fewer than sixteen starts, or the whole of a short
+    // haystack such as a title): each place of the first byte is tried.
+    const std::size_t lastStart = n - k;
+    while (i <= lastStart) {
+        const void *found = std::memchr(s + i, needle[0], lastStart - i + 1);
+        if (found == nullptr) {
+            return none;
+        }
+        const auto at = static_cast<std::size_t>(static_cast<const char *>(found) - s);
+        if (restAgrees(s + at, needle, 1)) {
+            return at;
+        }
+        i = at + 1;
+    }
+    return none;
 }
 
 } // namespace morvane::search

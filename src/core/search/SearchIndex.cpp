@@ -19,6 +19,17 @@ bool contains(std::string_view haystack, std::string_view needle)
     return search::containsBytes(haystack, needle);
 }
 
+// Asks for the cache line of `address` ahead of its use. GCC drops __builtin_prefetch
+// from some of the loops below, so on x86 the instruction is written out.
+inline void prefetch(const void *address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)" : : "r"(address));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
 // `heldSomewhere`: the term is known to occur in one of the entry's three texts, so
 // when neither the title nor the collection text holds it, the search text does.
 long long pointsFor(const SearchEntry &entry, std::string_view term, bool heldSomewhere)
@@ -48,7 +59,7 @@ std::size_t workersFor(std::size_t items, std::size_t least)
 }
 
 struct Scored {
-    std::uint32_t slot;
+    Uuid id;
     long long score;
 };
 
@@ -90,7 +101,8 @@ template <typename Put> bool byFewScores(const std::vector<Scored> &results, Put
 struct Term {
     std::string text;
     long long times;
-    bool exact;
+    // Every candidate is known to hold the term somewhere.
+    bool held = false;
 };
 
 } // namespace
@@ -325,31 +337,32 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
         if (same != distinct.end()) {
             ++same->times;
         } else {
-            distinct.push_back({term, 1, search::GramPostings::isExact(term)});
+            distinct.push_back({term, 1});
         }
     }
 
     // Only an entry that holds every gram of every term can match.
-    std::vector<std::uint32_t> candidates;
-    for (std::size_t i = 0; i < distinct.size(); ++i) {
-        auto held = m_grams.candidates(distinct[i].text);
-        if (i == 0) {
-            candidates = std::move(held);
-        } else {
-            std::vector<std::uint32_t> both;
-            std::set_intersection(candidates.begin(), candidates.end(), held.begin(), held.end(),
-                                  std::back_inserter(both));
-            candidates = std::move(both);
-        }
-        if (candidates.empty()) {
-            return ids;
-        }
+    std::vector<std::string_view> texts;
+    texts.reserve(distinct.size());
+    for (const auto &term : distinct) {
+        texts.push_back(term.text);
     }
-    std::erase_if(candidates, [&](std::uint32_t slot) { return !m_slots[slot].live; });
+    auto narrowed = m_grams.candidates(texts);
+    std::vector<std::uint32_t> candidates = std::move(narrowed.documents);
+    if (candidates.empty()) {
+        return ids;
+    }
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        distinct[i].held = narrowed.held[i];
+    }
+    // A term known to be held never fails a candidate; the others are tested first, so
+    // that a candidate that fails is left early. The points add up in any order.
+    std::stable_partition(distinct.begin(), distinct.end(),
+                          [](const Term &term) { return !term.held; });
 
-    // Candidates in the ranking's order among equal scores, so that a stable sort by
-    // score alone gives the whole order. Many are picked out of the kept order; a few
-    // are sorted.
+    // Live candidates in the ranking's order among equal scores, so that a stable sort
+    // by score alone gives the whole order. Many are picked out of the kept order, which
+    // holds live slots only; a few are sorted.
     if (candidates.size() * 8 > m_byRecency.size()) {
         std::vector<bool> wanted(m_slots.size());
         for (const auto slot : candidates) {
@@ -362,20 +375,50 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
             }
         }
     } else {
+        std::erase_if(candidates, [&](std::uint32_t slot) { return !m_slots[slot].live; });
         std::sort(candidates.begin(), candidates.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
     }
 
+    // A candidate's record and texts lie anywhere in memory, and a query over a large
+    // library waits mostly on reading them: they are asked for some candidates ahead,
+    // the record first, its texts once the record is at hand.
+    const auto prefetchAhead = [&](std::size_t i, std::size_t end, bool text) {
+        constexpr std::size_t recordAhead = 48;
+        constexpr std::size_t textAhead = 24;
+        if (i + recordAhead < end) {
+            const auto *slot = &m_slots[candidates[i + recordAhead]];
+            prefetch(slot);
+            prefetch(reinterpret_cast<const char *>(slot) + 64);
+            prefetch(reinterpret_cast<const char *>(slot) + 128);
+        }
+        if (i + textAhead < end) {
+            const auto &entry = m_slots[candidates[i + textAhead]].entry;
+            prefetch(entry.title.data());
+            if (text) {
+                // Where a common term is found at all, it is found within the first few
+                // hundred bytes; past that, the processor's own prefetching keeps up.
+                const std::size_t lines = std::min<std::size_t>(entry.searchText.size(), 512);
+                for (std::size_t at = 0; at < lines; at += 64) {
+                    prefetch(entry.searchText.data() + at);
+                }
+            }
+        }
+    };
+
     // Many candidates are scored by several threads, each over a run of the ordered
     // list; their results, joined in run order, keep that order.
+    const bool readsText =
+        std::any_of(distinct.begin(), distinct.end(), [](const Term &term) { return !term.held; });
     const auto scoreRun = [&](std::size_t begin, std::size_t end, std::vector<Scored> &out) {
         out.reserve(std::min<std::size_t>(end - begin, 512));
         for (auto i = begin; i < end; ++i) {
+            prefetchAhead(i, end, readsText);
             const auto &entry = m_slots[candidates[i]].entry;
             long long score = 0;
             bool matched = true;
             for (const auto &term : distinct) {
-                const long long points = pointsFor(entry, term.text, term.exact);
+                const long long points = pointsFor(entry, term.text, term.held);
                 if (points == 0) {
                     matched = false;
                     break;
@@ -383,7 +426,7 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
                 score += points * term.times;
             }
             if (matched) {
-                out.push_back({candidates[i], score});
+                out.push_back({entry.id, score});
             }
         }
     };
@@ -391,7 +434,7 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
     // is still read: where a large part of the library matches, that reading is spread
     // over threads too. A term searched in the text costs far more per candidate.
     const auto searchedTerms = static_cast<std::size_t>(std::count_if(
-        distinct.begin(), distinct.end(), [](const Term &term) { return !term.exact; }));
+        distinct.begin(), distinct.end(), [](const Term &term) { return !term.held; }));
     const std::size_t workers =
         workersFor(candidates.size() * std::max<std::size_t>(searchedTerms, 1), 8192);
     std::vector<std::vector<Scored>> runs(workers);
@@ -412,9 +455,7 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
     }
 
     ids.resize(results.size());
-    const auto put = [&](std::size_t at, const Scored &result) {
-        ids[at] = m_slots[result.slot].entry.id;
-    };
+    const auto put = [&](std::size_t at, const Scored &result) { ids[at] = result.id; };
     if (!byFewScores(results, put)) {
         std::stable_sort(results.begin(), results.end(),
                          [](const Scored &a, const Scored &b) { return a.score > b.score; });
