@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define MORVANE_WIDE_BLOCKS 1
+#endif
 
 namespace morvane::search {
 
@@ -25,6 +29,47 @@ bool restAgrees(const char *at, std::string_view needle, std::size_t from)
     }
     return true;
 }
+
+#if defined(MORVANE_WIDE_BLOCKS)
+// The block test of findBytes below, thirty-two starts at a time, for processors that
+// have the wider registers (nearly every one in use; the program is built for those
+// without). Returns the first match among the starts it covered, or npos with `i` at
+// the first start it did not cover.
+__attribute__((target("avx2"))) std::size_t
+findInWideBlocks(const char *s, std::size_t n, std::string_view needle, std::size_t &i)
+{
+    const std::size_t k = needle.size();
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i second = _mm256_set1_epi8(needle[1]);
+    const __m256i last = _mm256_set1_epi8(needle[k - 1]);
+    for (; i + k - 1 + 32 <= n; i += 32) {
+        const auto *at = reinterpret_cast<const __m256i *>(s + i);
+        const __m256i blockFirst = _mm256_loadu_si256(at);
+        const __m256i blockSecond =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 1));
+        const __m256i blockLast =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + k - 1));
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(first, blockFirst),
+                                              _mm256_cmpeq_epi8(second, blockSecond)),
+                             _mm256_cmpeq_epi8(last, blockLast))));
+        while (mask != 0) {
+            const auto bit = static_cast<unsigned>(__builtin_ctz(mask));
+            if (restAgrees(s + i + bit, needle, 2)) {
+                return i + bit;
+            }
+            mask &= mask - 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool hasWideBlocks()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
 
 } // namespace
 
@@ -49,6 +94,13 @@ std::size_t findBytes(std::string_view haystack, std::string_view needle, std::s
                                 : static_cast<std::size_t>(static_cast<const char *>(found) - s);
     }
     std::size_t i = from;
+#if defined(MORVANE_WIDE_BLOCKS)
+    if (i + k - 1 + 32 <= n && hasWideBlocks()) {
+        if (const auto found = findInWideBlocks(s, n, needle, i); found != none) {
+            return found;
+        }
+    }
+#endif
 #if defined(__SSE2__)
     // The first, second and last bytes of the needle, sixteen starts at a time: in text,
     // the first and last bytes alone agree often ("t…e").
