@@ -14,14 +14,13 @@ namespace morvane::search {
 
 namespace {
 
-// Whether the needle's bytes [from, k) stand at `at`. Most needles are words, for which
-// a loop beats a call.
-bool restAgrees(const char *at, std::string_view needle, std::size_t from)
+// Whether the needle's bytes [from, k) stand at `at`. Most needles are words, and most
+// places that pass the block test differ within a byte or two.
+// Inlined into the block loops, so that their registers stay put.
+[[gnu::always_inline]] inline bool restAgrees(const char *at, std::string_view needle,
+                                              std::size_t from)
 {
     const std::size_t k = needle.size();
-    if (k - from > 16) {
-        return std::memcmp(at + from, needle.data() + from, k - from) == 0;
-    }
     for (std::size_t j = from; j < k; ++j) {
         if (at[j] != needle[j]) {
             return false;

@@ -35,7 +35,9 @@ inline void prefetch(const void *address)
 long long pointsFor(const SearchEntry &entry, std::string_view term, bool heldSomewhere)
 {
     const std::string_view title = entry.title;
-    if (title.size() >= term.size() && title.compare(0, term.size(), term) == 0) {
+    // The first byte tells most titles apart without a call.
+    if (title.size() >= term.size() && title[0] == term[0] &&
+        title.compare(0, term.size(), term) == 0) {
         return title.size() == term.size() ? SearchIndex::titleEqualPoints
                                            : SearchIndex::titlePrefixPoints;
     }

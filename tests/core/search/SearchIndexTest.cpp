@@ -241,7 +241,12 @@ TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
         "nothing-here", "z", "zzz", "library the", "\u05E9\u05DC\u05D5\u05DD",
         "\u05E9\u05DC\u05D5\u05DD log", longPaste, longPaste + "!", std::string(300, 'a'),
         // A long pasted text without a blank: one long term.
-        "logfilecatalogloglogfilecatalogabcabcabcabcabcabcabcabc"};
+        "logfilecatalogloglogfilecatalogabcabcabcabcabcabcabcabc",
+        // Many terms, short ones among them: only the rarest lists of the whole query
+        // narrow it, and the short terms left out are tested in the texts.
+        "the library log a e x fn git ab zz", "a e x d ab fn zz git the abc",
+        "\u05E9\u05DC\u05D5\u05DD caf\u00E9 \U0001F600 log the a \u0394\u0399\u0391 status x",
+        "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F600 e"};
     for (int i = 0; i < 24; ++i) {
         // Pieces cut from the clips themselves, of every length up to a paste.
         const auto &text = entries[random() % entries.size()].searchText;
