@@ -53,6 +53,26 @@ long long pointsFor(const SearchEntry &entry, std::string_view term, bool heldSo
     return 0;
 }
 
+// The same as pointsFor for a term not known to be held, where the entry's search text
+// starts with its title (as the library's entries do): the term's first place in the
+// text lies within the title exactly when the title holds it, so one search of the text
+// answers for both.
+long long pointsFromText(const SearchEntry &entry, std::string_view term)
+{
+    const auto at = search::findBytes(entry.searchText, term);
+    if (at != std::string_view::npos && at + term.size() <= entry.title.size()) {
+        if (at == 0) {
+            return entry.title.size() == term.size() ? SearchIndex::titleEqualPoints
+                                                     : SearchIndex::titlePrefixPoints;
+        }
+        return SearchIndex::titleContainsPoints;
+    }
+    if (contains(entry.collectionName, term)) {
+        return SearchIndex::collectionPoints;
+    }
+    return at != std::string_view::npos ? SearchIndex::searchTextPoints : 0;
+}
+
 // How many threads share a job of `items`, each taking at least `least` of them.
 std::size_t workersFor(std::size_t items, std::size_t least)
 {
@@ -417,10 +437,14 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
         for (auto i = begin; i < end; ++i) {
             prefetchAhead(i, end, readsText);
             const auto &entry = m_slots[candidates[i]].entry;
+            const bool textLeadsWithTitle =
+                readsText && std::string_view(entry.searchText).starts_with(entry.title);
             long long score = 0;
             bool matched = true;
             for (const auto &term : distinct) {
-                const long long points = pointsFor(entry, term.text, term.held);
+                const long long points = !term.held && textLeadsWithTitle
+                                             ? pointsFromText(entry, term.text)
+                                             : pointsFor(entry, term.text, term.held);
                 if (points == 0) {
                     matched = false;
                     break;

@@ -219,7 +219,12 @@ std::vector<SearchEntry> variedEntries(std::mt19937 &random, std::size_t count)
         bytes[0] = static_cast<std::uint8_t>(i >> 8);
         bytes[1] = static_cast<std::uint8_t>(i);
         bytes[2] = static_cast<std::uint8_t>(random());
-        entries.push_back({Uuid(bytes), phrase(random() % 4), phrase(length),
+        auto title = phrase(random() % 4);
+        auto text = phrase(length);
+        // Most search texts start with their title, as the library's do.
+        if (i % 4 != 0)
+            text = title + (random() % 2 == 0 ? "\n" : "") + text;
+        entries.push_back({Uuid(bytes), std::move(title), std::move(text),
                            random() % 3 == 0 ? phrase(2) : std::string(),
                            dateFromReferenceSecondsUnchecked(static_cast<double>(random() % 40))});
     }
