@@ -85,20 +85,22 @@ struct Scored {
     long long score;
 };
 
-// Places every result at its rank, higher scores first and equal scores in their
-// order, in linear time when the results have only a few distinct scores (the usual
-// case: points come in a handful of fixed amounts). False, with nothing placed, when
-// they have more.
-template <typename Put> bool byFewScores(const std::vector<Scored> &results, Put &&put)
+// Places every result of the runs, taken in run order, at its rank: higher scores
+// first and equal scores in their order, in linear time when the results have only a
+// few distinct scores (the usual case: points come in a handful of fixed amounts).
+// False, with nothing placed, when they have more.
+template <typename Put> bool byFewScores(const std::vector<std::vector<Scored>> &runs, Put &&put)
 {
     constexpr std::size_t most = 32;
     std::vector<long long> scores;
-    for (const auto &result : results) {
-        if (std::find(scores.begin(), scores.end(), result.score) == scores.end()) {
-            if (scores.size() == most) {
-                return false;
+    for (const auto &run : runs) {
+        for (const auto &result : run) {
+            if (std::find(scores.begin(), scores.end(), result.score) == scores.end()) {
+                if (scores.size() == most) {
+                    return false;
+                }
+                scores.push_back(result.score);
             }
-            scores.push_back(result.score);
         }
     }
     std::sort(scores.begin(), scores.end(), std::greater<>());
@@ -107,14 +109,18 @@ template <typename Put> bool byFewScores(const std::vector<Scored> &results, Put
                                         scores.begin());
     };
     std::vector<std::size_t> next(scores.size() + 1, 0);
-    for (const auto &result : results) {
-        ++next[bucket(result.score) + 1];
+    for (const auto &run : runs) {
+        for (const auto &result : run) {
+            ++next[bucket(result.score) + 1];
+        }
     }
     for (std::size_t i = 1; i < next.size(); ++i) {
         next[i] += next[i - 1];
     }
-    for (const auto &result : results) {
-        put(next[bucket(result.score)]++, result);
+    for (const auto &run : runs) {
+        for (const auto &result : run) {
+            put(next[bucket(result.score)]++, result);
+        }
     }
     return true;
 }
@@ -429,11 +435,11 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
     };
 
     // Many candidates are scored by several threads, each over a run of the ordered
-    // list; their results, joined in run order, keep that order.
+    // list; their results, taken in run order, keep that order.
     const bool readsText =
         std::any_of(distinct.begin(), distinct.end(), [](const Term &term) { return !term.held; });
     const auto scoreRun = [&](std::size_t begin, std::size_t end, std::vector<Scored> &out) {
-        out.reserve(std::min<std::size_t>(end - begin, 512));
+        out.reserve(end - begin);
         for (auto i = begin; i < end; ++i) {
             prefetchAhead(i, end, readsText);
             const auto &entry = m_slots[candidates[i]].entry;
@@ -475,14 +481,17 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
             thread.join();
         }
     }
-    std::vector<Scored> results = std::move(runs[0]);
-    for (std::size_t run = 1; run < workers; ++run) {
-        results.insert(results.end(), runs[run].begin(), runs[run].end());
+    std::size_t found = 0;
+    for (const auto &run : runs) {
+        found += run.size();
     }
-
-    ids.resize(results.size());
+    ids.resize(found);
     const auto put = [&](std::size_t at, const Scored &result) { ids[at] = result.id; };
-    if (!byFewScores(results, put)) {
+    if (!byFewScores(runs, put)) {
+        std::vector<Scored> results = std::move(runs[0]);
+        for (std::size_t run = 1; run < workers; ++run) {
+            results.insert(results.end(), runs[run].begin(), runs[run].end());
+        }
         std::stable_sort(results.begin(), results.end(),
                          [](const Scored &a, const Scored &b) { return a.score > b.score; });
         for (std::size_t i = 0; i < results.size(); ++i) {
