@@ -1,7 +1,11 @@
 #include "core/search/SearchIndex.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/search/ByteSearch.hpp"
@@ -79,6 +83,90 @@ std::size_t workersFor(std::size_t items, std::size_t least)
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(items / least, 1, std::min<std::size_t>(cores, 8));
 }
+
+// Threads that share the scoring of a query in pieces, taken one at a time by whoever is
+// free: the asking thread itself and any worker that runs. On a busy machine a worker may
+// wait for a core longer than the whole query takes; the asking thread then does its
+// share as well and never waits for a worker that has not started. The threads live as
+// long as the program, since a query a keystroke would otherwise start them each time.
+class PieceWorkers {
+public:
+    static PieceWorkers &shared()
+    {
+        // Never destroyed: the workers wait on it until the program ends.
+        static auto *workers = new PieceWorkers(
+            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) - 1);
+        return *workers;
+    }
+
+    // Runs work(0) … work(pieces - 1), each once, and returns when all have returned.
+    void run(std::size_t pieces, const std::function<void(std::size_t)> &work)
+    {
+        auto job = std::make_shared<Job>();
+        job->work = &work;
+        job->pieces = pieces;
+        {
+            std::lock_guard lock(m_mutex);
+            m_job = job;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        share(*job);
+        std::unique_lock lock(job->mutex);
+        job->finished.wait(lock, [&] { return job->done == job->pieces; });
+    }
+
+private:
+    struct Job {
+        const std::function<void(std::size_t)> *work = nullptr;
+        std::size_t pieces = 0;
+        std::atomic<std::size_t> next{0};
+        // Guarded by `mutex`.
+        std::size_t done = 0;
+        std::mutex mutex;
+        std::condition_variable finished;
+    };
+
+    explicit PieceWorkers(std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::thread([this] { serve(); }).detach();
+        }
+    }
+
+    // Takes pieces until none is left. The work is called only for a piece that is not
+    // done, so only while its asker still waits; a worker that comes late takes none.
+    static void share(Job &job)
+    {
+        for (std::size_t piece = job.next++; piece < job.pieces; piece = job.next++) {
+            (*job.work)(piece);
+            std::lock_guard lock(job.mutex);
+            if (++job.done == job.pieces) {
+                job.finished.notify_all();
+            }
+        }
+    }
+
+    void serve()
+    {
+        std::uint64_t seen = 0;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_generation != seen; });
+                seen = m_generation;
+                job = m_job;
+            }
+            share(*job);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::shared_ptr<Job> m_job;
+    std::uint64_t m_generation = 0;
+};
 
 struct Scored {
     Uuid id;
@@ -434,8 +522,8 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
         }
     };
 
-    // Many candidates are scored by several threads, each over a run of the ordered
-    // list; their results, taken in run order, keep that order.
+    // Many candidates are scored in pieces by several threads, each piece a run of the
+    // ordered list; their results, taken in run order, keep that order.
     const bool readsText =
         std::any_of(distinct.begin(), distinct.end(), [](const Term &term) { return !term.held; });
     const auto scoreRun = [&](std::size_t begin, std::size_t end, std::vector<Scored> &out) {
@@ -463,23 +551,24 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
         }
     };
     // A term of up to three bytes is answered from the grams, but its candidate's title
-    // is still read: where a large part of the library matches, that reading is spread
-    // over threads too. A term searched in the text costs far more per candidate.
+    // is still read: where a large part of the library matches, that reading is shared
+    // with the workers too. A term searched in the text costs far more per candidate, so
+    // the pieces are smaller.
     const auto searchedTerms = static_cast<std::size_t>(std::count_if(
         distinct.begin(), distinct.end(), [](const Term &term) { return !term.held; }));
-    const std::size_t workers =
-        workersFor(candidates.size() * std::max<std::size_t>(searchedTerms, 1), 8192);
-    std::vector<std::vector<Scored>> runs(workers);
-    {
-        std::vector<std::thread> threads;
-        const auto bound = [&](std::size_t run) { return candidates.size() * run / workers; };
-        for (std::size_t run = 1; run < workers; ++run) {
-            threads.emplace_back([&, run] { scoreRun(bound(run), bound(run + 1), runs[run]); });
-        }
-        scoreRun(0, bound(1), runs[0]);
-        for (auto &thread : threads) {
-            thread.join();
-        }
+    const std::size_t cost = candidates.size() * std::max<std::size_t>(searchedTerms, 1);
+    const std::size_t pieceSize =
+        std::max<std::size_t>(64, 2048 / std::max<std::size_t>(searchedTerms, 1));
+    const std::size_t pieces = cost < 8192 ? 1 : (candidates.size() + pieceSize - 1) / pieceSize;
+    std::vector<std::vector<Scored>> runs(pieces);
+    const auto scorePiece = [&](std::size_t piece) {
+        const auto bound = [&](std::size_t p) { return candidates.size() * p / pieces; };
+        scoreRun(bound(piece), bound(piece + 1), runs[piece]);
+    };
+    if (pieces == 1) {
+        scorePiece(0);
+    } else {
+        PieceWorkers::shared().run(pieces, scorePiece);
     }
     std::size_t found = 0;
     for (const auto &run : runs) {
@@ -489,7 +578,7 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
     const auto put = [&](std::size_t at, const Scored &result) { ids[at] = result.id; };
     if (!byFewScores(runs, put)) {
         std::vector<Scored> results = std::move(runs[0]);
-        for (std::size_t run = 1; run < workers; ++run) {
+        for (std::size_t run = 1; run < pieces; ++run) {
             results.insert(results.end(), runs[run].begin(), runs[run].end());
         }
         std::stable_sort(results.begin(), results.end(),
