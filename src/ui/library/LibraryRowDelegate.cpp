@@ -52,32 +52,28 @@ const QString closeAllTitle = QStringLiteral("Close all");
 const QString closeAllHelp = QStringLiteral("Close every open file");
 const QString openFilesTitle = QStringLiteral("OPEN FILES");
 
-struct Fonts {
+} // namespace
+
+// Made once per typography: every layout asks each of up to thousands of rows for its height.
+struct LibraryRowDelegate::Fonts {
     QFont title, preview, chip, eyebrow, closeAll;
     double titleHeight = 0, previewHeight = 0, chipHeight = 0;
+
+    explicit Fonts(const Typography &type)
+    {
+        title = TypographyFonts::ui(type, 12.5, FontWeight::medium);
+        preview = TypographyFonts::ui(type, 11, FontWeight::regular);
+        chip = TypographyFonts::ui(type, 11, FontWeight::regular);
+        eyebrow = TypographyFonts::ui(type, 9.5, FontWeight::semibold);
+        eyebrow.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
+        closeAll = TypographyFonts::ui(type, 10, FontWeight::medium);
+        titleHeight = QFontMetricsF(title).height();
+        previewHeight = QFontMetricsF(preview).height();
+        chipHeight = std::max(QFontMetricsF(chip).height(), 10.0);
+    }
 };
 
-// Fonts and line heights are asked for on every size hint of up to thousands of rows: made
-// once per typography.
-const Fonts &fontsFor(const QWidget *widget)
-{
-    static std::optional<Typography> madeFor;
-    static Fonts fonts;
-    const auto &type = ViewEnvironment::of(widget).typography();
-    if (madeFor != type) {
-        fonts.title = TypographyFonts::ui(type, 12.5, FontWeight::medium);
-        fonts.preview = TypographyFonts::ui(type, 11, FontWeight::regular);
-        fonts.chip = TypographyFonts::ui(type, 11, FontWeight::regular);
-        fonts.eyebrow = TypographyFonts::ui(type, 9.5, FontWeight::semibold);
-        fonts.eyebrow.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
-        fonts.closeAll = TypographyFonts::ui(type, 10, FontWeight::medium);
-        fonts.titleHeight = QFontMetricsF(fonts.title).height();
-        fonts.previewHeight = QFontMetricsF(fonts.preview).height();
-        fonts.chipHeight = std::max(QFontMetricsF(fonts.chip).height(), 10.0);
-        madeFor = type;
-    }
-    return fonts;
-}
+namespace {
 
 QColor tinted(CardTint tint, const MorvanePalette &palette)
 {
@@ -180,6 +176,23 @@ LibraryRowDelegate::LibraryRowDelegate(QObject *parent)
 {
 }
 
+LibraryRowDelegate::~LibraryRowDelegate() = default;
+
+const ViewEnvironment &LibraryRowDelegate::environment(const QWidget *widget) const
+{
+    return m_environment ? *m_environment : ViewEnvironment::of(widget);
+}
+
+const LibraryRowDelegate::Fonts &LibraryRowDelegate::fontsOf(const QWidget *widget) const
+{
+    const auto &type = environment(widget).typography();
+    if (!m_fonts || m_fontsFor != type) {
+        m_fonts = std::make_unique<Fonts>(type);
+        m_fontsFor = type;
+    }
+    return *m_fonts;
+}
+
 void LibraryRowDelegate::setHover(std::optional<int> row, QPoint pointer, double buttonLight)
 {
     m_hoveredRow = row;
@@ -195,7 +208,7 @@ bool LibraryRowDelegate::isHovered(const QModelIndex &index) const
 QSize LibraryRowDelegate::sizeHint(const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    const auto &fonts = fontsFor(option.widget);
+    const auto &fonts = fontsOf(option.widget);
     double height = 0;
     switch (kindOf(index)) {
     case Kind::clip: {
@@ -231,7 +244,7 @@ QRectF LibraryRowDelegate::buttonRect(const QStyleOptionViewItem &option, const 
 {
     const QRectF row(option.rect);
     if (button == Button::closeAll) {
-        const auto &fonts = fontsFor(option.widget);
+        const auto &fonts = fontsOf(option.widget);
         const double width = QFontMetricsF(fonts.closeAll).horizontalAdvance(closeAllTitle);
         return {row.right() + 1 - headerPadX - width, row.top(), width + headerPadX, row.height()};
     }
@@ -279,8 +292,8 @@ void LibraryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const auto &palette = ViewEnvironment::of(option.widget).palette();
-    const auto &fonts = fontsFor(option.widget);
+    const auto &palette = environment(option.widget).palette();
+    const auto &fonts = fontsOf(option.widget);
     switch (kindOf(index)) {
     case Kind::clip:
         paintCard(*painter, option, index);
@@ -323,8 +336,8 @@ void LibraryRowDelegate::paintButton(QPainter &painter, const QRectF &box, const
 void LibraryRowDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    const auto &palette = ViewEnvironment::of(option.widget).palette();
-    const auto &fonts = fontsFor(option.widget);
+    const auto &palette = environment(option.widget).palette();
+    const auto &fonts = fontsOf(option.widget);
     const QRectF row(option.rect);
     const bool selected = index.data(LibraryListModel::SelectedRole).toBool();
     const bool hovered = isHovered(index);
@@ -400,8 +413,8 @@ void LibraryRowDelegate::paintFile(QPainter &painter, const QStyleOptionViewItem
     const auto *file = fileOf(index);
     if (!file)
         return;
-    const auto &palette = ViewEnvironment::of(option.widget).palette();
-    const auto &fonts = fontsFor(option.widget);
+    const auto &palette = environment(option.widget).palette();
+    const auto &fonts = fontsOf(option.widget);
     const QRectF row(option.rect);
     const bool selected = index.data(LibraryListModel::SelectedRole).toBool();
     const bool hovered = isHovered(index);
@@ -447,8 +460,8 @@ void LibraryRowDelegate::paintFile(QPainter &painter, const QStyleOptionViewItem
 void LibraryRowDelegate::paintFilesHeader(QPainter &painter,
                                           const QStyleOptionViewItem &option) const
 {
-    const auto &palette = ViewEnvironment::of(option.widget).palette();
-    const auto &fonts = fontsFor(option.widget);
+    const auto &palette = environment(option.widget).palette();
+    const auto &fonts = fontsOf(option.widget);
     const QRectF row =
         QRectF(option.rect).adjusted(headerPadX, headerPadTop, -headerPadX, -headerPadBottom);
     // Both texts share the first baseline.
