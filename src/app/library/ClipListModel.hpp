@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include <QAbstractListModel>
@@ -51,6 +50,8 @@ public:
     const ClipSummary *summary(int row) const;
 
 private:
+    static constexpr std::size_t gone = static_cast<std::size_t>(-1);
+
     bool isFiltered() const;
     // Brings the rows to the library model's current results with row-level steps.
     void refresh();
@@ -59,13 +60,19 @@ private:
     void onRemoved(const Uuid &id, int row);
     void onChanged(const Uuid &id, int row);
     void onReset();
+    // The rows of `results` (the library model's), with where each stands in the repository.
+    void adopt(const std::vector<const ClipSummary *> &results);
+    // Finds again where each row's clip stands in the repository, after it changed.
+    void placeRows() const;
 
     LibraryModel &m_library;
     ClipboardRepository &m_repository;
     std::vector<Uuid> m_ids;
-    // Where each clip stands in the repository, rebuilt on the first read after a change.
-    mutable std::unordered_map<Uuid, std::size_t> m_positions;
-    mutable bool m_positionsStale = true;
+    // Beside each row, where its clip stands in the repository's summaries (`gone` for a clip
+    // no longer there): a row's data and a new list's steps need no look-up by id. Found
+    // again on the first read after the repository changes.
+    mutable std::vector<std::size_t> m_places;
+    mutable bool m_placesStale = false;
 };
 
 } // namespace morvane

@@ -28,8 +28,14 @@ protected:
             out.push_back(list.index(row).data().toString().toStdString());
         return out;
     }
-    // The list always shows exactly what the library model lists.
-    void expectInStep() const { EXPECT_EQ(list.ids(), model.clipIDs()); }
+    // The list always shows exactly what the library model lists, each row its own clip.
+    void expectInStep() const
+    {
+        EXPECT_EQ(list.ids(), model.clipIDs());
+        for (int row = 0; row < list.rowCount(); ++row)
+            EXPECT_EQ(list.index(row).data(ClipListModel::IdRole).toString().toStdString(),
+                      list.ids()[static_cast<std::size_t>(row)].toString());
+    }
 };
 
 } // namespace
