@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include <QAbstractItemView>
 #include <QDateTime>
@@ -55,6 +56,8 @@ const QString openFilesTitle = QStringLiteral("OPEN FILES");
 } // namespace
 
 // Made once per typography: every layout asks each of up to thousands of rows for its height.
+// The lines shown are measured once too, since shaping a text costs more than drawing it and
+// the same cards are painted frame after frame.
 struct LibraryRowDelegate::Fonts {
     QFont title, preview, chip, eyebrow, closeAll;
     double titleHeight = 0, previewHeight = 0, chipHeight = 0;
@@ -71,6 +74,49 @@ struct LibraryRowDelegate::Fonts {
         previewHeight = QFontMetricsF(preview).height();
         chipHeight = std::max(QFontMetricsF(chip).height(), 10.0);
     }
+
+    // `text` in `font` (one of these) cut to `width` at `mode`'s end.
+    QString elided(const QFont &font, const QString &text, Qt::TextElideMode mode,
+                   double width) const
+    {
+        return kept(m_lines, Key{&font, text, mode, width},
+                    [&] { return QFontMetricsF(font).elidedText(text, mode, width); });
+    }
+    double advance(const QFont &font, const QString &text) const
+    {
+        return kept(m_advances, Key{&font, text, Qt::ElideNone, 0},
+                    [&] { return QFontMetricsF(font).horizontalAdvance(text); });
+    }
+
+private:
+    struct Key {
+        const QFont *font;
+        QString text;
+        Qt::TextElideMode mode;
+        double width;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &key) const noexcept
+        {
+            return qHashMulti(0, key.font, key.text, int(key.mode), key.width);
+        }
+    };
+    // Enough for every line of a few screens of rows; a long scroll starts the store anew.
+    static constexpr std::size_t keptLines = 4096;
+
+    template <typename Value, typename Measure>
+    static Value kept(std::unordered_map<Key, Value, KeyHash> &store, Key key, Measure measure)
+    {
+        if (const auto it = store.find(key); it != store.end())
+            return it->second;
+        if (store.size() >= keptLines)
+            store.clear();
+        return store.emplace(std::move(key), measure()).first->second;
+    }
+
+    mutable std::unordered_map<Key, QString, KeyHash> m_lines;
+    mutable std::unordered_map<Key, double, KeyHash> m_advances;
 };
 
 namespace {
@@ -140,8 +186,9 @@ QRectF textColumn(const QRectF &content)
     return {left, content.top(), std::max(0.0, right - left), content.height()};
 }
 
-void drawLine(QPainter &painter, const QRectF &area, const QString &text, const QFont &font,
-              const QColor &colour, Qt::TextElideMode elide, Qt::LayoutDirection direction,
+void drawLine(QPainter &painter, const QRectF &area, const QString &text,
+              const LibraryRowDelegate::Fonts &fonts, const QFont &font, const QColor &colour,
+              Qt::TextElideMode elide, Qt::LayoutDirection direction,
               Qt::Alignment alignment = Qt::AlignLeft)
 {
     painter.setFont(font);
@@ -149,7 +196,7 @@ void drawLine(QPainter &painter, const QRectF &area, const QString &text, const 
     QTextOption option(alignment | Qt::AlignVCenter);
     option.setTextDirection(direction);
     option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(area, QFontMetricsF(font).elidedText(text, elide, area.width()), option);
+    painter.drawText(area, fonts.elided(font, text, elide, area.width()), option);
 }
 
 // What cards and file rows share: the ground (selection over hover) and the format icon;
@@ -311,7 +358,7 @@ void LibraryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         break;
     case Kind::noClipsNote:
         drawLine(*painter, QRectF(option.rect).adjusted(notePad, notePad, -notePad, -notePad),
-                 toQString(LibraryPanelText::noClipsNote(m_query)), fonts.preview,
+                 toQString(LibraryPanelText::noClipsNote(m_query)), fonts, fonts.preview,
                  color(palette.textTertiary), Qt::ElideRight, Qt::LeftToRight);
         break;
     }
@@ -349,12 +396,12 @@ void LibraryRowDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem
     const QRectF column = textColumn(frame);
     double y = column.top();
     drawLine(painter, QRectF(column.left(), y, column.width(), fonts.titleHeight),
-             toQString(content.title), fonts.title, color(palette.textPrimary), Qt::ElideRight,
-             Qt::LeftToRight);
+             toQString(content.title), fonts, fonts.title, color(palette.textPrimary),
+             Qt::ElideRight, Qt::LeftToRight);
     y += fonts.titleHeight + lineGap;
     if (content.preview) {
         drawLine(painter, QRectF(column.left(), y, column.width(), fonts.previewHeight),
-                 toQString(*content.preview), fonts.preview, color(palette.textTertiary),
+                 toQString(*content.preview), fonts, fonts.preview, color(palette.textTertiary),
                  Qt::ElideRight, Qt::LeftToRight);
         y += fonts.previewHeight + lineGap;
     }
@@ -362,7 +409,6 @@ void LibraryRowDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem
 
     // The chips, 8 apart; a chip that does not fit is cut at its tail.
     double x = column.left();
-    const QFontMetricsF chipMetrics(fonts.chip);
     for (const auto &chip : content.chips) {
         const QColor tint = tinted(chip.tint, palette);
         const double iconSide = chip.icon == CardChip::Icon::sourceApplication ? 10.0 : 9.0;
@@ -384,8 +430,8 @@ void LibraryRowDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem
         }
         x += iconSide + 4;
         const QString text = toQString(chip.text);
-        const double width = std::min(chipMetrics.horizontalAdvance(text), column.right() - x);
-        drawLine(painter, QRectF(x, y, width, fonts.chipHeight), text, fonts.chip, tint,
+        const double width = std::min(fonts.advance(fonts.chip, text), column.right() - x);
+        drawLine(painter, QRectF(x, y, width, fonts.chipHeight), text, fonts, fonts.chip, tint,
                  Qt::ElideRight, Qt::LeftToRight);
         x += width + 8;
     }
@@ -426,10 +472,10 @@ void LibraryRowDelegate::paintFile(QPainter &painter, const QStyleOptionViewItem
     // The name takes only the width it needs, so the dot follows it at the start of the row.
     const QString name = toQString(content.name);
     const double dotRoom = content.isUnsaved ? 5 + 5.0 : 0.0;
-    const double nameWidth = std::min(QFontMetricsF(fonts.title).horizontalAdvance(name),
-                                      std::max(0.0, column.width() - dotRoom));
+    const double nameWidth =
+        std::min(fonts.advance(fonts.title, name), std::max(0.0, column.width() - dotRoom));
     drawLine(painter, QRectF(column.left(), column.top(), nameWidth, fonts.titleHeight), name,
-             fonts.title, color(palette.textPrimary), Qt::ElideRight,
+             fonts, fonts.title, color(palette.textPrimary), Qt::ElideRight,
              content.nameDirection == TextDirection::rightToLeft ? Qt::RightToLeft
                                                                  : Qt::LeftToRight);
     if (content.isUnsaved) {
@@ -443,8 +489,8 @@ void LibraryRowDelegate::paintFile(QPainter &painter, const QStyleOptionViewItem
     drawLine(painter,
              QRectF(column.left(), column.top() + fonts.titleHeight + lineGap, column.width(),
                     fonts.previewHeight),
-             toQString(content.folder), fonts.preview, color(palette.textTertiary), Qt::ElideLeft,
-             folderRightToLeft ? Qt::RightToLeft : Qt::LeftToRight,
+             toQString(content.folder), fonts, fonts.preview, color(palette.textTertiary),
+             Qt::ElideLeft, folderRightToLeft ? Qt::RightToLeft : Qt::LeftToRight,
              folderRightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 
     if (content.showsClose) {

@@ -66,9 +66,10 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
-private:
+    // The fonts rows are drawn in, with the lines measured in them (defined with the painting).
     struct Fonts;
 
+private:
     const ViewEnvironment &environment(const QWidget *widget) const;
     const Fonts &fontsOf(const QWidget *widget) const;
     bool isHovered(const QModelIndex &index) const;
