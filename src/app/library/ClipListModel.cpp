@@ -23,7 +23,7 @@ ClipListModel::ClipListModel(LibraryModel &library, QObject *parent)
     connect(&m_repository, &ClipboardRepository::clipChanged, this, &ClipListModel::onChanged);
     connect(&m_repository, &ClipboardRepository::summariesReset, this, &ClipListModel::onReset);
     connect(&m_repository, &ClipboardRepository::collectionsChanged, this, [this] {
-        m_placesStale = true;
+        forgetPlaces();
         refresh();
     });
     // While a filter applies, the rows follow the results once the list and the index both
@@ -31,7 +31,7 @@ ClipListModel::ClipListModel(LibraryModel &library, QObject *parent)
     for (const auto signal :
          {&ClipboardRepository::summariesChanged, &ClipboardRepository::indexChanged}) {
         connect(&m_repository, signal, this, [this] {
-            m_placesStale = true;
+            forgetPlaces();
             if (isFiltered())
                 refresh();
         });
@@ -68,9 +68,38 @@ const ClipSummary *ClipListModel::summary(int row) const
         if (place < summaries.size() && summaries[place].item.id == m_ids[at])
             return &summaries[place];
         // The repository changed without a word yet: look again.
-        m_placesStale = true;
+        forgetPlaces();
     }
     return nullptr;
+}
+
+void ClipListModel::forgetPlaces() const
+{
+    m_placesStale = true;
+    m_previews.clear();
+}
+
+bool ClipListModel::hasPreview(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    if (m_placesStale || m_places.size() != m_ids.size())
+        placeRows();
+    const auto place = m_places[static_cast<std::size_t>(row)];
+    const auto count = m_repository.summaries().size();
+    if (place >= count)
+        return false;
+    // Asked of every row at each layout of the list: known once per clip until the library
+    // changes, whatever the search lists, so a layout need not read every clip.
+    if (m_previews.size() != count)
+        m_previews.assign(count, Preview::unknown);
+    auto &known = m_previews[place];
+    if (known == Preview::unknown) {
+        const auto *clip = summary(row);
+        known = clip && (clip->item.isSensitive || !clip->preview.empty()) ? Preview::shown
+                                                                           : Preview::none;
+    }
+    return known == Preview::shown;
 }
 
 void ClipListModel::placeRows() const
@@ -162,41 +191,41 @@ bool ClipListModel::isFiltered() const
 // read, and again once the rows themselves have changed.
 void ClipListModel::onInserted(const Uuid &id, int row)
 {
-    m_placesStale = true;
+    forgetPlaces();
     if (isFiltered())
         return;
     beginInsertRows({}, row, row);
     m_ids.insert(m_ids.begin() + row, id);
-    m_placesStale = true;
+    forgetPlaces();
     endInsertRows();
 }
 
 void ClipListModel::onMoved(const Uuid &id, int from, int to)
 {
-    m_placesStale = true;
+    forgetPlaces();
     if (isFiltered() || from == to)
         return;
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     m_ids.erase(m_ids.begin() + from);
     m_ids.insert(m_ids.begin() + to, id);
-    m_placesStale = true;
+    forgetPlaces();
     endMoveRows();
 }
 
 void ClipListModel::onRemoved(const Uuid &, int row)
 {
-    m_placesStale = true;
+    forgetPlaces();
     if (isFiltered())
         return;
     beginRemoveRows({}, row, row);
     m_ids.erase(m_ids.begin() + row);
-    m_placesStale = true;
+    forgetPlaces();
     endRemoveRows();
 }
 
 void ClipListModel::onChanged(const Uuid &id, int)
 {
-    m_placesStale = true;
+    forgetPlaces();
     if (const auto at = row(id)) {
         const auto cell = index(*at);
         emit dataChanged(cell, cell);
@@ -205,6 +234,7 @@ void ClipListModel::onChanged(const Uuid &id, int)
 
 void ClipListModel::onReset()
 {
+    forgetPlaces();
     beginResetModel();
     adopt(m_library.results());
     endResetModel();

@@ -6,6 +6,7 @@
 // clip's title and preview are masked here; its text shows only in the reading pane.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
     std::optional<int> row(const Uuid &id) const;
     // The clip at the row; the pointer stands until the repository next changes.
     const ClipSummary *summary(int row) const;
+    // Whether the row's card shows a preview line (always, masked, for a sensitive clip).
+    bool hasPreview(int row) const;
 
 private:
     static constexpr std::size_t gone = static_cast<std::size_t>(-1);
@@ -64,6 +67,7 @@ private:
     void adopt(const std::vector<const ClipSummary *> &results);
     // Finds again where each row's clip stands in the repository, after it changed.
     void placeRows() const;
+    void forgetPlaces() const;
 
     LibraryModel &m_library;
     ClipboardRepository &m_repository;
@@ -73,6 +77,10 @@ private:
     // again on the first read after the repository changes.
     mutable std::vector<std::size_t> m_places;
     mutable bool m_placesStale = false;
+    // Whether each of the repository's clips shows a preview, by where it stands; emptied
+    // whenever the repository changes.
+    enum class Preview : std::uint8_t { unknown, none, shown };
+    mutable std::vector<Preview> m_previews;
 };
 
 } // namespace morvane
