@@ -261,7 +261,7 @@ void ClipListModel::refresh()
         where[targetPlaces[i]] = i;
     const auto isListed = [&](std::size_t row) {
         const auto place = m_places[row];
-        return place != gone && where[place] != absent;
+        return place < where.size() && where[place] != absent;
     };
     std::vector<bool> held(targetPlaces.size(), false);
     std::size_t descents = 0;
