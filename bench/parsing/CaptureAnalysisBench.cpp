@@ -62,7 +62,8 @@ CapturePolicy benchPolicy()
 }
 
 // Everything the program derives from one copy: policy (with detection), the clip
-// (classification, clean-up, detection, hash), title, preview and search text.
+// (classification, clean-up, hash; the policy's detection verdict), title, preview and
+// search text.
 void analyse(benchmark::State &state, const std::string &text)
 {
     ClipCapture capture;
@@ -72,8 +73,9 @@ void analyse(benchmark::State &state, const std::string &text)
     const auto policy = benchPolicy();
     const auto cleanup = TerminalCleanupOptions::allSwitches(true);
     for (auto _ : state) {
-        auto rejection = policy.rejection(capture);
-        auto item = ClipFactory::makeItem(capture, cleanup);
+        std::optional<SensitiveReason> sensitive;
+        auto rejection = policy.rejection(capture, sensitive);
+        auto item = ClipFactory::makeItem(capture, cleanup, sensitive.has_value());
         auto title = TitleGenerator::title(item.normalizedText, item.detectedFormat);
         auto preview = TitleGenerator::preview(item.normalizedText);
         auto search = ClipFactory::searchText(title, item);

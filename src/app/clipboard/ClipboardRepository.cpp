@@ -156,11 +156,13 @@ std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &captur
         return std::nullopt;
     }
     const CapturePolicy policy = m_settings.capturePolicy();
-    if (policy.rejection(capture)) {
+    std::optional<SensitiveReason> sensitive;
+    if (policy.rejection(capture, sensitive)) {
         return std::nullopt;
     }
     auto item = ClipFactory::makeItem(
-        capture, TerminalCleanupOptions::allSwitches(m_settings.cleansTerminalArtefacts()));
+        capture, TerminalCleanupOptions::allSwitches(m_settings.cleansTerminalArtefacts()),
+        sensitive.has_value());
     if (item.isSensitive && policy.sensitiveLifetime) {
         item.expiresAt = capture.capturedAt + secondsDuration(*policy.sensitiveLifetime);
     }

@@ -22,6 +22,13 @@ bool hasMoreCharactersThan(std::string_view text, std::int64_t limit)
 
 std::optional<CapturePolicy::Rejection> CapturePolicy::rejection(const ClipCapture &capture) const
 {
+    std::optional<SensitiveReason> detected;
+    return rejection(capture, detected);
+}
+
+std::optional<CapturePolicy::Rejection>
+CapturePolicy::rejection(const ClipCapture &capture, std::optional<SensitiveReason> &detected) const
+{
     const auto trimmedText = text::trimmed(capture.rawText);
     if (trimmedText.empty()) {
         return Rejection::empty();
@@ -37,11 +44,9 @@ std::optional<CapturePolicy::Rejection> CapturePolicy::rejection(const ClipCaptu
         excludedBundleIdentifiers.contains(*capture.sourceBundleIdentifier)) {
         return Rejection::excludedApplication(*capture.sourceBundleIdentifier);
     }
-    if (const auto why =
-            SensitiveContentDetector::reason(capture.rawText, capture.concealedByApp)) {
-        if (*why == SensitiveReason::concealedByApp || skipsSensitiveContent) {
-            return Rejection::sensitive(*why);
-        }
+    detected = SensitiveContentDetector::reason(capture.rawText, capture.concealedByApp);
+    if (detected && (*detected == SensitiveReason::concealedByApp || skipsSensitiveContent)) {
+        return Rejection::sensitive(*detected);
     }
     if (minimumCharacterCount > 0 &&
         !hasMoreCharactersThan(trimmedText, minimumCharacterCount - 1)) {

@@ -45,6 +45,11 @@ struct CapturePolicy {
     // may be kept. Concealed copies are always dropped, other sensitive text only while
     // `skipsSensitiveContent` is on.
     std::optional<Rejection> rejection(const ClipCapture &capture) const;
+    // The same; when the capture is accepted, `detected` holds the sensitive-content
+    // verdict on its raw text (accepting always runs that check), so that the clip made
+    // from it need not run it again.
+    std::optional<Rejection> rejection(const ClipCapture &capture,
+                                       std::optional<SensitiveReason> &detected) const;
 
     // Password managers, whose copies are never kept by default: the platform's bundle
     // identifiers and the Linux desktop-entry ids of the same programs.

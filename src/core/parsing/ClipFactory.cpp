@@ -47,6 +47,14 @@ TerminalCleanupOptions maskedOptions(const TerminalCleanupOptions &cleanup, Cont
 
 ClipboardItem makeItem(const ClipCapture &capture, const TerminalCleanupOptions &cleanup)
 {
+    return makeItem(
+        capture, cleanup,
+        SensitiveContentDetector::reason(capture.rawText, capture.concealedByApp).has_value());
+}
+
+ClipboardItem makeItem(const ClipCapture &capture, const TerminalCleanupOptions &cleanup,
+                       bool isSensitive)
+{
     const ClassificationHints hints{capture.sourceBundleIdentifier, capture.cameFromClaudeCode};
     const auto format = ContentClassifier::classify(capture.rawText, hints);
 
@@ -61,8 +69,7 @@ ClipboardItem makeItem(const ClipCapture &capture, const TerminalCleanupOptions 
     item.createdAt = capture.capturedAt;
     item.updatedAt = capture.capturedAt;
     item.contentHash = ClipboardItem::hash(capture.rawText);
-    item.isSensitive =
-        SensitiveContentDetector::reason(capture.rawText, capture.concealedByApp).has_value();
+    item.isSensitive = isSensitive;
     return item;
 }
 

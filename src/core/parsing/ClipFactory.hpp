@@ -17,6 +17,10 @@ namespace ClipFactory {
 // A new clip: classified, hashed and checked for secrets on the raw text; only the
 // normalised text is cleaned, with the switches the format allows.
 ClipboardItem makeItem(const ClipCapture &capture, const TerminalCleanupOptions &cleanup);
+// The same, with the secret check's verdict on the raw text already at hand (from the
+// capture policy, which ran it to accept the capture).
+ClipboardItem makeItem(const ClipCapture &capture, const TerminalCleanupOptions &cleanup,
+                       bool isSensitive);
 
 // Lower-cased lines: the title, the source application (empty when absent), the
 // format's title, the first 12,000 characters of the cleaned text, and the file

@@ -7,8 +7,9 @@ namespace morvane::search {
 
 // Where `needle` first occurs in `haystack` at or after `from`, byte for byte; npos when
 // nowhere. The search walks every clip's search text on each keystroke, and the
-// sensitive-content check a whole copied text, so this compares the needle's first and
-// last bytes sixteen positions at a time and checks the middle only where both agree.
+// sensitive-content check a whole copied text, so this compares the needle's first,
+// second and last bytes sixteen positions at a time and checks the rest only where all
+// three agree.
 std::size_t findBytes(std::string_view haystack, std::string_view needle, std::size_t from = 0);
 
 // Whether `needle` occurs in `haystack`, byte for byte.

@@ -58,14 +58,6 @@ private:
     std::vector<std::uint32_t> m_touched;
 };
 
-std::vector<std::uint32_t> intersect(const std::vector<std::uint32_t> &a,
-                                     const std::vector<std::uint32_t> &b)
-{
-    std::vector<std::uint32_t> out;
-    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-    return out;
-}
-
 } // namespace
 
 void GramPostings::List::append(std::uint32_t document)
@@ -139,6 +131,37 @@ template <typename Visit> void GramPostings::List::forEach(Visit &&visit) const
         gap = 0;
         shift = 0;
     }
+}
+
+void GramPostings::List::keepHeld(std::vector<std::uint32_t> &documents) const
+{
+    // Both ascending: one walk of the list, stopped once the documents run out. The
+    // kept ones move down over places already read.
+    std::size_t kept = 0;
+    std::size_t at = 0;
+    const std::size_t n = documents.size();
+    std::uint32_t document = 0;
+    std::uint32_t gap = 0;
+    int shift = 0;
+    for (std::size_t g = 0; g < gaps.size() && at < n; ++g) {
+        const auto byte = gaps[g];
+        gap |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) != 0) {
+            shift += 7;
+            continue;
+        }
+        document += gap;
+        gap = 0;
+        shift = 0;
+        while (at < n && documents[at] < document) {
+            ++at;
+        }
+        if (at < n && documents[at] == document) {
+            documents[kept++] = document;
+            ++at;
+        }
+    }
+    documents.resize(kept);
 }
 
 GramPostings::List &GramPostings::tripleList(std::uint32_t key)
@@ -217,42 +240,61 @@ void GramPostings::add(std::uint32_t document, std::initializer_list<std::string
     seen.reset();
 }
 
-std::vector<std::uint32_t> GramPostings::candidates(std::string_view term) const
+GramPostings::Narrowed GramPostings::candidates(const std::vector<std::string_view> &terms) const
 {
-    if (term.empty()) {
-        return {};
-    }
-    std::vector<const List *> lists;
-    if (term.size() <= 3) {
-        lists.push_back(list(term));
-    } else {
-        for (std::size_t i = 0; i + 3 <= term.size(); ++i) {
-            lists.push_back(list(term.substr(i, 3)));
+    Narrowed out;
+    out.held.assign(terms.size(), false);
+    // Every list a document must be on, with the term it answers exactly (or none).
+    struct Needed {
+        const List *list;
+        std::size_t exactTerm;
+    };
+    constexpr std::size_t noTerm = static_cast<std::size_t>(-1);
+    std::vector<Needed> needed;
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        const auto term = terms[t];
+        if (term.empty()) {
+            return out;
+        }
+        if (isExact(term)) {
+            needed.push_back({list(term), t});
+        } else {
+            for (std::size_t i = 0; i + 3 <= term.size(); ++i) {
+                needed.push_back({list(term.substr(i, 3)), noTerm});
+            }
         }
     }
-    if (std::any_of(lists.begin(), lists.end(),
-                    [](const List *l) { return l == nullptr || l->count == 0; })) {
-        return {};
+    if (std::any_of(needed.begin(), needed.end(),
+                    [](const Needed &n) { return n.list == nullptr || n.list->count == 0; })) {
+        return out;
     }
-    std::sort(lists.begin(), lists.end(),
-              [](const List *a, const List *b) { return a->count < b->count; });
-    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-    // The rarest few triples narrow a long term about as well as all of them do; the
-    // caller tests the survivors against the text in any case.
+    std::stable_sort(needed.begin(), needed.end(), [](const Needed &a, const Needed &b) {
+        return a.list->count < b.list->count;
+    });
+    // The rarest few lists of the whole query narrow it about as well as all of them
+    // do, and reading a list costs about as much as testing a few of its documents: a
+    // pasted passage of common words would otherwise read over a hundred long lists.
     constexpr std::size_t narrowing = 6;
-    if (lists.size() > narrowing) {
-        lists.resize(narrowing);
+    std::vector<const List *> used;
+    for (const auto &n : needed) {
+        const bool seen = std::find(used.begin(), used.end(), n.list) != used.end();
+        if (!seen && used.size() == narrowing) {
+            continue;
+        }
+        if (!seen) {
+            if (used.empty()) {
+                out.documents.reserve(n.list->count);
+                n.list->forEach([&](std::uint32_t document) { out.documents.push_back(document); });
+            } else if (!out.documents.empty()) {
+                n.list->keepHeld(out.documents);
+            }
+            used.push_back(n.list);
+        }
+        if (n.exactTerm != noTerm) {
+            out.held[n.exactTerm] = true;
+        }
     }
-    std::vector<std::uint32_t> result;
-    result.reserve(lists.front()->count);
-    lists.front()->forEach([&](std::uint32_t document) { result.push_back(document); });
-    for (std::size_t i = 1; i < lists.size() && !result.empty(); ++i) {
-        std::vector<std::uint32_t> next;
-        next.reserve(lists[i]->count);
-        lists[i]->forEach([&](std::uint32_t document) { next.push_back(document); });
-        result = intersect(result, next);
-    }
-    return result;
+    return out;
 }
 
 void GramPostings::clear()

@@ -17,12 +17,17 @@ public:
     // every document added so far. Grams never span two texts.
     void add(std::uint32_t document, std::initializer_list<std::string_view> texts);
 
-    // Documents whose texts hold every gram of `term`, ascending. For a term of up to
-    // three bytes these are exactly the documents holding the term in one of their
-    // texts; for a longer one, a superset of them. An empty term matches nothing here.
-    std::vector<std::uint32_t> candidates(std::string_view term) const;
-
     static bool isExact(std::string_view term) { return term.size() <= 3; }
+
+    // Documents that may hold every one of `terms` (none empty), ascending: a superset
+    // of those that do, narrowed by the rarest grams of all the terms together.
+    // `held[i]` is true when every document returned is known to hold term i (a term of
+    // up to three bytes whose own list narrowed them), so that it needs no text test.
+    struct Narrowed {
+        std::vector<std::uint32_t> documents;
+        std::vector<bool> held;
+    };
+    Narrowed candidates(const std::vector<std::string_view> &terms) const;
 
     void clear();
 
@@ -44,6 +49,8 @@ private:
         void append(std::uint32_t document);
         void append(const List &later);
         template <typename Visit> void forEach(Visit &&visit) const;
+        // Keeps the documents of `documents` (ascending) that the list holds.
+        void keepHeld(std::vector<std::uint32_t> &documents) const;
     };
 
     static constexpr std::uint32_t noList = 0xFFFFFFFF;

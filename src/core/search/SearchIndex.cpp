@@ -1,7 +1,11 @@
 #include "core/search/SearchIndex.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/search/ByteSearch.hpp"
@@ -19,12 +23,25 @@ bool contains(std::string_view haystack, std::string_view needle)
     return search::containsBytes(haystack, needle);
 }
 
+// Asks for the cache line of `address` ahead of its use. GCC drops __builtin_prefetch
+// from some of the loops below, so on x86 the instruction is written out.
+inline void prefetch(const void *address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)" : : "r"(address));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
 // `heldSomewhere`: the term is known to occur in one of the entry's three texts, so
 // when neither the title nor the collection text holds it, the search text does.
 long long pointsFor(const SearchEntry &entry, std::string_view term, bool heldSomewhere)
 {
     const std::string_view title = entry.title;
-    if (title.size() >= term.size() && title.compare(0, term.size(), term) == 0) {
+    // The first byte tells most titles apart without a call.
+    if (title.size() >= term.size() && title[0] == term[0] &&
+        title.compare(0, term.size(), term) == 0) {
         return title.size() == term.size() ? SearchIndex::titleEqualPoints
                                            : SearchIndex::titlePrefixPoints;
     }
@@ -40,6 +57,26 @@ long long pointsFor(const SearchEntry &entry, std::string_view term, bool heldSo
     return 0;
 }
 
+// The same as pointsFor for a term not known to be held, where the entry's search text
+// starts with its title (as the library's entries do): the term's first place in the
+// text lies within the title exactly when the title holds it, so one search of the text
+// answers for both.
+long long pointsFromText(const SearchEntry &entry, std::string_view term)
+{
+    const auto at = search::findBytes(entry.searchText, term);
+    if (at != std::string_view::npos && at + term.size() <= entry.title.size()) {
+        if (at == 0) {
+            return entry.title.size() == term.size() ? SearchIndex::titleEqualPoints
+                                                     : SearchIndex::titlePrefixPoints;
+        }
+        return SearchIndex::titleContainsPoints;
+    }
+    if (contains(entry.collectionName, term)) {
+        return SearchIndex::collectionPoints;
+    }
+    return at != std::string_view::npos ? SearchIndex::searchTextPoints : 0;
+}
+
 // How many threads share a job of `items`, each taking at least `least` of them.
 std::size_t workersFor(std::size_t items, std::size_t least)
 {
@@ -47,25 +84,111 @@ std::size_t workersFor(std::size_t items, std::size_t least)
     return std::clamp<std::size_t>(items / least, 1, std::min<std::size_t>(cores, 8));
 }
 
+// Threads that share the scoring of a query in pieces, taken one at a time by whoever is
+// free: the asking thread itself and any worker that runs. On a busy machine a worker may
+// wait for a core longer than the whole query takes; the asking thread then does its
+// share as well and never waits for a worker that has not started. The threads live as
+// long as the program, since a query a keystroke would otherwise start them each time.
+class PieceWorkers {
+public:
+    static PieceWorkers &shared()
+    {
+        // Never destroyed: the workers wait on it until the program ends.
+        static auto *workers = new PieceWorkers(
+            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) - 1);
+        return *workers;
+    }
+
+    // Runs work(0) … work(pieces - 1), each once, and returns when all have returned.
+    void run(std::size_t pieces, const std::function<void(std::size_t)> &work)
+    {
+        auto job = std::make_shared<Job>();
+        job->work = &work;
+        job->pieces = pieces;
+        {
+            std::lock_guard lock(m_mutex);
+            m_job = job;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        share(*job);
+        std::unique_lock lock(job->mutex);
+        job->finished.wait(lock, [&] { return job->done == job->pieces; });
+    }
+
+private:
+    struct Job {
+        const std::function<void(std::size_t)> *work = nullptr;
+        std::size_t pieces = 0;
+        std::atomic<std::size_t> next{0};
+        // Guarded by `mutex`.
+        std::size_t done = 0;
+        std::mutex mutex;
+        std::condition_variable finished;
+    };
+
+    explicit PieceWorkers(std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::thread([this] { serve(); }).detach();
+        }
+    }
+
+    // Takes pieces until none is left. The work is called only for a piece that is not
+    // done, so only while its asker still waits; a worker that comes late takes none.
+    static void share(Job &job)
+    {
+        for (std::size_t piece = job.next++; piece < job.pieces; piece = job.next++) {
+            (*job.work)(piece);
+            std::lock_guard lock(job.mutex);
+            if (++job.done == job.pieces) {
+                job.finished.notify_all();
+            }
+        }
+    }
+
+    void serve()
+    {
+        std::uint64_t seen = 0;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_generation != seen; });
+                seen = m_generation;
+                job = m_job;
+            }
+            share(*job);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::shared_ptr<Job> m_job;
+    std::uint64_t m_generation = 0;
+};
+
 struct Scored {
-    std::uint32_t slot;
+    Uuid id;
     long long score;
 };
 
-// Places every result at its rank, higher scores first and equal scores in their
-// order, in linear time when the results have only a few distinct scores (the usual
-// case: points come in a handful of fixed amounts). False, with nothing placed, when
-// they have more.
-template <typename Put> bool byFewScores(const std::vector<Scored> &results, Put &&put)
+// Places every result of the runs, taken in run order, at its rank: higher scores
+// first and equal scores in their order, in linear time when the results have only a
+// few distinct scores (the usual case: points come in a handful of fixed amounts).
+// False, with nothing placed, when they have more.
+template <typename Put> bool byFewScores(const std::vector<std::vector<Scored>> &runs, Put &&put)
 {
     constexpr std::size_t most = 32;
     std::vector<long long> scores;
-    for (const auto &result : results) {
-        if (std::find(scores.begin(), scores.end(), result.score) == scores.end()) {
-            if (scores.size() == most) {
-                return false;
+    for (const auto &run : runs) {
+        for (const auto &result : run) {
+            if (std::find(scores.begin(), scores.end(), result.score) == scores.end()) {
+                if (scores.size() == most) {
+                    return false;
+                }
+                scores.push_back(result.score);
             }
-            scores.push_back(result.score);
         }
     }
     std::sort(scores.begin(), scores.end(), std::greater<>());
@@ -74,14 +197,18 @@ template <typename Put> bool byFewScores(const std::vector<Scored> &results, Put
                                         scores.begin());
     };
     std::vector<std::size_t> next(scores.size() + 1, 0);
-    for (const auto &result : results) {
-        ++next[bucket(result.score) + 1];
+    for (const auto &run : runs) {
+        for (const auto &result : run) {
+            ++next[bucket(result.score) + 1];
+        }
     }
     for (std::size_t i = 1; i < next.size(); ++i) {
         next[i] += next[i - 1];
     }
-    for (const auto &result : results) {
-        put(next[bucket(result.score)]++, result);
+    for (const auto &run : runs) {
+        for (const auto &result : run) {
+            put(next[bucket(result.score)]++, result);
+        }
     }
     return true;
 }
@@ -90,7 +217,8 @@ template <typename Put> bool byFewScores(const std::vector<Scored> &results, Put
 struct Term {
     std::string text;
     long long times;
-    bool exact;
+    // Every candidate is known to hold the term somewhere.
+    bool held = false;
 };
 
 } // namespace
@@ -325,31 +453,32 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
         if (same != distinct.end()) {
             ++same->times;
         } else {
-            distinct.push_back({term, 1, search::GramPostings::isExact(term)});
+            distinct.push_back({term, 1});
         }
     }
 
     // Only an entry that holds every gram of every term can match.
-    std::vector<std::uint32_t> candidates;
-    for (std::size_t i = 0; i < distinct.size(); ++i) {
-        auto held = m_grams.candidates(distinct[i].text);
-        if (i == 0) {
-            candidates = std::move(held);
-        } else {
-            std::vector<std::uint32_t> both;
-            std::set_intersection(candidates.begin(), candidates.end(), held.begin(), held.end(),
-                                  std::back_inserter(both));
-            candidates = std::move(both);
-        }
-        if (candidates.empty()) {
-            return ids;
-        }
+    std::vector<std::string_view> texts;
+    texts.reserve(distinct.size());
+    for (const auto &term : distinct) {
+        texts.push_back(term.text);
     }
-    std::erase_if(candidates, [&](std::uint32_t slot) { return !m_slots[slot].live; });
+    auto narrowed = m_grams.candidates(texts);
+    std::vector<std::uint32_t> candidates = std::move(narrowed.documents);
+    if (candidates.empty()) {
+        return ids;
+    }
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        distinct[i].held = narrowed.held[i];
+    }
+    // A term known to be held never fails a candidate; the others are tested first, so
+    // that a candidate that fails is left early. The points add up in any order.
+    std::stable_partition(distinct.begin(), distinct.end(),
+                          [](const Term &term) { return !term.held; });
 
-    // Candidates in the ranking's order among equal scores, so that a stable sort by
-    // score alone gives the whole order. Many are picked out of the kept order; a few
-    // are sorted.
+    // Live candidates in the ranking's order among equal scores, so that a stable sort
+    // by score alone gives the whole order. Many are picked out of the kept order, which
+    // holds live slots only; a few are sorted.
     if (candidates.size() * 8 > m_byRecency.size()) {
         std::vector<bool> wanted(m_slots.size());
         for (const auto slot : candidates) {
@@ -362,20 +491,54 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
             }
         }
     } else {
+        std::erase_if(candidates, [&](std::uint32_t slot) { return !m_slots[slot].live; });
         std::sort(candidates.begin(), candidates.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
     }
 
-    // Many candidates are scored by several threads, each over a run of the ordered
-    // list; their results, joined in run order, keep that order.
+    // A candidate's record and texts lie anywhere in memory, and a query over a large
+    // library waits mostly on reading them: they are asked for some candidates ahead,
+    // the record first, its texts once the record is at hand.
+    const auto prefetchAhead = [&](std::size_t i, std::size_t end, bool text) {
+        constexpr std::size_t recordAhead = 48;
+        constexpr std::size_t textAhead = 24;
+        if (i + recordAhead < end) {
+            const auto *slot = &m_slots[candidates[i + recordAhead]];
+            prefetch(slot);
+            prefetch(reinterpret_cast<const char *>(slot) + 64);
+            prefetch(reinterpret_cast<const char *>(slot) + 128);
+        }
+        if (i + textAhead < end) {
+            const auto &entry = m_slots[candidates[i + textAhead]].entry;
+            prefetch(entry.title.data());
+            if (text) {
+                // Where a common term is found at all, it is found within the first few
+                // hundred bytes; past that, the processor's own prefetching keeps up.
+                const std::size_t lines = std::min<std::size_t>(entry.searchText.size(), 512);
+                for (std::size_t at = 0; at < lines; at += 64) {
+                    prefetch(entry.searchText.data() + at);
+                }
+            }
+        }
+    };
+
+    // Many candidates are scored in pieces by several threads, each piece a run of the
+    // ordered list; their results, taken in run order, keep that order.
+    const bool readsText =
+        std::any_of(distinct.begin(), distinct.end(), [](const Term &term) { return !term.held; });
     const auto scoreRun = [&](std::size_t begin, std::size_t end, std::vector<Scored> &out) {
-        out.reserve(std::min<std::size_t>(end - begin, 512));
+        out.reserve(end - begin);
         for (auto i = begin; i < end; ++i) {
+            prefetchAhead(i, end, readsText);
             const auto &entry = m_slots[candidates[i]].entry;
+            const bool textLeadsWithTitle =
+                readsText && std::string_view(entry.searchText).starts_with(entry.title);
             long long score = 0;
             bool matched = true;
             for (const auto &term : distinct) {
-                const long long points = pointsFor(entry, term.text, term.exact);
+                const long long points = !term.held && textLeadsWithTitle
+                                             ? pointsFromText(entry, term.text)
+                                             : pointsFor(entry, term.text, term.held);
                 if (points == 0) {
                     matched = false;
                     break;
@@ -383,39 +546,41 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
                 score += points * term.times;
             }
             if (matched) {
-                out.push_back({candidates[i], score});
+                out.push_back({entry.id, score});
             }
         }
     };
     // A term of up to three bytes is answered from the grams, but its candidate's title
-    // is still read: where a large part of the library matches, that reading is spread
-    // over threads too. A term searched in the text costs far more per candidate.
+    // is still read: where a large part of the library matches, that reading is shared
+    // with the workers too. A term searched in the text costs far more per candidate, so
+    // the pieces are smaller.
     const auto searchedTerms = static_cast<std::size_t>(std::count_if(
-        distinct.begin(), distinct.end(), [](const Term &term) { return !term.exact; }));
-    const std::size_t workers =
-        workersFor(candidates.size() * std::max<std::size_t>(searchedTerms, 1), 8192);
-    std::vector<std::vector<Scored>> runs(workers);
-    {
-        std::vector<std::thread> threads;
-        const auto bound = [&](std::size_t run) { return candidates.size() * run / workers; };
-        for (std::size_t run = 1; run < workers; ++run) {
-            threads.emplace_back([&, run] { scoreRun(bound(run), bound(run + 1), runs[run]); });
-        }
-        scoreRun(0, bound(1), runs[0]);
-        for (auto &thread : threads) {
-            thread.join();
-        }
-    }
-    std::vector<Scored> results = std::move(runs[0]);
-    for (std::size_t run = 1; run < workers; ++run) {
-        results.insert(results.end(), runs[run].begin(), runs[run].end());
-    }
-
-    ids.resize(results.size());
-    const auto put = [&](std::size_t at, const Scored &result) {
-        ids[at] = m_slots[result.slot].entry.id;
+        distinct.begin(), distinct.end(), [](const Term &term) { return !term.held; }));
+    const std::size_t cost = candidates.size() * std::max<std::size_t>(searchedTerms, 1);
+    const std::size_t pieceSize =
+        std::max<std::size_t>(64, 2048 / std::max<std::size_t>(searchedTerms, 1));
+    const std::size_t pieces = cost < 8192 ? 1 : (candidates.size() + pieceSize - 1) / pieceSize;
+    std::vector<std::vector<Scored>> runs(pieces);
+    const auto scorePiece = [&](std::size_t piece) {
+        const auto bound = [&](std::size_t p) { return candidates.size() * p / pieces; };
+        scoreRun(bound(piece), bound(piece + 1), runs[piece]);
     };
-    if (!byFewScores(results, put)) {
+    if (pieces == 1) {
+        scorePiece(0);
+    } else {
+        PieceWorkers::shared().run(pieces, scorePiece);
+    }
+    std::size_t found = 0;
+    for (const auto &run : runs) {
+        found += run.size();
+    }
+    ids.resize(found);
+    const auto put = [&](std::size_t at, const Scored &result) { ids[at] = result.id; };
+    if (!byFewScores(runs, put)) {
+        std::vector<Scored> results = std::move(runs[0]);
+        for (std::size_t run = 1; run < pieces; ++run) {
+            results.insert(results.end(), runs[run].begin(), runs[run].end());
+        }
         std::stable_sort(results.begin(), results.end(),
                          [](const Scored &a, const Scored &b) { return a.score > b.score; });
         for (std::size_t i = 0; i < results.size(); ++i) {

@@ -293,6 +293,15 @@ bool hasMoreGraphemesThan(std::string_view text, std::size_t limit)
     if (text.size() <= limit) {
         return false; // every character takes at least one byte
     }
+    // Two ASCII characters other than a carriage return always have a boundary between
+    // them, so a text that starts with limit + 1 of them holds more than limit: most
+    // lines the clean-up measures are decided without decoding.
+    const auto head = text.substr(0, limit + 1);
+    if (std::all_of(head.begin(), head.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && c != '\r';
+        })) {
+        return true;
+    }
     // The walk stops past the limit, so a long text costs only `limit` characters.
     std::size_t count = 0;
     forEachBoundary(text, [&](std::size_t) {

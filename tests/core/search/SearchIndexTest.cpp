@@ -219,7 +219,12 @@ std::vector<SearchEntry> variedEntries(std::mt19937 &random, std::size_t count)
         bytes[0] = static_cast<std::uint8_t>(i >> 8);
         bytes[1] = static_cast<std::uint8_t>(i);
         bytes[2] = static_cast<std::uint8_t>(random());
-        entries.push_back({Uuid(bytes), phrase(random() % 4), phrase(length),
+        auto title = phrase(random() % 4);
+        auto text = phrase(length);
+        // Most search texts start with their title, as the library's do.
+        if (i % 4 != 0)
+            text = title + (random() % 2 == 0 ? "\n" : "") + text;
+        entries.push_back({Uuid(bytes), std::move(title), std::move(text),
                            random() % 3 == 0 ? phrase(2) : std::string(),
                            dateFromReferenceSecondsUnchecked(static_cast<double>(random() % 40))});
     }
@@ -241,7 +246,12 @@ TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
         "nothing-here", "z", "zzz", "library the", "\u05E9\u05DC\u05D5\u05DD",
         "\u05E9\u05DC\u05D5\u05DD log", longPaste, longPaste + "!", std::string(300, 'a'),
         // A long pasted text without a blank: one long term.
-        "logfilecatalogloglogfilecatalogabcabcabcabcabcabcabcabc"};
+        "logfilecatalogloglogfilecatalogabcabcabcabcabcabcabcabc",
+        // Many terms, short ones among them: only the rarest lists of the whole query
+        // narrow it, and the short terms left out are tested in the texts.
+        "the library log a e x fn git ab zz", "a e x d ab fn zz git the abc",
+        "\u05E9\u05DC\u05D5\u05DD caf\u00E9 \U0001F600 log the a \u0394\u0399\u0391 status x",
+        "\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F600 e"};
     for (int i = 0; i < 24; ++i) {
         // Pieces cut from the clips themselves, of every length up to a paste.
         const auto &text = entries[random() % entries.size()].searchText;

@@ -37,6 +37,9 @@ TEST(Text, PrefixAndShorteningKeepWholeCharacters)
     EXPECT_TRUE(text::hasMoreGraphemesThan("a\u0301b", 1));
     EXPECT_FALSE(text::hasMoreGraphemesThan("a\u0301b", 2));
     EXPECT_FALSE(text::hasMoreGraphemesThan("a\r\n", 2));
+    EXPECT_TRUE(text::hasMoreGraphemesThan("abc\u0301", 2));
+    EXPECT_FALSE(text::hasMoreGraphemesThan("ab\u0301", 2));
+    EXPECT_FALSE(text::hasMoreGraphemesThan("ab\r\n", 3));
 }
 
 TEST(Text, TrimsTheTwoSets)
