@@ -2,10 +2,12 @@
 // 100,000 clips of realistic size (bench/support/ClipCorpus.hpp), with the peak
 // resident memory of the process that does it. Each measurement runs in a fresh copy
 // of this program, so that its peak is the load's own and not the corpus generator's.
-// "earlier" repeats what the library did before, on a file of the store's first layout:
-// it read every column, both full texts included, and built the gram index from the
-// clips it kept whole. "now" loads a copy of the same file moved to the current layout
-// (the move is timed once, as `move`) through the store, without the texts.
+// The corpus is written once in the store's first layout and moved to the current one by
+// opening a copy (the move is timed once, as `move`). "earlier" repeats, on that copy,
+// what the library did before: one connection read every column but the two full texts,
+// each clip kept its search text, and the index was built from a folded copy of it. "now"
+// is the store's load (several readers, search texts folded as they are read) and the
+// index built from those folded texts.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -136,52 +138,62 @@ double prepareMovedStore(std::size_t count)
     return elapsed.count();
 }
 
-// What the earlier store's load did: every column of the first layout, texts included.
-ClipLoad earlierLoad(const std::string &path)
+// What the library's load did before: one connection, each clip with its search text as
+// stored, folded into the index entries afterwards.
+std::vector<SearchEntry> earlierLoad(const std::string &path, std::vector<ClipSummary> &clips)
 {
     SQLite::Database db(path, SQLite::OPEN_READONLY);
     SQLite::Statement query(
-        db, "SELECT identifier, rawText, normalizedText, formatRawValue, formatWasOverridden,"
-            " sourceApplicationName, sourceBundleIdentifier, createdAt, updatedAt, contentHash,"
-            " isFavorite, collectionID, isSensitive, expiresAt, title, preview, searchText"
+        db, "SELECT identifier, formatRawValue, formatWasOverridden, sourceApplicationName,"
+            " sourceBundleIdentifier, createdAt, updatedAt, contentHash, isFavorite,"
+            " collectionID, isSensitive, expiresAt, title, preview, lineCount, searchText"
             " FROM clips ORDER BY createdAt DESC");
     const auto date = [](std::int64_t nanoseconds) {
         return Date(
             std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds)));
     };
-    ClipLoad load;
     while (query.executeStep()) {
         StoredClip stored;
         stored.identifier = *Uuid::parse(query.getColumn(0).getString());
-        stored.rawText = query.getColumn(1).getString();
-        stored.normalizedText = query.getColumn(2).getString();
-        stored.formatRawValue = query.getColumn(3).getString();
-        stored.formatWasOverridden = query.getColumn(4).getInt() != 0;
-        if (!query.isColumnNull(5))
-            stored.sourceApplicationName = query.getColumn(5).getString();
-        if (!query.isColumnNull(6))
-            stored.sourceBundleIdentifier = query.getColumn(6).getString();
-        stored.createdAt = date(query.getColumn(7).getInt64());
-        stored.updatedAt = date(query.getColumn(8).getInt64());
-        stored.contentHash = query.getColumn(9).getString();
-        stored.isFavorite = query.getColumn(10).getInt() != 0;
-        stored.isSensitive = query.getColumn(12).getInt() != 0;
-        stored.title = query.getColumn(14).getString();
-        stored.preview = query.getColumn(15).getString();
-        stored.searchText = query.getColumn(16).getString();
-        load.clips.push_back(std::move(stored).summary());
+        stored.formatRawValue = query.getColumn(1).getString();
+        stored.formatWasOverridden = query.getColumn(2).getInt() != 0;
+        if (!query.isColumnNull(3))
+            stored.sourceApplicationName = query.getColumn(3).getString();
+        if (!query.isColumnNull(4))
+            stored.sourceBundleIdentifier = query.getColumn(4).getString();
+        stored.createdAt = date(query.getColumn(5).getInt64());
+        stored.updatedAt = date(query.getColumn(6).getInt64());
+        stored.contentHash = query.getColumn(7).getString();
+        stored.isFavorite = query.getColumn(8).getInt() != 0;
+        stored.isSensitive = query.getColumn(10).getInt() != 0;
+        stored.title = query.getColumn(12).getString();
+        stored.preview = query.getColumn(13).getString();
+        stored.lineCount = query.getColumn(14).getInt64();
+        stored.searchText = query.getColumn(15).getString();
+        clips.push_back(std::move(stored).summary());
     }
-    return load;
-}
-
-std::vector<SearchEntry> entriesOf(const std::vector<ClipSummary> &clips)
-{
     std::vector<SearchEntry> entries;
     entries.reserve(clips.size());
     for (const auto &clip : clips) {
         entries.push_back({clip.item.id, SearchFolding::fold(clip.title),
                            SearchFolding::fold(clip.searchText), std::string(),
                            clip.item.createdAt});
+    }
+    return entries;
+}
+
+// The store's load, and entries that take over its folded search texts.
+std::vector<SearchEntry> currentLoad(const std::string &path, std::vector<ClipSummary> &clips)
+{
+    SqliteClipboardStore store(path);
+    auto loaded = store.loadClips();
+    clips = std::move(loaded.clips);
+    std::vector<SearchEntry> entries;
+    entries.reserve(clips.size());
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        entries.push_back({clips[i].item.id, SearchFolding::fold(clips[i].title),
+                           std::move(loaded.foldedSearchTexts[i]), std::string(),
+                           clips[i].item.createdAt});
     }
     return entries;
 }
@@ -194,16 +206,10 @@ std::vector<SearchEntry> entriesOf(const std::vector<ClipSummary> &clips)
     const std::string path = spec.substr(0, split);
     const bool earlier = spec.substr(split + 1) == "earlier";
     const auto start = std::chrono::steady_clock::now();
-    ClipLoad loaded;
-    if (earlier) {
-        loaded = earlierLoad(path);
-    } else {
-        SqliteClipboardStore store(path);
-        loaded = store.loadClips();
-    }
-    const SearchIndex index(entriesOf(loaded.clips));
+    std::vector<ClipSummary> clips;
+    const SearchIndex index(earlier ? earlierLoad(path, clips) : currentLoad(path, clips));
     const std::size_t held = index.size();
-    benchmark::DoNotOptimize(loaded.clips.data());
+    benchmark::DoNotOptimize(clips.data());
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -221,12 +227,10 @@ const bool childRun = [] {
 void load(benchmark::State &state, const char *mode)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
-    const bool earlier = std::string_view(mode) == "earlier";
-    const double moveSeconds = earlier ? (prepareStore(count), -1.0) : prepareMovedStore(count);
+    const double moveSeconds = prepareMovedStore(count);
     if (moveSeconds >= 0)
         state.counters["moveSeconds"] = moveSeconds;
-    const std::string job =
-        (earlier ? storeFor(count) : movedStoreFor(count)).string() + ";" + mode;
+    const std::string job = movedStoreFor(count).string() + ";" + mode;
     double seconds = 0;
     long peakKilobytes = 0;
     for (auto _ : state) {

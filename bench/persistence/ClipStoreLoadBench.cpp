@@ -1,6 +1,7 @@
 // The clip library's SQLite store: loading 10,000 clips of realistic size at start,
-// every field filled as the library fills it, and writing 10,000 new clips one after
-// another as the store's writer applies them (one transaction each).
+// every field filled as the library fills it, and writing 10,000 new clips: as the
+// store's writer hands them over when they wait together (one transaction), and, for
+// comparison, one transaction each as the writer did before.
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,33 +64,34 @@ void loadClips(benchmark::State &state)
     {
         SqliteClipboardStore store(path);
         auto texts = bench::clipTexts(count);
+        std::vector<StoreWrite> writes;
         for (std::size_t i = 0; i < count; ++i) {
-            store.upsert(summaryFor(std::move(texts[i]), i));
+            writes.push_back(StoreWrite::upsert(summaryFor(std::move(texts[i]), i)));
         }
+        store.applyAll(writes);
     }
     SqliteClipboardStore store(path);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const auto clips = store.loadClips().clips;
+        const auto load = store.loadClips();
         bytes = 0;
-        for (const auto &clip : clips) {
-            bytes +=
-                clip.item.rawText.size() + clip.item.normalizedText.size() + clip.searchText.size();
+        for (const auto &text : load.foldedSearchTexts) {
+            bytes += text.size();
         }
-        benchmark::DoNotOptimize(clips.data());
+        benchmark::DoNotOptimize(load.clips.data());
     }
     state.counters["clips"] = static_cast<double>(count);
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-void bulkInsert(benchmark::State &state)
+void bulkInsert(benchmark::State &state, bool whole)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
     auto texts = bench::clipTexts(count);
-    std::vector<ClipSummary> clips;
-    clips.reserve(count);
+    std::vector<StoreWrite> writes;
+    writes.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        clips.push_back(summaryFor(std::move(texts[i]), i));
+        writes.push_back(StoreWrite::upsert(summaryFor(std::move(texts[i]), i)));
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,8 +99,12 @@ void bulkInsert(benchmark::State &state)
         {
             SqliteClipboardStore store(folder.path / SqliteClipboardStore::fileName);
             state.ResumeTiming();
-            for (const auto &clip : clips) {
-                store.upsert(clip);
+            if (whole) {
+                store.applyAll(writes);
+            } else {
+                for (const auto &write : writes) {
+                    store.apply(write);
+                }
             }
             state.PauseTiming();
         }
@@ -109,5 +115,12 @@ void bulkInsert(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(bulkInsert)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(bulkInsert, oneTransaction, true)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(bulkInsert, transactionEach, false)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(loadClips)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);

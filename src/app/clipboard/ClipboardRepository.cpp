@@ -49,12 +49,27 @@ std::string unreadableClipsMessage(std::size_t count)
         .description();
 }
 
-SearchEntry entryFor(const ClipSummary &summary, const std::vector<ClipCollection> &collections)
+SearchEntry entryFor(const ClipSummary &summary, std::string foldedSearchText,
+                     const std::vector<ClipCollection> &collections)
 {
-    return {summary.item.id, SearchFolding::fold(summary.title),
-            SearchFolding::fold(summary.searchText),
+    return {summary.item.id, SearchFolding::fold(summary.title), std::move(foldedSearchText),
             SearchFolding::fold(ClipboardRepository::collectionNames(summary.item, collections)),
             summary.item.createdAt};
+}
+
+// One entry per clip, in order, each with its folded search text (taken).
+std::vector<SearchEntry> entriesFor(const std::vector<ClipSummary> &clips,
+                                    std::vector<std::string> foldedSearchTexts,
+                                    const std::vector<ClipCollection> &collections)
+{
+    // A store that gave fewer texts than clips leaves the rest searchable by title only.
+    foldedSearchTexts.resize(clips.size());
+    std::vector<SearchEntry> entries;
+    entries.reserve(clips.size());
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        entries.push_back(entryFor(clips[i], std::move(foldedSearchTexts[i]), collections));
+    }
+    return entries;
 }
 
 std::string unsavedChangesMessage(std::size_t count)
@@ -121,14 +136,17 @@ QCoro::Task<> ClipboardRepository::load()
         co_return;
 
     // The index is built away from the main thread from the loaded clips themselves,
-    // which move there and back: a library of many clips is never held twice. The
-    // clips and their index then appear together, so no change can fall between them.
+    // which move there and back, and takes over their folded search texts: a library of
+    // many clips is never held twice. The clips and their index then appear together, so
+    // no change can fall between them.
     struct Built {
         std::vector<ClipSummary> clips;
         SearchIndex index;
     };
-    auto build = [clips = std::move(loadedClips.clips), collections = m_collections]() mutable {
-        auto index = SearchIndex(entries(clips, collections));
+    auto build = [clips = std::move(loadedClips.clips),
+                  searchTexts = std::move(loadedClips.foldedSearchTexts),
+                  collections = m_collections]() mutable {
+        auto index = SearchIndex(entriesFor(clips, std::move(searchTexts), collections));
         return Built{std::move(clips), std::move(index)};
     };
     auto building = QtConcurrent::run(QThreadPool::globalInstance(), std::move(build));
@@ -183,7 +201,7 @@ std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &captur
         emit clipChanged(refreshed.item.id, 0);
         changedSummaries();
         enqueue(StoreWrite::updateDetails(refreshed));
-        reindex(refreshed);
+        reindex(refreshed, indexedSearchText(refreshed.item.id));
         return refreshed;
     }
 
@@ -195,7 +213,7 @@ std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &captur
     remember(summary);
     enqueue(StoreWrite::upsert(summary));
     enforceHistoryLimit();
-    reindex(summary);
+    reindex(summary, SearchFolding::fold(summary.searchText));
     return summary;
 }
 
@@ -273,9 +291,9 @@ void ClipboardRepository::replaceText(const Uuid &id, std::string text)
     emit clipChanged(id, static_cast<int>(it - m_summaries.begin()));
     changedSummaries();
     remember(whole);
-    enqueue(StoreWrite::upsert(std::move(whole)));
-    m_index.update(entry(*it));
+    m_index.update(entry(*it, SearchFolding::fold(whole.searchText)));
     changedIndex();
+    enqueue(StoreWrite::upsert(std::move(whole)));
 }
 
 void ClipboardRepository::toggleFavorite(const Uuid &id)
@@ -308,7 +326,7 @@ void ClipboardRepository::mutate(const Uuid &id, const std::function<void(Clipbo
     it->item.updatedAt = m_now();
     emit clipChanged(id, static_cast<int>(it - m_summaries.begin()));
     changedSummaries();
-    m_index.update(entry(*it));
+    m_index.update(entry(*it, indexedSearchText(id)));
     changedIndex();
     enqueue(StoreWrite::updateDetails(*it));
 }
@@ -462,18 +480,15 @@ const ClipSummary *ClipboardRepository::held(const Uuid &id) const
 
 std::optional<ClipSummary> ClipboardRepository::unwrittenOrCached(const Uuid &id) const
 {
-    // Waiting writes are newer than the one in flight, which is newer than the store.
-    // A details-only write carries no texts; the whole write before it, if any, is older.
-    for (const auto &write : m_writer->queue().pending) {
-        if (const auto *upsert = write.as<StoreWrite::Upsert>();
-            upsert && !upsert->detailsOnly && upsert->summary.id() == id) {
-            return upsert->summary;
-        }
-    }
-    if (const auto &inFlight = m_writer->inFlight()) {
-        if (const auto *upsert = inFlight->as<StoreWrite::Upsert>();
-            upsert && !upsert->detailsOnly && upsert->summary.id() == id) {
-            return upsert->summary;
+    // Waiting writes are newer than those in flight, which are newer than the store. A
+    // details-only write carries no texts; the whole write before it, if any, is older.
+    // Each list holds at most one upsert of a clip.
+    for (const auto *writes : {&m_writer->queue().pending, &m_writer->inFlight()}) {
+        for (const auto &write : *writes) {
+            if (const auto *upsert = write.as<StoreWrite::Upsert>();
+                upsert && !upsert->detailsOnly && upsert->summary.id() == id) {
+                return upsert->summary;
+            }
         }
     }
     const auto *current = held(id);
@@ -512,6 +527,7 @@ std::optional<ClipSummary> ClipboardRepository::wholeClipAtHand(const Uuid &id) 
     ClipSummary clip = *current;
     clip.item.rawText = std::move(whole->item.rawText);
     clip.item.normalizedText = std::move(whole->item.normalizedText);
+    clip.searchText = std::move(whole->searchText);
     return clip;
 }
 
@@ -663,6 +679,7 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
         }
     }
 
+    std::unordered_map<Uuid, std::string> addedSearchTexts;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (!fits[i]) {
             continue;
@@ -673,6 +690,7 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
         }
         auto whole = summarise(std::move(item));
         m_summaries.push_back(whole.withoutTexts());
+        addedSearchTexts.emplace(whole.item.id, SearchFolding::fold(whole.searchText));
         enqueue(StoreWrite::upsert(std::move(whole)));
         ++outcome.added;
     }
@@ -683,7 +701,7 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
                          });
         emit summariesReset();
         changedSummaries();
-        rebuildIndex();
+        rebuildIndex(std::move(addedSearchTexts));
     }
     return outcome;
 }
@@ -791,33 +809,48 @@ ClipSummary ClipboardRepository::summarise(ClipboardItem item) const
     return summary;
 }
 
-SearchEntry ClipboardRepository::entry(const ClipSummary &summary) const
+SearchEntry ClipboardRepository::entry(const ClipSummary &summary,
+                                       std::string foldedSearchText) const
 {
-    return entryFor(summary, m_collections);
+    return entryFor(summary, std::move(foldedSearchText), m_collections);
 }
 
-void ClipboardRepository::reindex(const ClipSummary &summary)
+std::string ClipboardRepository::indexedSearchText(const Uuid &id) const
 {
-    m_index.insert(entry(summary));
+    const auto *indexed = m_index.find(id);
+    return indexed ? indexed->searchText : std::string();
+}
+
+void ClipboardRepository::reindex(const ClipSummary &summary, std::string foldedSearchText)
+{
+    m_index.insert(entry(summary, std::move(foldedSearchText)));
     changedIndex();
 }
 
-void ClipboardRepository::rebuildIndex()
+void ClipboardRepository::rebuildIndex(std::unordered_map<Uuid, std::string> addedSearchTexts)
 {
-    m_index = SearchIndex(entries(m_summaries, m_collections));
-    changedIndex();
-}
-
-std::vector<SearchEntry>
-ClipboardRepository::entries(const std::vector<ClipSummary> &summaries,
-                             const std::vector<ClipCollection> &collections)
-{
-    std::vector<SearchEntry> out;
-    out.reserve(summaries.size());
-    for (const auto &summary : summaries) {
-        out.push_back(entryFor(summary, collections));
+    // The clips keep no search text: each comes from the index being replaced, moved.
+    auto indexed = std::move(m_index).takeEntries();
+    std::unordered_map<Uuid, std::string *> byId;
+    byId.reserve(indexed.size());
+    for (auto &entry : indexed) {
+        byId.emplace(entry.id, &entry.searchText);
     }
-    return out;
+    std::vector<std::string> searchTexts;
+    searchTexts.reserve(m_summaries.size());
+    for (const auto &summary : m_summaries) {
+        if (const auto added = addedSearchTexts.find(summary.item.id);
+            added != addedSearchTexts.end()) {
+            searchTexts.push_back(std::move(added->second));
+        } else if (const auto found = byId.find(summary.item.id); found != byId.end()) {
+            searchTexts.push_back(std::move(*found->second));
+        } else {
+            searchTexts.emplace_back();
+        }
+    }
+    indexed = {};
+    m_index = SearchIndex(entriesFor(m_summaries, std::move(searchTexts), m_collections));
+    changedIndex();
 }
 
 std::string ClipboardRepository::collectionNames(const ClipboardItem &item,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -121,9 +122,6 @@ public:
 
     StoreWriter &writer() { return *m_writer; }
 
-    // One search entry per summary, in order, with folded texts.
-    static std::vector<SearchEntry> entries(const std::vector<ClipSummary> &summaries,
-                                            const std::vector<ClipCollection> &collections);
     // The names of the collections, other than an all-clips one, whose rule holds the
     // item, joined by one blank.
     static std::string collectionNames(const ClipboardItem &item,
@@ -154,15 +152,19 @@ private:
     void changedSummaries();
     void changedIndex();
     ClipSummary summarise(ClipboardItem item) const;
-    SearchEntry entry(const ClipSummary &summary) const;
+    SearchEntry entry(const ClipSummary &summary, std::string foldedSearchText) const;
+    // The folded search text the index holds for the clip: the library's clips keep none.
+    std::string indexedSearchText(const Uuid &id) const;
     void mutate(const Uuid &id, const std::function<void(ClipboardItem &)> &change);
     void remove(const std::vector<Uuid> &ids);
     // Removes the clips `removes` picks, tells their rows, and returns their ids in
     // list order.
     std::vector<Uuid> removeRows(const std::function<bool(const ClipSummary &)> &removes);
     void enforceHistoryLimit();
-    void reindex(const ClipSummary &summary);
-    void rebuildIndex();
+    void reindex(const ClipSummary &summary, std::string foldedSearchText);
+    // Builds the index anew, for the collections' names; `addedSearchTexts` holds the
+    // folded search texts of clips the current index does not hold yet.
+    void rebuildIndex(std::unordered_map<Uuid, std::string> addedSearchTexts = {});
     const ClipSummary *held(const Uuid &id) const;
     // The texts of a waiting or in-flight upsert of the clip, else of the clips read last.
     std::optional<ClipSummary> unwrittenOrCached(const Uuid &id) const;

@@ -54,6 +54,11 @@ public:
         });
     }
 
+    QFuture<void> applyAll(std::vector<StoreWrite> writes) override
+    {
+        return m_actor.run([writes = std::move(writes)](Store &store) { store.applyAll(writes); });
+    }
+
     // Waits until every queued operation has run (for quitting and tests).
     void waitForIdle() { m_actor.waitForIdle(); }
 

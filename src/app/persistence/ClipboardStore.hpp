@@ -23,8 +23,8 @@ class ClipboardStore {
 public:
     virtual ~ClipboardStore() = default;
 
-    // Every readable clip without its raw and cleaned texts, latest createdAt first, and how
-    // many stored ones could not be read.
+    // Every readable clip without its texts, latest createdAt first, with each one's search
+    // text folded (ClipLoad::foldedSearchTexts), and how many stored ones could not be read.
     virtual QFuture<ClipLoad> loadClips() = 0;
     // The same with every clip's texts (for an export).
     virtual QFuture<ClipLoad> loadWholeClips() = 0;
@@ -33,11 +33,16 @@ public:
     // The readable collections in their order, and how many stored ones could not be read.
     virtual QFuture<CollectionLoad> loadCollections() = 0;
     virtual QFuture<void> upsert(ClipSummary summary) = 0;
-    // Changes all but the texts of the stored clip with the summary's id, if there is one.
+    // Changes all but the texts (raw, cleaned and search) of the stored clip with the
+    // summary's id, if there is one.
     virtual QFuture<void> updateDetails(ClipSummary summary) = 0;
     virtual QFuture<void> deleteClips(std::vector<Uuid> ids) = 0;
     virtual QFuture<void> deleteAllClips() = 0;
     virtual QFuture<void> replaceCollections(std::vector<ClipCollection> collections) = 0;
+
+    // Performs the writes in order as one whole: all of them, or none when one fails
+    // (the failure is passed on unchanged).
+    virtual QFuture<void> applyAll(std::vector<StoreWrite> writes) = 0;
 
     // Performs the operation the write stands for; its failure is passed on unchanged.
     QFuture<void> apply(StoreWrite write);

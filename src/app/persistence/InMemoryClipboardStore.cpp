@@ -9,12 +9,15 @@ ClipLoad InMemoryClipboardContents::load(bool withTexts) const
     std::vector<ClipSummary> clips;
     clips.reserve(m_clips.size());
     for (const auto &[id, summary] : m_clips) {
-        clips.push_back(withTexts ? summary : summary.withoutTexts());
+        clips.push_back(summary);
     }
     std::stable_sort(clips.begin(), clips.end(), [](const ClipSummary &a, const ClipSummary &b) {
         return a.item.createdAt > b.item.createdAt;
     });
-    return {std::move(clips), 0};
+    if (!withTexts) {
+        return ClipLoad::withoutTexts(std::move(clips), 0);
+    }
+    return {std::move(clips), {}, 0};
 }
 
 std::optional<ClipSummary> InMemoryClipboardContents::loadClip(const Uuid &id) const
@@ -40,6 +43,7 @@ void InMemoryClipboardContents::updateDetails(const ClipSummary &summary)
     ClipSummary changed = summary;
     changed.item.rawText = std::move(found->second.item.rawText);
     changed.item.normalizedText = std::move(found->second.item.normalizedText);
+    changed.searchText = std::move(found->second.searchText);
     found->second = std::move(changed);
 }
 
@@ -47,6 +51,25 @@ void InMemoryClipboardContents::deleteClips(const std::vector<Uuid> &ids)
 {
     for (const auto &id : ids) {
         m_clips.erase(id);
+    }
+}
+
+void InMemoryClipboardContents::applyAll(const std::vector<StoreWrite> &writes)
+{
+    for (const auto &write : writes) {
+        if (const auto *upsertWrite = write.as<StoreWrite::Upsert>()) {
+            if (upsertWrite->detailsOnly) {
+                updateDetails(upsertWrite->summary);
+            } else {
+                upsert(upsertWrite->summary);
+            }
+        } else if (const auto *deletion = write.as<StoreWrite::Delete>()) {
+            deleteClips(deletion->ids);
+        } else if (const auto *replace = write.as<StoreWrite::ReplaceCollections>()) {
+            replaceCollections(replace->collections);
+        } else {
+            deleteAllClips();
+        }
     }
 }
 

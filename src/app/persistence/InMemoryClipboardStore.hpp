@@ -23,6 +23,7 @@ public:
     {
         m_collections = collections;
     }
+    void applyAll(const std::vector<StoreWrite> &writes);
 
 private:
     ClipLoad load(bool withTexts) const;

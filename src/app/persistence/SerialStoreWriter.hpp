@@ -29,11 +29,17 @@ enum class RejectedWrite {
 
 // Stands between a model on the main thread and its store on the store's own thread: the
 // model hands over every change and never waits; the writer merges it into its queue
-// (`Queue::append`) and applies the queue to the store one write at a time, in order.
+// (`Queue::append`) and applies the queue to the store in order: all that waits at once
+// to a store that takes a list of writes as one whole (`applyAll`, one transaction), else
+// one write at a time.
 template <typename Store, typename Queue, RejectedWrite onRejected>
 class SerialStoreWriter : public QObject {
 public:
     using Write = typename decltype(Queue::pending)::value_type;
+    static constexpr bool appliesWholeQueues = requires(Store & store, std::vector<Write> writes)
+    {
+        store.applyAll(std::move(writes));
+    };
 
     explicit SerialStoreWriter(std::shared_ptr<Store> store, QObject *parent = nullptr)
         : QObject(parent), m_store(std::move(store))
@@ -57,15 +63,12 @@ public:
             this, [this] { drainQueue(); }, Qt::QueuedConnection);
     }
 
-    // Takes back, for a flush at quit, the write under way and every waiting one, in
+    // Takes back, for a flush at quit, the writes under way and every waiting one, in
     // order; a running drain then ends without going on.
     std::vector<Write> reclaimUnfinishedWrites()
     {
-        std::vector<Write> writes;
-        if (m_inFlight) {
-            writes.push_back(std::move(*m_inFlight));
-            m_inFlight.reset();
-        }
+        std::vector<Write> writes = std::move(m_inFlight);
+        m_inFlight.clear();
         for (auto &write : m_queue.pending) {
             writes.push_back(std::move(write));
         }
@@ -79,7 +82,8 @@ public:
 
     bool isDraining() const { return m_draining; }
     const Queue &queue() const { return m_queue; }
-    const std::optional<Write> &inFlight() const { return m_inFlight; }
+    // The writes the store is applying, in order; empty when none.
+    const std::vector<Write> &inFlight() const { return m_inFlight; }
 
 private:
     QCoro::Task<> drainQueue()
@@ -87,12 +91,19 @@ private:
         const QPointer<SerialStoreWriter> self(this);
         const auto store = m_store;
         while (!m_queue.pending.empty()) {
-            m_inFlight = std::move(m_queue.pending.front());
-            m_queue.pending.erase(m_queue.pending.begin());
+            QFuture<void> applying;
+            if constexpr (appliesWholeQueues) {
+                m_inFlight = std::move(m_queue.pending);
+                m_queue.pending.clear();
+                applying = store->applyAll(m_inFlight);
+            } else {
+                m_inFlight.clear();
+                m_inFlight.push_back(std::move(m_queue.pending.front()));
+                m_queue.pending.erase(m_queue.pending.begin());
+                applying = store->apply(m_inFlight.front());
+            }
 
             std::exception_ptr failure;
-            // A named future: GCC 12 mishandles non-trivial temporaries inside co_await.
-            auto applying = store->apply(*m_inFlight);
             try {
                 co_await applying;
             } catch (...) {
@@ -102,17 +113,19 @@ private:
                 co_return; // the writer went while the store worked
             }
             if constexpr (onRejected == RejectedWrite::retried) {
-                if (failure && m_inFlight) {
-                    // Dropped, it would undo itself at the next start. Later writes wait
-                    // behind it, since applying them first could reorder a deletion and
-                    // a save.
+                if (failure && !m_inFlight.empty()) {
+                    // Dropped, they would undo themselves at the next start (none of them
+                    // was applied). Later writes wait behind them, since applying them
+                    // first could reorder a deletion and a save.
                     Queue retried;
-                    retried.append(std::move(*m_inFlight));
+                    for (auto &write : m_inFlight) {
+                        retried.append(std::move(write));
+                    }
                     for (auto &write : m_queue.pending) {
                         retried.append(std::move(write));
                     }
                     m_queue = std::move(retried);
-                    m_inFlight.reset();
+                    m_inFlight.clear();
                     m_draining = false;
                     if (onError) {
                         onError(failure);
@@ -124,7 +137,7 @@ private:
             if (failure && onError) {
                 onError(failure);
             }
-            m_inFlight.reset();
+            m_inFlight.clear();
         }
         // Cleared in the same turn that found the queue empty, so the next enqueue always
         // starts a new drain.
@@ -134,7 +147,7 @@ private:
     std::shared_ptr<Store> m_store;
     Queue m_queue;
     bool m_draining = false;
-    std::optional<Write> m_inFlight;
+    std::vector<Write> m_inFlight;
 };
 
 } // namespace morvane

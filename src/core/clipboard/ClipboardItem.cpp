@@ -90,7 +90,6 @@ ClipSummary ClipSummary::withoutTexts() const &
     lean.item.expiresAt = item.expiresAt;
     lean.title = title;
     lean.preview = preview;
-    lean.searchText = searchText;
     lean.lineCount = lineCount;
     return lean;
 }
@@ -100,6 +99,7 @@ ClipSummary ClipSummary::withoutTexts() &&
     // Assigned fresh strings, not cleared, so that the texts' memory goes.
     item.rawText = std::string();
     item.normalizedText = std::string();
+    searchText = std::string();
     return std::move(*this);
 }
 

@@ -47,18 +47,20 @@ struct ClipboardItem {
 
 // A clip with its derived title, preview, search text and line count, computed by their
 // producers and kept unchanged. The library keeps its clips in memory without the two full
-// texts (`withoutTexts`), which the store gives on demand.
+// texts (`withoutTexts`), which the store gives on demand, and without the search text,
+// whose folded form only its search index keeps.
 struct ClipSummary {
     ClipboardItem item;
     std::string title;
     std::string preview;
+    // Empty in a clip kept without its texts.
     std::string searchText;
     // Lines of the raw text, as ClipboardItem::lineCount counts them.
     std::size_t lineCount = 0;
 
     const Uuid &id() const { return item.id; }
 
-    // The same clip with empty raw and cleaned texts.
+    // The same clip with empty raw, cleaned and search texts.
     ClipSummary withoutTexts() const &;
     ClipSummary withoutTexts() &&;
     // False only for a clip whose texts were left out: its lines say it has some text.

@@ -17,8 +17,8 @@ namespace morvane {
 template <typename Summary> struct BasicStoreWrite {
     struct Upsert {
         Summary summary;
-        // Everything but the clip's two full texts, which stay as stored: the library holds
-        // its clips without them.
+        // Everything but the clip's two full texts and its search text, which stay as stored:
+        // the library holds its clips without them.
         bool detailsOnly = false;
         bool operator==(const Upsert &) const = default;
     };
@@ -101,6 +101,9 @@ private:
                     upsert.summary.item.rawText = std::move(old->summary.item.rawText);
                     upsert.summary.item.normalizedText =
                         std::move(old->summary.item.normalizedText);
+                }
+                if constexpr (requires(Summary s) { s.searchText = s.searchText; }) {
+                    upsert.summary.searchText = std::move(old->summary.searchText);
                 }
                 upsert.detailsOnly = false;
             }

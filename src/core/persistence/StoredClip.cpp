@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/search/SearchFolding.hpp"
+
 namespace morvane {
 
 void StoredClip::apply(const ClipSummary &summary)
@@ -67,6 +69,19 @@ ClipSummary StoredClip::summary() const &
 ClipSummary StoredClip::summary() &&
 {
     return rebuild(std::move(*this));
+}
+
+ClipLoad ClipLoad::withoutTexts(std::vector<ClipSummary> clips, std::size_t unreadableCount)
+{
+    ClipLoad load;
+    load.unreadableCount = unreadableCount;
+    load.foldedSearchTexts.reserve(clips.size());
+    for (auto &clip : clips) {
+        load.foldedSearchTexts.push_back(SearchFolding::fold(clip.searchText));
+        clip = std::move(clip).withoutTexts();
+    }
+    load.clips = std::move(clips);
+    return load;
 }
 
 } // namespace morvane

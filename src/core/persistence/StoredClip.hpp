@@ -51,7 +51,14 @@ struct StoredClip {
 // in the store untouched).
 struct ClipLoad {
     std::vector<ClipSummary> clips;
+    // For clips loaded without their texts: each one's search text folded for the search
+    // index (SearchFolding::fold), in the clips' order, so that the library never holds it
+    // twice. Empty when the clips carry their texts.
+    std::vector<std::string> foldedSearchTexts;
     std::size_t unreadableCount = 0;
+
+    // The clips without their texts, with their search texts folded.
+    static ClipLoad withoutTexts(std::vector<ClipSummary> clips, std::size_t unreadableCount);
 
     bool operator==(const ClipLoad &) const = default;
 };

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -262,6 +263,11 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
     std::stable_sort(m_byRecency.begin(), m_byRecency.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
     m_grams.shrink();
+    // The workers' parts and the lists' spare room were freed in pieces across every
+    // thread's heap, which would keep them resident.
+    if (workers > 1) {
+        malloc_trim(0);
+    }
 }
 
 bool SearchIndex::earlier(std::uint32_t a, std::uint32_t b) const
@@ -396,6 +402,17 @@ std::vector<SearchEntry> SearchIndex::entries() const
     for (const auto slot : m_byPosition) {
         out.push_back(m_slots[slot].entry);
     }
+    return out;
+}
+
+std::vector<SearchEntry> SearchIndex::takeEntries() &&
+{
+    std::vector<SearchEntry> out;
+    out.reserve(m_byPosition.size());
+    for (const auto slot : m_byPosition) {
+        out.push_back(std::move(m_slots[slot].entry));
+    }
+    *this = SearchIndex();
     return out;
 }
 

@@ -57,6 +57,8 @@ public:
 
     // The entries in index order.
     std::vector<SearchEntry> entries() const;
+    // The same moved out, for a new index over them; this one is left empty.
+    std::vector<SearchEntry> takeEntries() &&;
     // The first entry with that id, absent when none.
     const SearchEntry *find(const Uuid &id) const;
     std::size_t size() const { return m_slots.size() - m_deadCount; }

@@ -1,7 +1,11 @@
 #include "store/persistence/SqliteClipboardStore.hpp"
 
+#include <algorithm>
+#include <exception>
 #include <limits>
+#include <malloc.h>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -9,6 +13,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "core/persistence/StoredClip.hpp"
+#include "core/search/SearchFolding.hpp"
 #include "core/shared/Error.hpp"
 #include "store/shared/SqliteDatabase.hpp"
 
@@ -183,46 +188,52 @@ void SqliteClipboardStore::moveToLineCountedLayout(SQLite::Database &db)
 
 namespace {
 
-// The clip of the query's row: the detail columns, then the two texts when `withTexts`.
-ClipSummary clipFromRow(SQLite::Statement &query, bool withTexts)
+// Sets every field of `stored` but the three texts from the detail columns of the
+// query's row (the search text comes last of those). Every field is assigned, so that one
+// record can serve row after row.
+void readDetails(SQLite::Statement &query, StoredClip &stored)
 {
-    StoredClip stored;
     stored.identifier = uuidFromColumn(query.getColumn(0));
     stored.formatRawValue = query.getColumn(1).getString();
     stored.formatWasOverridden = query.getColumn(2).getInt() != 0;
-    if (!query.isColumnNull(3))
-        stored.sourceApplicationName = query.getColumn(3).getString();
-    if (!query.isColumnNull(4))
-        stored.sourceBundleIdentifier = query.getColumn(4).getString();
+    stored.sourceApplicationName =
+        query.isColumnNull(3) ? std::nullopt : std::optional(query.getColumn(3).getString());
+    stored.sourceBundleIdentifier =
+        query.isColumnNull(4) ? std::nullopt : std::optional(query.getColumn(4).getString());
     stored.createdAt = dateFromColumn(query.getColumn(5).getInt64());
     stored.updatedAt = dateFromColumn(query.getColumn(6).getInt64());
     stored.contentHash = query.getColumn(7).getString();
     stored.isFavorite = query.getColumn(8).getInt() != 0;
-    if (!query.isColumnNull(9))
-        stored.collectionID = uuidFromColumn(query.getColumn(9));
+    stored.collectionID =
+        query.isColumnNull(9) ? std::nullopt : std::optional(uuidFromColumn(query.getColumn(9)));
     stored.isSensitive = query.getColumn(10).getInt() != 0;
-    if (!query.isColumnNull(11))
-        stored.expiresAt = dateFromColumn(query.getColumn(11).getInt64());
+    stored.expiresAt = query.isColumnNull(11)
+                           ? std::nullopt
+                           : std::optional(dateFromColumn(query.getColumn(11).getInt64()));
     stored.title = query.getColumn(12).getString();
     stored.preview = query.getColumn(13).getString();
     stored.lineCount = query.getColumn(14).getInt64();
+}
+
+// The clip of the query's row with all its texts: the detail columns, then the two texts.
+ClipSummary wholeClipFromRow(SQLite::Statement &query)
+{
+    StoredClip stored;
+    readDetails(query, stored);
     stored.searchText = query.getColumn(15).getString();
-    if (withTexts) {
-        stored.rawText = query.getColumn(detailColumnCount).getString();
-        stored.normalizedText = query.getColumn(detailColumnCount + 1).getString();
-    }
+    stored.rawText = query.getColumn(detailColumnCount).getString();
+    stored.normalizedText = query.getColumn(detailColumnCount + 1).getString();
     return std::move(stored).summary();
 }
 
-ClipLoad loadAll(SQLite::Database &db, bool withTexts)
+ClipLoad loadWhole(SQLite::Database &db)
 {
-    SQLite::Statement query(db, "SELECT " + (withTexts ? clipColumns() : detailColumns) +
-                                    " FROM clips ORDER BY createdAt DESC");
+    SQLite::Statement query(db, "SELECT " + clipColumns() + " FROM clips ORDER BY createdAt DESC");
     ClipLoad load;
     while (query.executeStep()) {
         // One record this version cannot read costs that record, not the library.
         try {
-            load.clips.push_back(clipFromRow(query, withTexts));
+            load.clips.push_back(wholeClipFromRow(query));
         } catch (const UnreadableRecord &) {
             ++load.unreadableCount;
         }
@@ -230,18 +241,140 @@ ClipLoad loadAll(SQLite::Database &db, bool withTexts)
     return load;
 }
 
+// A load without the texts, row by row in the library's order, as several readers share it.
+class LeanLoad {
+public:
+    explicit LeanLoad(SQLite::Database &db)
+    {
+        SQLite::Statement order(db, "SELECT rowid FROM clips ORDER BY createdAt DESC, rowid DESC");
+        while (order.executeStep()) {
+            m_rowids.push_back(order.getColumn(0).getInt64());
+        }
+        m_clips.resize(m_rowids.size());
+        m_folded.resize(m_rowids.size());
+        m_states.assign(m_rowids.size(), State::missing);
+    }
+
+    std::size_t size() const { return m_rowids.size(); }
+
+    // Reads rows [begin, end) of the order through `db`; only this reader touches them.
+    void read(SQLite::Database &db, std::size_t begin, std::size_t end)
+    {
+        SQLite::Statement query(db, std::string("SELECT ") + detailColumns +
+                                        " FROM clips WHERE rowid = ?");
+        // One record for every row: a fresh one would draw an identifier each time.
+        StoredClip stored;
+        for (auto row = begin; row < end; ++row) {
+            query.bind(1, m_rowids[row]);
+            if (query.executeStep()) {
+                // One record this version cannot read costs that record, not the library.
+                try {
+                    readDetails(query, stored);
+                    const auto searched = query.getColumn(15);
+                    const char *text = searched.getText();
+                    m_folded[row] = SearchFolding::fold(
+                        std::string_view(text, static_cast<std::size_t>(searched.getBytes())));
+                    m_clips[row] = std::move(stored).summary();
+                    m_states[row] = State::read;
+                } catch (const UnreadableRecord &) {
+                    m_states[row] = State::unreadable;
+                }
+            }
+            query.reset();
+        }
+    }
+
+    // The rows read, in order, and how many could not be.
+    ClipLoad result() &&
+    {
+        ClipLoad load;
+        std::size_t kept = 0;
+        for (std::size_t row = 0; row < m_rowids.size(); ++row) {
+            if (m_states[row] == State::unreadable) {
+                ++load.unreadableCount;
+            }
+            if (m_states[row] != State::read) {
+                continue;
+            }
+            if (kept != row) {
+                m_clips[kept] = std::move(m_clips[row]);
+                m_folded[kept] = std::move(m_folded[row]);
+            }
+            ++kept;
+        }
+        m_clips.resize(kept);
+        m_folded.resize(kept);
+        load.clips = std::move(m_clips);
+        load.foldedSearchTexts = std::move(m_folded);
+        return load;
+    }
+
+private:
+    // A row gone since the order was read (another process deleted it) is left out.
+    enum class State : std::uint8_t { missing, read, unreadable };
+
+    std::vector<std::int64_t> m_rowids;
+    std::vector<ClipSummary> m_clips;
+    std::vector<std::string> m_folded;
+    std::vector<State> m_states;
+};
+
+ClipLoad loadLean(SqliteDatabase &database)
+{
+    LeanLoad load(database.db());
+    // Reading the search texts and folding them is most of a large library's start: parts
+    // of it go to readers of their own on the same file. A store kept in memory has no
+    // file another connection could open.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t readers =
+        database.path().empty()
+            ? 1
+            : std::clamp<std::size_t>(load.size() / 2048, 1, std::min<std::size_t>(cores, 8));
+    const auto bound = [&](std::size_t part) { return load.size() * part / readers; };
+    std::vector<std::exception_ptr> failures(readers);
+    std::vector<std::thread> threads;
+    for (std::size_t part = 1; part < readers; ++part) {
+        threads.emplace_back([&, part] {
+            try {
+                const auto reader = database.openReader();
+                load.read(*reader, bound(part), bound(part + 1));
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
+        });
+    }
+    try {
+        load.read(database.db(), 0, bound(1));
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    for (auto &thread : threads) {
+        thread.join();
+    }
+    for (const auto &failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    threads.clear();
+    // What the readers' connections held is freed on their threads' heaps, which keep it.
+    if (readers > 1) {
+        malloc_trim(0);
+    }
+    return std::move(load).result();
+}
+
 } // namespace
 
 ClipLoad SqliteClipboardStore::loadClips()
 {
-    return failingAs(ClipboardStoreOperation::loadClips,
-                     [&] { return loadAll(m_database->db(), false); });
+    return failingAs(ClipboardStoreOperation::loadClips, [&] { return loadLean(*m_database); });
 }
 
 ClipLoad SqliteClipboardStore::loadWholeClips()
 {
     return failingAs(ClipboardStoreOperation::loadClips,
-                     [&] { return loadAll(m_database->db(), true); });
+                     [&] { return loadWhole(m_database->db()); });
 }
 
 std::optional<ClipSummary> SqliteClipboardStore::loadClip(const Uuid &id)
@@ -254,7 +387,7 @@ std::optional<ClipSummary> SqliteClipboardStore::loadClip(const Uuid &id)
             return std::nullopt;
         }
         try {
-            return clipFromRow(query, true);
+            return wholeClipFromRow(query);
         } catch (const UnreadableRecord &) {
             return std::nullopt;
         }
@@ -287,16 +420,12 @@ CollectionLoad SqliteClipboardStore::loadCollections()
 
 void SqliteClipboardStore::upsert(const ClipSummary &summary)
 {
-    failingAs(ClipboardStoreOperation::upsert, [&] {
-        m_database->transaction([&](SQLite::Database &db) { write(db, summary, true); });
-    });
+    applyAll({StoreWrite::upsert(summary)});
 }
 
 void SqliteClipboardStore::updateDetails(const ClipSummary &summary)
 {
-    failingAs(ClipboardStoreOperation::upsert, [&] {
-        m_database->transaction([&](SQLite::Database &db) { write(db, summary, false); });
-    });
+    applyAll({StoreWrite::updateDetails(summary)});
 }
 
 void SqliteClipboardStore::write(SQLite::Database &db, const ClipSummary &summary, bool withTexts)
@@ -308,7 +437,7 @@ void SqliteClipboardStore::write(SQLite::Database &db, const ClipSummary &summar
         " formatRawValue = ?2, formatWasOverridden = ?3, sourceApplicationName = ?4,"
         " sourceBundleIdentifier = ?5, createdAt = ?6, updatedAt = ?7, contentHash = ?8,"
         " isFavorite = ?9, collectionID = ?10, isSensitive = ?11, expiresAt = ?12, title = ?13,"
-        " preview = ?14, lineCount = ?15, searchText = ?16";
+        " preview = ?14, lineCount = ?15";
     // Details alone change a stored record and never make one: a record without its texts
     // would be a clip with no text.
     SQLite::Statement statement(
@@ -316,7 +445,7 @@ void SqliteClipboardStore::write(SQLite::Database &db, const ClipSummary &summar
                             ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
                             " ?15, ?16, ?17, ?18)"
                             " ON CONFLICT (identifier) DO UPDATE SET" +
-                            detailsSet + ", rawText = ?17, normalizedText = ?18"
+                            detailsSet + ", searchText = ?16, rawText = ?17, normalizedText = ?18"
                       : "UPDATE clips SET" + detailsSet + " WHERE identifier = ?1");
     statement.bind(1, stored.identifier.toString());
     statement.bindNoCopy(2, stored.formatRawValue);
@@ -337,8 +466,8 @@ void SqliteClipboardStore::write(SQLite::Database &db, const ClipSummary &summar
     statement.bindNoCopy(13, stored.title);
     statement.bindNoCopy(14, stored.preview);
     statement.bind(15, stored.lineCount);
-    statement.bindNoCopy(16, stored.searchText);
     if (withTexts) {
+        statement.bindNoCopy(16, stored.searchText);
         statement.bindNoCopy(17, stored.rawText);
         statement.bindNoCopy(18, stored.normalizedText);
     }
@@ -347,65 +476,110 @@ void SqliteClipboardStore::write(SQLite::Database &db, const ClipSummary &summar
 
 void SqliteClipboardStore::deleteClips(const std::vector<Uuid> &ids)
 {
-    if (ids.empty()) {
-        return;
-    }
-    failingAs(ClipboardStoreOperation::deleteClips, [&] {
-        m_database->transaction([&](SQLite::Database &db) {
-            SQLite::Statement remove(db, "DELETE FROM clips WHERE identifier = ?");
-            for (const auto &id : ids) {
-                remove.bind(1, id.toString());
-                remove.exec();
-                remove.reset();
-            }
-        });
-        forgetRemovedText();
-    });
+    applyAll({StoreWrite::deleteClips(ids)});
 }
 
 void SqliteClipboardStore::deleteAllClips()
 {
-    failingAs(ClipboardStoreOperation::deleteAllClips, [&] {
-        m_database->transaction([&](SQLite::Database &db) { db.exec("DELETE FROM clips"); });
-        forgetRemovedText();
-    });
+    applyAll({StoreWrite::deleteAll()});
 }
 
 void SqliteClipboardStore::replaceCollections(const std::vector<ClipCollection> &collections)
 {
-    failingAs(ClipboardStoreOperation::replaceCollections, [&] {
+    applyAll({StoreWrite::replaceCollections(collections)});
+}
+
+namespace {
+
+const char *operationOf(const StoreWrite &write)
+{
+    if (write.is<StoreWrite::Upsert>()) {
+        return ClipboardStoreOperation::upsert;
+    }
+    if (write.is<StoreWrite::Delete>()) {
+        return ClipboardStoreOperation::deleteClips;
+    }
+    if (write.is<StoreWrite::ReplaceCollections>()) {
+        return ClipboardStoreOperation::replaceCollections;
+    }
+    return ClipboardStoreOperation::deleteAllClips;
+}
+
+void removeClips(SQLite::Database &db, const std::vector<Uuid> &ids)
+{
+    SQLite::Statement remove(db, "DELETE FROM clips WHERE identifier = ?");
+    for (const auto &id : ids) {
+        remove.bind(1, id.toString());
+        remove.exec();
+        remove.reset();
+    }
+}
+
+void putCollections(SQLite::Database &db, const std::vector<ClipCollection> &collections)
+{
+    std::vector<std::int64_t> readable;
+    SQLite::Statement query(db, "SELECT rowid, ruleData FROM collections");
+    while (query.executeStep()) {
+        StoredCollection stored;
+        stored.ruleData = query.getColumn(1).getString();
+        if (stored.collection()) {
+            readable.push_back(query.getColumn(0).getInt64());
+        }
+    }
+    SQLite::Statement remove(db, "DELETE FROM collections WHERE rowid = ?");
+    for (const auto rowid : readable) {
+        remove.bind(1, rowid);
+        remove.exec();
+        remove.reset();
+    }
+    SQLite::Statement insert(db, "INSERT INTO collections"
+                                 " (identifier, name, symbolName, ruleData, sortIndex)"
+                                 " VALUES (?, ?, ?, ?, ?)");
+    for (const auto &collection : collections) {
+        const StoredCollection stored(collection);
+        insert.bind(1, stored.identifier.toString());
+        insert.bindNoCopy(2, stored.name);
+        insert.bindNoCopy(3, stored.symbolName);
+        insert.bindNoCopy(4, stored.ruleData.data(), static_cast<int>(stored.ruleData.size()));
+        insert.bind(5, stored.sortIndex);
+        insert.exec();
+        insert.reset();
+    }
+}
+
+} // namespace
+
+void SqliteClipboardStore::applyAll(const std::vector<StoreWrite> &writes)
+{
+    if (writes.empty()) {
+        return;
+    }
+    bool removes = false;
+    // A failure names the operation of the write that failed; one of the commit, the
+    // first write's.
+    failingAs(operationOf(writes.front()), [&] {
         m_database->transaction([&](SQLite::Database &db) {
-            std::vector<std::int64_t> readable;
-            SQLite::Statement query(db, "SELECT rowid, ruleData FROM collections");
-            while (query.executeStep()) {
-                StoredCollection stored;
-                stored.ruleData = query.getColumn(1).getString();
-                if (stored.collection()) {
-                    readable.push_back(query.getColumn(0).getInt64());
-                }
-            }
-            SQLite::Statement remove(db, "DELETE FROM collections WHERE rowid = ?");
-            for (const auto rowid : readable) {
-                remove.bind(1, rowid);
-                remove.exec();
-                remove.reset();
-            }
-            SQLite::Statement insert(db, "INSERT INTO collections"
-                                         " (identifier, name, symbolName, ruleData, sortIndex)"
-                                         " VALUES (?, ?, ?, ?, ?)");
-            for (const auto &collection : collections) {
-                const StoredCollection stored(collection);
-                insert.bind(1, stored.identifier.toString());
-                insert.bindNoCopy(2, stored.name);
-                insert.bindNoCopy(3, stored.symbolName);
-                insert.bindNoCopy(4, stored.ruleData.data(),
-                                  static_cast<int>(stored.ruleData.size()));
-                insert.bind(5, stored.sortIndex);
-                insert.exec();
-                insert.reset();
+            for (const auto &write : writes) {
+                failingAs(operationOf(write), [&] {
+                    if (const auto *upsertWrite = write.as<StoreWrite::Upsert>()) {
+                        SqliteClipboardStore::write(db, upsertWrite->summary,
+                                                    !upsertWrite->detailsOnly);
+                    } else if (const auto *deletion = write.as<StoreWrite::Delete>()) {
+                        removeClips(db, deletion->ids);
+                        removes = removes || !deletion->ids.empty();
+                    } else if (const auto *replace = write.as<StoreWrite::ReplaceCollections>()) {
+                        putCollections(db, replace->collections);
+                    } else {
+                        db.exec("DELETE FROM clips");
+                        removes = true;
+                    }
+                });
             }
         });
     });
+    if (removes) {
+        failingAs(ClipboardStoreOperation::deleteClips, [&] { forgetRemovedText(); });
+    }
 }
 
 void SqliteClipboardStore::forgetRemovedText()
@@ -418,19 +592,7 @@ void SqliteClipboardStore::forgetRemovedText()
 
 void SqliteClipboardStore::apply(const StoreWrite &write)
 {
-    if (const auto *upsertWrite = write.as<StoreWrite::Upsert>()) {
-        if (upsertWrite->detailsOnly) {
-            updateDetails(upsertWrite->summary);
-        } else {
-            upsert(upsertWrite->summary);
-        }
-    } else if (const auto *deletion = write.as<StoreWrite::Delete>()) {
-        deleteClips(deletion->ids);
-    } else if (const auto *replace = write.as<StoreWrite::ReplaceCollections>()) {
-        replaceCollections(replace->collections);
-    } else {
-        deleteAllClips();
-    }
+    applyAll({write});
 }
 
 } // namespace morvane

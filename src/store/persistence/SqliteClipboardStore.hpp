@@ -27,8 +27,9 @@ namespace morvane {
 // The clip library's persistent store: one SQLite file (`Morvane.store` in the support
 // folder, with its -wal and -shm companions) holding a record per clip and per
 // collection. A plain synchronous object, used from one worker thread (the store's
-// actor). Each write runs in one transaction and is rolled back whole when any step
-// fails. Every failure is thrown as Failure<ClipboardStoreError>.
+// actor). Each write, or each list of writes given to applyAll, runs in one transaction
+// and is rolled back whole when any step fails. Every failure is thrown as
+// Failure<ClipboardStoreError>.
 class SqliteClipboardStore {
 public:
     static constexpr int schemaVersion = 2;
@@ -41,8 +42,9 @@ public:
     SqliteClipboardStore(const SqliteClipboardStore &) = delete;
     SqliteClipboardStore &operator=(const SqliteClipboardStore &) = delete;
 
-    // Every clip that can be read, latest createdAt first, without its raw and cleaned
-    // texts, and the number of records that cannot (left in the store as they are).
+    // Every clip that can be read, latest createdAt first, without its texts, each one's
+    // search text folded beside it, and the number of records that cannot (left in the
+    // store as they are). A large library is read by several connections at once.
     ClipLoad loadClips();
     // The same with every clip's texts.
     ClipLoad loadWholeClips();
@@ -54,8 +56,8 @@ public:
     CollectionLoad loadCollections();
     // Inserts the clip or overwrites the record with its id.
     void upsert(const ClipSummary &summary);
-    // Overwrites all but the two texts of the record with the clip's id; nothing when
-    // none is stored.
+    // Overwrites all but the raw, cleaned and search texts of the record with the clip's
+    // id; nothing when none is stored.
     void updateDetails(const ClipSummary &summary);
     // Ids that are not stored are ignored; an empty list does nothing. The removed texts
     // are gone from the write-ahead log too when this returns.
@@ -68,6 +70,9 @@ public:
 
     // Performs the operation that the write stands for.
     void apply(const StoreWrite &write);
+    // Performs the writes in order in one transaction: all of them, or none when one
+    // fails (the failure names that write's operation).
+    void applyAll(const std::vector<StoreWrite> &writes);
 
 private:
     void createSchema();

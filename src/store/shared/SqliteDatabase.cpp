@@ -8,6 +8,7 @@
 #include <string>
 
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include "core/shared/FileDescriptor.hpp"
 
@@ -25,8 +26,34 @@ void ensurePrivateFolder(const std::filesystem::path &folder)
     }
 }
 
+namespace {
+
+// Before SQLite's first use in the process. Its allocation statistics take one mutex for
+// the whole process at every allocation, which serialises connections read from several
+// threads; nothing here reads those statistics. Too late (SQLite already in use) it
+// changes nothing, which is harmless.
+void configureOnce()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+} // namespace
+
+std::unique_ptr<SQLite::Database> SqliteDatabase::openReader() const
+{
+    configureOnce();
+    auto reader = std::make_unique<SQLite::Database>(m_path.string(), SQLite::OPEN_READONLY);
+    reader->setBusyTimeout(5000);
+    return reader;
+}
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path &path) : m_path(path)
 {
+    configureOnce();
     if (path.empty()) {
         m_db = std::make_unique<SQLite::Database>(":memory:",
                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);

@@ -21,6 +21,10 @@ public:
     SQLite::Database &db() { return *m_db; }
     const std::filesystem::path &path() const { return m_path; }
 
+    // A further connection to the same file that only reads, for reading part of a large
+    // table on another thread. Not for a database held in memory (an empty path).
+    std::unique_ptr<SQLite::Database> openReader() const;
+
     int userVersion();
     void setUserVersion(int version);
 

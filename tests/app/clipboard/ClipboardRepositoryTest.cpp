@@ -382,6 +382,47 @@ TEST_F(ClipboardRepositoryTest, LoadedClipsAppearTogetherWithTheirIndex)
     EXPECT_EQ(summariesSpy.count(), 1);
 }
 
+// The library's clips keep no search text; the index's folded copy is the only one, and
+// every change that rebuilds or updates an entry must carry it over.
+TEST_F(ClipboardRepositoryTest, AClipsTextStaysSearchableThroughChangesThatLeaveIt)
+{
+    Uuid windy;
+    {
+        auto maker = makeRepository(store);
+        windy = maker->record(capture("Weather report\nthe Z\u00C9PHYR blows", 1))->item.id;
+        maker->record(capture("Other\nnothing here", 2));
+        maker->flushBeforeQuitting(std::chrono::seconds(5));
+    }
+    test::awaitTask(repository->load());
+    const auto findsWindy = [&](const char *step) {
+        EXPECT_EQ(repository->index().search("z\u00E9phyr"), std::vector{windy}) << step;
+    };
+    findsWindy("loaded");
+    repository->toggleFavorite(windy);
+    repository->setFormat(ContentFormat::markdown, windy);
+    findsWindy("details edited");
+    repository->saveCollections({named("Kept", CollectionRule::custom())});
+    repository->assign(repository->collections()[0].id, windy);
+    findsWindy("filed, index rebuilt");
+    recorded("Weather report\nthe Z\u00C9PHYR blows", 3);
+    findsWindy("copied again");
+    auto item = fileItem("Imported\nthe quokka smiles", 4);
+    EXPECT_EQ(repository->importItems({item}).added, 1u);
+    findsWindy("imported beside it");
+    EXPECT_EQ(repository->index().search("quokka").size(), 1u);
+
+    drain();
+    const auto reloaded = awaitResult(store->loadClips());
+    const auto found = std::find_if(reloaded.clips.begin(), reloaded.clips.end(),
+                                    [&](const ClipSummary &c) { return c.item.id == windy; });
+    ASSERT_NE(found, reloaded.clips.end());
+    EXPECT_NE(
+        reloaded.foldedSearchTexts[static_cast<std::size_t>(found - reloaded.clips.begin())].find(
+            "z\u00E9phyr"),
+        std::string::npos)
+        << "details written to the store leave its search text";
+}
+
 TEST_F(ClipboardRepositoryTest, EditsKeepTheClipInPlace)
 {
     const auto first = recorded("first", 1);
@@ -613,15 +654,45 @@ TEST_F(ClipboardRepositoryTest, FullTextSurvivesMovingALibraryOfTheFirstLayout)
     EXPECT_TRUE(repository->summary(clips[1].item.id)->item.isFavorite);
 }
 
+// The writer hands the store every waiting change as one transaction: one change the
+// file refuses undoes the others with it, which are then kept, not lost.
+TEST_F(ClipboardRepositoryTest, ChangesAFileRefusesAreReportedAndKeptUntilItTakesThem)
+{
+    test::TempDir folder;
+    store = PersistentClipboardStore::open(folder.path());
+    repository = makeRepository(store);
+    test::awaitTask(repository->load());
+    drain();
+    SQLite::Database raw((folder / SqliteClipboardStore::fileName).string(),
+                         SQLite::OPEN_READWRITE);
+    raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON clips WHEN NEW.rawText = 'refused'"
+             " BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+
+    recorded("one", 1);
+    recorded("refused", 2);
+    recorded("three", 3);
+    drain();
+    EXPECT_EQ(repository->lastErrorMessage(), "Morvane could not save a clip: disk says no");
+    EXPECT_TRUE(stored().empty()) << "nothing of the refused transaction is in the file";
+    EXPECT_EQ(pending().size(), 3u) << "every change is kept for the next try";
+
+    raw.exec("DROP TRIGGER refuse");
+    recorded("four", 4);
+    drain();
+    EXPECT_TRUE(pending().empty());
+    EXPECT_EQ(texts(stored()), (std::vector<std::string>{"four", "three", "refused", "one"}));
+}
+
 TEST_F(ClipboardRepositoryTest, FullTextOfAClipTheStoreHasNotWrittenComesFromItsWrite)
 {
     auto scripted = std::make_shared<test::ScriptedStore>();
     scripted->holds = true;
     repository = makeRepository(scripted);
     const auto first = recorded("first text");
-    const auto second = recorded("second text", 1);
     settleEvents(); // the first write goes to the store and waits there
-    ASSERT_TRUE(repository->writer().inFlight());
+    const auto second = recorded("second text", 1);
+    ASSERT_EQ(repository->writer().inFlight().size(), 1u);
+    ASSERT_EQ(pending().size(), 1u);
     for (const auto &clip : {first, second}) {
         const auto whole = test::awaitTask(repository->fullItem(clip.item.id));
         ASSERT_TRUE(whole);

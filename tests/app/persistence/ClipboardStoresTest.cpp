@@ -51,6 +51,7 @@ TEST_F(ClipboardStoresTest, InMemoryStoreKeepsTheStoreContract)
     awaitResult(store.upsert(newest));
     awaitResult(store.upsert(middle));
     middle.title = "upserted again";
+    middle.searchText = "Upserted Again";
     awaitResult(store.apply(StoreWrite::upsert(middle)));
     auto details = middle.withoutTexts();
     details.item.isFavorite = true;
@@ -60,10 +61,12 @@ TEST_F(ClipboardStoresTest, InMemoryStoreKeepsTheStoreContract)
     EXPECT_EQ(texts(loaded), (std::vector<std::string>{"newest", "middle", "oldest"}));
     EXPECT_EQ(loaded[1].title, "upserted again");
     EXPECT_TRUE(loaded[1].item.isFavorite);
-    const auto lean = awaitResult(store.loadClips()).clips;
-    EXPECT_EQ(lean, (std::vector{loaded[0].withoutTexts(), loaded[1].withoutTexts(),
-                                 loaded[2].withoutTexts()}))
+    EXPECT_EQ(loaded[1].searchText, "Upserted Again") << "details leave the search text";
+    const auto lean = awaitResult(store.loadClips());
+    EXPECT_EQ(lean.clips, (std::vector{loaded[0].withoutTexts(), loaded[1].withoutTexts(),
+                                       loaded[2].withoutTexts()}))
         << "the library's load leaves the texts out";
+    EXPECT_EQ(lean.foldedSearchTexts, (std::vector<std::string>{"", "upserted again", ""}));
 
     const auto collections = ClipCollection::defaults();
     awaitResult(store.apply(StoreWrite::replaceCollections(collections)));

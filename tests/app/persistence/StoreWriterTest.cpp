@@ -42,7 +42,7 @@ protected:
 
 } // namespace
 
-TEST_F(StoreWriterTest, AppliesWritesOneAtATimeInOrder)
+TEST_F(StoreWriterTest, HandsTheStoreAllThatWaitsAsOneWholeInOrder)
 {
     store->holds = true;
     writer->enqueue(upsert('A'));
@@ -52,15 +52,23 @@ TEST_F(StoreWriterTest, AppliesWritesOneAtATimeInOrder)
     EXPECT_TRUE(store->calls.empty()) << "the drain starts from the event loop";
 
     test::settleEvents();
-    ASSERT_EQ(store->calls.size(), 1u);
-    EXPECT_EQ(writer->inFlight(), upsert('A'));
-    for (std::size_t i = 0; i < 3; ++i) {
-        store->finish(i);
-        test::settleEvents();
-    }
-    EXPECT_EQ(store->received(), (std::vector{upsert('A'), upsert('B'), upsert('C')}));
+    const std::vector first{upsert('A'), upsert('B'), upsert('C')};
+    EXPECT_EQ(store->received(), first);
+    EXPECT_EQ(writer->inFlight(), first);
+    // What comes while the store works waits for the next whole.
+    writer->enqueue(upsert('D'));
+    store->finish(0);
+    store->finish(1);
+    test::settleEvents();
+    EXPECT_EQ(store->calls.size(), 3u) << "the first whole is not done yet";
+    store->finish(2);
+    test::settleEvents();
+    EXPECT_EQ(writer->inFlight(), std::vector{upsert('D')});
+    store->finish(3);
+    test::settleEvents();
+    EXPECT_EQ(store->received(), (std::vector{upsert('A'), upsert('B'), upsert('C'), upsert('D')}));
     EXPECT_FALSE(writer->isDraining());
-    EXPECT_FALSE(writer->inFlight());
+    EXPECT_TRUE(writer->inFlight().empty());
 }
 
 TEST_F(StoreWriterTest, MergesWritesMadeInOneTurnButNotWithTheWriteInFlight)
@@ -77,11 +85,11 @@ TEST_F(StoreWriterTest, MergesWritesMadeInOneTurnButNotWithTheWriteInFlight)
     EXPECT_EQ(store->received(), (std::vector{upsert('A', "two"), upsert('A', "three")}));
 }
 
-TEST_F(StoreWriterTest, KeepsARejectedWriteAndRetriesItWithTheNextChange)
+TEST_F(StoreWriterTest, KeepsARejectedWholeAndRetriesItWithTheNextChange)
 {
     bool diskFull = true;
-    store->failure = [&](const StoreWrite &) -> std::optional<std::string> {
-        if (diskFull)
+    store->failure = [&](const StoreWrite &write) -> std::optional<std::string> {
+        if (diskFull && write == upsert('B'))
             return "the disk is full";
         return std::nullopt;
     };
@@ -89,8 +97,9 @@ TEST_F(StoreWriterTest, KeepsARejectedWriteAndRetriesItWithTheNextChange)
     writer->enqueue(upsert('B'));
     test::settleEvents();
     EXPECT_EQ(errors, std::vector<std::string>{"Morvane could not save a clip: the disk is full"});
-    EXPECT_EQ(store->received(), std::vector{upsert('A')}) << "later writes wait behind it";
+    // The whole failed, so A, applied with it, is kept too.
     EXPECT_EQ(writer->queue().pending, (std::vector{upsert('A'), upsert('B')}));
+    EXPECT_TRUE(writer->inFlight().empty());
     EXPECT_FALSE(writer->isDraining());
 
     // The next change merges into the kept writes (B is deleted, so its save goes) and
@@ -98,13 +107,16 @@ TEST_F(StoreWriterTest, KeepsARejectedWriteAndRetriesItWithTheNextChange)
     diskFull = false;
     writer->enqueue(StoreWrite::deleteClips({clip('B').item.id}));
     test::settleEvents();
-    EXPECT_EQ(store->received(), (std::vector{upsert('A'), upsert('A'),
+    EXPECT_EQ(store->received(), (std::vector{upsert('A'), upsert('B'), upsert('A'),
                                               StoreWrite::deleteClips({clip('B').item.id})}));
     EXPECT_TRUE(writer->queue().pending.empty());
     EXPECT_FALSE(writer->isDraining());
 
     // A rejected write is also what the quit flush gets back.
     diskFull = true;
+    store->failure = [&](const StoreWrite &) -> std::optional<std::string> {
+        return "the disk is full";
+    };
     writer->enqueue(upsert('C', "kept"));
     test::settleEvents();
     EXPECT_EQ(writer->reclaimUnfinishedWrites(), std::vector{upsert('C', "kept")});
@@ -132,7 +144,7 @@ TEST_F(StoreWriterTest, ReclaimTakesTheWriteInFlightAndTheQueue)
         writer->reclaimUnfinishedWrites(),
         (std::vector{upsert('A'), upsert('B'), StoreWrite::deleteClips({clip('C').item.id})}));
     EXPECT_TRUE(writer->queue().pending.empty());
-    EXPECT_FALSE(writer->inFlight());
+    EXPECT_TRUE(writer->inFlight().empty());
 
     // The running drain picks up a write made after the reclaim once the store answers.
     writer->enqueue(upsert('D'));
@@ -148,8 +160,8 @@ TEST_F(StoreWriterTest, AWriterGoneWhileTheStoreWorksIsLeftAlone)
 {
     store->holds = true;
     writer->enqueue(upsert('A'));
-    writer->enqueue(upsert('B'));
     test::settleEvents();
+    writer->enqueue(upsert('B'));
     writer.reset();
     store->finish(0);
     test::settleEvents();

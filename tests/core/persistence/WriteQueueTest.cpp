@@ -108,11 +108,13 @@ TEST(WriteQueue, DetailsMergedIntoAWholeWriteKeepItsTexts)
     whole.item.id = clip('A');
     whole.item.rawText = "raw";
     whole.item.normalizedText = "cleaned";
+    whole.searchText = "searched";
     auto details = whole.withoutTexts();
     details.item.isFavorite = true;
     auto merged = details;
     merged.item.rawText = "raw";
     merged.item.normalizedText = "cleaned";
+    merged.searchText = "searched";
 
     WriteQueue detailsAfterWhole;
     detailsAfterWhole.append(StoreWrite::upsert(whole));

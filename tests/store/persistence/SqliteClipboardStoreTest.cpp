@@ -2,11 +2,14 @@
 
 #include <fstream>
 #include <limits>
+#include <unordered_map>
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include "core/persistence/StoredClip.hpp"
+#include "core/search/SearchFolding.hpp"
 #include "core/shared/Error.hpp"
 #include "support/FirstLayoutClipStore.hpp"
 #include "support/TempDir.hpp"
@@ -116,7 +119,12 @@ TEST_F(SqliteClipboardStoreTest, KeepsEveryFieldAcrossReopeningNewestFirst)
     }
     SqliteClipboardStore reopened(path);
     const std::vector wholeClips{newest, full, oldest, undated};
-    EXPECT_EQ(reopened.loadClips().clips, withoutTexts(wholeClips)) << "the library's load";
+    const auto lean = reopened.loadClips();
+    EXPECT_EQ(lean.clips, withoutTexts(wholeClips)) << "the library's load";
+    std::vector<std::string> folded;
+    for (const auto &whole : wholeClips)
+        folded.push_back(SearchFolding::fold(whole.searchText));
+    EXPECT_EQ(lean.foldedSearchTexts, folded);
     EXPECT_EQ(reopened.loadWholeClips().clips, wholeClips);
     EXPECT_EQ(reopened.loadClip(full.item.id), full) << "one clip read alone";
     EXPECT_EQ(reopened.loadClip(Uuid::generate()), std::nullopt);
@@ -157,6 +165,7 @@ TEST_F(SqliteClipboardStoreTest, DetailsAloneChangeAStoredClipAndKeepItsTexts)
     auto expected = changed;
     expected.item.rawText = first.item.rawText;
     expected.item.normalizedText = first.item.normalizedText;
+    expected.searchText = first.searchText;
     EXPECT_EQ(store.loadClip(first.item.id), expected);
 
     // Details never make a record: it would be a clip without its text.
@@ -260,6 +269,82 @@ TEST_F(SqliteClipboardStoreTest, AFailedWriteLeavesTheStoreAsItWasAndSaysWhat)
     store.upsert(next);
     EXPECT_EQ(store.loadWholeClips().clips, (std::vector{next, first}));
     EXPECT_EQ(names(store.loadCollections().collections), std::vector<std::string>{"Old"});
+}
+
+TEST_F(SqliteClipboardStoreTest, AppliesAListOfWritesWhollyOrNotAtAll)
+{
+    SqliteClipboardStore store(path);
+    const auto kept = clip("kept", 1);
+    const auto gone = clip("gone", 2);
+    store.upsert(kept);
+    store.upsert(gone);
+    auto favourite = kept.withoutTexts();
+    favourite.item.isFavorite = true;
+    const auto added = clip("added", 3);
+    store.applyAll({StoreWrite::upsert(added), StoreWrite::updateDetails(favourite),
+                    StoreWrite::deleteClips({gone.item.id}),
+                    StoreWrite::replaceCollections({collection("Mine", 0)})});
+    auto keptNow = favourite;
+    keptNow.item.rawText = kept.item.rawText;
+    keptNow.item.normalizedText = kept.item.normalizedText;
+    keptNow.searchText = kept.searchText;
+    const std::vector before{added, keptNow};
+    EXPECT_EQ(store.loadWholeClips().clips, before);
+    EXPECT_EQ(names(store.loadCollections().collections), std::vector<std::string>{"Mine"});
+
+    // The last write fails: the deletion, the save and the collections before it are
+    // undone with it, and the failure names the write that failed.
+    rawConnection(path).exec("CREATE TRIGGER refuseClip BEFORE INSERT ON clips"
+                             " WHEN NEW.rawText = 'refused'"
+                             " BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    EXPECT_EQ(failureText([&] {
+                  store.applyAll({StoreWrite::deleteClips({added.item.id}),
+                                  StoreWrite::upsert(clip("saved", 4)),
+                                  StoreWrite::replaceCollections({}),
+                                  StoreWrite::upsert(clip("refused", 5))});
+              }),
+              "Morvane could not save a clip: disk says no");
+    EXPECT_EQ(store.loadWholeClips().clips, before);
+    EXPECT_EQ(names(store.loadCollections().collections), std::vector<std::string>{"Mine"});
+    EXPECT_EQ(failureText([&] { store.applyAll({}); }), "no failure");
+}
+
+// A library large enough is read by several connections, each over a part of it: what
+// they give together is what one reading of the whole table gives, in the same order.
+TEST_F(SqliteClipboardStoreTest, ALargeLibraryReadInPartsLoadsAsOneReadingWould)
+{
+    SqliteClipboardStore store(path);
+    std::vector<StoreWrite> writes;
+    std::vector<ClipSummary> clips;
+    for (int i = 0; i < 9000; ++i) {
+        // Runs of equal creation times, so that the parts' bounds fall among them.
+        auto each = clip("clip " + std::to_string(i) + " Caf\u00C9 \u05E9\u05B8\u05DC", i / 7);
+        each.searchText = each.item.rawText;
+        clips.push_back(each);
+        writes.push_back(StoreWrite::upsert(each));
+    }
+    store.applyAll(writes);
+    auto raw = rawConnection(path);
+    raw.exec("UPDATE clips SET identifier = 'not an id' WHERE rawText = 'clip 4500 Caf\u00C9 "
+             "\u05E9\u05B8\u05DC'");
+
+    std::vector<std::string> expectedOrder;
+    SQLite::Statement order(raw, "SELECT rawText FROM clips WHERE identifier != 'not an id'"
+                                 " ORDER BY createdAt DESC, rowid DESC");
+    while (order.executeStep())
+        expectedOrder.push_back(order.getColumn(0).getString());
+    const auto load = store.loadClips();
+    EXPECT_EQ(load.unreadableCount, 1u);
+    ASSERT_EQ(load.clips.size(), expectedOrder.size());
+    ASSERT_EQ(load.foldedSearchTexts.size(), expectedOrder.size());
+    std::unordered_map<std::string, const ClipSummary *> byText;
+    for (const auto &each : clips)
+        byText.emplace(each.item.rawText, &each);
+    for (std::size_t i = 0; i < expectedOrder.size(); ++i) {
+        const auto *expected = byText.at(expectedOrder[i]);
+        ASSERT_EQ(load.clips[i], expected->withoutTexts()) << i;
+        ASSERT_EQ(load.foldedSearchTexts[i], SearchFolding::fold(expected->searchText)) << i;
+    }
 }
 
 TEST_F(SqliteClipboardStoreTest, AnUnreadableClipIsSkippedCountedAndKept)

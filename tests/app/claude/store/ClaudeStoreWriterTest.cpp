@@ -88,7 +88,7 @@ TEST_F(ClaudeStoreWriterTest, PerformsTheMergedQueueInOrderOneWriteAtATime)
     store->finish(0);
     settleEvents();
     ASSERT_EQ(store->calls.size(), 2u);
-    EXPECT_EQ(writer->inFlight(), W::upsertSession(state("s-1", "first")));
+    EXPECT_EQ(writer->inFlight(), std::vector{W::upsertSession(state("s-1", "first"))});
     // A newer state of the session being written waits behind it instead of replacing it.
     writer->enqueue(W::upsertSession(state("s-1", "second")));
     writer->enqueue(W::upsertTask(storeTask("s-1", "t")));
@@ -102,7 +102,7 @@ TEST_F(ClaudeStoreWriterTest, PerformsTheMergedQueueInOrderOneWriteAtATime)
                            W::upsertSession(state("s-1", "second")),
                            W::upsertTask(storeTask("s-1", "t"))}));
     EXPECT_FALSE(writer->isDraining());
-    EXPECT_FALSE(writer->inFlight());
+    EXPECT_TRUE(writer->inFlight().empty());
 
     // The next write after the drain ended starts a new one.
     writer->enqueue(W::pruneBefore(storeDate(1)));
