@@ -54,6 +54,8 @@ struct Library {
     explicit Library(std::size_t count)
     {
         application();
+        // The history keeps every clip imported, not the setting's default number.
+        settings.setHistoryLimit(static_cast<std::int64_t>(count) * 2);
         std::vector<ClipboardItem> items;
         const auto texts = bench::clipTexts(count);
         const auto start = Clock::now() - std::chrono::hours(24 * 30);

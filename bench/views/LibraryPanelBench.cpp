@@ -8,9 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollBar>
 
 #include "../support/ClipCorpus.hpp"
@@ -63,6 +61,9 @@ struct Library {
             items.push_back(std::move(item));
         }
         repository.importItems(std::move(items));
+        // The import's writes reach the store in the background: they land before measuring.
+        while (repository.writer().isDraining())
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         SymbolImage::prepareIconTheme();
         new ViewEnvironment(&window);
         window.resize(300, 800);
@@ -72,14 +73,10 @@ struct Library {
         frame();
     }
 
-    // Lays out what changed and paints the list's screen, as the next frame would.
-    void frame()
-    {
-        // The list lays its rows out on the next turn of the event loop.
-        QApplication::processEvents();
-        QPainter painter(&canvas);
-        panel->list()->viewport()->render(&painter);
-    }
+    // Lays out what changed and paints it, as the next frame would: the list lays its rows
+    // out on the next turn of the event loop, and the window paints what is marked dirty
+    // through its backing store, once.
+    void frame() { QApplication::processEvents(); }
 
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                    ("morvane-bench-panel-" + Uuid::generate().toString());
@@ -95,7 +92,6 @@ struct Library {
     LibraryModel model{repository, paste, settings, files, undo};
     QWidget window;
     LibraryPanel *panel = nullptr;
-    QImage canvas{300, 800, QImage::Format_ARGB32_Premultiplied};
 };
 
 Library &library()
@@ -148,6 +144,9 @@ void BM_PanelScrollStep(benchmark::State &state)
         if (bar->value() + direction > bar->maximum() || bar->value() + direction < 0)
             direction = -direction;
         bar->setValue(bar->value() + direction);
+        // Scrolling moves the pixels already drawn and paints the strip coming into view;
+        // the whole screen is painted here, as when the rows under it change too.
+        lib.panel->list()->viewport()->update();
         lib.frame();
     }
     state.counters["rows"] = lib.panel->list()->model()->rowCount();

@@ -14,16 +14,16 @@
 namespace morvane {
 
 ClipListModel::ClipListModel(LibraryModel &library, QObject *parent)
-    : QAbstractListModel(parent), m_library(library), m_repository(library.repository()),
-      m_ids(library.clipIDs())
+    : QAbstractListModel(parent), m_library(library), m_repository(library.repository())
 {
+    adopt(library.results());
     connect(&m_repository, &ClipboardRepository::clipInserted, this, &ClipListModel::onInserted);
     connect(&m_repository, &ClipboardRepository::clipMoved, this, &ClipListModel::onMoved);
     connect(&m_repository, &ClipboardRepository::clipRemoved, this, &ClipListModel::onRemoved);
     connect(&m_repository, &ClipboardRepository::clipChanged, this, &ClipListModel::onChanged);
     connect(&m_repository, &ClipboardRepository::summariesReset, this, &ClipListModel::onReset);
     connect(&m_repository, &ClipboardRepository::collectionsChanged, this, [this] {
-        m_positionsStale = true;
+        forgetPlaces();
         refresh();
     });
     // While a filter applies, the rows follow the results once the list and the index both
@@ -31,7 +31,7 @@ ClipListModel::ClipListModel(LibraryModel &library, QObject *parent)
     for (const auto signal :
          {&ClipboardRepository::summariesChanged, &ClipboardRepository::indexChanged}) {
         connect(&m_repository, signal, this, [this] {
-            m_positionsStale = true;
+            forgetPlaces();
             if (isFiltered())
                 refresh();
         });
@@ -58,15 +58,77 @@ const ClipSummary *ClipListModel::summary(int row) const
     if (row < 0 || row >= rowCount())
         return nullptr;
     const auto &summaries = m_repository.summaries();
-    if (m_positionsStale) {
-        m_positions.clear();
-        m_positions.reserve(summaries.size());
-        for (std::size_t i = 0; i < summaries.size(); ++i)
-            m_positions.emplace(summaries[i].item.id, i);
-        m_positionsStale = false;
+    const auto at = static_cast<std::size_t>(row);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_placesStale || m_places.size() != m_ids.size())
+            placeRows();
+        const auto place = m_places[at];
+        if (place == gone)
+            return nullptr;
+        if (place < summaries.size() && summaries[place].item.id == m_ids[at])
+            return &summaries[place];
+        // The repository changed without a word yet: look again.
+        forgetPlaces();
     }
-    const auto it = m_positions.find(m_ids[static_cast<std::size_t>(row)]);
-    return it == m_positions.end() ? nullptr : &summaries[it->second];
+    return nullptr;
+}
+
+void ClipListModel::forgetPlaces() const
+{
+    m_placesStale = true;
+    m_previews.clear();
+}
+
+bool ClipListModel::hasPreview(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    if (m_placesStale || m_places.size() != m_ids.size())
+        placeRows();
+    const auto place = m_places[static_cast<std::size_t>(row)];
+    const auto count = m_repository.summaries().size();
+    if (place >= count)
+        return false;
+    // Asked of every row at each layout of the list: known once per clip until the library
+    // changes, whatever the search lists, so a layout need not read every clip.
+    if (m_previews.size() != count)
+        m_previews.assign(count, Preview::unknown);
+    auto &known = m_previews[place];
+    if (known == Preview::unknown) {
+        const auto *clip = summary(row);
+        known = clip && (clip->item.isSensitive || !clip->preview.empty()) ? Preview::shown
+                                                                           : Preview::none;
+    }
+    return known == Preview::shown;
+}
+
+void ClipListModel::placeRows() const
+{
+    const auto &summaries = m_repository.summaries();
+    std::unordered_map<Uuid, std::size_t> positions;
+    positions.reserve(summaries.size());
+    for (std::size_t i = 0; i < summaries.size(); ++i)
+        positions.emplace(summaries[i].item.id, i);
+    m_places.resize(m_ids.size());
+    for (std::size_t row = 0; row < m_ids.size(); ++row) {
+        const auto it = positions.find(m_ids[row]);
+        m_places[row] = it == positions.end() ? gone : it->second;
+    }
+    m_placesStale = false;
+}
+
+void ClipListModel::adopt(const std::vector<const ClipSummary *> &results)
+{
+    const auto *first = m_repository.summaries().data();
+    m_ids.clear();
+    m_ids.reserve(results.size());
+    m_places.clear();
+    m_places.reserve(results.size());
+    for (const auto *clip : results) {
+        m_ids.push_back(clip->item.id);
+        m_places.push_back(static_cast<std::size_t>(clip - first));
+    }
+    m_placesStale = false;
 }
 
 QVariant ClipListModel::data(const QModelIndex &index, int role) const
@@ -125,40 +187,45 @@ bool ClipListModel::isFiltered() const
     return m_library.selectedCollection() || !text::trimmedBlanks(m_library.query()).empty();
 }
 
+// The repository's clips moved under the rows: where each stands is found again on the next
+// read, and again once the rows themselves have changed.
 void ClipListModel::onInserted(const Uuid &id, int row)
 {
-    m_positionsStale = true;
+    forgetPlaces();
     if (isFiltered())
         return;
     beginInsertRows({}, row, row);
     m_ids.insert(m_ids.begin() + row, id);
+    forgetPlaces();
     endInsertRows();
 }
 
 void ClipListModel::onMoved(const Uuid &id, int from, int to)
 {
-    m_positionsStale = true;
+    forgetPlaces();
     if (isFiltered() || from == to)
         return;
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     m_ids.erase(m_ids.begin() + from);
     m_ids.insert(m_ids.begin() + to, id);
+    forgetPlaces();
     endMoveRows();
 }
 
 void ClipListModel::onRemoved(const Uuid &, int row)
 {
-    m_positionsStale = true;
+    forgetPlaces();
     if (isFiltered())
         return;
     beginRemoveRows({}, row, row);
     m_ids.erase(m_ids.begin() + row);
+    forgetPlaces();
     endRemoveRows();
 }
 
 void ClipListModel::onChanged(const Uuid &id, int)
 {
-    m_positionsStale = true;
+    forgetPlaces();
     if (const auto at = row(id)) {
         const auto cell = index(*at);
         emit dataChanged(cell, cell);
@@ -167,87 +234,115 @@ void ClipListModel::onChanged(const Uuid &id, int)
 
 void ClipListModel::onReset()
 {
-    m_positionsStale = true;
+    forgetPlaces();
     beginResetModel();
-    m_ids = m_library.clipIDs();
+    adopt(m_library.results());
     endResetModel();
 }
 
 void ClipListModel::refresh()
 {
-    auto target = m_library.clipIDs();
-    if (target == m_ids)
+    const auto results = m_library.results();
+    const auto &summaries = m_repository.summaries();
+    if (m_placesStale || m_places.size() != m_ids.size())
+        placeRows();
+    // Clips are compared by where they stand in the repository: a look-up in an array.
+    std::vector<std::size_t> targetPlaces;
+    targetPlaces.reserve(results.size());
+    for (const auto *clip : results)
+        targetPlaces.push_back(static_cast<std::size_t>(clip - summaries.data()));
+    if (targetPlaces == m_places)
         return;
 
-    // Where each clip of the new list stands, and which of them the rows already hold.
-    std::unordered_map<Uuid, std::size_t> where;
-    where.reserve(target.size());
-    for (std::size_t i = 0; i < target.size(); ++i)
-        where.emplace(target[i], i);
-    std::vector<bool> held(target.size(), false);
+    // Where each clip of the new list stands in it, and which of them the rows already hold.
+    constexpr std::size_t absent = gone;
+    std::vector<std::size_t> where(summaries.size(), absent);
+    for (std::size_t i = 0; i < targetPlaces.size(); ++i)
+        where[targetPlaces[i]] = i;
+    const auto isListed = [&](std::size_t row) {
+        const auto place = m_places[row];
+        return place < where.size() && where[place] != absent;
+    };
+    std::vector<bool> held(targetPlaces.size(), false);
     std::size_t descents = 0;
     std::optional<std::size_t> previous;
-    for (const auto &id : m_ids) {
-        const auto it = where.find(id);
-        if (it == where.end())
+    for (std::size_t row = 0; row < m_places.size(); ++row) {
+        if (!isListed(row))
             continue;
-        held[it->second] = true;
-        descents += previous && it->second < *previous ? 1 : 0;
-        previous = it->second;
+        const auto at = where[m_places[row]];
+        held[at] = true;
+        descents += previous && at < *previous ? 1 : 0;
+        previous = at;
     }
     // A new order altogether (a search ranks the list anew) is cheaper to show as a new list.
     if (descents > movesBeforeReset) {
         beginResetModel();
-        m_ids = std::move(target);
+        adopt(results);
         endResetModel();
         return;
     }
 
+    const auto erase = [this](std::size_t begin, std::size_t end) {
+        const auto from = static_cast<std::ptrdiff_t>(begin);
+        const auto to = static_cast<std::ptrdiff_t>(end);
+        m_ids.erase(m_ids.begin() + from, m_ids.begin() + to);
+        m_places.erase(m_places.begin() + from, m_places.begin() + to);
+    };
+    const auto insert = [this, &results, &targetPlaces](std::size_t at, std::size_t begin,
+                                                        std::size_t end) {
+        std::vector<Uuid> ids;
+        ids.reserve(end - begin);
+        for (auto i = begin; i < end; ++i)
+            ids.push_back(results[i]->item.id);
+        m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(at), ids.begin(), ids.end());
+        m_places.insert(m_places.begin() + static_cast<std::ptrdiff_t>(at),
+                        targetPlaces.begin() + static_cast<std::ptrdiff_t>(begin),
+                        targetPlaces.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+
     // Rows that leave, in runs from the end so that earlier row numbers stay right.
     for (auto end = m_ids.size(); end > 0;) {
-        if (where.contains(m_ids[end - 1])) {
+        if (isListed(end - 1)) {
             --end;
             continue;
         }
         auto begin = end - 1;
-        while (begin > 0 && !where.contains(m_ids[begin - 1]))
+        while (begin > 0 && !isListed(begin - 1))
             --begin;
         beginRemoveRows({}, static_cast<int>(begin), static_cast<int>(end - 1));
-        m_ids.erase(m_ids.begin() + static_cast<std::ptrdiff_t>(begin),
-                    m_ids.begin() + static_cast<std::ptrdiff_t>(end));
+        erase(begin, end);
         endRemoveRows();
         end = begin;
     }
 
     // Then rows that arrive, in runs, and the few that move.
     std::size_t moves = 0;
-    for (std::size_t i = 0; i < target.size(); ++i) {
-        if (i < m_ids.size() && m_ids[i] == target[i])
+    for (std::size_t i = 0; i < targetPlaces.size(); ++i) {
+        if (i < m_places.size() && m_places[i] == targetPlaces[i])
             continue;
         if (!held[i]) {
             auto end = i + 1;
-            while (end < target.size() && !held[end])
+            while (end < targetPlaces.size() && !held[end])
                 ++end;
             beginInsertRows({}, static_cast<int>(i), static_cast<int>(end - 1));
-            m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(i),
-                         target.begin() + static_cast<std::ptrdiff_t>(i),
-                         target.begin() + static_cast<std::ptrdiff_t>(end));
+            insert(i, i, end);
             endInsertRows();
             i = end - 1;
             continue;
         }
         if (++moves > movesBeforeReset) {
             beginResetModel();
-            m_ids = std::move(target);
+            adopt(results);
             endResetModel();
             return;
         }
-        const auto from = static_cast<std::size_t>(
-            std::find(m_ids.begin() + static_cast<std::ptrdiff_t>(i), m_ids.end(), target[i]) -
-            m_ids.begin());
+        const auto from =
+            static_cast<std::size_t>(std::find(m_places.begin() + static_cast<std::ptrdiff_t>(i),
+                                               m_places.end(), targetPlaces[i]) -
+                                     m_places.begin());
         beginMoveRows({}, static_cast<int>(from), static_cast<int>(from), {}, static_cast<int>(i));
-        m_ids.erase(m_ids.begin() + static_cast<std::ptrdiff_t>(from));
-        m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(i), target[i]);
+        erase(from, from + 1);
+        insert(i, i, i + 1);
         endMoveRows();
     }
 }

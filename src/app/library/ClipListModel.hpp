@@ -6,8 +6,8 @@
 // clip's title and preview are masked here; its text shows only in the reading pane.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include <QAbstractListModel>
@@ -49,8 +49,12 @@ public:
     std::optional<int> row(const Uuid &id) const;
     // The clip at the row; the pointer stands until the repository next changes.
     const ClipSummary *summary(int row) const;
+    // Whether the row's card shows a preview line (always, masked, for a sensitive clip).
+    bool hasPreview(int row) const;
 
 private:
+    static constexpr std::size_t gone = static_cast<std::size_t>(-1);
+
     bool isFiltered() const;
     // Brings the rows to the library model's current results with row-level steps.
     void refresh();
@@ -59,13 +63,24 @@ private:
     void onRemoved(const Uuid &id, int row);
     void onChanged(const Uuid &id, int row);
     void onReset();
+    // The rows of `results` (the library model's), with where each stands in the repository.
+    void adopt(const std::vector<const ClipSummary *> &results);
+    // Finds again where each row's clip stands in the repository, after it changed.
+    void placeRows() const;
+    void forgetPlaces() const;
 
     LibraryModel &m_library;
     ClipboardRepository &m_repository;
     std::vector<Uuid> m_ids;
-    // Where each clip stands in the repository, rebuilt on the first read after a change.
-    mutable std::unordered_map<Uuid, std::size_t> m_positions;
-    mutable bool m_positionsStale = true;
+    // Beside each row, where its clip stands in the repository's summaries (`gone` for a clip
+    // no longer there): a row's data and a new list's steps need no look-up by id. Found
+    // again on the first read after the repository changes.
+    mutable std::vector<std::size_t> m_places;
+    mutable bool m_placesStale = false;
+    // Whether each of the repository's clips shows a preview, by where it stands; emptied
+    // whenever the repository changes.
+    enum class Preview : std::uint8_t { unknown, none, shown };
+    mutable std::vector<Preview> m_previews;
 };
 
 } // namespace morvane

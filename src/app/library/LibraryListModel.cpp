@@ -107,11 +107,8 @@ QVariant LibraryListModel::data(const QModelIndex &index, int role) const
     }
     if (rowKind == RowKind::clip) {
         const int clipRow = at - clipOffset();
-        if (role == HasPreviewRole) {
-            const auto *clip = m_clips.summary(clipRow);
-            // Asked of every row at each layout: no copy of the text.
-            return clip && (clip->item.isSensitive || !clip->preview.empty());
-        }
+        if (role == HasPreviewRole)
+            return m_clips.hasPreview(clipRow);
         if (role == Qt::AccessibleTextRole) {
             const auto *clip = m_clips.summary(clipRow);
             return clip ? toQString(ClipCardContent::accessibleLabelOf(ClipListText::title(*clip),

@@ -142,26 +142,47 @@ void LibraryModel::requestSectionScroll()
 std::vector<const ClipSummary *> LibraryModel::results() const
 {
     const auto collection = selectedCollection();
-    std::vector<const ClipSummary *> base;
-    base.reserve(m_repository.summaries().size());
-    for (const auto &summary : m_repository.summaries()) {
-        if (!collection || collection->rule.matches(summary.item, collection->id))
-            base.push_back(&summary);
-    }
-    const auto trimmed = text::trimmedBlanks(m_query);
-    if (trimmed.empty())
-        return base;
-
-    std::unordered_map<Uuid, const ClipSummary *> byId;
-    byId.reserve(base.size());
-    for (const auto *summary : base)
-        byId.emplace(summary->item.id, summary);
+    const auto &summaries = m_repository.summaries();
+    const auto listed = [&](const ClipSummary &summary) {
+        return !collection || collection->rule.matches(summary.item, collection->id);
+    };
     std::vector<const ClipSummary *> found;
-    for (const auto &id : m_repository.index().search(trimmed)) {
-        if (const auto it = byId.find(id); it != byId.end())
-            found.push_back(it->second);
+    const auto trimmed = text::trimmedBlanks(m_query);
+    if (trimmed.empty()) {
+        found.reserve(summaries.size());
+        for (const auto &summary : summaries) {
+            if (listed(summary))
+                found.push_back(&summary);
+        }
+        return found;
+    }
+    const auto ids = m_repository.index().search(trimmed);
+    found.reserve(ids.size());
+    bool placedAnew = false;
+    for (const auto &id : ids) {
+        if (const auto *summary = held(id, placedAnew); summary && listed(*summary))
+            found.push_back(summary);
     }
     return found;
+}
+
+const ClipSummary *LibraryModel::held(const Uuid &id, bool &placedAnew) const
+{
+    const auto &summaries = m_repository.summaries();
+    for (;;) {
+        if (const auto it = m_places.find(id); it != m_places.end() &&
+                                               it->second < summaries.size() &&
+                                               summaries[it->second].item.id == id)
+            return &summaries[it->second];
+        // A clip missing or moved since: every place is found again, once per list.
+        if (placedAnew)
+            return nullptr;
+        m_places.clear();
+        m_places.reserve(summaries.size());
+        for (std::size_t i = 0; i < summaries.size(); ++i)
+            m_places.emplace(summaries[i].item.id, i);
+        placedAnew = true;
+    }
 }
 
 std::vector<Uuid> LibraryModel::clipIDs() const

@@ -180,6 +180,9 @@ private:
     // The clip with its texts: itself when it holds them, else the texts at hand; none
     // while they are read (asked for here).
     std::optional<ClipSummary> whole(const ClipSummary &clip) const;
+    // The repository's clip with `id`, found through m_places; finds every place again at
+    // most once while `placedAnew` is false, and sets it.
+    const ClipSummary *held(const Uuid &id, bool &placedAnew) const;
 
     ClipboardRepository &m_repository;
     ClipboardPasteController &m_pasteController;
@@ -199,6 +202,9 @@ private:
     std::unordered_map<Uuid, DisplayMode> m_displayModeOverrides;
     std::unordered_map<DocumentCacheKey, ClaudeDocument, DocumentCacheKeyHash> m_documentCache;
     std::unordered_map<FileDocumentRule::CacheKey, ClaudeDocument> m_fileDocumentCache;
+    // Where each clip stood in the repository's list when last looked at: a search's ids
+    // become the list's clips without indexing the whole library again at each keystroke.
+    mutable std::unordered_map<Uuid, std::size_t> m_places;
     // The pending clearing of the status line and end of a section jump: a step runs
     // only while its number is still the latest one handed out.
     std::uint64_t m_statusReset = 0;

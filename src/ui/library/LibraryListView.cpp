@@ -70,6 +70,37 @@ double LibraryListView::buttonLight() const
     return m_light->value();
 }
 
+namespace {
+
+// Hands the delegate the list's environment for one layout or paint of its rows.
+class EnvironmentPass {
+public:
+    EnvironmentPass(LibraryRowDelegate &delegate, const QWidget *list) : m_delegate(delegate)
+    {
+        m_delegate.setEnvironment(&ViewEnvironment::of(list));
+    }
+    ~EnvironmentPass() { m_delegate.setEnvironment(nullptr); }
+    EnvironmentPass(const EnvironmentPass &) = delete;
+    EnvironmentPass &operator=(const EnvironmentPass &) = delete;
+
+private:
+    LibraryRowDelegate &m_delegate;
+};
+
+} // namespace
+
+void LibraryListView::doItemsLayout()
+{
+    const EnvironmentPass pass(*m_delegate, this);
+    QListView::doItemsLayout();
+}
+
+void LibraryListView::paintEvent(QPaintEvent *event)
+{
+    const EnvironmentPass pass(*m_delegate, this);
+    QListView::paintEvent(event);
+}
+
 QStyleOptionViewItem LibraryListView::optionFor(const QModelIndex &index) const
 {
     QStyleOptionViewItem option;

@@ -36,7 +36,10 @@ public:
     // The hover light of the button under the pointer (0 to 1).
     double buttonLight() const;
 
+    void doItemsLayout() override;
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

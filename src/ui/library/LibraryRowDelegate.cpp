@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include <QAbstractItemView>
 #include <QDateTime>
@@ -52,32 +53,73 @@ const QString closeAllTitle = QStringLiteral("Close all");
 const QString closeAllHelp = QStringLiteral("Close every open file");
 const QString openFilesTitle = QStringLiteral("OPEN FILES");
 
-struct Fonts {
+} // namespace
+
+// Made once per typography: every layout asks each of up to thousands of rows for its height.
+// The lines shown are measured once too, since shaping a text costs more than drawing it and
+// the same cards are painted frame after frame.
+struct LibraryRowDelegate::Fonts {
     QFont title, preview, chip, eyebrow, closeAll;
     double titleHeight = 0, previewHeight = 0, chipHeight = 0;
+
+    explicit Fonts(const Typography &type)
+    {
+        title = TypographyFonts::ui(type, 12.5, FontWeight::medium);
+        preview = TypographyFonts::ui(type, 11, FontWeight::regular);
+        chip = TypographyFonts::ui(type, 11, FontWeight::regular);
+        eyebrow = TypographyFonts::ui(type, 9.5, FontWeight::semibold);
+        eyebrow.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
+        closeAll = TypographyFonts::ui(type, 10, FontWeight::medium);
+        titleHeight = QFontMetricsF(title).height();
+        previewHeight = QFontMetricsF(preview).height();
+        chipHeight = std::max(QFontMetricsF(chip).height(), 10.0);
+    }
+
+    // `text` in `font` (one of these) cut to `width` at `mode`'s end.
+    QString elided(const QFont &font, const QString &text, Qt::TextElideMode mode,
+                   double width) const
+    {
+        return kept(m_lines, Key{&font, text, mode, width},
+                    [&] { return QFontMetricsF(font).elidedText(text, mode, width); });
+    }
+    double advance(const QFont &font, const QString &text) const
+    {
+        return kept(m_advances, Key{&font, text, Qt::ElideNone, 0},
+                    [&] { return QFontMetricsF(font).horizontalAdvance(text); });
+    }
+
+private:
+    struct Key {
+        const QFont *font;
+        QString text;
+        Qt::TextElideMode mode;
+        double width;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &key) const noexcept
+        {
+            return qHashMulti(0, key.font, key.text, int(key.mode), key.width);
+        }
+    };
+    // Enough for every line of a few screens of rows; a long scroll starts the store anew.
+    static constexpr std::size_t keptLines = 4096;
+
+    template <typename Value, typename Measure>
+    static Value kept(std::unordered_map<Key, Value, KeyHash> &store, Key key, Measure measure)
+    {
+        if (const auto it = store.find(key); it != store.end())
+            return it->second;
+        if (store.size() >= keptLines)
+            store.clear();
+        return store.emplace(std::move(key), measure()).first->second;
+    }
+
+    mutable std::unordered_map<Key, QString, KeyHash> m_lines;
+    mutable std::unordered_map<Key, double, KeyHash> m_advances;
 };
 
-// Fonts and line heights are asked for on every size hint of up to thousands of rows: made
-// once per typography.
-const Fonts &fontsFor(const QWidget *widget)
-{
-    static std::optional<Typography> madeFor;
-    static Fonts fonts;
-    const auto &type = ViewEnvironment::of(widget).typography();
-    if (madeFor != type) {
-        fonts.title = TypographyFonts::ui(type, 12.5, FontWeight::medium);
-        fonts.preview = TypographyFonts::ui(type, 11, FontWeight::regular);
-        fonts.chip = TypographyFonts::ui(type, 11, FontWeight::regular);
-        fonts.eyebrow = TypographyFonts::ui(type, 9.5, FontWeight::semibold);
-        fonts.eyebrow.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
-        fonts.closeAll = TypographyFonts::ui(type, 10, FontWeight::medium);
-        fonts.titleHeight = QFontMetricsF(fonts.title).height();
-        fonts.previewHeight = QFontMetricsF(fonts.preview).height();
-        fonts.chipHeight = std::max(QFontMetricsF(fonts.chip).height(), 10.0);
-        madeFor = type;
-    }
-    return fonts;
-}
+namespace {
 
 QColor tinted(CardTint tint, const MorvanePalette &palette)
 {
@@ -144,8 +186,9 @@ QRectF textColumn(const QRectF &content)
     return {left, content.top(), std::max(0.0, right - left), content.height()};
 }
 
-void drawLine(QPainter &painter, const QRectF &area, const QString &text, const QFont &font,
-              const QColor &colour, Qt::TextElideMode elide, Qt::LayoutDirection direction,
+void drawLine(QPainter &painter, const QRectF &area, const QString &text,
+              const LibraryRowDelegate::Fonts &fonts, const QFont &font, const QColor &colour,
+              Qt::TextElideMode elide, Qt::LayoutDirection direction,
               Qt::Alignment alignment = Qt::AlignLeft)
 {
     painter.setFont(font);
@@ -153,7 +196,7 @@ void drawLine(QPainter &painter, const QRectF &area, const QString &text, const 
     QTextOption option(alignment | Qt::AlignVCenter);
     option.setTextDirection(direction);
     option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(area, QFontMetricsF(font).elidedText(text, elide, area.width()), option);
+    painter.drawText(area, fonts.elided(font, text, elide, area.width()), option);
 }
 
 // What cards and file rows share: the ground (selection over hover) and the format icon;
@@ -180,6 +223,23 @@ LibraryRowDelegate::LibraryRowDelegate(QObject *parent)
 {
 }
 
+LibraryRowDelegate::~LibraryRowDelegate() = default;
+
+const ViewEnvironment &LibraryRowDelegate::environment(const QWidget *widget) const
+{
+    return m_environment ? *m_environment : ViewEnvironment::of(widget);
+}
+
+const LibraryRowDelegate::Fonts &LibraryRowDelegate::fontsOf(const QWidget *widget) const
+{
+    const auto &type = environment(widget).typography();
+    if (!m_fonts || m_fontsFor != type) {
+        m_fonts = std::make_unique<Fonts>(type);
+        m_fontsFor = type;
+    }
+    return *m_fonts;
+}
+
 void LibraryRowDelegate::setHover(std::optional<int> row, QPoint pointer, double buttonLight)
 {
     m_hoveredRow = row;
@@ -195,7 +255,7 @@ bool LibraryRowDelegate::isHovered(const QModelIndex &index) const
 QSize LibraryRowDelegate::sizeHint(const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    const auto &fonts = fontsFor(option.widget);
+    const auto &fonts = fontsOf(option.widget);
     double height = 0;
     switch (kindOf(index)) {
     case Kind::clip: {
@@ -231,7 +291,7 @@ QRectF LibraryRowDelegate::buttonRect(const QStyleOptionViewItem &option, const 
 {
     const QRectF row(option.rect);
     if (button == Button::closeAll) {
-        const auto &fonts = fontsFor(option.widget);
+        const auto &fonts = fontsOf(option.widget);
         const double width = QFontMetricsF(fonts.closeAll).horizontalAdvance(closeAllTitle);
         return {row.right() + 1 - headerPadX - width, row.top(), width + headerPadX, row.height()};
     }
@@ -279,8 +339,8 @@ void LibraryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const auto &palette = ViewEnvironment::of(option.widget).palette();
-    const auto &fonts = fontsFor(option.widget);
+    const auto &palette = environment(option.widget).palette();
+    const auto &fonts = fontsOf(option.widget);
     switch (kindOf(index)) {
     case Kind::clip:
         paintCard(*painter, option, index);
@@ -298,7 +358,7 @@ void LibraryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         break;
     case Kind::noClipsNote:
         drawLine(*painter, QRectF(option.rect).adjusted(notePad, notePad, -notePad, -notePad),
-                 toQString(LibraryPanelText::noClipsNote(m_query)), fonts.preview,
+                 toQString(LibraryPanelText::noClipsNote(m_query)), fonts, fonts.preview,
                  color(palette.textTertiary), Qt::ElideRight, Qt::LeftToRight);
         break;
     }
@@ -323,8 +383,8 @@ void LibraryRowDelegate::paintButton(QPainter &painter, const QRectF &box, const
 void LibraryRowDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    const auto &palette = ViewEnvironment::of(option.widget).palette();
-    const auto &fonts = fontsFor(option.widget);
+    const auto &palette = environment(option.widget).palette();
+    const auto &fonts = fontsOf(option.widget);
     const QRectF row(option.rect);
     const bool selected = index.data(LibraryListModel::SelectedRole).toBool();
     const bool hovered = isHovered(index);
@@ -336,12 +396,12 @@ void LibraryRowDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem
     const QRectF column = textColumn(frame);
     double y = column.top();
     drawLine(painter, QRectF(column.left(), y, column.width(), fonts.titleHeight),
-             toQString(content.title), fonts.title, color(palette.textPrimary), Qt::ElideRight,
-             Qt::LeftToRight);
+             toQString(content.title), fonts, fonts.title, color(palette.textPrimary),
+             Qt::ElideRight, Qt::LeftToRight);
     y += fonts.titleHeight + lineGap;
     if (content.preview) {
         drawLine(painter, QRectF(column.left(), y, column.width(), fonts.previewHeight),
-                 toQString(*content.preview), fonts.preview, color(palette.textTertiary),
+                 toQString(*content.preview), fonts, fonts.preview, color(palette.textTertiary),
                  Qt::ElideRight, Qt::LeftToRight);
         y += fonts.previewHeight + lineGap;
     }
@@ -349,7 +409,6 @@ void LibraryRowDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem
 
     // The chips, 8 apart; a chip that does not fit is cut at its tail.
     double x = column.left();
-    const QFontMetricsF chipMetrics(fonts.chip);
     for (const auto &chip : content.chips) {
         const QColor tint = tinted(chip.tint, palette);
         const double iconSide = chip.icon == CardChip::Icon::sourceApplication ? 10.0 : 9.0;
@@ -371,8 +430,8 @@ void LibraryRowDelegate::paintCard(QPainter &painter, const QStyleOptionViewItem
         }
         x += iconSide + 4;
         const QString text = toQString(chip.text);
-        const double width = std::min(chipMetrics.horizontalAdvance(text), column.right() - x);
-        drawLine(painter, QRectF(x, y, width, fonts.chipHeight), text, fonts.chip, tint,
+        const double width = std::min(fonts.advance(fonts.chip, text), column.right() - x);
+        drawLine(painter, QRectF(x, y, width, fonts.chipHeight), text, fonts, fonts.chip, tint,
                  Qt::ElideRight, Qt::LeftToRight);
         x += width + 8;
     }
@@ -400,8 +459,8 @@ void LibraryRowDelegate::paintFile(QPainter &painter, const QStyleOptionViewItem
     const auto *file = fileOf(index);
     if (!file)
         return;
-    const auto &palette = ViewEnvironment::of(option.widget).palette();
-    const auto &fonts = fontsFor(option.widget);
+    const auto &palette = environment(option.widget).palette();
+    const auto &fonts = fontsOf(option.widget);
     const QRectF row(option.rect);
     const bool selected = index.data(LibraryListModel::SelectedRole).toBool();
     const bool hovered = isHovered(index);
@@ -413,10 +472,10 @@ void LibraryRowDelegate::paintFile(QPainter &painter, const QStyleOptionViewItem
     // The name takes only the width it needs, so the dot follows it at the start of the row.
     const QString name = toQString(content.name);
     const double dotRoom = content.isUnsaved ? 5 + 5.0 : 0.0;
-    const double nameWidth = std::min(QFontMetricsF(fonts.title).horizontalAdvance(name),
-                                      std::max(0.0, column.width() - dotRoom));
+    const double nameWidth =
+        std::min(fonts.advance(fonts.title, name), std::max(0.0, column.width() - dotRoom));
     drawLine(painter, QRectF(column.left(), column.top(), nameWidth, fonts.titleHeight), name,
-             fonts.title, color(palette.textPrimary), Qt::ElideRight,
+             fonts, fonts.title, color(palette.textPrimary), Qt::ElideRight,
              content.nameDirection == TextDirection::rightToLeft ? Qt::RightToLeft
                                                                  : Qt::LeftToRight);
     if (content.isUnsaved) {
@@ -430,8 +489,8 @@ void LibraryRowDelegate::paintFile(QPainter &painter, const QStyleOptionViewItem
     drawLine(painter,
              QRectF(column.left(), column.top() + fonts.titleHeight + lineGap, column.width(),
                     fonts.previewHeight),
-             toQString(content.folder), fonts.preview, color(palette.textTertiary), Qt::ElideLeft,
-             folderRightToLeft ? Qt::RightToLeft : Qt::LeftToRight,
+             toQString(content.folder), fonts, fonts.preview, color(palette.textTertiary),
+             Qt::ElideLeft, folderRightToLeft ? Qt::RightToLeft : Qt::LeftToRight,
              folderRightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 
     if (content.showsClose) {
@@ -447,8 +506,8 @@ void LibraryRowDelegate::paintFile(QPainter &painter, const QStyleOptionViewItem
 void LibraryRowDelegate::paintFilesHeader(QPainter &painter,
                                           const QStyleOptionViewItem &option) const
 {
-    const auto &palette = ViewEnvironment::of(option.widget).palette();
-    const auto &fonts = fontsFor(option.widget);
+    const auto &palette = environment(option.widget).palette();
+    const auto &fonts = fontsOf(option.widget);
     const QRectF row =
         QRectF(option.rect).adjusted(headerPadX, headerPadTop, -headerPadX, -headerPadBottom);
     // Both texts share the first baseline.

@@ -7,14 +7,18 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <QStyledItemDelegate>
 
+#include "core/settings/Typography.hpp"
 #include "core/shared/Date.hpp"
 
 namespace morvane {
+
+class ViewEnvironment;
 
 class LibraryRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
@@ -31,6 +35,11 @@ public:
     using Now = std::function<Date()>;
 
     explicit LibraryRowDelegate(QObject *parent = nullptr);
+    ~LibraryRowDelegate() override;
+
+    // The environment the rows are laid out and painted in, set by the list for the length of
+    // one layout or paint so that each row does not look it up again; null looks it up.
+    void setEnvironment(const ViewEnvironment *environment) { m_environment = environment; }
 
     void setNow(Now now) { m_now = std::move(now); }
     Date now() const { return m_now(); }
@@ -57,7 +66,12 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
+    // The fonts rows are drawn in, with the lines measured in them (defined with the painting).
+    struct Fonts;
+
 private:
+    const ViewEnvironment &environment(const QWidget *widget) const;
+    const Fonts &fontsOf(const QWidget *widget) const;
     bool isHovered(const QModelIndex &index) const;
     void paintCard(QPainter &painter, const QStyleOptionViewItem &option,
                    const QModelIndex &index) const;
@@ -73,6 +87,9 @@ private:
     std::optional<int> m_hoveredRow;
     QPoint m_pointer;
     double m_buttonLight = 0;
+    const ViewEnvironment *m_environment = nullptr;
+    mutable std::unique_ptr<Fonts> m_fonts;
+    mutable std::optional<Typography> m_fontsFor;
 };
 
 } // namespace morvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <QEvent>
 #include <QImage>
@@ -130,17 +131,33 @@ QRectF squareIn(const QRectF &target)
     return {target.center().x() - side / 2, target.center().y() - side / 2, side, side};
 }
 
-} // namespace
-
-void paintTinted(QPainter &painter, const QRectF &target, const QString &name, const QColor &tint)
+// The image of `name` at `pixels` in `tint`. Lists paint the same few symbols in every row
+// and frame, and loading an SVG costs far more than drawing it: the images are kept.
+QImage tintedImage(const QString &name, int pixels, const QColor &tint)
 {
-    const QIcon image = icon(name);
-    const QRectF square = squareIn(target);
-    if (image.isNull() || square.isEmpty()) {
-        return;
+    struct Key {
+        QString name;
+        int pixels;
+        QRgba64 tint;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &key) const noexcept
+        {
+            return qHashMulti(0, key.name, key.pixels, quint64(key.tint));
+        }
+    };
+    // Enough for every symbol of every view in both themes; a theme change fills it anew.
+    constexpr std::size_t kept = 512;
+    thread_local std::unordered_map<Key, QImage, KeyHash> images;
+    Key key{name, pixels, tint.rgba64()};
+    if (const auto it = images.find(key); it != images.end()) {
+        return it->second;
     }
-    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    const int pixels = std::max(1, static_cast<int>(std::ceil(square.width() * ratio)));
+    const QIcon image = icon(name);
+    if (image.isNull()) {
+        return {};
+    }
     QImage tinted = image.pixmap(QSize(pixels, pixels), 1.0)
                         .toImage()
                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -148,6 +165,27 @@ void paintTinted(QPainter &painter, const QRectF &target, const QString &name, c
         QPainter fill(&tinted);
         fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
         fill.fillRect(tinted.rect(), tint);
+    }
+    if (images.size() >= kept) {
+        images.clear();
+    }
+    images.emplace(std::move(key), tinted);
+    return tinted;
+}
+
+} // namespace
+
+void paintTinted(QPainter &painter, const QRectF &target, const QString &name, const QColor &tint)
+{
+    const QRectF square = squareIn(target);
+    if (square.isEmpty()) {
+        return;
+    }
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const int pixels = std::max(1, static_cast<int>(std::ceil(square.width() * ratio)));
+    const QImage tinted = tintedImage(name, pixels, tint);
+    if (tinted.isNull()) {
+        return;
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

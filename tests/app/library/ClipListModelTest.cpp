@@ -28,8 +28,14 @@ protected:
             out.push_back(list.index(row).data().toString().toStdString());
         return out;
     }
-    // The list always shows exactly what the library model lists.
-    void expectInStep() const { EXPECT_EQ(list.ids(), model.clipIDs()); }
+    // The list always shows exactly what the library model lists, each row its own clip.
+    void expectInStep() const
+    {
+        EXPECT_EQ(list.ids(), model.clipIDs());
+        for (int row = 0; row < list.rowCount(); ++row)
+            EXPECT_EQ(list.index(row).data(ClipListModel::IdRole).toString().toStdString(),
+                      list.ids()[static_cast<std::size_t>(row)].toString());
+    }
 };
 
 } // namespace
@@ -110,4 +116,32 @@ TEST_F(ClipListModelTest, MasksSensitiveClipsInTheList)
     EXPECT_EQ(list.index(0).data(ClipListModel::PreviewRole).toString().toStdString(),
               ClipListText::sensitivePreview);
     EXPECT_EQ(list.index(1).data().toString(), "an ordinary note");
+}
+
+TEST_F(ClipListModelTest, KnowsWhichRowsShowAPreviewAsTheLibraryChanges)
+{
+    settings.store().setSkipsSensitiveContent(false);
+    record("----------"); // a rule alone leaves no preview line
+    record("first line\nsecond line");
+    record(test::privateKeyText); // masked, with its masked preview line
+    const auto shown = [this] {
+        std::vector<bool> rows;
+        for (int row = 0; row < list.rowCount(); ++row)
+            rows.push_back(list.hasPreview(row));
+        return rows;
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false}));
+
+    // A new clip moves every other one a place down; what each row shows follows its clip.
+    record("==========");
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true, false}));
+    record("first line\nsecond line"); // the same text again moves it to the front
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, true, false}));
+    model.setQuery("line");
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const auto *clip = list.summary(row);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(list.hasPreview(row), !clip->preview.empty()) << row;
+    }
+    EXPECT_FALSE(list.hasPreview(list.rowCount()));
 }

@@ -55,6 +55,27 @@ TEST_F(LibraryModelTest, ListsTheCollectionsClipsAndNarrowsThemByTheSearch)
     EXPECT_EQ(ids(), (std::vector{editorClip, terminalClip})) << "an unknown collection";
 }
 
+TEST_F(LibraryModelTest, SearchResultsFollowTheLibraryAsItChanges)
+{
+    const auto sorted = [](std::vector<Uuid> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto api = record("deploy the api");
+    const auto web = record("deploy the web");
+    model.setQuery("deploy");
+    EXPECT_EQ(sorted(ids()), sorted({api, web}));
+
+    // Each new clip goes in front and moves every other one a place down.
+    const auto docs = record("deploy the docs");
+    record("unrelated words");
+    EXPECT_EQ(sorted(ids()), sorted({api, web, docs}));
+    repository.deleteClip(web);
+    EXPECT_EQ(sorted(ids()), sorted({api, docs}));
+    record("deploy the api"); // the same text again moves it to the front
+    EXPECT_EQ(sorted(ids()), sorted({api, docs}));
+}
+
 TEST_F(LibraryModelTest, SelectedClipFallsBackToTheFirstOfTheList)
 {
     EXPECT_FALSE(model.selectedClip());

@@ -67,6 +67,40 @@ TEST(SymbolImage, EverySymbolAndBrandAssetDrawsSomething)
     EXPECT_TRUE(SymbolImage::icon("no.such.symbol").isNull());
 }
 
+// Symbol images are kept once drawn: the same symbol again, in another tint or at another
+// size, is drawn as asked, not as it was kept.
+TEST(SymbolImage, KeptImagesFollowTheTintAndTheSize)
+{
+    test::uiApplication();
+    const auto drawn = [](const QColor &tint, int side) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SymbolImage::paintTinted(painter, QRectF(0, 0, side, side), "trash", tint);
+        return image;
+    };
+    // The most opaque pixel's colour, and how many pixels are inked.
+    const auto ink = [](const QImage &image) {
+        QRgb strongest = 0;
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                inked += qAlpha(pixel) > 64 ? 1 : 0;
+                strongest = qAlpha(pixel) > qAlpha(strongest) ? pixel : strongest;
+            }
+        }
+        return std::pair{QColor(strongest), inked};
+    };
+    const auto red = ink(drawn(Qt::red, 24));
+    const auto blue = ink(drawn(Qt::blue, 24));
+    EXPECT_EQ(red.first, QColor(Qt::red));
+    EXPECT_EQ(blue.first, QColor(Qt::blue));
+    EXPECT_EQ(red.second, blue.second);
+    EXPECT_GT(ink(drawn(Qt::red, 48)).second, 2 * red.second);
+    EXPECT_EQ(drawn(Qt::red, 24), drawn(Qt::red, 24));
+}
+
 TEST(FormatIcon, DrawsAssetsInsideTheirScaledSquareAndSymbolsInTheWholeSquare)
 {
     test::uiApplication();
