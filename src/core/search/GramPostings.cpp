@@ -96,6 +96,9 @@ void GramPostings::List::append(const List &later)
     }
     const auto laterLast = later.last;
     const auto laterCount = later.count;
+    // Room for exactly the joined list: grown by doubling, the lists of a whole library
+    // would hold a quarter more than they need at the build's peak.
+    gaps.reserve(gaps.size() + 5 + later.gaps.size() - length);
     append(first);
     gaps.insert(gaps.end(), later.gaps.begin() + static_cast<std::ptrdiff_t>(length),
                 later.gaps.end());

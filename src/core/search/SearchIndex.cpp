@@ -233,6 +233,8 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
         m_slotsOf[entry.id].push_back(slot);
         m_slots.push_back({std::move(entry), position++, true});
     }
+    // The emptied entries would otherwise stay allocated through the build and its peak.
+    std::vector<SearchEntry>().swap(entries);
     // The grams of a whole library are most of the cost of building its index: parts
     // of it go to workers, whose lists are then joined in document order.
     const auto gramsOf = [&](search::GramPostings &grams, std::size_t begin, std::size_t end) {
@@ -254,6 +256,9 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
         threads[part - 1].join();
         m_grams.absorb(parts[part - 1]);
         parts[part - 1] = search::GramPostings();
+        // A part is freed in pieces on its worker's heap, where the joined lists cannot
+        // reuse them: given back at once, they do not add up to the build's peak.
+        malloc_trim(0);
     }
     m_byPosition.reserve(m_slots.size());
     for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
@@ -263,8 +268,7 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
     std::stable_sort(m_byRecency.begin(), m_byRecency.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
     m_grams.shrink();
-    // The workers' parts and the lists' spare room were freed in pieces across every
-    // thread's heap, which would keep them resident.
+    // The lists' spare room was freed in pieces, which would stay resident.
     if (workers > 1) {
         malloc_trim(0);
     }

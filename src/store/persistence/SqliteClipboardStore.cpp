@@ -321,6 +321,13 @@ private:
 
 ClipLoad loadLean(SqliteDatabase &database)
 {
+    // A large library is loaded and indexed through big buffers that are freed again.
+    // Left to itself the allocator raises its threshold for mapping a block of its own
+    // on each such free, so the later buffers land in the heaps, whose freed pieces stay
+    // resident: about 25 MB more at the peak for 100,000 clips. A fixed threshold keeps
+    // every large buffer mapped apart and given back whole when freed.
+    static const bool fixedThreshold = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+    (void)fixedThreshold;
     LeanLoad load(database.db());
     // Reading the search texts and folding them is most of a large library's start: parts
     // of it go to readers of their own on the same file. A store kept in memory has no
