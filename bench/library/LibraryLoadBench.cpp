@@ -18,17 +18,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 
-#include "../support/ClipCorpus.hpp"
-#include "core/clipboard/ClipboardItem.hpp"
+#include "../support/RealisticClipRows.hpp"
 #include "core/persistence/StoredClip.hpp"
 #include "core/search/SearchFolding.hpp"
 #include "core/search/SearchIndex.hpp"
@@ -87,33 +84,7 @@ void prepareStore(std::size_t count)
     SQLite::Database db(partial, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db.exec("PRAGMA journal_mode=WAL");
     createFirstLayout(db);
-    SQLite::Transaction transaction(db);
-    SQLite::Statement insert(
-        db, "INSERT INTO clips (identifier, rawText, normalizedText, formatRawValue,"
-            " sourceApplicationName, sourceBundleIdentifier, createdAt, updatedAt, contentHash,"
-            " title, preview, searchText) VALUES (?, ?, ?, 'shellOutput', 'Terminal',"
-            " 'org.gnome.Terminal', ?, ?, ?, ?, ?, ?)");
-    std::mt19937 random(20240611);
-    std::uniform_real_distribution<double> logSize(std::log(200.0), std::log(20'000.0));
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t bytes =
-            i % 50 == 49 ? 200'000 : static_cast<std::size_t>(std::exp(logSize(random)));
-        const auto text = bench::clipText(random, bytes);
-        const auto title = text.substr(0, std::min<std::size_t>(text.find('\n'), 60));
-        const auto created = static_cast<std::int64_t>(i) * 1'000'000'000;
-        insert.bind(1, Uuid::generate().toString());
-        insert.bind(2, text);
-        insert.bind(3, text);
-        insert.bind(4, created);
-        insert.bind(5, created);
-        insert.bind(6, ClipboardItem::hash(text));
-        insert.bind(7, title);
-        insert.bind(8, text.substr(0, 200));
-        insert.bind(9, title + "\nterminal\nshell output\n" + text.substr(0, 12'000));
-        insert.exec();
-        insert.reset();
-    }
-    transaction.commit();
+    bench::insertRealisticClips(db, count);
     db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     std::filesystem::rename(partial, path);
 }

@@ -5,9 +5,7 @@
 // it as "loaded_ms".
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include <QApplication>
@@ -15,15 +13,11 @@
 #include <QEvent>
 
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 
-#include "../support/ClipCorpus.hpp"
+#include "../support/RealisticClipRows.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/AppEnvironment.hpp"
-#include "core/clipboard/ClipboardItem.hpp"
-#include "core/shared/Uuid.hpp"
 #include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/UserDefaults.hpp"
 #include "store/persistence/SqliteClipboardStore.hpp"
@@ -58,33 +52,7 @@ void prepareStore()
         SqliteClipboardStore schema(partial.string());
     }
     SQLite::Database db(partial.string(), SQLite::OPEN_READWRITE);
-    SQLite::Transaction transaction(db);
-    SQLite::Statement insert(
-        db, "INSERT INTO clips (identifier, rawText, normalizedText, formatRawValue,"
-            " sourceApplicationName, sourceBundleIdentifier, createdAt, updatedAt, contentHash,"
-            " title, preview, searchText) VALUES (?, ?, ?, 'shellOutput', 'Terminal',"
-            " 'org.gnome.Terminal', ?, ?, ?, ?, ?, ?)");
-    std::mt19937 random(20240611);
-    std::uniform_real_distribution<double> logSize(std::log(200.0), std::log(20'000.0));
-    for (std::size_t i = 0; i < clipCount; ++i) {
-        const std::size_t bytes =
-            i % 50 == 49 ? 200'000 : static_cast<std::size_t>(std::exp(logSize(random)));
-        const auto text = bench::clipText(random, bytes);
-        const auto title = text.substr(0, std::min<std::size_t>(text.find('\n'), 60));
-        const auto created = static_cast<std::int64_t>(i) * 1'000'000'000;
-        insert.bind(1, Uuid::generate().toString());
-        insert.bind(2, text);
-        insert.bind(3, text);
-        insert.bind(4, created);
-        insert.bind(5, created);
-        insert.bind(6, ClipboardItem::hash(text));
-        insert.bind(7, title);
-        insert.bind(8, text.substr(0, 200));
-        insert.bind(9, title + "\nterminal\nshell output\n" + text.substr(0, 12'000));
-        insert.exec();
-        insert.reset();
-    }
-    transaction.commit();
+    bench::insertRealisticClips(db, clipCount);
     db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     std::filesystem::rename(partial, path);
 }
