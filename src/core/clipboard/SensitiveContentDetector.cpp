@@ -321,6 +321,9 @@ std::optional<SensitiveReason> reason(std::string_view input, bool concealedByAp
         tokens(text, pos, pieces);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const auto token = pieces[i];
+            if (token.empty()) {
+                continue;
+            }
             // A token of fewer bytes than the length has fewer characters too: most words
             // are ruled out before their prefixes are compared.
             if (token.size() >= minimumAccessTokenLength &&
@@ -328,10 +331,16 @@ std::optional<SensitiveReason> reason(std::string_view input, bool concealedByAp
                 text::hasMoreGraphemesThan(token, minimumAccessTokenLength - 1)) {
                 return SensitiveReason::apiToken;
             }
-            if (isJSONWebToken(token)) {
+            // Most tokens are words, ruled out by their first byte: a web token starts with
+            // "e", a card or its first group with a digit, a hyphen or a scalar outside
+            // ASCII (a digit of another script).
+            const auto first = static_cast<unsigned char>(token.front());
+            if (first == 'e' && isJSONWebToken(token)) {
                 return SensitiveReason::jsonWebToken;
             }
-            if (isPaymentCard(token) || isGroupedPaymentCardAt(pieces, i)) {
+            const bool mayStartCard =
+                (first >= '0' && first <= '9') || first == '-' || first >= 0x80;
+            if (mayStartCard && (isPaymentCard(token) || isGroupedPaymentCardAt(pieces, i))) {
                 return SensitiveReason::paymentCard;
             }
         }

@@ -76,7 +76,9 @@ bool startsWithAsciiNonBlank(std::string_view line)
 bool isFenceLine(std::string_view line)
 {
     const auto start = startsWithAsciiNonBlank(line) ? line : text::trimmedLeadingBlanks(line);
-    return start.starts_with("```") || start.starts_with("~~~");
+    // Three backticks or three tildes.
+    return start.size() >= 3 && (start[0] == '`' || start[0] == '~') && start[1] == start[0] &&
+           start[2] == start[0];
 }
 
 // The leading run of spaces and tabs: its byte length and its width (tab = 4).

@@ -300,13 +300,20 @@ bool hasMoreGraphemesThan(std::string_view text, std::size_t limit)
     // them, so a text that starts with limit + 1 of them holds more than limit: most
     // lines the clean-up measures are decided without decoding.
     const auto head = text.substr(0, limit + 1);
-    if (std::all_of(head.begin(), head.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; })) {
+    const auto plain = static_cast<std::size_t>(
+        std::find_if(head.begin(), head.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '\r'; }) -
+        head.begin());
+    if (plain == head.size()) {
         return true;
     }
+    // Each character of the plain run but its last is followed by another such one, so
+    // each is a character of its own; the walk starts at the run's last, where nothing
+    // before it (ASCII alone) can change where later characters break.
+    const std::size_t settled = plain > 0 ? plain - 1 : 0;
     // The walk stops past the limit, so a long text costs only `limit` characters.
-    std::size_t count = 0;
-    forEachBoundary(text, [&](std::size_t) {
+    std::size_t count = settled;
+    forEachBoundary(text.substr(settled), [&](std::size_t) {
         ++count;
         return count <= limit;
     });
