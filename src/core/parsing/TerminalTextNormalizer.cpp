@@ -285,7 +285,7 @@ void collapseWhitespace(std::string_view text, const Lines &lines, LineWriter &o
 {
     bool inFence = false;
     // Runs of spaces are looked for in the text as a whole; a run never spans a line break.
-    std::size_t nextRun = 0;
+    std::size_t nextRun = search::findBytes(text, "  ");
     for (const auto line : lines) {
         if (isFenceLine(line)) {
             inFence = !inFence;
