@@ -497,6 +497,9 @@ std::string normalize(std::string_view input, const TerminalCleanupOptions &opti
         lines = Lines();
         starts = LineStarts();
     }
+    if (scratch.capacity() > keptRoom) {
+        scratch = std::string(); // one huge line
+    }
     return result;
 }
 
