@@ -82,10 +82,6 @@ private:
     std::vector<std::uint32_t> m_touched;
 };
 
-} // namespace
-
-namespace {
-
 std::size_t varintSize(std::uint32_t value)
 {
     std::size_t size = 1;
