@@ -31,7 +31,8 @@ public:
 
     void clear();
 
-    // Gives back the room the lists grew into beyond their length (after a bulk add).
+    // Gives back the room the lists grew into beyond their length and keeps each list in
+    // its smaller form (after a bulk add).
     void shrink();
 
     // Takes over the lists of `later`, whose documents must all be larger than every
@@ -39,32 +40,52 @@ public:
     void absorb(const GramPostings &later);
 
 private:
-    // Ascending documents as the gaps between them, seven bits a byte: most grams are
-    // held by many documents, and their gaps fit one byte.
+    // Ascending documents, in one of two forms. As a rule the gaps between them, seven
+    // bits a byte: most grams are held by many documents, and their gaps fit one byte.
+    // A gram held by more than one document in eight takes less room as a bit per
+    // document (`dense`): four bytes give the first document's byte (its number / 8),
+    // then each byte holds eight documents from there, the lowest bit first.
     struct List {
-        std::vector<std::uint8_t> gaps;
+        std::vector<std::uint8_t> bytes;
         std::uint32_t last = 0;
-        std::uint32_t count = 0;
+        std::uint32_t count : 31 = 0;
+        std::uint32_t dense : 1 = 0;
 
         void append(std::uint32_t document);
         void append(const List &later);
         template <typename Visit> void forEach(Visit &&visit) const;
         // Keeps the documents of `documents` (ascending) that the list holds.
         void keepHeld(std::vector<std::uint32_t> &documents) const;
+        // Takes the smaller form and gives back spare room.
+        void compact();
+
+    private:
+        std::uint32_t firstByte() const;
+        std::uint32_t first() const;
+        std::size_t denseSize(std::uint32_t from) const
+        {
+            return 4 + (last >> 3) - (from >> 3) + 1;
+        }
+        std::size_t gapSize() const;
+        void toDense();
+        void toGaps();
+        // Dense: room for the bits up to `document`, and its bit set.
+        void setBit(std::uint32_t document);
     };
 
     static constexpr std::uint32_t noList = 0xFFFFFFFF;
 
-    List &tripleList(std::uint32_t key);
+    List &listFor(std::uint32_t key);
     const List *list(std::string_view gram) const;
 
-    // Single bytes at [0, 256), byte pairs at 256 + (first << 8 | second).
-    std::vector<List> m_short = std::vector<List>(256 + 65536);
-    // Byte triples: an open-addressed table from the triple to its list, since a table
-    // over every possible triple would dwarf a small library.
-    std::vector<std::uint32_t> m_tripleKeys;
-    std::vector<std::uint32_t> m_tripleSlots;
-    std::vector<List> m_triples;
+    // Every gram held somewhere, keyed as the seen-gram bits are (triples below 1 << 24,
+    // then single bytes, then byte pairs), in an open-addressed table from the key to its
+    // list. A text holds few of the possible grams, so a table of those it holds is far
+    // smaller than an array over all of them, above all in the parts of a library that
+    // workers build side by side.
+    std::vector<std::uint32_t> m_keys;
+    std::vector<std::uint32_t> m_slots;
+    std::vector<List> m_lists;
 };
 
 } // namespace morvane::search

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <functional>
 #include <malloc.h>
@@ -227,11 +228,12 @@ struct Term {
 SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
 {
     m_slots.reserve(entries.size());
+    // Room for every id at once, under half full.
+    m_idCells.assign(std::max<std::size_t>(64, std::bit_ceil(entries.size() * 2 + 2)), noSlot);
     std::int64_t position = 0;
     for (auto &entry : entries) {
-        const auto slot = static_cast<std::uint32_t>(m_slots.size());
-        m_slotsOf[entry.id].push_back(slot);
         m_slots.push_back({std::move(entry), position++, true});
+        indexId(static_cast<std::uint32_t>(m_slots.size() - 1));
     }
     // The emptied entries would otherwise stay allocated through the build and its peak.
     std::vector<SearchEntry>().swap(entries);
@@ -249,9 +251,15 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
     std::vector<std::thread> threads;
     const auto bound = [&](std::size_t part) { return m_slots.size() * part / workers; };
     for (std::size_t part = 1; part < workers; ++part) {
-        threads.emplace_back([&, part] { gramsOf(parts[part - 1], bound(part), bound(part + 1)); });
+        threads.emplace_back([&, part] {
+            gramsOf(parts[part - 1], bound(part), bound(part + 1));
+            // Each part takes its smaller forms while the others are still built: the
+            // parts and the lists they are joined into are the build's peak.
+            parts[part - 1].shrink();
+        });
     }
     gramsOf(m_grams, 0, bound(1));
+    m_grams.shrink();
     for (std::size_t part = 1; part < workers; ++part) {
         threads[part - 1].join();
         m_grams.absorb(parts[part - 1]);
@@ -288,8 +296,84 @@ void SearchIndex::add(SearchEntry entry, std::int64_t position)
 {
     const auto slot = static_cast<std::uint32_t>(m_slots.size());
     m_grams.add(slot, {entry.title, entry.collectionName, entry.searchText});
-    m_slotsOf[entry.id].push_back(slot);
     m_slots.push_back({std::move(entry), position, true});
+    indexId(slot);
+}
+
+namespace {
+
+constexpr std::uint32_t emptiedCell = 0xFFFFFFFE;
+
+std::size_t idHash(const Uuid &id, std::size_t cells)
+{
+    // The top bits of the ids' own hash mixed, so that ids differing only in a few bytes
+    // spread as well. `cells` is a power of two of at least 64.
+    return static_cast<std::size_t>((std::hash<Uuid>()(id) * 0x9E3779B97F4A7C15ull) >>
+                                    (64 - std::countr_zero(cells)));
+}
+
+} // namespace
+
+std::size_t SearchIndex::idCell(const Uuid &id) const
+{
+    return idHash(id, m_idCells.size());
+}
+
+void SearchIndex::indexId(std::uint32_t slot)
+{
+    // At most half the cells used, so that a search ends soon at an empty one; emptied
+    // cells are dropped whenever the table is rebuilt.
+    if ((m_idCellsUsed + 1) * 2 > m_idCells.size()) {
+        std::vector<std::uint32_t> live;
+        live.reserve(m_idCells.size());
+        for (const auto cell : m_idCells) {
+            if (cell != noSlot && cell != emptiedCell) {
+                live.push_back(cell);
+            }
+        }
+        m_idCells.assign(std::max<std::size_t>(64, std::bit_ceil((live.size() + 1) * 3)), noSlot);
+        m_idCellsUsed = 0;
+        for (const auto held : live) {
+            auto cell = idCell(m_slots[held].entry.id);
+            while (m_idCells[cell] != noSlot) {
+                cell = (cell + 1) & (m_idCells.size() - 1);
+            }
+            m_idCells[cell] = held;
+            ++m_idCellsUsed;
+        }
+    }
+    auto cell = idCell(m_slots[slot].entry.id);
+    while (m_idCells[cell] != noSlot) {
+        cell = (cell + 1) & (m_idCells.size() - 1);
+    }
+    m_idCells[cell] = slot;
+    ++m_idCellsUsed;
+}
+
+void SearchIndex::unindexId(std::uint32_t slot)
+{
+    auto cell = idCell(m_slots[slot].entry.id);
+    while (m_idCells[cell] != slot) {
+        cell = (cell + 1) & (m_idCells.size() - 1);
+    }
+    m_idCells[cell] = emptiedCell;
+}
+
+std::uint32_t SearchIndex::firstSlotOf(const Uuid &id) const
+{
+    if (m_idCells.empty()) {
+        return noSlot;
+    }
+    std::uint32_t first = noSlot;
+    for (auto cell = idCell(id); m_idCells[cell] != noSlot;
+         cell = (cell + 1) & (m_idCells.size() - 1)) {
+        const auto slot = m_idCells[cell];
+        if (slot != emptiedCell && m_slots[slot].entry.id == id &&
+            (first == noSlot || m_slots[slot].position < m_slots[first].position)) {
+            first = slot;
+        }
+    }
+    return first;
 }
 
 void SearchIndex::kill(std::uint32_t slot)
@@ -324,21 +408,13 @@ void SearchIndex::insert(SearchEntry entry)
 
 void SearchIndex::update(SearchEntry entry)
 {
-    const auto found = m_slotsOf.find(entry.id);
-    if (found == m_slotsOf.end()) {
+    const auto first = firstSlotOf(entry.id);
+    if (first == noSlot) {
         insert(std::move(entry));
         return;
     }
-    // The first entry of that id is the one with the smallest position.
-    const auto &slots = found->second;
-    const auto first = *std::min_element(slots.begin(), slots.end(), [&](auto a, auto b) {
-        return m_slots[a].position < m_slots[b].position;
-    });
     const auto position = m_slots[first].position;
-    std::erase(found->second, first);
-    if (found->second.empty()) {
-        m_slotsOf.erase(found);
-    }
+    unindexId(first);
     kill(first);
 
     const auto slot = static_cast<std::uint32_t>(m_slots.size());
@@ -356,14 +432,16 @@ void SearchIndex::update(SearchEntry entry)
 
 void SearchIndex::remove(const Uuid &id)
 {
-    const auto found = m_slotsOf.find(id);
-    if (found == m_slotsOf.end()) {
+    if (m_idCells.empty()) {
         return;
     }
-    const auto slots = std::move(found->second);
-    m_slotsOf.erase(found);
-    for (const auto slot : slots) {
-        kill(slot);
+    for (auto cell = idCell(id); m_idCells[cell] != noSlot;
+         cell = (cell + 1) & (m_idCells.size() - 1)) {
+        const auto slot = m_idCells[cell];
+        if (slot != emptiedCell && m_slots[slot].entry.id == id) {
+            m_idCells[cell] = emptiedCell;
+            kill(slot);
+        }
     }
     compactWhenSparse();
 }
@@ -378,7 +456,8 @@ void SearchIndex::compactWhenSparse()
     std::vector<Slot> slots = std::move(m_slots);
     m_slots.clear();
     m_slots.reserve(slots.size() - m_deadCount);
-    m_slotsOf.clear();
+    m_idCells.clear();
+    m_idCellsUsed = 0;
     m_grams.clear();
     m_deadCount = 0;
     for (auto &slot : slots) {
@@ -422,15 +501,8 @@ std::vector<SearchEntry> SearchIndex::takeEntries() &&
 
 const SearchEntry *SearchIndex::find(const Uuid &id) const
 {
-    const auto found = m_slotsOf.find(id);
-    if (found == m_slotsOf.end()) {
-        return nullptr;
-    }
-    const auto &slots = found->second;
-    const auto first = *std::min_element(slots.begin(), slots.end(), [&](auto a, auto b) {
-        return m_slots[a].position < m_slots[b].position;
-    });
-    return &m_slots[first].entry;
+    const auto first = firstSlotOf(id);
+    return first == noSlot ? nullptr : &m_slots[first].entry;
 }
 
 std::vector<std::string> SearchIndex::terms(std::string_view query)

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/search/GramPostings.hpp"
@@ -75,14 +74,27 @@ private:
         bool live = true;
     };
 
+    static constexpr std::uint32_t noSlot = 0xFFFFFFFF;
+
     void add(SearchEntry entry, std::int64_t position);
+    // The id table: `indexId` files a live slot under its entry's id, `unindexId` takes
+    // it out again (before the slot is killed, while it still holds its id).
+    void indexId(std::uint32_t slot);
+    void unindexId(std::uint32_t slot);
+    std::size_t idCell(const Uuid &id) const;
+    // The live slot of that id with the smallest position, noSlot when none.
+    std::uint32_t firstSlotOf(const Uuid &id) const;
     void kill(std::uint32_t slot);
     void compactWhenSparse();
     bool earlier(std::uint32_t a, std::uint32_t b) const;
 
     std::vector<Slot> m_slots;
-    // The live slots of each id, in the order they were added.
-    std::unordered_map<Uuid, std::vector<std::uint32_t>> m_slotsOf;
+    // The live slots by id: an open-addressed table of slot numbers, each found through
+    // its entry's id, one cell per slot (so an id several entries hold has several). A
+    // node and a list for each of 100,000 ids took ten times the room of this table.
+    std::vector<std::uint32_t> m_idCells;
+    // Cells holding a slot or marked as emptied, which both lengthen a search.
+    std::size_t m_idCellsUsed = 0;
     search::GramPostings m_grams;
     std::size_t m_deadCount = 0;
     std::int64_t m_frontPosition = 0;

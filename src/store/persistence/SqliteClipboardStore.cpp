@@ -344,6 +344,10 @@ ClipLoad loadLean(SqliteDatabase &database)
         threads.emplace_back([&, part] {
             try {
                 const auto reader = database.openReader();
+                // Each row is read once: a small page cache holds the tree's inner pages,
+                // and the pages it would otherwise fill, freed among the clips read on
+                // the same heap, stay resident as holes (12 MB for 100,000 clips).
+                reader->exec("PRAGMA cache_size=-256");
                 load.read(*reader, bound(part), bound(part + 1));
             } catch (...) {
                 failures[part] = std::current_exception();
