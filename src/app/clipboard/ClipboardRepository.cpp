@@ -170,17 +170,23 @@ QCoro::Task<> ClipboardRepository::load()
 
 std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &capture)
 {
+    SensitiveVerdict verdict;
+    return record(capture, verdict);
+}
+
+std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &capture,
+                                                       SensitiveVerdict &verdict)
+{
     if (m_settings.isMonitoringPaused()) {
         return std::nullopt;
     }
     const CapturePolicy policy = m_settings.capturePolicy();
-    std::optional<SensitiveReason> sensitive;
-    if (policy.rejection(capture, sensitive)) {
+    if (policy.rejection(capture, verdict)) {
         return std::nullopt;
     }
     auto item = ClipFactory::makeItem(
         capture, TerminalCleanupOptions::allSwitches(m_settings.cleansTerminalArtefacts()),
-        sensitive.has_value());
+        verdict.of(capture).has_value());
     if (item.isSensitive && policy.sensitiveLifetime) {
         item.expiresAt = capture.capturedAt + secondsDuration(*policy.sensitiveLifetime);
     }

@@ -16,6 +16,7 @@
 
 #include "app/persistence/ClipboardStore.hpp"
 #include "app/persistence/StoreWriter.hpp"
+#include "core/clipboard/CapturePolicy.hpp"
 #include "core/clipboard/ClipCapture.hpp"
 #include "core/clipboard/ClipCollection.hpp"
 #include "core/clipboard/ClipboardItem.hpp"
@@ -65,6 +66,8 @@ public:
     // Records a capture as a new clip at the front, or moves the clip holding the same
     // text to the front; absent while monitoring is paused or when the policy refuses.
     std::optional<ClipSummary> record(const ClipCapture &capture);
+    // The same, with the verdict on the capture's text when an earlier check reached it.
+    std::optional<ClipSummary> record(const ClipCapture &capture, SensitiveVerdict &verdict);
 
     void replaceText(const Uuid &id, std::string text);
     void toggleFavorite(const Uuid &id);

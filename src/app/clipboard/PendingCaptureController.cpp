@@ -55,8 +55,13 @@ void PendingCaptureController::setRemainingFraction(std::optional<double> fracti
 
 void PendingCaptureController::offer(const ClipCapture &capture, Date now)
 {
+    offer(capture, now, SensitiveVerdict());
+}
+
+void PendingCaptureController::offer(const ClipCapture &capture, Date now, SensitiveVerdict verdict)
+{
     const auto superseded = m_pending ? m_pending->supersededCount + 1 : 0;
-    auto offer = PendingCapture::make(capture, m_cleanup, superseded);
+    auto offer = PendingCapture::make(capture, m_cleanup, superseded, verdict);
     const auto offeredAt = offer.offeredAt;
     setPending(offer);
     setRemainingFraction(PendingCapture::remainingFraction(m_lifetime, offeredAt, now));
@@ -115,11 +120,11 @@ void PendingCaptureController::accept()
     if (!m_pending) {
         return;
     }
-    const auto capture = m_pending->capture;
+    const auto offer = *m_pending;
     const QPointer<PendingCaptureController> alive(this);
     clear();
     if (alive && onAccept) {
-        onAccept(capture);
+        onAccept(offer);
     }
 }
 

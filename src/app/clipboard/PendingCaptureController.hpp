@@ -32,13 +32,15 @@ public:
     const TerminalCleanupOptions &cleanup() const { return m_cleanup; }
     void setCleanup(TerminalCleanupOptions cleanup);
 
-    std::function<void(const ClipCapture &)> onAccept;
+    std::function<void(const PendingCapture &)> onAccept;
     std::function<void(const PendingCapture &)> onPresent;
     std::function<void()> onResolve;
 
     // Replaces whatever is showing with an offer of the capture.
     void offer(const ClipCapture &capture, Date now);
-    // Keeps the offer showing: resolves it, then hands its capture to `onAccept`.
+    // The same, with the verdict on the capture's text when an earlier check reached it.
+    void offer(const ClipCapture &capture, Date now, SensitiveVerdict verdict);
+    // Keeps the offer showing: resolves it, then hands it to `onAccept`.
     void accept();
     void dismiss();
 

@@ -256,12 +256,12 @@ private:
     Date now() const { return m_now(); }
     void announce(const std::string &message);
     void resolveNext();
-    void finishOffer(ClipCapture capture);
+    void finishOffer(ClipCapture capture, SensitiveVerdict verdict);
     void offerClaudeAnswer(const std::string &text);
     ClipCapture claudeCapture(std::string text, Date capturedAt) const;
     ClaudeTranscriptReader transcriptReader() const;
     void wirePendingCaptures();
-    void accept(const ClipCapture &capture);
+    void accept(const PendingCapture &offer);
     void startExpiryTimer();
     void stepSessionsZoom(int delta);
     void setZoom(TextScale scale);
@@ -307,7 +307,8 @@ private:
     ClaudeTranscriptWatcher *m_transcriptWatcher = nullptr;
     QTimer *m_expiryTimer = nullptr;
     std::optional<HotKeyCenter::Identifier> m_acceptHotKey;
-    std::deque<ClipCapture> m_resolving;
+    // Each with its verdict, so that the copy is examined for secrets once on its way.
+    std::deque<std::pair<ClipCapture, SensitiveVerdict>> m_resolving;
 
     std::optional<std::string> m_startupFailure;
     std::optional<std::string> m_fileFailure;

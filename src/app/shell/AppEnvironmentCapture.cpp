@@ -78,12 +78,13 @@ ClipCapture AppEnvironment::claudeCapture(std::string text, Date capturedAt) con
 
 void AppEnvironment::offerIfAllowed(ClipCapture capture)
 {
-    if (m_settings->capturePolicy().rejection(capture)) {
+    SensitiveVerdict verdict;
+    if (m_settings->capturePolicy().rejection(capture, verdict)) {
         return;
     }
     // Lookups finish in their own time; the queue keeps the offers in the order of the
     // copies, so an earlier copy never replaces a later one in the prompt.
-    m_resolving.push_back(std::move(capture));
+    m_resolving.emplace_back(std::move(capture), verdict);
     if (m_resolving.size() == 1) {
         resolveNext();
     }
@@ -92,13 +93,13 @@ void AppEnvironment::offerIfAllowed(ClipCapture capture)
 void AppEnvironment::resolveNext()
 {
     while (!m_resolving.empty()) {
-        ClipCapture capture = m_resolving.front();
+        const ClipCapture &capture = m_resolving.front().first;
         if (m_settings->completesFromResponseFile() && !capture.cameFromClaudeCode) {
             auto lookup = matchAnswerFileInBackground(capture.rawText, m_answerRoot, now(),
                                                       answerFreshnessSeconds,
                                                       m_settings->maximumCharacterCount());
             lookup.then(this, [this](ClaudeResponseFileLookup::Match match) {
-                ClipCapture resolved = m_resolving.front();
+                auto [resolved, verdict] = m_resolving.front();
                 m_resolving.pop_front();
                 using Case = ClaudeResponseFileLookup::Match::Case;
                 if (match.kind == Case::identical) {
@@ -107,33 +108,35 @@ void AppEnvironment::resolveNext()
                     resolved.rawText = std::move(match.text);
                     resolved.cameFromClaudeCode = true;
                     resolved.completedFromResponseFile = true;
+                    verdict = SensitiveVerdict(); // another text
                 }
-                finishOffer(std::move(resolved));
+                finishOffer(std::move(resolved), verdict);
                 resolveNext();
             });
             return;
         }
+        auto [resolved, verdict] = std::move(m_resolving.front());
         m_resolving.pop_front();
-        finishOffer(std::move(capture));
+        finishOffer(std::move(resolved), verdict);
     }
 }
 
-void AppEnvironment::finishOffer(ClipCapture capture)
+void AppEnvironment::finishOffer(ClipCapture capture, SensitiveVerdict verdict)
 {
     // Asked again: a completed text may now be too long.
-    if (m_settings->capturePolicy().rejection(capture)) {
+    if (m_settings->capturePolicy().rejection(capture, verdict)) {
         return;
     }
     // Without a prompt to offer it in, a copy could only expire unseen: it is kept.
     const bool keepsAtOnce = !showPrompt || (m_settings->keepsClaudeResponsesAutomatically() &&
                                              capture.cameFromClaudeCode);
     if (keepsAtOnce) {
-        if (const auto summary = m_repository->record(capture); summary && m_library) {
+        if (const auto summary = m_repository->record(capture, verdict); summary && m_library) {
             m_library->revealRecordedClip(summary->item.id);
         }
         return;
     }
-    m_pendingCaptures->offer(capture, now());
+    m_pendingCaptures->offer(capture, now(), verdict);
 }
 
 void AppEnvironment::handle(const TemporaryClaudeFileWatcher::Change &change)
@@ -266,26 +269,29 @@ void AppEnvironment::wirePendingCaptures()
         self->m_hotKeys->unregister(self->m_acceptHotKey);
         self->m_acceptHotKey.reset();
     };
-    m_pendingCaptures->onAccept = [self](const ClipCapture &capture) {
+    m_pendingCaptures->onAccept = [self](const PendingCapture &offer) {
         if (self) {
-            self->accept(capture);
+            self->accept(offer);
         }
     };
 }
 
-void AppEnvironment::accept(const ClipCapture &capture)
+void AppEnvironment::accept(const PendingCapture &offer)
 {
+    const ClipCapture &capture = offer.capture;
+    // The offer's reason is the verdict on this very text.
+    auto verdict = SensitiveVerdict::reached(offer.sensitiveReason);
     // The user asked to keep this copy: when it cannot be kept, they are told why instead
     // of the prompt closing as if it had been.
     if (m_settings->isMonitoringPaused()) {
         announce(keptWhilePausedMessage);
         return;
     }
-    if (const auto rejection = m_settings->capturePolicy().rejection(capture)) {
+    if (const auto rejection = m_settings->capturePolicy().rejection(capture, verdict)) {
         announce(keptRefusedMessage(*rejection));
         return;
     }
-    const auto summary = m_repository->record(capture);
+    const auto summary = m_repository->record(capture, verdict);
     if (summary && m_library) {
         m_library->setSelection(LibrarySelection::clip(summary->item.id));
     }

@@ -29,6 +29,17 @@ std::optional<CapturePolicy::Rejection> CapturePolicy::rejection(const ClipCaptu
 std::optional<CapturePolicy::Rejection>
 CapturePolicy::rejection(const ClipCapture &capture, std::optional<SensitiveReason> &detected) const
 {
+    SensitiveVerdict verdict;
+    auto rejected = rejection(capture, verdict);
+    if (verdict.isReached()) {
+        detected = verdict.of(capture);
+    }
+    return rejected;
+}
+
+std::optional<CapturePolicy::Rejection> CapturePolicy::rejection(const ClipCapture &capture,
+                                                                 SensitiveVerdict &verdict) const
+{
     const auto trimmedText = text::trimmed(capture.rawText);
     if (trimmedText.empty()) {
         return Rejection::empty();
@@ -44,7 +55,7 @@ CapturePolicy::rejection(const ClipCapture &capture, std::optional<SensitiveReas
         excludedBundleIdentifiers.contains(*capture.sourceBundleIdentifier)) {
         return Rejection::excludedApplication(*capture.sourceBundleIdentifier);
     }
-    detected = SensitiveContentDetector::reason(capture.rawText, capture.concealedByApp);
+    const auto &detected = verdict.of(capture);
     if (detected && (*detected == SensitiveReason::concealedByApp || skipsSensitiveContent)) {
         return Rejection::sensitive(*detected);
     }

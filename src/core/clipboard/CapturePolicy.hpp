@@ -10,6 +10,37 @@
 
 namespace morvane {
 
+// The sensitive-content verdict on one capture's raw text, reached at most once: a copy
+// checked again on each step of its way to the library (offered, finished, accepted,
+// recorded) is examined once. It belongs to one text; a capture whose text changes needs a
+// fresh verdict.
+class SensitiveVerdict {
+public:
+    SensitiveVerdict() = default;
+    static SensitiveVerdict reached(std::optional<SensitiveReason> reason)
+    {
+        SensitiveVerdict verdict;
+        verdict.m_reason = reason;
+        verdict.m_reached = true;
+        return verdict;
+    }
+
+    // The verdict on the capture's raw text, examined on first use.
+    const std::optional<SensitiveReason> &of(const ClipCapture &capture)
+    {
+        if (!m_reached) {
+            m_reason = SensitiveContentDetector::reason(capture.rawText, capture.concealedByApp);
+            m_reached = true;
+        }
+        return m_reason;
+    }
+    bool isReached() const { return m_reached; }
+
+private:
+    std::optional<SensitiveReason> m_reason;
+    bool m_reached = false;
+};
+
 // The user's rule for which captures may be kept at all. A plain value: the settings
 // derive a fresh one whenever they are asked.
 struct CapturePolicy {
@@ -50,6 +81,9 @@ struct CapturePolicy {
     // from it need not run it again.
     std::optional<Rejection> rejection(const ClipCapture &capture,
                                        std::optional<SensitiveReason> &detected) const;
+    // The same, taking the verdict from `verdict` when an earlier check reached it and
+    // leaving it there when this one does.
+    std::optional<Rejection> rejection(const ClipCapture &capture, SensitiveVerdict &verdict) const;
 
     // Password managers, whose copies are never kept by default: the platform's bundle
     // identifiers and the Linux desktop-entry ids of the same programs.

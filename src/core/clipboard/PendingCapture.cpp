@@ -15,6 +15,14 @@ PendingCapture PendingCapture::make(const ClipCapture &capture,
                                     const TerminalCleanupOptions &cleanup,
                                     std::int64_t supersededCount)
 {
+    SensitiveVerdict verdict;
+    return make(capture, cleanup, supersededCount, verdict);
+}
+
+PendingCapture PendingCapture::make(const ClipCapture &capture,
+                                    const TerminalCleanupOptions &cleanup,
+                                    std::int64_t supersededCount, SensitiveVerdict &verdict)
+{
     const ClassificationHints hints{capture.sourceBundleIdentifier, capture.cameFromClaudeCode};
     const auto format = ContentClassifier::classify(capture.rawText, hints);
     const auto cleaned = TerminalTextNormalizer::normalize(
@@ -28,8 +36,7 @@ PendingCapture PendingCapture::make(const ClipCapture &capture,
     pending.format = format;
     pending.characterCount = static_cast<std::int64_t>(text::graphemeCount(capture.rawText));
     pending.lineCount = static_cast<std::int64_t>(ClipboardItem::lineCount(capture.rawText));
-    pending.sensitiveReason =
-        SensitiveContentDetector::reason(capture.rawText, capture.concealedByApp);
+    pending.sensitiveReason = verdict.of(capture);
     pending.offeredAt = capture.capturedAt;
     pending.supersededCount = supersededCount;
     return pending;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/clipboard/CapturePolicy.hpp"
 #include "core/clipboard/ClipCapture.hpp"
 #include "core/clipboard/SensitiveContentDetector.hpp"
 #include "core/parsing/ContentFormat.hpp"
@@ -47,6 +48,9 @@ struct PendingCapture {
     // text cleaned as the clip factory would clean it for that format.
     static PendingCapture make(const ClipCapture &capture, const TerminalCleanupOptions &cleanup,
                                std::int64_t supersededCount);
+    // The same, with the sensitive-content verdict taken from `verdict` when reached.
+    static PendingCapture make(const ClipCapture &capture, const TerminalCleanupOptions &cleanup,
+                               std::int64_t supersededCount, SensitiveVerdict &verdict);
 
     // The share of the lifetime left at `now`, clamped to 0…1; absent for an offer that
     // stays until dismissed (or a lifetime of no seconds).

@@ -60,10 +60,11 @@ bool isTokenWrapper(char c)
 
 // The text cut at white space, quotation marks, apostrophes and commas, each piece
 // without wrapping brackets and trailing punctuation: the next batch of at most 4,000
-// pieces from `pos`, which moves past them. The pieces are views into `text`.
-std::vector<std::string_view> tokens(std::string_view text, std::size_t &pos)
+// pieces from `pos`, which moves past them, into `pieces` (emptied first). The pieces are
+// views into `text`.
+void tokens(std::string_view text, std::size_t &pos, std::vector<std::string_view> &pieces)
 {
-    std::vector<std::string_view> pieces;
+    pieces.clear();
     while (pos < text.size() && pieces.size() < tokenBatch) {
         const std::size_t start = pos;
         while (pos < text.size()) {
@@ -94,13 +95,17 @@ std::vector<std::string_view> tokens(std::string_view text, std::size_t &pos)
             pos += text::decodeScalar(text, pos).length;
         }
     }
-    return pieces;
 }
 
 using CardDigits = std::array<std::int64_t, maximumCardDigits>;
 
 bool isCardGroup(std::string_view token)
 {
+    // Most tokens are words: an ASCII first character other than a digit rules one out.
+    if (!token.empty() && static_cast<unsigned char>(token.front()) < 0x80 &&
+        (token.front() < '0' || token.front() > '9')) {
+        return false;
+    }
     std::size_t digits = 0;
     for (std::size_t i = 0; i < token.size();) {
         const auto scalar = text::decodeScalar(token, i);
@@ -204,8 +209,70 @@ bool isCredentialValue(std::string_view text, std::size_t start)
            value != "undefined";
 }
 
+// True when one of the keys ends at `end` of the text, letters compared without case. The
+// only scalars outside ASCII that lower-case to a key's letters are the Kelvin sign (to
+// "k") and the capital I with dot above (to "i" and a combining dot, which no key can
+// hold since none ends in "i"); the Kelvin sign is accepted for "k".
+bool endsWithKeyIgnoringCase(std::string_view text, std::size_t end)
+{
+    constexpr std::string_view kelvinSign = "\xE2\x84\xAA";
+    for (const auto key : credentialKeys) {
+        std::size_t at = end;
+        bool matched = true;
+        for (std::size_t k = key.size(); k-- > 0;) {
+            if (at > 0) {
+                const auto byte = static_cast<unsigned char>(text[at - 1]);
+                const auto wanted = static_cast<unsigned char>(key[k]);
+                if (byte == wanted || (wanted >= 'a' && wanted <= 'z' && (byte | 0x20) == wanted)) {
+                    --at;
+                    continue;
+                }
+                if (key[k] == 'k' && at >= 3 && text.substr(at - 3, 3) == kelvinSign) {
+                    at -= 3;
+                    continue;
+                }
+            }
+            matched = false;
+            break;
+        }
+        if (matched) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the text, lower-cased, may hold a key followed by quotation marks or spaces and
+// "=" or ":": each such sign is looked at once, and lower-casing the whole text is left to
+// the texts that pass. Those two signs and the marks and spaces between are ASCII, which
+// lower-casing leaves as they are.
+bool mayHoldCredentialAssignment(std::string_view text)
+{
+    std::size_t colon = text.find(':');
+    std::size_t equals = text.find('=');
+    while (colon != std::string_view::npos || equals != std::string_view::npos) {
+        const std::size_t sign = std::min(colon, equals);
+        std::size_t end = sign;
+        while (end > 0 && isAssignmentQuoteOrSpace(text[end - 1])) {
+            --end;
+        }
+        if (endsWithKeyIgnoringCase(text, end)) {
+            return true;
+        }
+        if (sign == colon) {
+            colon = text.find(':', sign + 1);
+        } else {
+            equals = text.find('=', sign + 1);
+        }
+    }
+    return false;
+}
+
 std::optional<std::string_view> credentialAssignmentKey(std::string_view input)
 {
+    if (!mayHoldCredentialAssignment(input)) {
+        return std::nullopt;
+    }
     const auto lower = text::lowercased(input);
     const std::string_view text = lower;
     for (const auto key : credentialKeys) {
@@ -248,10 +315,15 @@ std::optional<SensitiveReason> reason(std::string_view input, bool concealedByAp
          text.find("PRIVATE KEY BLOCK-----") != std::string_view::npos)) {
         return SensitiveReason::privateKey;
     }
+    std::vector<std::string_view> pieces;
+    pieces.reserve(std::min(tokenBatch, text.size() / 2 + 1));
     for (std::size_t pos = 0; pos < text.size();) {
-        const auto pieces = tokens(text, pos);
+        tokens(text, pos, pieces);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const auto token = pieces[i];
+            if (token.empty()) {
+                continue;
+            }
             // A token of fewer bytes than the length has fewer characters too: most words
             // are ruled out before their prefixes are compared.
             if (token.size() >= minimumAccessTokenLength &&
@@ -259,10 +331,16 @@ std::optional<SensitiveReason> reason(std::string_view input, bool concealedByAp
                 text::hasMoreGraphemesThan(token, minimumAccessTokenLength - 1)) {
                 return SensitiveReason::apiToken;
             }
-            if (isJSONWebToken(token)) {
+            // Most tokens are words, ruled out by their first byte: a web token starts with
+            // "e", a card or its first group with a digit, a hyphen or a scalar outside
+            // ASCII (a digit of another script).
+            const auto first = static_cast<unsigned char>(token.front());
+            if (first == 'e' && isJSONWebToken(token)) {
                 return SensitiveReason::jsonWebToken;
             }
-            if (isPaymentCard(token) || isGroupedPaymentCardAt(pieces, i)) {
+            const bool mayStartCard =
+                (first >= '0' && first <= '9') || first == '-' || first >= 0x80;
+            if (mayStartCard && (isPaymentCard(token) || isGroupedPaymentCardAt(pieces, i))) {
                 return SensitiveReason::paymentCard;
             }
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/parsing/ContentClassifier.hpp"
+#include "core/search/ByteSearch.hpp"
 #include "core/text/CharacterProperties.hpp"
 #include "core/text/Text.hpp"
 
@@ -12,6 +13,7 @@ namespace morvane::TerminalTextNormalizer {
 namespace {
 
 using Lines = std::vector<std::string_view>;
+using LineStarts = std::vector<std::size_t>;
 
 // ❯ ➜ » ▶ ⟩
 constexpr std::array<char32_t, 5> promptMarkers{0x276F, 0x279C, 0x00BB, 0x25B6, 0x27E9};
@@ -22,10 +24,15 @@ constexpr char32_t escape = 0x1B;
 constexpr char32_t controlSequenceIntroducer = 0x9B;
 
 // Joins emitted lines with "\n" into a buffer the passes share in turn (emptied, its
-// room kept), so that no pass allocates per line or per pass.
+// room kept), so that no pass allocates per line or per pass. It notes where each line
+// starts, so the next pass has its lines without searching the text for line breaks.
 class LineWriter {
 public:
-    explicit LineWriter(std::string &out) : m_out(out) { m_out.clear(); }
+    LineWriter(std::string &out, LineStarts &starts) : m_out(out), m_starts(starts)
+    {
+        m_out.clear();
+        m_starts.clear();
+    }
 
     void startLine()
     {
@@ -33,6 +40,7 @@ public:
             m_out.push_back('\n');
         }
         m_started = true;
+        m_starts.push_back(m_out.size());
     }
     void append(std::string_view text) { m_out.append(text); }
     void appendSpaces(std::size_t count) { m_out.append(count, ' '); }
@@ -41,6 +49,8 @@ public:
         startLine();
         append(text);
     }
+    // The buffer itself, for a pass that appends to the current line in place.
+    std::string &buffer() { return m_out; }
     bool endsWith(std::string_view suffix) const
     {
         return std::string_view(m_out).ends_with(suffix);
@@ -48,13 +58,27 @@ public:
 
 private:
     std::string &m_out;
+    LineStarts &m_starts;
     bool m_started = false;
 };
 
+// True when the line starts with an ASCII character other than a space or a tab: it then
+// has no leading blanks to trim, and is not blank.
+bool startsWithAsciiNonBlank(std::string_view line)
+{
+    if (line.empty()) {
+        return false;
+    }
+    const auto first = static_cast<unsigned char>(line.front());
+    return first < 0x80 && first != ' ' && first != '\t';
+}
+
 bool isFenceLine(std::string_view line)
 {
-    const auto start = text::trimmedLeadingBlanks(line);
-    return start.starts_with("```") || start.starts_with("~~~");
+    const auto start = startsWithAsciiNonBlank(line) ? line : text::trimmedLeadingBlanks(line);
+    // Three backticks or three tildes.
+    return start.size() >= 3 && (start[0] == '`' || start[0] == '~') && start[1] == start[0] &&
+           start[2] == start[0];
 }
 
 // The leading run of spaces and tabs: its byte length and its width (tab = 4).
@@ -126,6 +150,21 @@ void unifyLineEnds(std::string_view text, std::string &out)
     }
 }
 
+// The lines that a pass wrote into `text`, from where the writer noted they start: each
+// runs to the "\n" before the next, and no pass writes a "\n" inside a line.
+void linesFromStarts(std::string_view text, const LineStarts &starts, Lines &lines)
+{
+    lines.clear();
+    if (starts.empty()) {
+        lines.push_back(text.substr(0, 0));
+        return;
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : text.size();
+        lines.push_back(text.substr(starts[i], end - starts[i]));
+    }
+}
+
 // The lines of `text` at "\n", into a list whose room is kept from pass to pass.
 void splitLines(std::string_view text, Lines &lines)
 {
@@ -152,21 +191,40 @@ bool hasEscapeIntroducer(std::string_view text)
            text.find("\xC2\x9B") != std::string_view::npos;
 }
 
-void stripEscapes(const Lines &lines, std::string &written)
+void appendWithoutEscapes(std::string &out, std::string_view line);
+
+// Where the line starts and ends in `text`, of which it is a part.
+std::pair<std::size_t, std::size_t> placeOf(std::string_view text, std::string_view line)
 {
-    LineWriter out(written);
+    const auto start = static_cast<std::size_t>(line.data() - text.data());
+    return {start, start + line.size()};
+}
+
+// Escapes are rare: the text is searched for them as a whole, and only the lines that hold
+// one are taken apart. Neither introducer can span a line break.
+void stripEscapes(std::string_view text, const Lines &lines, LineWriter &out)
+{
+    std::size_t nextEscape = text.find('\x1B');
+    std::size_t nextIntroducer = text.find("\xC2\x9B");
     for (const auto line : lines) {
-        if (hasEscapeIntroducer(line)) {
-            out.line(stripANSI(line));
+        const auto [start, end] = placeOf(text, line);
+        if (nextEscape < start) {
+            nextEscape = text.find('\x1B', start);
+        }
+        if (nextIntroducer < start) {
+            nextIntroducer = text.find("\xC2\x9B", start);
+        }
+        out.startLine();
+        if (std::min(nextEscape, nextIntroducer) < end) {
+            appendWithoutEscapes(out.buffer(), line);
         } else {
-            out.line(line);
+            out.append(line);
         }
     }
 }
 
-void stripMarkers(const Lines &lines, std::string &written, bool prompts, bool statuses)
+void stripMarkers(const Lines &lines, LineWriter &out, bool prompts, bool statuses)
 {
-    LineWriter out(written);
     bool inFence = false;
     bool continuation = false;
     std::size_t continuationIndent = 0;
@@ -222,18 +280,27 @@ void appendCollapsedSpaces(std::string &out, std::string_view text)
     }
 }
 
-void collapseWhitespace(const Lines &lines, std::string &written)
+void collapseWhitespace(std::string_view text, const Lines &lines, LineWriter &out,
+                        std::string &collapsed)
 {
-    LineWriter out(written);
     bool inFence = false;
-    std::string collapsed;
+    // Runs of spaces are looked for in the text as a whole; a run never spans a line break.
+    std::size_t nextRun = search::findBytes(text, "  ");
     for (const auto line : lines) {
         if (isFenceLine(line)) {
             inFence = !inFence;
             out.line(line);
             continue;
         }
-        if (inFence || line.find("  ") == std::string_view::npos) {
+        if (inFence) {
+            out.line(line);
+            continue;
+        }
+        const auto [start, end] = placeOf(text, line);
+        if (nextRun < start) {
+            nextRun = search::findBytes(text, "  ", start);
+        }
+        if (nextRun >= end) {
             out.line(line);
             continue;
         }
@@ -269,9 +336,8 @@ bool continuesSentence(std::string_view trimmedLine)
     return first == '(' || first == ',' || text::isLowercase(first) || text::isNumber(first);
 }
 
-void unwrap(const Lines &lines, std::string &written, int threshold)
+void unwrap(const Lines &lines, LineWriter &out, int threshold)
 {
-    LineWriter out(written);
     bool inFence = false;
     std::size_t i = 0;
     while (i < lines.size()) {
@@ -312,9 +378,8 @@ void unwrap(const Lines &lines, std::string &written, int threshold)
     }
 }
 
-void collapseBlankRuns(const Lines &lines, std::string &written)
+void collapseBlankRuns(const Lines &lines, LineWriter &out)
 {
-    LineWriter out(written);
     bool inFence = false;
     bool previousBlank = false;
     for (const auto line : lines) {
@@ -329,7 +394,7 @@ void collapseBlankRuns(const Lines &lines, std::string &written)
             previousBlank = false;
             continue;
         }
-        const bool blank = text::trimmedBlanks(line).empty();
+        const bool blank = !startsWithAsciiNonBlank(line) && text::trimmedBlanks(line).empty();
         if (!blank || !previousBlank) {
             out.line(line);
         }
@@ -382,33 +447,46 @@ std::string normalize(std::string_view input, const TerminalCleanupOptions &opti
     thread_local std::string text;
     thread_local std::string written;
     thread_local Lines lines;
+    thread_local LineStarts starts;
+    thread_local std::string scratch;
     text.clear();
     written.clear();
-    lines.clear();
     text.reserve(input.size() + 16);
     written.reserve(input.size() + 16);
     unifyLineEnds(input, text);
+    splitLines(text, lines);
+    if (starts.capacity() < lines.size()) {
+        starts.reserve(lines.size());
+    }
+    // Each step reads the lines of `text` and writes the other buffer through `out`.
     const auto pass = [&](auto &&step) {
-        splitLines(text, lines);
-        step(lines, written);
+        {
+            LineWriter out(written, starts);
+            step(std::string_view(text), out);
+        }
         std::swap(text, written);
+        linesFromStarts(text, starts, lines);
     };
     if (options.stripANSIEscapes && hasEscapeIntroducer(text)) {
-        pass(stripEscapes);
+        pass([&](std::string_view t, LineWriter &out) { stripEscapes(t, lines, out); });
     }
     if (options.stripPromptPrefixes || options.stripStatusMarkers) {
-        pass([&](const Lines &l, std::string &w) {
-            stripMarkers(l, w, options.stripPromptPrefixes, options.stripStatusMarkers);
+        pass([&](std::string_view, LineWriter &out) {
+            stripMarkers(lines, out, options.stripPromptPrefixes, options.stripStatusMarkers);
         });
     }
     if (options.collapseRepeatedWhitespace) {
-        pass(collapseWhitespace);
+        pass([&](std::string_view t, LineWriter &out) {
+            collapseWhitespace(t, lines, out, scratch);
+        });
     }
     if (options.unwrapHardWrappedLines) {
-        pass([&](const Lines &l, std::string &w) { unwrap(l, w, options.wrapColumnThreshold); });
+        pass([&](std::string_view, LineWriter &out) {
+            unwrap(lines, out, options.wrapColumnThreshold);
+        });
     }
     if (options.collapseRepeatedWhitespace) {
-        pass(collapseBlankRuns);
+        pass([&](std::string_view, LineWriter &out) { collapseBlankRuns(lines, out); });
     }
     std::string result(trimmedNewlines(text));
     // A rare huge copy does not keep its room held for the rest of the run.
@@ -417,6 +495,10 @@ std::string normalize(std::string_view input, const TerminalCleanupOptions &opti
         text = std::string();
         written = std::string();
         lines = Lines();
+        starts = LineStarts();
+    }
+    if (scratch.capacity() > keptRoom) {
+        scratch = std::string(); // one huge line
     }
     return result;
 }
@@ -428,6 +510,14 @@ std::string stripANSI(std::string_view line)
     }
     std::string out;
     out.reserve(line.size());
+    appendWithoutEscapes(out, line);
+    return out;
+}
+
+namespace {
+
+void appendWithoutEscapes(std::string &out, std::string_view line)
+{
     // Final bytes of a control sequence are ASCII, so they can be searched bytewise.
     const auto afterFinalByte = [&](std::size_t from) {
         for (std::size_t k = from; k < line.size(); ++k) {
@@ -483,7 +573,7 @@ std::string stripANSI(std::string_view line)
             i += 1 + next.length;
         }
     }
-    return out;
 }
 
+} // namespace
 } // namespace morvane::TerminalTextNormalizer

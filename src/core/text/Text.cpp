@@ -53,26 +53,35 @@ enum class BreakClass { cr, lf, control, extending, complex, other };
 BreakClass breakClass(char32_t c)
 {
     if (c < 0x80) {
-        if (c == '\r') return BreakClass::cr;
-        if (c == '\n') return BreakClass::lf;
-        if (c < 0x20 || c == 0x7F) return BreakClass::control;
+        if (c == '\r')
+            return BreakClass::cr;
+        if (c == '\n')
+            return BreakClass::lf;
+        if (c < 0x20 || c == 0x7F)
+            return BreakClass::control;
         return BreakClass::other;
     }
     switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
-    case U_GCB_CR: return BreakClass::cr;
-    case U_GCB_LF: return BreakClass::lf;
-    case U_GCB_CONTROL: return BreakClass::control;
+    case U_GCB_CR:
+        return BreakClass::cr;
+    case U_GCB_LF:
+        return BreakClass::lf;
+    case U_GCB_CONTROL:
+        return BreakClass::control;
     case U_GCB_EXTEND:
     case U_GCB_ZWJ:
-    case U_GCB_SPACING_MARK: return BreakClass::extending;
+    case U_GCB_SPACING_MARK:
+        return BreakClass::extending;
     case U_GCB_PREPEND:
     case U_GCB_REGIONAL_INDICATOR:
     case U_GCB_L:
     case U_GCB_V:
     case U_GCB_T:
     case U_GCB_LV:
-    case U_GCB_LVT: return BreakClass::complex;
-    default: return BreakClass::other;
+    case U_GCB_LVT:
+        return BreakClass::complex;
+    default:
+        return BreakClass::other;
     }
 }
 
@@ -80,8 +89,7 @@ BreakClass breakClass(char32_t c)
 // one scalar followed by a scalar that cannot extend it; those are settled by the
 // grapheme-break classes alone, and ICU decides only around marks, joiners, Hangul,
 // flags and prepended scalars. Copies of mostly ASCII text thus never pay for ICU.
-template <typename Visit>
-void forEachBoundary(std::string_view text, Visit visit)
+template <typename Visit> void forEachBoundary(std::string_view text, Visit visit)
 {
     std::unique_ptr<UTextHandle> ut;
     icu::BreakIterator *it = nullptr;
@@ -103,8 +111,7 @@ void forEachBoundary(std::string_view text, Visit visit)
             } else if (nextClass == BreakClass::cr || nextClass == BreakClass::lf ||
                        nextClass == BreakClass::control) {
                 boundary = after;
-            } else if (nextClass != BreakClass::extending &&
-                       currentClass != BreakClass::complex) {
+            } else if (nextClass != BreakClass::extending && currentClass != BreakClass::complex) {
                 boundary = after;
             }
         }
@@ -114,8 +121,8 @@ void forEachBoundary(std::string_view text, Visit visit)
                 it = &characterIterator();
                 it->setText(ut->text, status);
             }
-            const int32_t b = icuPosition == pos ? it->next()
-                                                 : it->following(static_cast<int32_t>(pos));
+            const int32_t b =
+                icuPosition == pos ? it->next() : it->following(static_cast<int32_t>(pos));
             boundary = b == icu::BreakIterator::DONE ? text.size() : static_cast<std::size_t>(b);
             icuPosition = boundary;
         }
@@ -175,9 +182,9 @@ std::string caseMapped(std::string_view text, bool upper)
         U16_APPEND_UNSAFE(source, sourceLength, static_cast<UChar32>(scalar));
         UChar mapped[8];
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t mappedLength = upper
-            ? u_strToUpper(mapped, 8, source, sourceLength, "", &status)
-            : u_strToLower(mapped, 8, source, sourceLength, "", &status);
+        const int32_t mappedLength =
+            upper ? u_strToUpper(mapped, 8, source, sourceLength, "", &status)
+                  : u_strToLower(mapped, 8, source, sourceLength, "", &status);
         if (U_FAILURE(status)) {
             appendScalar(out, scalar);
         } else {
@@ -194,12 +201,8 @@ std::string caseMapped(std::string_view text, bool upper)
 
 } // namespace
 
-DecodedScalar decodeScalar(std::string_view text, std::size_t offset)
+DecodedScalar detail::decodeNonAsciiScalar(std::string_view text, std::size_t offset)
 {
-    const auto byte = static_cast<unsigned char>(text[offset]);
-    if (byte < 0x80) {
-        return {byte, 1};
-    }
     int32_t i = 0;
     const auto *start = reinterpret_cast<const uint8_t *>(text.data() + offset);
     const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size() - offset, 4));
@@ -297,14 +300,20 @@ bool hasMoreGraphemesThan(std::string_view text, std::size_t limit)
     // them, so a text that starts with limit + 1 of them holds more than limit: most
     // lines the clean-up measures are decided without decoding.
     const auto head = text.substr(0, limit + 1);
-    if (std::all_of(head.begin(), head.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x80 && c != '\r';
-        })) {
+    const auto plain = static_cast<std::size_t>(
+        std::find_if(head.begin(), head.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '\r'; }) -
+        head.begin());
+    if (plain == head.size()) {
         return true;
     }
+    // Each character of the plain run but its last is followed by another such one, so
+    // each is a character of its own; the walk starts at the run's last, where nothing
+    // before it (ASCII alone) can change where later characters break.
+    const std::size_t settled = plain > 0 ? plain - 1 : 0;
     // The walk stops past the limit, so a long text costs only `limit` characters.
-    std::size_t count = 0;
-    forEachBoundary(text, [&](std::size_t) {
+    std::size_t count = settled;
+    forEachBoundary(text.substr(settled), [&](std::size_t) {
         ++count;
         return count <= limit;
     });
@@ -340,11 +349,8 @@ std::string shortened(std::string_view text, std::size_t count)
     return out;
 }
 
-bool isWhitespaceOrNewline(char32_t c)
+bool detail::isNonAsciiWhitespaceOrNewline(char32_t c)
 {
-    if (c < 0x80) {
-        return c == ' ' || (c >= 0x09 && c <= 0x0D);
-    }
     if (c == 0x85) {
         return true;
     }
@@ -352,11 +358,8 @@ bool isWhitespaceOrNewline(char32_t c)
     return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
-bool isBlank(char32_t c)
+bool detail::isNonAsciiBlank(char32_t c)
 {
-    if (c < 0x80) {
-        return c == ' ' || c == '\t';
-    }
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
@@ -364,6 +367,9 @@ namespace {
 
 std::size_t previousScalarStart(std::string_view text, std::size_t end)
 {
+    if (static_cast<unsigned char>(text[end - 1]) < 0x80) {
+        return end - 1;
+    }
     std::size_t start = end - 1;
     while (start > 0 && end - start < 4 &&
            (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
@@ -377,8 +383,7 @@ std::size_t previousScalarStart(std::string_view text, std::size_t end)
     return start;
 }
 
-template <typename Pred>
-std::string_view trimLeading(std::string_view text, Pred pred)
+template <typename Pred> std::string_view trimLeading(std::string_view text, Pred pred)
 {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -391,8 +396,7 @@ std::string_view trimLeading(std::string_view text, Pred pred)
     return text.substr(i);
 }
 
-template <typename Pred>
-std::string_view trimTrailing(std::string_view text, Pred pred)
+template <typename Pred> std::string_view trimTrailing(std::string_view text, Pred pred)
 {
     std::size_t end = text.size();
     while (end > 0) {
@@ -405,26 +409,30 @@ std::string_view trimTrailing(std::string_view text, Pred pred)
     return text.substr(0, end);
 }
 
+// As lambdas, so that each trim inlines its test rather than calling through a pointer.
+constexpr auto whitespaceOrNewline = [](char32_t c) { return isWhitespaceOrNewline(c); };
+constexpr auto blank = [](char32_t c) { return isBlank(c); };
+
 } // namespace
 
 std::string_view trimmed(std::string_view text)
 {
-    return trimTrailing(trimLeading(text, isWhitespaceOrNewline), isWhitespaceOrNewline);
+    return trimTrailing(trimLeading(text, whitespaceOrNewline), whitespaceOrNewline);
 }
 
 std::string_view trimmedBlanks(std::string_view text)
 {
-    return trimTrailing(trimLeading(text, isBlank), isBlank);
+    return trimTrailing(trimLeading(text, blank), blank);
 }
 
 std::string_view trimmedLeadingBlanks(std::string_view text)
 {
-    return trimLeading(text, isBlank);
+    return trimLeading(text, blank);
 }
 
 std::string_view trimmedTrailingBlanks(std::string_view text)
 {
-    return trimTrailing(text, isBlank);
+    return trimTrailing(text, blank);
 }
 
 std::string_view strippedEdges(std::string_view token, std::string_view edges)

@@ -21,10 +21,27 @@ bool hasMoreGraphemesThan(std::string_view text, std::size_t limit);
 // The first `count` characters followed by "…" when the text is longer, else the text.
 std::string shortened(std::string_view text, std::size_t count);
 
+namespace detail {
+bool isNonAsciiWhitespaceOrNewline(char32_t c);
+bool isNonAsciiBlank(char32_t c);
+} // namespace detail
+
 // The whitespace-and-line-break set: Zs, Zl, Zp, U+0009–U+000D and U+0085.
-bool isWhitespaceOrNewline(char32_t c);
+inline bool isWhitespaceOrNewline(char32_t c)
+{
+    if (c < 0x80) {
+        return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    }
+    return detail::isNonAsciiWhitespaceOrNewline(c);
+}
 // Horizontal blanks: Zs and tab.
-bool isBlank(char32_t c);
+inline bool isBlank(char32_t c)
+{
+    if (c < 0x80) {
+        return c == ' ' || c == '\t';
+    }
+    return detail::isNonAsciiBlank(c);
+}
 std::string_view trimmed(std::string_view text);
 std::string_view trimmedBlanks(std::string_view text);
 std::string_view trimmedLeadingBlanks(std::string_view text);
@@ -35,8 +52,7 @@ std::vector<std::string_view> lines(std::string_view text);
 
 // Calls `visit(token)` for each run of text between white space and line breaks, in order;
 // stops early when `visit` returns false.
-template <typename Visit>
-void forEachWhitespaceSeparated(std::string_view text, Visit visit);
+template <typename Visit> void forEachWhitespaceSeparated(std::string_view text, Visit visit);
 
 // The token without any of `edges` (ASCII characters) at either end.
 std::string_view strippedEdges(std::string_view token, std::string_view edges);
@@ -58,10 +74,21 @@ std::size_t byteOffset(std::string_view text, std::size_t utf16Offset);
 
 // Code-point iteration helpers.
 struct DecodedScalar {
-    char32_t scalar;  // U+FFFD for an invalid sequence
-    std::size_t length;  // bytes consumed (at least 1)
+    char32_t scalar;    // U+FFFD for an invalid sequence
+    std::size_t length; // bytes consumed (at least 1)
 };
-DecodedScalar decodeScalar(std::string_view text, std::size_t offset);
+namespace detail {
+DecodedScalar decodeNonAsciiScalar(std::string_view text, std::size_t offset);
+} // namespace detail
+// Inline for ASCII, which is most of what the scans over large copies decode.
+inline DecodedScalar decodeScalar(std::string_view text, std::size_t offset)
+{
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    if (byte < 0x80) {
+        return {byte, 1};
+    }
+    return detail::decodeNonAsciiScalar(text, offset);
+}
 // Appends the UTF-8 form of a scalar.
 void appendScalar(std::string &out, char32_t scalar);
 // Number of Unicode scalars (code points).
@@ -69,8 +96,7 @@ std::size_t scalarCount(std::string_view text);
 bool isValidUtf8(std::string_view text);
 bool isAscii(std::string_view text);
 
-template <typename Visit>
-void forEachWhitespaceSeparated(std::string_view text, Visit visit)
+template <typename Visit> void forEachWhitespaceSeparated(std::string_view text, Visit visit)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -30,8 +30,8 @@ struct Offers {
             events.push_back("present " + p.capture.rawText);
         };
         controller.onResolve = [this] { events.push_back("resolve"); };
-        controller.onAccept = [this](const ClipCapture &c) {
-            events.push_back("accept " + c.rawText);
+        controller.onAccept = [this](const PendingCapture &p) {
+            events.push_back("accept " + p.capture.rawText);
         };
     }
 

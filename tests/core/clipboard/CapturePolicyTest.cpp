@@ -108,6 +108,29 @@ TEST(CapturePolicy, RejectsInAFixedOrderCountingCharacters)
     }
 }
 
+// A copy is checked on each step of its way to the library; its text is examined once.
+TEST(CapturePolicy, ExaminesATextOnceAcrossChecks)
+{
+    const auto skipping = policy(1, 100, true);
+    SensitiveVerdict verdict;
+    auto transient = capture(card);
+    transient.transient = true;
+    EXPECT_EQ(skipping.rejection(transient, verdict), Rejection::transient());
+    EXPECT_FALSE(verdict.isReached()) << "dropped before the secret check";
+
+    EXPECT_EQ(skipping.rejection(capture(card), verdict),
+              Rejection::sensitive(SensitiveReason::paymentCard));
+    ASSERT_TRUE(verdict.isReached());
+    EXPECT_EQ(verdict.of(capture(card)), SensitiveReason::paymentCard);
+
+    // A reached verdict is taken as it stands: the text is not examined again.
+    auto stated = SensitiveVerdict::reached(SensitiveReason::apiToken);
+    EXPECT_EQ(skipping.rejection(capture("plain words"), stated),
+              Rejection::sensitive(SensitiveReason::apiToken));
+    auto cleared = SensitiveVerdict::reached(std::nullopt);
+    EXPECT_EQ(skipping.rejection(capture(card), cleared), std::nullopt);
+}
+
 TEST(CapturePolicy, ExcludesPasswordManagersOfBothPlatformsByDefault)
 {
     const auto &defaults = CapturePolicy::defaultExcludedBundleIdentifiers();

@@ -94,6 +94,38 @@ TEST(SensitiveContentDetector, AppliesItsTestsInOrder)
     }
 }
 
+// Keys are looked for in the original text before the text is lower-cased; these are the
+// cases where the two could part.
+TEST(SensitiveContentDetector, FindsCredentialKeysInAnyLetterCase)
+{
+    const std::vector<DetectorCase> cases{
+        {"every key, mixed case", "PassWord=abcdefgh", SensitiveReason::credentialAssignment},
+        {"access token", "Access_Token: 'abcdefgh'", SensitiveReason::credentialAssignment},
+        {"refresh token", "REFRESH_TOKEN\" = \"abcdefgh", SensitiveReason::credentialAssignment},
+        {"client secret", "Client_Secret :abcdefgh", SensitiveReason::credentialAssignment},
+        {"authorization", "AUTHORIZATION: Bearer1234", SensitiveReason::credentialAssignment},
+        {"apikey", "ApiKey=abcdefgh", SensitiveReason::credentialAssignment},
+        {"key at the start, sign after quotes and spaces", "secret ' \" ' =  hunter22",
+         SensitiveReason::credentialAssignment},
+        {"Kelvin sign lower-cases to k", "api_\u212Aey: hunter22",
+         SensitiveReason::credentialAssignment},
+        {"Kelvin sign in a key without k", "pass\u212Aword=abcdefgh", std::nullopt},
+        {"dotted capital I parts the key", "PR\u0130VATE_KEY=abcdefgh", std::nullopt},
+        {"dotted capital I before the key", "\u0130password=abcdefgh",
+         SensitiveReason::credentialAssignment},
+        {"accented letter inside the key", "pass\u00E9word=abcdefgh", std::nullopt},
+        {"invalid byte before the key", "\xFFSECRET=abcdefgh",
+         SensitiveReason::credentialAssignment},
+        {"upper-case value that lower-cases to null", "password = NULL", std::nullopt},
+        {"many signs, none after a key", "a: b = c :: d == e: Password reset", std::nullopt},
+        {"sign first, key after", "=password abcdefgh", std::nullopt},
+        {"key in prose, sign further on", "the password is long: abcdefgh", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SensitiveContentDetector::reason(c.text, false), c.expected) << c.name;
+    }
+}
+
 TEST(SensitiveContentDetector, TrustsConcealmentAndExaminesLongTextsWhole)
 {
     EXPECT_EQ(SensitiveContentDetector::reason("", true), SensitiveReason::concealedByApp);

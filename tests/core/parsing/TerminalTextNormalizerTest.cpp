@@ -67,6 +67,47 @@ TEST(TerminalTextNormalizer, StripsEscapeSequencesPerLine)
     EXPECT_EQ(TerminalTextNormalizer::stripANSI("caf\u00E9 \x1B[0m\u276F"), "caf\u00E9 \u276F");
 }
 
+// The escape step and the space step search the whole text rather than each line; every
+// line must still come out as it does on its own, wherever escapes and runs of spaces fall.
+TEST(TerminalTextNormalizer, TreatsEachLineAsOnItsOwnWhereverEscapesAndSpacesFall)
+{
+    const std::vector<std::string> pieces{"plain",
+                                          "",
+                                          "\x1B[1mbold\x1B[0m",
+                                          "\xC2\x9B"
+                                          "31mred",
+                                          "cut \x1B[3",
+                                          "\x1B",
+                                          "a  b",
+                                          "  indented  run",
+                                          "end  ",
+                                          "caf\u00E9  \u276F \x1B]0;t\x07x"};
+    const auto escapesOnly = only(&TerminalCleanupOptions::stripANSIEscapes);
+    const auto spacesOnly = only(&TerminalCleanupOptions::collapseRepeatedWhitespace);
+    for (const auto &a : pieces) {
+        for (const auto &b : pieces) {
+            for (const auto &c : pieces) {
+                const std::vector<std::string> lines{"x", a, b, c, "x"};
+                std::string input;
+                std::string withoutEscapes;
+                std::string collapsed;
+                for (const auto &line : lines) {
+                    const std::string separator = input.empty() ? "" : "\n";
+                    input += separator + line;
+                    withoutEscapes += separator + TerminalTextNormalizer::stripANSI(line);
+                    collapsed += separator + TerminalTextNormalizer::normalize(line, spacesOnly);
+                }
+                EXPECT_EQ(TerminalTextNormalizer::normalize(input, escapesOnly), withoutEscapes)
+                    << input;
+                if (!a.empty() && !b.empty() && !c.empty()) { // blank runs merge lines
+                    EXPECT_EQ(TerminalTextNormalizer::normalize(input, spacesOnly), collapsed)
+                        << input;
+                }
+            }
+        }
+    }
+}
+
 TEST(TerminalTextNormalizer, StripsPromptAndStatusMarkers)
 {
     auto markers = only(&TerminalCleanupOptions::stripPromptPrefixes);

@@ -34,6 +34,10 @@ TEST(Graphemes, CountsClustersNextToAscii)
         EXPECT_EQ(text::graphemePrefix(input, count), input);
         EXPECT_EQ(text::hasMoreGraphemesThan(input, count), false);
         EXPECT_EQ(text::hasMoreGraphemesThan(input, count - 1), true);
+        // After a run of plain ASCII, which the count settles without decoding.
+        const std::string afterPlain = "plain " + input;
+        EXPECT_EQ(text::hasMoreGraphemesThan(afterPlain, count + 6), false) << afterPlain;
+        EXPECT_EQ(text::hasMoreGraphemesThan(afterPlain, count + 5), true) << afterPlain;
     }
 }
 

@@ -37,7 +37,9 @@ struct Offers {
     explicit Offers(PendingCaptureLifetime lifetime)
         : controller(lifetime, TerminalCleanupOptions{}, nullptr, [this] { return now; })
     {
-        controller.onAccept = [this](const ClipCapture &c) { kept.push_back(c.rawText); };
+        controller.onAccept = [this](const PendingCapture &p) {
+            kept.push_back(p.capture.rawText);
+        };
     }
     void offer(std::string text)
     {
