@@ -73,9 +73,9 @@ void analyse(benchmark::State &state, const std::string &text)
     const auto policy = benchPolicy();
     const auto cleanup = TerminalCleanupOptions::allSwitches(true);
     for (auto _ : state) {
-        std::optional<SensitiveReason> sensitive;
-        auto rejection = policy.rejection(capture, sensitive);
-        auto item = ClipFactory::makeItem(capture, cleanup, sensitive.has_value());
+        SensitiveVerdict verdict;
+        auto rejection = policy.rejection(capture, verdict);
+        auto item = ClipFactory::makeItem(capture, cleanup, verdict.of(capture).has_value());
         auto title = TitleGenerator::title(item.normalizedText, item.detectedFormat);
         auto preview = TitleGenerator::preview(item.normalizedText);
         auto search = ClipFactory::searchText(title, item);

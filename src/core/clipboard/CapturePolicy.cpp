@@ -22,19 +22,8 @@ bool hasMoreCharactersThan(std::string_view text, std::int64_t limit)
 
 std::optional<CapturePolicy::Rejection> CapturePolicy::rejection(const ClipCapture &capture) const
 {
-    std::optional<SensitiveReason> detected;
-    return rejection(capture, detected);
-}
-
-std::optional<CapturePolicy::Rejection>
-CapturePolicy::rejection(const ClipCapture &capture, std::optional<SensitiveReason> &detected) const
-{
     SensitiveVerdict verdict;
-    auto rejected = rejection(capture, verdict);
-    if (verdict.isReached()) {
-        detected = verdict.of(capture);
-    }
-    return rejected;
+    return rejection(capture, verdict);
 }
 
 std::optional<CapturePolicy::Rejection> CapturePolicy::rejection(const ClipCapture &capture,

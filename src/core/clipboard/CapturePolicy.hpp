@@ -76,13 +76,9 @@ struct CapturePolicy {
     // may be kept. Concealed copies are always dropped, other sensitive text only while
     // `skipsSensitiveContent` is on.
     std::optional<Rejection> rejection(const ClipCapture &capture) const;
-    // The same; when the capture is accepted, `detected` holds the sensitive-content
-    // verdict on its raw text (accepting always runs that check), so that the clip made
-    // from it need not run it again.
-    std::optional<Rejection> rejection(const ClipCapture &capture,
-                                       std::optional<SensitiveReason> &detected) const;
     // The same, taking the verdict from `verdict` when an earlier check reached it and
-    // leaving it there when this one does.
+    // leaving it there when this one does (accepting always reaches it), so that the clip
+    // made from the capture need not examine its text again.
     std::optional<Rejection> rejection(const ClipCapture &capture, SensitiveVerdict &verdict) const;
 
     // Password managers, whose copies are never kept by default: the platform's bundle

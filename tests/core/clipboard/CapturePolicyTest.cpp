@@ -98,10 +98,11 @@ TEST(CapturePolicy, RejectsInAFixedOrderCountingCharacters)
     for (const auto &c : cases) {
         EXPECT_EQ(c.policy.rejection(c.capture), c.expected) << c.name;
         // An accepted capture carries the secret check's verdict on to its clip.
-        std::optional<SensitiveReason> detected = SensitiveReason::privateKey;
-        EXPECT_EQ(c.policy.rejection(c.capture, detected), c.expected) << c.name;
+        SensitiveVerdict verdict;
+        EXPECT_EQ(c.policy.rejection(c.capture, verdict), c.expected) << c.name;
         if (!c.expected) {
-            EXPECT_EQ(detected,
+            ASSERT_TRUE(verdict.isReached()) << c.name;
+            EXPECT_EQ(verdict.of(c.capture),
                       SensitiveContentDetector::reason(c.capture.rawText, c.capture.concealedByApp))
                 << c.name;
         }
