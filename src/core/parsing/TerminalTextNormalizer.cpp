@@ -193,29 +193,39 @@ bool hasEscapeIntroducer(std::string_view text)
 
 void appendWithoutEscapes(std::string &out, std::string_view line);
 
-// Where the line starts and ends in `text`, of which it is a part.
-std::pair<std::size_t, std::size_t> placeOf(std::string_view text, std::string_view line)
-{
-    const auto start = static_cast<std::size_t>(line.data() - text.data());
-    return {start, start + line.size()};
-}
+// A piece that never spans a line break, looked for in the lines of one text, taken in
+// order: the text is searched as a whole, and again only from a line past the place found.
+class LineSearch {
+public:
+    LineSearch(std::string_view text, std::string_view piece)
+        : m_text(text), m_piece(piece), m_next(search::findBytes(text, piece))
+    {
+    }
 
-// Escapes are rare: the text is searched for them as a whole, and only the lines that hold
-// one are taken apart. Neither introducer can span a line break.
+    // Whether `line`, a part of the text taken in order, holds the piece.
+    bool isIn(std::string_view line)
+    {
+        const auto start = static_cast<std::size_t>(line.data() - m_text.data());
+        if (m_next < start) {
+            m_next = search::findBytes(m_text, m_piece, start);
+        }
+        return m_next < start + line.size();
+    }
+
+private:
+    std::string_view m_text;
+    std::string_view m_piece;
+    std::size_t m_next;
+};
+
+// Escapes are rare: only the lines that hold one are taken apart.
 void stripEscapes(std::string_view text, const Lines &lines, LineWriter &out)
 {
-    std::size_t nextEscape = text.find('\x1B');
-    std::size_t nextIntroducer = text.find("\xC2\x9B");
+    LineSearch escapes(text, "\x1B");
+    LineSearch introducers(text, "\xC2\x9B");
     for (const auto line : lines) {
-        const auto [start, end] = placeOf(text, line);
-        if (nextEscape < start) {
-            nextEscape = text.find('\x1B', start);
-        }
-        if (nextIntroducer < start) {
-            nextIntroducer = text.find("\xC2\x9B", start);
-        }
         out.startLine();
-        if (std::min(nextEscape, nextIntroducer) < end) {
+        if (escapes.isIn(line) || introducers.isIn(line)) {
             appendWithoutEscapes(out.buffer(), line);
         } else {
             out.append(line);
@@ -284,8 +294,7 @@ void collapseWhitespace(std::string_view text, const Lines &lines, LineWriter &o
                         std::string &collapsed)
 {
     bool inFence = false;
-    // Runs of spaces are looked for in the text as a whole; a run never spans a line break.
-    std::size_t nextRun = search::findBytes(text, "  ");
+    LineSearch runs(text, "  ");
     for (const auto line : lines) {
         if (isFenceLine(line)) {
             inFence = !inFence;
@@ -296,11 +305,7 @@ void collapseWhitespace(std::string_view text, const Lines &lines, LineWriter &o
             out.line(line);
             continue;
         }
-        const auto [start, end] = placeOf(text, line);
-        if (nextRun < start) {
-            nextRun = search::findBytes(text, "  ", start);
-        }
-        if (nextRun >= end) {
+        if (!runs.isIn(line)) {
             out.line(line);
             continue;
         }
