@@ -334,14 +334,14 @@ void SearchIndex::indexId(std::uint32_t slot)
         m_idCells.assign(std::max<std::size_t>(64, std::bit_ceil((live.size() + 1) * 3)), noSlot);
         m_idCellsUsed = 0;
         for (const auto held : live) {
-            auto cell = idCell(m_slots[held].entry.id);
-            while (m_idCells[cell] != noSlot) {
-                cell = (cell + 1) & (m_idCells.size() - 1);
-            }
-            m_idCells[cell] = held;
-            ++m_idCellsUsed;
+            placeId(held);
         }
     }
+    placeId(slot);
+}
+
+void SearchIndex::placeId(std::uint32_t slot)
+{
     auto cell = idCell(m_slots[slot].entry.id);
     while (m_idCells[cell] != noSlot) {
         cell = (cell + 1) & (m_idCells.size() - 1);

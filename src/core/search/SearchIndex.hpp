@@ -81,6 +81,8 @@ private:
     // it out again (before the slot is killed, while it still holds its id).
     void indexId(std::uint32_t slot);
     void unindexId(std::uint32_t slot);
+    // Files the slot in the first empty cell from its id's, the table having room.
+    void placeId(std::uint32_t slot);
     std::size_t idCell(const Uuid &id) const;
     // The live slot of that id with the smallest position, noSlot when none.
     std::uint32_t firstSlotOf(const Uuid &id) const;
