@@ -327,19 +327,7 @@ void GramPostings::List::keepHeld(std::vector<std::uint32_t> &documents) const
     // kept ones move down over places already read.
     std::size_t at = 0;
     const std::size_t n = documents.size();
-    std::uint32_t document = 0;
-    std::uint32_t gap = 0;
-    int shift = 0;
-    for (std::size_t g = 0; g < bytes.size() && at < n; ++g) {
-        const auto byte = bytes[g];
-        gap |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) != 0) {
-            shift += 7;
-            continue;
-        }
-        document += gap;
-        gap = 0;
-        shift = 0;
+    forEach([&](std::uint32_t document) {
         while (at < n && documents[at] < document) {
             ++at;
         }
@@ -347,7 +335,8 @@ void GramPostings::List::keepHeld(std::vector<std::uint32_t> &documents) const
             documents[kept++] = document;
             ++at;
         }
-    }
+        return at < n;
+    });
     documents.resize(kept);
 }
 
