@@ -1,10 +1,13 @@
-# The two commands of the README: `make run` and `make test`; `make peer` runs the tests
-# against the real Claude Code command line (installed once per machine into a cache folder).
+# The two commands of the README: `make run` and `make test`. One configured build (BUILD)
+# serves `make run`, `make test`, `make peer`, `make screenshots` and the benchmarks' smoke
+# run; the sanitizer build and `make bench` (Release, for figures) have folders of their own.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
+# CI reads no debug information, so its build makes none.
+DEBUG_INFO := $(if $(CI),OFF,ON)
 
 # The compiler cache lives outside the checkout and is shared by every checkout on the
 # machine: paths are hashed relative to the checkout, and the build folder is not hashed.
@@ -21,7 +24,8 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) \
+		-DMORVANE_DEBUG_INFO=$(DEBUG_INFO) -DMORVANE_BUILD_BENCH=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -44,11 +48,13 @@ screenshots: build
 		--gtest_filter='*Screenshots.*'
 	@echo "screenshots: $(BUILD)/screenshots"
 
+# Figures: a Release build of the benchmarks alone, each run in full.
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_BENCH=ON -DMORVANE_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/morvane_bench*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# The code without Qt (core, store, bridge) and its tests under the sanitizers.
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=OFF -DMORVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)

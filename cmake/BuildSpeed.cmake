@@ -23,10 +23,49 @@ if(MORVANE_FAST_LINK)
     endif()
 endif()
 
-if(MORVANE_SPLIT_DWARF AND CMAKE_BUILD_TYPE MATCHES "Deb")
+# CI reads no debug information: without it a full build takes a fifth less time.
+option(MORVANE_DEBUG_INFO "Keep debug information in optimised builds" ON)
+if(NOT MORVANE_DEBUG_INFO)
+    foreach(lang C CXX)
+        string(REGEX REPLACE "(^| )-g( |$)" " " CMAKE_${lang}_FLAGS_RELWITHDEBINFO
+            "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+    endforeach()
+endif()
+
+if(MORVANE_DEBUG_INFO AND MORVANE_SPLIT_DWARF AND CMAKE_BUILD_TYPE MATCHES "Deb")
     add_compile_options(-gsplit-dwarf)
     # The linker then indexes the split information, so that gdb finds it quickly.
     if(MORVANE_MOLD OR MORVANE_LLD)
         add_link_options(-Wl,--gdb-index)
     endif()
 endif()
+
+# Precompiled headers: most of a translation unit's time goes to parsing the standard
+# library, JSON, Qt and GoogleTest headers it shares with every other file of its target.
+# Each target precompiles the ones it uses once. Project headers stay out, so that an edit
+# of one never rebuilds a whole target.
+option(MORVANE_PCH "Precompile the shared system headers of each target" ON)
+set(MORVANE_PCH_STD
+    <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <filesystem> <functional>
+    <limits> <map> <memory> <optional> <set> <string> <string_view> <unordered_map>
+    <unordered_set> <utility> <variant> <vector> <nlohmann/json.hpp>)
+set(MORVANE_PCH_QT_CORE <QObject> <QString> <QStringList> <QPointer> <QTimer>)
+set(MORVANE_PCH_QT_APP <QFuture> <qcoro/qcorotask.h>)
+set(MORVANE_PCH_QT_WIDGETS <QWidget> <QPainter> <QHBoxLayout> <QVBoxLayout> <QPushButton>
+    <QLabel> <QScrollArea> <QFontMetricsF>)
+set(MORVANE_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+set(MORVANE_PCH_QT_TEST <QTest> <QSignalSpy>)
+
+# morvane_precompile(<target> <header lists>...): precompile the standard set and the
+# named lists (MORVANE_PCH_QT_CORE, …) for the C++ sources of <target>.
+function(morvane_precompile target)
+    if(NOT MORVANE_PCH)
+        return()
+    endif()
+    set(headers ${MORVANE_PCH_STD})
+    foreach(list IN LISTS ARGN)
+        list(APPEND headers ${${list}})
+    endforeach()
+    list(TRANSFORM headers REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
+    target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()

@@ -46,6 +46,15 @@ function(morvane_test name dir)
         set(test_main GTest::gtest_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} morvane_test_support GTest::gmock ${test_main} morvane_warnings)
+    if(ARG_QT_APP STREQUAL "Widgets")
+        morvane_precompile(${name} MORVANE_PCH_TEST MORVANE_PCH_QT_CORE MORVANE_PCH_QT_APP
+            MORVANE_PCH_QT_WIDGETS MORVANE_PCH_QT_TEST)
+    elseif(ARG_QT_APP)
+        morvane_precompile(${name} MORVANE_PCH_TEST MORVANE_PCH_QT_CORE MORVANE_PCH_QT_APP
+            MORVANE_PCH_QT_TEST)
+    else()
+        morvane_precompile(${name} MORVANE_PCH_TEST)
+    endif()
     # gtest_discover_tests passes properties on as a flat list, so a list-valued
     # ENVIRONMENT would be split into bogus properties: one variable at most.
     list(LENGTH ARG_ENV env_count)
