@@ -13,9 +13,19 @@ LibraryReadingSource::LibraryReadingSource(LibraryModel &model, QObject *parent)
     for (auto signal :
          {&LibraryModel::selectionChanged, &LibraryModel::focusChanged,
           &LibraryModel::currentSectionIndexChanged, &LibraryModel::isEverythingSelectedChanged,
-          &LibraryModel::displayModeOverridesChanged, &LibraryModel::selectedCollectionIDChanged,
-          &LibraryModel::queryChanged}) {
+          &LibraryModel::displayModeOverridesChanged}) {
         connect(&model, signal, this, &ReadingPaneSource::changed);
+    }
+    // The search and the chosen collection matter to the pane only while it shows the top
+    // result for want of a selection: a keystroke that leaves the same clip on top changes
+    // nothing there, and the pane is not built again.
+    connect(this, &ReadingPaneSource::changed, this, [this] { m_subjectID = subjectID(); });
+    for (auto signal : {&LibraryModel::selectedCollectionIDChanged, &LibraryModel::queryChanged}) {
+        connect(&model, signal, this, [this] {
+            if (subjectID() != m_subjectID) {
+                emit changed();
+            }
+        });
     }
     // A clip kept without its text is shown again once the store has read the text.
     connect(&model, &LibraryModel::clipTextArrived, this, &ReadingPaneSource::changed);
@@ -45,6 +55,20 @@ LibraryReadingSource::LibraryReadingSource(LibraryModel &model, QObject *parent)
             &ReadingPaneSource::statusMessageChanged);
     connect(&model, &LibraryModel::sectionScrollRequestChanged, this,
             &ReadingPaneSource::sectionScrollRequested);
+    m_subjectID = subjectID();
+}
+
+std::optional<Uuid> LibraryReadingSource::subjectID() const
+{
+    const auto &selection = m_model.selection();
+    if (selection && (selection->isFile() || m_model.repository().summary(selection->id))) {
+        return selection->id;
+    }
+    const auto results = m_model.results();
+    if (results.empty()) {
+        return std::nullopt;
+    }
+    return results.front()->item.id;
 }
 
 std::optional<TextFile> LibraryReadingSource::selectedFile() const

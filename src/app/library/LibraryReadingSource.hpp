@@ -42,7 +42,12 @@ public:
     void setFormat(ContentFormat format, const Uuid &id) override;
 
 private:
+    // The file or clip the pane shows: the selection while it stands, else the top result.
+    std::optional<Uuid> subjectID() const;
+
     LibraryModel &m_model;
+    // The subject as of the last change the pane was told of.
+    std::optional<Uuid> m_subjectID;
     // The selected file as last shown, its buffer left out while it is edited.
     std::optional<TextFile> m_shownFile;
 };

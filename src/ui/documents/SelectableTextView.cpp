@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,13 +28,20 @@ SelectableTextView::SelectableTextView(QWidget *parent) : QTextEdit(parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_heights.clear(); });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { updateGeometry(); });
+            [this] {
+                if (!m_measuring) {
+                    updateGeometry();
+                }
+            });
 }
 
 void SelectableTextView::setContent(const QString &text, const QFont &font, const QColor &colour,
                                     double lineSpacing, TextDirection direction)
 {
+    // The font, line spacing and direction below change the heights without a change of text.
+    m_heights.clear();
     if (toPlainText() != text || m_font != font) {
         m_font = font;
         document()->setDefaultFont(font);
@@ -101,11 +109,27 @@ void SelectableTextView::setScroll(std::optional<int> target, int request)
 
 int SelectableTextView::heightForWidth(int width) const
 {
-    QTextDocument *doc = document();
-    if (doc->textWidth() != width) {
-        doc->setTextWidth(width);
+    // The layout asks for more than one width (the scroll area around tries its width with
+    // and without its scroll bar). Each answer is kept until the text changes: measuring
+    // moves the document's text width, which tells the view its size changed, and answering
+    // that with another layout would ask again without end.
+    if (const auto known = m_heights.find(width); known != m_heights.end()) {
+        return known->second;
     }
-    return static_cast<int>(std::ceil(doc->size().height()));
+    QTextDocument *doc = document();
+    const qreal shown = doc->textWidth();
+    if (shown == width) {
+        return m_heights.emplace(width, static_cast<int>(std::ceil(doc->size().height())))
+            .first->second;
+    }
+    // Setting a text width lays the whole text out again, even the same width.
+    const QScopedValueRollback measuring(m_measuring, true);
+    doc->setTextWidth(width);
+    const int height = static_cast<int>(std::ceil(doc->size().height()));
+    // The view keeps wrapping at its own width.
+    doc->setTextWidth(shown);
+    m_heights.emplace(width, height);
+    return height;
 }
 
 QSize SelectableTextView::sizeHint() const
@@ -118,10 +142,12 @@ QSize SelectableTextView::minimumSizeHint() const
     return {0, 0};
 }
 
-void SelectableTextView::resizeEvent(QResizeEvent *event)
+void SelectableTextView::changeEvent(QEvent *event)
 {
-    QTextEdit::resizeEvent(event);
-    updateGeometry();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_heights.clear();
+    }
+    QTextEdit::changeEvent(event);
 }
 
 } // namespace morvane

@@ -5,6 +5,7 @@
 // scroll area around it bring that line into sight with up to 180 of text above it.
 
 #include <optional>
+#include <unordered_map>
 
 #include <QTextEdit>
 
@@ -38,11 +39,14 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     std::optional<int> m_lastRequest;
     QFont m_font;
+    // Heights by width for the current text, font and spacing.
+    mutable std::unordered_map<int, int> m_heights;
+    mutable bool m_measuring = false;
 };
 
 } // namespace morvane

@@ -1,0 +1,311 @@
+// Every view at rest: each is shown, left to settle, and then the event loop turns for a
+// while with nothing happening. No widget of its window may lay out or paint again in that
+// time; a view that asks for another layout or paint without a cause keeps a core busy
+// while the user only reads.
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/claude/sessions/ClaudeSessionsModel.hpp"
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/clipboard/PendingCaptureController.hpp"
+#include "app/files/OpenFileStore.hpp"
+#include "app/library/LibraryModel.hpp"
+#include "app/settings/AppearanceModel.hpp"
+#include "app/settings/SettingsStore.hpp"
+#include "app/shell/ShellFixture.hpp"
+#include "app/support/LibraryFixture.hpp"
+#include "core/files/FilePath.hpp"
+#include "platform/settings/DefaultApplications.hpp"
+#include "platform/settings/DesktopAppearance.hpp"
+#include "support/AwaitTask.hpp"
+#include "support/FileBytes.hpp"
+#include "support/SessionStates.hpp"
+#include "ui/documents/DocumentViewer.hpp"
+#include "ui/library/LibraryPanel.hpp"
+#include "ui/prompt/CapturePromptController.hpp"
+#include "ui/prompt/CapturePromptHost.hpp"
+#include "ui/prompt/CapturePromptPanel.hpp"
+#include "ui/settings/SettingsContext.hpp"
+#include "ui/settings/SettingsWindow.hpp"
+#include "ui/shell/MainWindow.hpp"
+#include "ui/shell/MainWindowView.hpp"
+#include "ui/shell/MorvaneWindowController.hpp"
+#include "ui/support/UiApplication.hpp"
+
+namespace morvane {
+namespace {
+
+// Counts the paints and layout requests that reach any widget, by the widget's class and
+// name, so a failure says who keeps working.
+class Activity final : public QObject {
+public:
+    Activity() { qApp->installEventFilter(this); }
+    ~Activity() override { qApp->removeEventFilter(this); }
+    Activity(const Activity &) = delete;
+    Activity &operator=(const Activity &) = delete;
+
+    void reset()
+    {
+        m_seen.clear();
+        m_withinScope = 0;
+    }
+    // Counts apart what reaches `scope` or a widget inside it.
+    void setScope(QWidget *scope) { m_scope = scope; }
+    int withinScope() const { return m_withinScope; }
+    int count() const
+    {
+        int total = 0;
+        for (const auto &[who, times] : m_seen) {
+            total += times;
+        }
+        return total;
+    }
+    std::string describe() const
+    {
+        std::ostringstream out;
+        for (const auto &[who, times] : m_seen) {
+            out << "\n  " << times << " × " << who;
+        }
+        return out.str();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto type = event->type();
+        if ((type == QEvent::Paint || type == QEvent::LayoutRequest) && watched->isWidgetType()) {
+            std::string who = type == QEvent::Paint ? "paint of " : "layout request of ";
+            who += watched->metaObject()->className();
+            if (!watched->objectName().isEmpty()) {
+                who += " " + watched->objectName().toStdString();
+            }
+            ++m_seen[who];
+            auto *widget = static_cast<QWidget *>(watched);
+            if (m_scope != nullptr && (widget == m_scope || m_scope->isAncestorOf(widget))) {
+                ++m_withinScope;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::map<std::string, int> m_seen;
+    QPointer<QWidget> m_scope;
+    int m_withinScope = 0;
+};
+
+// Turns the event loop until a stretch passes without a paint or layout request, bounded
+// generously for a loaded machine. What happened before that stretch stays counted.
+void settle(Activity &activity)
+{
+    constexpr int stretch = 250;
+    QElapsedTimer waited;
+    waited.start();
+    int before = activity.count();
+    for (;;) {
+        QTest::qWait(stretch);
+        if (activity.count() == before || waited.elapsed() > 20'000) {
+            return;
+        }
+        before = activity.count();
+    }
+}
+
+// Lets the view settle, then turns the event loop for a while more and says what happened
+// then.
+void expectRest(Activity &activity, const std::string &view)
+{
+    settle(activity);
+    activity.reset();
+    QTest::qWait(600);
+    EXPECT_EQ(activity.count(), 0) << view << " keeps working at rest:" << activity.describe();
+}
+
+std::string longText(const std::string &paragraph, int paragraphs)
+{
+    std::string text = "# A long answer\n\n";
+    for (int i = 0; i < paragraphs; ++i) {
+        text += "## Part " + std::to_string(i + 1) + "\n\n";
+        for (int sentence = 0; sentence < 4; ++sentence) {
+            text += paragraph + " ";
+        }
+        text += "\n\n- one point\n- another point\n\n```cpp\nint part = " + std::to_string(i) +
+                ";\n```\n\n";
+    }
+    return text;
+}
+
+class StillApplications final : public DefaultApplications {
+public:
+    std::optional<std::string> markdownType() const override { return "text/markdown"; }
+    std::optional<Handler> handler(const std::string &) const override
+    {
+        return Handler{"org.gnome.TextEditor.desktop", "Text Editor"};
+    }
+    std::string ownId() const override { return "morvane.desktop"; }
+    std::optional<std::string> makeDefault(const std::string &) override { return std::nullopt; }
+};
+
+class ViewsAtRest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::uiApplication();
+        // A blinking caret is the one repaint a resting window may make; it is turned off
+        // here so that any other shows.
+        m_flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+    }
+    void TearDown() override { QApplication::setCursorFlashTime(m_flashTime); }
+
+private:
+    int m_flashTime = 0;
+};
+
+TEST_F(ViewsAtRest, ClipsInEveryDisplayModeAnOpenFileInTheEditorAndTheSessions)
+{
+    test::Shell shell;
+    shell.settings().setShowsLibraryPanel(true);
+    shell.settings().setWorkspaceMode(WorkspaceMode::library);
+    const std::string english = "The linker cannot find the extensions library because the CI "
+                                "image installs only the base package, so the build stops.";
+    const std::string hebrew = "המקשר אינו מוצא את ספריית ההרחבות כי תמונת הבנייה מתקינה רק את "
+                               "החבילה הבסיסית, ולכן הבנייה נעצרת.";
+    const struct {
+        const char *name;
+        std::string text;
+    } clips[] = {
+        {"a short left-to-right clip", "git rebase -i --autosquash origin/main"},
+        {"a long left-to-right clip", longText(english, 30)},
+        {"a short right-to-left clip", "שלום, זה טקסט קצר מימין לשמאל."},
+        {"a long right-to-left clip", longText(hebrew, 30)},
+    };
+    for (const auto &clip : clips) {
+        shell.advance(60);
+        ClipCapture capture;
+        capture.rawText = clip.text;
+        capture.sourceApplicationName = "Terminal";
+        capture.capturedAt = shell.now;
+        ASSERT_TRUE(shell.repository().record(capture));
+    }
+
+    MorvaneWindowController controller(*shell.environment);
+    auto &window = controller.window();
+    controller.show();
+    window.resize(1180, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Activity activity;
+
+    auto &library = shell.environment->libraryModel();
+    const auto summaries = shell.repository().summaries();
+    ASSERT_EQ(summaries.size(), std::size(clips));
+    for (std::size_t i = 0; i < std::size(clips); ++i) {
+        // The newest clip stands first.
+        const auto &summary = summaries[std::size(clips) - 1 - i];
+        library.setSelection(LibrarySelection::clip(summary.id()));
+        for (const auto &[mode, modeName] : {std::pair{DisplayMode::document, "document"},
+                                             std::pair{DisplayMode::text, "text"},
+                                             std::pair{DisplayMode::raw, "raw"}}) {
+            library.setDisplayMode(mode, summary);
+            expectRest(activity,
+                       std::string(clips[i].name) + " in " + modeName + " mode in the reading pane");
+        }
+    }
+
+    // An open Markdown file in the editor, its live preview beside it.
+    const auto path = shell.folder / "notes.md";
+    test::writeBytes(path, longText(english, 12));
+    test::awaitTask(shell.environment->openFiles({path}));
+    const auto file = shell.environment->files().file(FilePath::canonical(path));
+    ASSERT_TRUE(file);
+    shell.environment->files().setEditing(true, file->id);
+    library.setSelection(LibrarySelection::file(file->id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.view()->readingPane()->editor(); }));
+    expectRest(activity, "an open file in the editor with its preview");
+
+    // A typed letter in the search lays out and paints the list and the field, not the
+    // reading pane, whose clip stays the same.
+    library.setSelection(LibrarySelection::clip(summaries.front().id()));
+    library.setDisplayMode(DisplayMode::text, summaries.front());
+    expectRest(activity, "the newest clip in text mode");
+    auto *panel = qobject_cast<LibraryPanel *>(controller.view()->libraryPanel());
+    ASSERT_NE(panel, nullptr);
+    activity.reset();
+    activity.setScope(controller.view()->readingPane());
+    QTest::keyClick(panel->searchField(), Qt::Key_G);
+    settle(activity);
+    EXPECT_GT(activity.count(), 0);
+    EXPECT_EQ(activity.withinScope(), 0)
+        << "a search keystroke reaches the reading pane:" << activity.describe();
+    activity.setScope(nullptr);
+    expectRest(activity, "the library after a search keystroke");
+
+    // The sessions workspace, a live session selected, in each of its tabs.
+    shell.settings().setWorkspaceMode(WorkspaceMode::sessions);
+    auto live = test::recordedSession(true);
+    auto other = test::sessionState("w", "/home/dev/projects/payments-service", "main",
+                                    ClaudeSessionStatus::waiting(),
+                                    live.session.lastActivityAt - std::chrono::minutes(2));
+    other.contextSamples = {test::contextSample(200000, 151000, 19000, 2.31)};
+    auto &sessions = shell.environment->sessions();
+    sessions.replace({live, other});
+    sessions.select(live.session.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.view()->isShowingSessions(); }));
+    for (const auto tab : ClaudeSessionsModel::allTabs()) {
+        sessions.setTab(tab);
+        expectRest(activity, "the sessions workspace in its " + ClaudeSessionsModel::rawValue(tab) +
+                                 " tab");
+    }
+}
+
+TEST_F(ViewsAtRest, TheSettingsWindowInEachTab)
+{
+    test::Shell shell;
+    DesktopAppearance desktop{QPalette(), false};
+    AppearanceModel appearance{shell.settings(), desktop};
+    SettingsContext context(shell.settings(), appearance, &shell.repository());
+    context.defaultApplications = std::make_shared<StillApplications>();
+    context.integration = &shell.environment->integration();
+    context.supportFolder = "~/.local/share/Morvane";
+    SettingsWindow window(std::move(context));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Activity activity;
+    for (const auto tab : SettingsTabs::all) {
+        window.selectTab(tab);
+        expectRest(activity, "the settings window in tab " + std::to_string(static_cast<int>(tab)));
+    }
+}
+
+TEST_F(ViewsAtRest, TheCapturePrompt)
+{
+    PendingCaptureController offers(PendingCaptureLifetime::untilDismissed(),
+                                    TerminalCleanupOptions{});
+    offers.offer(test::captureOf("ninja: build stopped: subcommand failed.\nFAILED: "
+                                 "src/ui/CMakeFiles/morvane_ui.dir/shell/MainWindow.cpp.o"),
+                 Clock::now());
+    CapturePromptController prompt;
+    prompt.show(new CapturePromptHost(offers));
+    ASSERT_NE(prompt.panel(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt.panel()));
+    Activity activity;
+    expectRest(activity, "the capture prompt with one offer");
+    offers.offer(test::captureOf("שלום, זה טקסט קצר מימין לשמאל."), Clock::now());
+    expectRest(activity, "the capture prompt with a second offer");
+}
+
+} // namespace
+} // namespace morvane
