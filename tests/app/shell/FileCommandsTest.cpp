@@ -174,9 +174,10 @@ TEST(FileCommands, ASaveOfAFileChangedOnDiskAsksBeforeWritingAnything)
     const auto path = writeFile(shell.folder / "notes.md", "one\n");
     const auto file = openOne(shell, path);
     std::vector<ExternalChangeAnswer> answers;
+    std::vector<std::string> askedWith;
     int questions = 0;
     shell.environment->filePrompts.askAboutExternalChange = [&](const TextFile &asked) {
-        EXPECT_EQ(asked.buffer, "one\nmine\n");
+        askedWith.push_back(asked.buffer);
         return answers[static_cast<std::size_t>(questions++)];
     };
     const auto unsaved = [&] { return shell.environment->files().file(file.id)->buffer; };
@@ -187,6 +188,7 @@ TEST(FileCommands, ASaveOfAFileChangedOnDiskAsksBeforeWritingAnything)
     answers = {ExternalChangeAnswer::cancel};
     shell.environment->saveFile(file);
     ASSERT_TRUE(waitFor([&] { return questions == 1; }));
+    EXPECT_EQ(askedWith, std::vector<std::string>{"one\nmine\n"}); // the edits, unsaved
     EXPECT_EQ(shell.library.announcements.back(),
               "Did not save notes.md: it changed on disk since it was opened.");
     EXPECT_EQ(readFile(path), "theirs, longer\n");
