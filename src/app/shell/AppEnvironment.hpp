@@ -269,6 +269,13 @@ private:
     // Drops the narratives and advice of sessions that are gone.
     void forgetEndedSessions();
     void recordSave(const TextFile &written, std::optional<FileFingerprint> fingerprint);
+    // Takes what is on disk now as the file's starting point; its edits stay unsaved.
+    void keepEditsOverDisk(const Uuid &id);
+    // A save found the file changed on disk and wrote nothing: the user keeps their edits
+    // (the next save writes them) or takes what is on disk, as for any outside change.
+    ExternalChangeAnswer askAboutChangeFoundBySave(const TextFile &file);
+    // The review's save of one file, synchronous; false when the review must stop.
+    bool saveDuringReview(TextFile file);
     QCoro::Task<> openFile(std::filesystem::path path, std::optional<std::string> &failure);
 
     Now m_now;

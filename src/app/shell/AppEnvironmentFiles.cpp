@@ -13,6 +13,7 @@
 #include "app/shell/LibraryCommands.hpp"
 #include "core/files/FileFingerprint.hpp"
 #include "core/files/FileWriter.hpp"
+#include "core/shared/Error.hpp"
 
 namespace morvane {
 
@@ -92,6 +93,17 @@ QCoro::Task<> AppEnvironment::saveFileAsync(TextFile file)
     std::optional<FileFingerprint> fingerprint;
     try {
         fingerprint = co_await write;
+    } catch (const Failure<FileWriteError> &failure) {
+        if (self) {
+            if (failure.error().kind == FileWriteError::Kind::changedOnDisk) {
+                if (self->askAboutChangeFoundBySave(file) == ExternalChangeAnswer::keepMine) {
+                    self->saveFile(file);
+                }
+            } else {
+                self->setFileFailure(failure.error().message());
+            }
+        }
+        co_return;
     } catch (...) {
         if (self) {
             setFileFailure(storeErrorDescription(std::current_exception()));
@@ -114,6 +126,37 @@ void AppEnvironment::recordSave(const TextFile &written, std::optional<FileFinge
         stored->fingerprint = std::move(fingerprint);
         m_files->update(std::move(*stored));
     }
+}
+
+void AppEnvironment::keepEditsOverDisk(const Uuid &id)
+{
+    if (auto stored = m_files->file(id)) {
+        stored->fingerprint = FileFingerprint::read(stored->url);
+        m_files->update(std::move(*stored));
+    }
+}
+
+ExternalChangeAnswer AppEnvironment::askAboutChangeFoundBySave(const TextFile &file)
+{
+    const auto stored = m_files->file(file.id);
+    if (!stored) {
+        return ExternalChangeAnswer::cancel;
+    }
+    const auto answer = filePrompts.askAboutExternalChange
+                            ? filePrompts.askAboutExternalChange(*stored)
+                            : ExternalChangeAnswer::cancel;
+    switch (answer) {
+    case ExternalChangeAnswer::keepMine:
+        keepEditsOverDisk(file.id);
+        break;
+    case ExternalChangeAnswer::reloadFromDisk:
+        performReload(*stored);
+        break;
+    case ExternalChangeAnswer::cancel:
+        announce(FileWriteError::changedOnDisk(file.displayName).message());
+        break;
+    }
+    return answer;
 }
 
 void AppEnvironment::reloadFile(const TextFile &file)
@@ -179,10 +222,7 @@ void AppEnvironment::checkOpenFilesForExternalChange()
                                 : ExternalChangeAnswer::cancel;
         switch (answer) {
         case ExternalChangeAnswer::keepMine:
-            if (auto stored = m_files->file(file.id)) {
-                stored->fingerprint = FileFingerprint::read(stored->url);
-                m_files->update(std::move(*stored));
-            }
+            keepEditsOverDisk(file.id);
             break;
         case ExternalChangeAnswer::reloadFromDisk:
             performReload(file);
@@ -190,6 +230,31 @@ void AppEnvironment::checkOpenFilesForExternalChange()
         case ExternalChangeAnswer::cancel:
             break;
         }
+    }
+}
+
+bool AppEnvironment::saveDuringReview(TextFile file)
+{
+    for (;;) {
+        try {
+            recordSave(file, FileWriter::writeSynchronously(file));
+            return true;
+        } catch (const Failure<FileWriteError> &failure) {
+            if (failure.error().kind != FileWriteError::Kind::changedOnDisk) {
+                setFileFailure(failure.error().message());
+                return false;
+            }
+        } catch (...) {
+            setFileFailure(storeErrorDescription(std::current_exception()));
+            return false;
+        }
+        // Changed on disk: only the user's "keep mine" lets this review write over it; a
+        // reload shows what is on disk and stops the review there.
+        if (askAboutChangeFoundBySave(file) != ExternalChangeAnswer::keepMine) {
+            return false;
+        }
+        const auto stored = m_files->file(file.id);
+        file.fingerprint = stored ? stored->fingerprint : FileFingerprint::read(file.url);
     }
 }
 
@@ -204,10 +269,7 @@ UnsavedWorkReview::Verdict AppEnvironment::reviewUnsavedWork(const std::vector<T
                                   : Answer::cancel;
         switch (answer) {
         case Answer::save:
-            try {
-                recordSave(file, FileWriter::writeSynchronously(file));
-            } catch (...) {
-                setFileFailure(storeErrorDescription(std::current_exception()));
+            if (!saveDuringReview(file)) {
                 return Verdict::cancel;
             }
             break;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "core/shared/Uuid.hpp"
 
@@ -110,7 +111,27 @@ bool AtomicFile::append(std::string_view data)
     return !m_error;
 }
 
+std::error_code AtomicFile::targetChanged()
+{
+    return std::make_error_code(std::errc::operation_canceled);
+}
+
 std::error_code AtomicFile::commit()
+{
+    return finish(true, {});
+}
+
+std::error_code AtomicFile::commit(const std::function<bool()> &stillCurrent)
+{
+    return finish(true, stillCurrent);
+}
+
+std::error_code AtomicFile::commitWithoutReplacing()
+{
+    return finish(false, {});
+}
+
+std::error_code AtomicFile::finish(bool replacing, const std::function<bool()> &stillCurrent)
 {
     if (m_error || m_committed) {
         return m_error;
@@ -119,9 +140,28 @@ std::error_code AtomicFile::commit()
         fail(errno);
         return m_error;
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        fail(errno);
+    if (stillCurrent && !stillCurrent()) {
+        m_error = targetChanged();
         return m_error;
+    }
+    if (replacing) {
+        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+            fail(errno);
+            return m_error;
+        }
+    } else if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(),
+                           RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) {
+            fail(errno);
+            return m_error;
+        }
+        // A file system without the no-replace rename: a hard link is never made over an
+        // existing name either.
+        if (::link(m_temporary.c_str(), m_target.c_str()) != 0) {
+            fail(errno);
+            return m_error;
+        }
+        ::unlink(m_temporary.c_str());
     }
     m_committed = true;
     auto folderPath = m_target.parent_path();

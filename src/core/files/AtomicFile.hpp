@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,8 +56,20 @@ public:
     // Makes the written content the target's. The folder fsync that follows the rename is
     // not reported: the file has been replaced whatever it says.
     std::error_code commit();
+    // The same, but `stillCurrent` is asked once the content is complete and synced,
+    // immediately before the rename: when it says the target is no longer what the caller
+    // read, nothing is renamed, the temporary file goes and the result is
+    // `targetChanged()`. So a change made by another program is lost only if it lands in
+    // the instant between that look and the rename.
+    std::error_code commit(const std::function<bool()> &stillCurrent);
+    // The error of a commit refused by its check.
+    static std::error_code targetChanged();
+    // Gives the complete, synced content the target's name only while no file has that
+    // name: an existing file is never replaced, the result is then `file_exists`.
+    std::error_code commitWithoutReplacing();
 
 private:
+    std::error_code finish(bool replacing, const std::function<bool()> &stillCurrent);
     void fail(int errorNumber);
     void setMode(std::optional<mode_t> mode);
 

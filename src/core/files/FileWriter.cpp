@@ -15,6 +15,8 @@ std::string FileWriteError::message() const
         return "Could not save " + name + " in its own text encoding.";
     case Kind::failed:
         return "Could not save " + name + ". " + reason;
+    case Kind::changedOnDisk:
+        return "Did not save " + name + ": it changed on disk since it was opened.";
     }
     return {};
 }
@@ -71,8 +73,19 @@ std::optional<FileFingerprint> writeSynchronously(const TextFile &file)
 {
     const std::string data = bytes(file);
     // A new file gets the usual mode for new files (umask applies).
-    const auto error = AtomicFile::write(
-        file.url, data, {.temporaryPrefix = std::string(temporaryPrefix), .newFileMode = 0666});
+    AtomicFile atomic(file.url,
+                      {.temporaryPrefix = std::string(temporaryPrefix), .newFileMode = 0666});
+    atomic.append(data);
+    const auto error = atomic.commit([&file] {
+        if (!file.fingerprint) {
+            return true; // nothing known to compare with
+        }
+        const auto now = FileFingerprint::read(file.url);
+        return !now || *now == *file.fingerprint;
+    });
+    if (error == AtomicFile::targetChanged()) {
+        throw Failure<FileWriteError>(FileWriteError::changedOnDisk(file.displayName));
+    }
     if (error) {
         throw Failure<FileWriteError>(
             FileWriteError::failed(file.displayName, describe(error.value())));

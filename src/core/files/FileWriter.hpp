@@ -15,6 +15,8 @@ struct FileWriteError {
     enum class Kind {
         cannotEncode,
         failed,
+        // Another program changed the file since it was read: nothing was written.
+        changedOnDisk,
     };
     Kind kind = Kind::failed;
     std::string name;   // the file's displayName
@@ -27,6 +29,10 @@ struct FileWriteError {
     static FileWriteError failed(std::string name, std::string reason)
     {
         return {Kind::failed, std::move(name), std::move(reason)};
+    }
+    static FileWriteError changedOnDisk(std::string name)
+    {
+        return {Kind::changedOnDisk, std::move(name), {}};
     }
 
     std::string message() const;
@@ -45,6 +51,9 @@ std::string bytes(const TextFile &file);
 
 // Writes the file through a temporary sibling that is fsynced and renamed over it,
 // keeping the original's mode (and owner where allowed), then fsyncs the folder.
+// Immediately before the rename the file on disk is compared with the fingerprint it had
+// when it was read: another program's change is never overwritten, the save ends with
+// changedOnDisk instead. A file deleted meanwhile is written anew.
 // Returns the fingerprint read afterwards. Throws Failure<FileWriteError>.
 std::optional<FileFingerprint> writeSynchronously(const TextFile &file);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QWindow>
 
 #include "app/library/LibraryModel.hpp"
@@ -84,7 +85,19 @@ int runApplication(int argc, char **argv)
 
     // One program per user: a second start hands its files to the first and ends.
     const auto supportFolder = applicationSupportFolder();
-    auto instance = SingleInstance::acquire(supportFolder);
+    auto claim = SingleInstance::claim(supportFolder);
+    if (claim.folderFailure) {
+        // Nothing can be kept without the folder: say so where the user is, and end.
+        const auto message =
+            SingleInstance::folderFailureMessage(supportFolder, *claim.folderFailure);
+        std::fputs((message + "\n").c_str(), stderr);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Morvane cannot start"),
+                        toQString(message), QMessageBox::Ok);
+        QObject::connect(&quitSignals, &QuitSignals::quitRequested, &box, &QMessageBox::reject);
+        box.exec();
+        return 1;
+    }
+    auto instance = std::move(claim.instance);
     if (!instance) {
         std::vector<std::string> paths;
         for (const auto &file : files) {

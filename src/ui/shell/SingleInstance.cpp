@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
@@ -25,20 +29,61 @@ QString socketPath(const std::filesystem::path &supportFolder)
 
 } // namespace
 
-std::unique_ptr<SingleInstance> SingleInstance::acquire(const std::filesystem::path &supportFolder)
+std::string SingleInstance::folderFailureMessage(const std::filesystem::path &supportFolder,
+                                                 const std::string &reason)
 {
+    return "Morvane cannot write to its data folder " + supportFolder.string() + ": " + reason +
+           ".";
+}
+
+SingleInstance::Claim SingleInstance::claim(const std::filesystem::path &supportFolder)
+{
+    const auto reason = [](int error) {
+        const char *text = ::strerrordesc_np(error);
+        return std::string(text != nullptr ? text : "Unknown error");
+    };
+    Claim claim;
+    std::error_code made;
+    std::filesystem::create_directories(supportFolder, made);
+    if (made) {
+        claim.folderFailure = reason(made.value());
+        return claim;
+    }
     const auto lockPath = (supportFolder / lockName).string();
     FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock) {
+        // A lock that cannot be opened for writing is no sign of another instance; one that
+        // can still be read and is held is.
+        const int openError = errno;
+        const FileDescriptor existing(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (existing && ::flock(existing.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            claim.heldElsewhere = true;
+        } else {
+            claim.folderFailure = reason(openError);
+        }
+        return claim;
+    }
     // The lock lasts as long as the descriptor, so a crash never leaves it behind.
-    if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-        return nullptr;
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            claim.heldElsewhere = true;
+        } else {
+            claim.folderFailure = reason(errno);
+        }
+        return claim;
+    }
+    // The stores, the spool and the socket all need the folder itself to be writable.
+    if (::faccessat(AT_FDCWD, supportFolder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        claim.folderFailure = reason(errno);
+        return claim;
     }
     auto *server = new QLocalServer();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     // Holding the lock, any socket left here belongs to a process that is gone.
     QLocalServer::removeServer(socketPath(supportFolder));
     server->listen(socketPath(supportFolder));
-    return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(lock), server));
+    claim.instance.reset(new SingleInstance(std::move(lock), server));
+    return claim;
 }
 
 SingleInstance::SingleInstance(FileDescriptor lock, QLocalServer *server)

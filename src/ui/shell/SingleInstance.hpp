@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,23 @@ public:
     static constexpr const char *lockName = "Morvane.lock";
     static constexpr const char *socketName = "instance.sock";
 
-    // This process's instance, or absent when another process holds the lock.
-    static std::unique_ptr<SingleInstance> acquire(const std::filesystem::path &supportFolder);
+    // What a start finds in the support folder: exactly one of the three.
+    struct Claim {
+        std::unique_ptr<SingleInstance> instance; // this process is the one instance
+        bool heldElsewhere = false;               // a running process holds the lock
+        // Neither: the folder cannot be written, and the system's reason why.
+        std::optional<std::string> folderFailure;
+    };
+
+    static Claim claim(const std::filesystem::path &supportFolder);
+    // This process's instance, or absent when it is not the one.
+    static std::unique_ptr<SingleInstance> acquire(const std::filesystem::path &supportFolder)
+    {
+        return claim(supportFolder).instance;
+    }
+    // The sentence shown when the support folder cannot be written.
+    static std::string folderFailureMessage(const std::filesystem::path &supportFolder,
+                                            const std::string &reason);
     // Hands the files to the running instance; false when it cannot be reached.
     static bool handOff(const std::filesystem::path &supportFolder,
                         const std::vector<std::string> &files);

@@ -168,5 +168,64 @@ TEST(FileCommands, TheReviewAsksInOrderAndACancelKeepsWhatWasSaved)
               UnsavedWorkReview::Verdict::cancel);
 }
 
+TEST(FileCommands, ASaveOfAFileChangedOnDiskAsksBeforeWritingAnything)
+{
+    Shell shell;
+    const auto path = writeFile(shell.folder / "notes.md", "one\n");
+    const auto file = openOne(shell, path);
+    std::vector<ExternalChangeAnswer> answers;
+    std::vector<std::string> askedWith;
+    int questions = 0;
+    shell.environment->filePrompts.askAboutExternalChange = [&](const TextFile &asked) {
+        askedWith.push_back(asked.buffer);
+        return answers[static_cast<std::size_t>(questions++)];
+    };
+    const auto unsaved = [&] { return shell.environment->files().file(file.id)->buffer; };
+
+    // Claude Code writes the file while the window stays in front: no activation, no check.
+    edit(shell, file, "one\nmine\n");
+    writeFile(path, "theirs, longer\n");
+    answers = {ExternalChangeAnswer::cancel};
+    shell.environment->saveFile(file);
+    ASSERT_TRUE(waitFor([&] { return questions == 1; }));
+    EXPECT_EQ(askedWith, std::vector<std::string>{"one\nmine\n"}); // the edits, unsaved
+    EXPECT_EQ(shell.library.announcements.back(),
+              "Did not save notes.md: it changed on disk since it was opened.");
+    EXPECT_EQ(readFile(path), "theirs, longer\n");
+    EXPECT_EQ(unsaved(), "one\nmine\n");
+
+    // Take theirs: the edits give way to what is on disk.
+    answers.push_back(ExternalChangeAnswer::reloadFromDisk);
+    shell.environment->saveFile(file);
+    ASSERT_TRUE(waitFor([&] { return unsaved() == "theirs, longer\n"; }));
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(readFile(path), "theirs, longer\n");
+
+    // Keep mine: asked once, then the edits are written over the outside change.
+    edit(shell, file, "mine again\n");
+    writeFile(path, "theirs again\n");
+    answers.push_back(ExternalChangeAnswer::keepMine);
+    shell.environment->saveFile(file);
+    ASSERT_TRUE(waitFor([&] { return shell.library.announcements.back() == "Saved notes.md."; }));
+    EXPECT_EQ(questions, 3);
+    EXPECT_EQ(readFile(path), "mine again\n");
+
+    // The review before quitting asks the same way before its save writes anything.
+    edit(shell, file, "last words\n");
+    writeFile(path, "theirs at quit\n");
+    shell.environment->filePrompts.askAboutUnsavedWork = [](const TextFile &) {
+        return UnsavedWorkReview::Answer::save;
+    };
+    answers.push_back(ExternalChangeAnswer::cancel);
+    EXPECT_EQ(shell.environment->reviewUnsavedWork(shell.environment->files().files()),
+              UnsavedWorkReview::Verdict::cancel);
+    EXPECT_EQ(readFile(path), "theirs at quit\n");
+    answers.push_back(ExternalChangeAnswer::keepMine);
+    EXPECT_EQ(shell.environment->reviewUnsavedWork(shell.environment->files().files()),
+              UnsavedWorkReview::Verdict::proceed);
+    EXPECT_EQ(questions, 5);
+    EXPECT_EQ(readFile(path), "last words\n");
+}
+
 } // namespace
 } // namespace morvane::test

@@ -125,3 +125,24 @@ TEST(AtomicFile, AGivenModeHoldsForNewAndReplacedFilesDespiteTheUmask)
     EXPECT_EQ(tool.st_mode & 07777, 0755u);
     EXPECT_EQ(script.st_mode & 07777, 0700u);
 }
+
+TEST(AtomicFile, ACommitWhoseCheckFailsRenamesNothing)
+{
+    TempDir dir;
+    writeBytes(dir / "a.txt", "old");
+    bool asked = false;
+    {
+        AtomicFile file(dir / "a.txt");
+        file.append("new");
+        EXPECT_EQ(file.commit([&] {
+            asked = true;
+            // Asked once the content is complete: the temporary file is in place.
+            EXPECT_EQ(entriesIn(dir.path()), 2u);
+            return false;
+        }),
+                  AtomicFile::targetChanged());
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(readBytes(dir / "a.txt"), "old");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}

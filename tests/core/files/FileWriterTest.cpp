@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -141,6 +142,42 @@ TEST(FileWriter, RecreatesAFileDeletedSinceItWasOpened)
     EXPECT_EQ(temporaryFilesIn(dir.path()), 0u);
 }
 
+TEST(FileWriter, NeverOverwritesAChangeMadeOnDiskSinceTheFileWasRead)
+{
+    TempDir dir;
+    writeBytes(dir / "notes.md", "one\n");
+    TextFile file = TextFileReader::read(dir / "notes.md");
+    file.buffer = "one\nmine\n";
+
+    // Another program rewrites the file in place, and another replaces it, each behind the
+    // editor's back between the edit and the save.
+    const std::function<void()> outsideChanges[] = {
+        [&] { writeBytes(dir / "notes.md", "theirs\n"); },
+        [&] {
+            writeBytes(dir / "other.md", "one\n");
+            std::filesystem::rename(dir / "other.md", dir / "notes.md");
+        },
+    };
+    for (const auto &change : outsideChanges) {
+        writeBytes(dir / "notes.md", "one\n");
+        file.fingerprint = FileFingerprint::read(dir / "notes.md");
+        change();
+        const auto onDisk = readBytes(dir / "notes.md");
+        const auto error = saveError(file);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, FileWriteError::changedOnDisk("notes.md"));
+        EXPECT_EQ(error->message(),
+                  "Did not save notes.md: it changed on disk since it was opened.");
+        EXPECT_EQ(readBytes(dir / "notes.md"), onDisk);
+        EXPECT_EQ(temporaryFilesIn(dir.path()), 0u);
+    }
+
+    // Once the file's new state is taken as the starting point, the save goes through.
+    file.fingerprint = FileFingerprint::read(dir / "notes.md");
+    EXPECT_TRUE(FileWriter::writeSynchronously(file));
+    EXPECT_EQ(readBytes(dir / "notes.md"), "one\nmine\n");
+}
+
 TEST(FileWriter, FailedSaveNamesTheReasonAndCleansUp)
 {
     TempDir dir;
@@ -150,6 +187,7 @@ TEST(FileWriter, FailedSaveNamesTheReasonAndCleansUp)
     TextFile inRemovedFolder = TextFileReader::read(dir / "sub" / "a.txt");
     std::filesystem::remove_all(dir / "sub");
     TextFile nowAFolder = TextFileReader::read(dir / "b.txt");
+    nowAFolder.fingerprint.reset(); // nothing to compare with: the rename itself fails
     std::filesystem::remove(dir / "b.txt");
     std::filesystem::create_directory(dir / "b.txt");
     writeBytes(dir / "b.txt" / "inside", "kept");

@@ -2,7 +2,10 @@
 // signals ending it through its own quit path.
 
 #include <csignal>
+#include <fstream>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -86,6 +89,62 @@ TEST(ProgramProcess, TerminationSignalsQuitThroughTheQuitPath)
         ASSERT_TRUE(waitUntilListening(home));
         EXPECT_FALSE(SingleInstance::acquire(supportFolder(home)));
         EXPECT_EQ(next.process.state(), QProcess::Running);
+    }
+}
+
+TEST(ProgramProcess, AnUnwritableDataFolderIsNamedWithItsReasonNotTakenForAnotherInstance)
+{
+    TempDir home;
+    // The data folder's parent is a file: nothing can be made or written there, whoever
+    // runs the test.
+    std::ofstream(home / "data") << "not a folder";
+    Program program(home);
+    ASSERT_TRUE(program.process.waitForStarted(deadline));
+    const std::string expected = "Morvane cannot write to its data folder " +
+                                 supportFolder(home).string() + ": Not a directory.";
+    std::string errors;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            errors += program.process.readAllStandardError().toStdString();
+            return errors.find(expected) != std::string::npos;
+        },
+        deadline))
+        << errors;
+    EXPECT_EQ(errors.find("already running"), std::string::npos);
+    // The message waits on screen for the user; a quit request closes it.
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+    ASSERT_TRUE(program.process.waitForFinished(deadline));
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 1);
+}
+
+TEST(SingleInstance, TellsAnUnusableFolderFromAHeldLock)
+{
+    TempDir support;
+    auto held = SingleInstance::claim(support.path());
+    ASSERT_TRUE(held.instance);
+    EXPECT_FALSE(held.folderFailure);
+    const auto second = SingleInstance::claim(support.path());
+    EXPECT_FALSE(second.instance);
+    EXPECT_TRUE(second.heldElsewhere);
+    EXPECT_FALSE(second.folderFailure);
+
+    std::ofstream(support / "file") << "x";
+    const auto unusable = SingleInstance::claim(support / "file" / "Morvane");
+    EXPECT_FALSE(unusable.instance);
+    EXPECT_FALSE(unusable.heldElsewhere);
+    EXPECT_EQ(unusable.folderFailure, "Not a directory");
+    EXPECT_EQ(SingleInstance::folderFailureMessage("/d/Morvane", "Read-only file system"),
+              "Morvane cannot write to its data folder /d/Morvane: Read-only file system.");
+
+    // A lock file that cannot be opened for writing while its holder runs is still a
+    // running instance.
+    if (::geteuid() != 0) {
+        ::chmod((support / SingleInstance::lockName).c_str(), 0400);
+        const auto readOnlyLock = SingleInstance::claim(support.path());
+        EXPECT_TRUE(readOnlyLock.heldElsewhere);
+        ::chmod((support / SingleInstance::lockName).c_str(), 0600);
     }
 }
 

@@ -122,7 +122,8 @@ void ClaudeIntegrationModel::preview()
         const ClaudeIntegrationRequest request{m_installer.bridgeURL.string(),
                                                m_installer.wrapperURL.string(), m_coverage,
                                                m_wrapsStatusLine};
-        const auto plan = ClaudeConfigPlan::install(loaded.json, request);
+        const auto plan =
+            ClaudeConfigPlan::install(loaded.json, request, m_installer.recordedFootprint());
         setPhase(Phase::previewing(ClaudeConfigDiff::render(plan, loaded.indent), !plan.isNoOp()));
     } catch (...) {
         setPhase(Phase::failed(message(std::current_exception())));

@@ -1,5 +1,7 @@
 #include "core/claude/install/ClaudeConfigPlan.hpp"
 
+#include <algorithm>
+
 #include "core/claude/install/ClaudeStatusLineWrapper.hpp"
 #include "core/shared/Error.hpp"
 
@@ -25,16 +27,29 @@ bool isOwnEntry(const ClaudeSettingsJSON &entry)
            ClaudeConfigPlan::isOwnCommand(*command->stringValue());
 }
 
-// True when the status-line object's command runs the program's wrapper.
-bool runsWrapper(const ClaudeSettingsJSON &statusLine)
+// True when the status-line object's command is the program's: exactly `ownCommand` when
+// that is known, otherwise any command naming the wrapper script.
+bool runsWrapper(const ClaudeSettingsJSON &statusLine, const std::optional<std::string> &ownCommand)
 {
     const auto *object = statusLine.objectValue();
     if (object == nullptr || object->isEmpty()) {
         return false;
     }
     const auto *command = object->get("command");
-    return command != nullptr && command->stringValue() != nullptr &&
-           command->stringValue()->find(ClaudeStatusLineWrapper::fileName) != std::string::npos;
+    if (command == nullptr || command->stringValue() == nullptr) {
+        return false;
+    }
+    if (ownCommand) {
+        return *command->stringValue() == *ownCommand;
+    }
+    return command->stringValue()->find(ClaudeStatusLineWrapper::fileName) != std::string::npos;
+}
+
+const ClaudeSettingsObject *hooksObject(const ClaudeSettingsJSON &document)
+{
+    const auto *root = document.objectValue();
+    const auto *hooks = root != nullptr ? root->get("hooks") : nullptr;
+    return hooks != nullptr ? hooks->objectValue() : nullptr;
 }
 
 // The text of a single-quoted shell word as shellQuoted writes it, or none.
@@ -119,7 +134,55 @@ std::vector<ClaudeHookInstallation> ClaudeConfigPlan::hooks(ClaudeToolCoverage c
     return list;
 }
 
-ClaudeSettingsObject ClaudeConfigPlan::strippedHooks(const ClaudeSettingsObject &root)
+bool ClaudeInstallFootprint::added(std::string_view event) const
+{
+    return !addedEvents ||
+           std::find(addedEvents->begin(), addedEvents->end(), event) != addedEvents->end();
+}
+
+ClaudeInstallFootprint ClaudeInstallFootprint::after(const ClaudeSettingsJSON &current,
+                                                     const ClaudeSettingsJSON &planned,
+                                                     const ClaudeInstallFootprint &earlier)
+{
+    const auto *before = hooksObject(current);
+    const auto *root = current.objectValue();
+    // Without a record, what held only the program's entries is taken to be the program's,
+    // as an uninstall without a record would.
+    std::optional<ClaudeSettingsObject> stripped;
+    if (before != nullptr && root != nullptr) {
+        stripped = ClaudeConfigPlan::strippedHooks(*root);
+    }
+    ClaudeInstallFootprint next;
+    if (before == nullptr) {
+        next.addedHooksObject = true;
+    } else if (earlier.addedEvents) {
+        next.addedHooksObject = earlier.addedHooksObject;
+    } else {
+        next.addedHooksObject = !before->isEmpty() && stripped->isEmpty();
+    }
+    next.addedEvents.emplace();
+    const auto *after = hooksObject(planned);
+    if (after == nullptr) {
+        return next;
+    }
+    for (const auto &event : after->keys) {
+        bool added = false;
+        if (before == nullptr || before->get(event) == nullptr) {
+            added = true;
+        } else if (earlier.addedEvents) {
+            added = earlier.added(event);
+        } else {
+            added = stripped->get(event) == nullptr;
+        }
+        if (added) {
+            next.addedEvents->push_back(event);
+        }
+    }
+    return next;
+}
+
+ClaudeSettingsObject ClaudeConfigPlan::strippedHooks(const ClaudeSettingsObject &root,
+                                                     const ClaudeInstallFootprint &footprint)
 {
     const auto *hooksValue = root.get("hooks");
     if (hooksValue == nullptr) {
@@ -151,6 +214,10 @@ ClaudeSettingsObject ClaudeConfigPlan::strippedHooks(const ClaudeSettingsObject 
                     remaining.push_back(entry);
                 }
             }
+            if (remaining.size() == entries->size()) {
+                kept.push_back(group); // none of the program's: the user's, even if empty
+                continue;
+            }
             if (remaining.empty()) {
                 continue;
             }
@@ -158,7 +225,7 @@ ClaudeSettingsObject ClaudeConfigPlan::strippedHooks(const ClaudeSettingsObject 
             filtered.set("hooks", ClaudeSettingsJSON::array(std::move(remaining)));
             kept.push_back(ClaudeSettingsJSON::object(std::move(filtered)));
         }
-        if (!kept.empty()) {
+        if (!kept.empty() || !footprint.added(event)) {
             stripped.set(event, ClaudeSettingsJSON::array(std::move(kept)));
         }
     }
@@ -225,14 +292,16 @@ ClaudeStatusLineCapture ClaudeConfigPlan::applyStatusLine(ClaudeSettingsObject &
 }
 
 ClaudeConfigPlan ClaudeConfigPlan::install(const ClaudeSettingsJSON &document,
-                                           const ClaudeIntegrationRequest &request)
+                                           const ClaudeIntegrationRequest &request,
+                                           const ClaudeInstallFootprint &footprint)
 {
     const auto *given = document.objectValue();
     if (given == nullptr) {
         unexpectedShape("settings root is not an object");
     }
     ClaudeSettingsObject root = *given;
-    ClaudeSettingsObject events = strippedHooks(root);
+    // A user's event that held only the program's groups keeps its place.
+    ClaudeSettingsObject events = strippedHooks(root, footprint);
     std::vector<ClaudeConfigChange> changes;
     for (const auto &hook : hooks(request.coverage)) {
         auto groups = groupArray(events, hook.event);
@@ -253,10 +322,11 @@ ClaudeConfigPlan ClaudeConfigPlan::install(const ClaudeSettingsJSON &document,
 
 void ClaudeConfigPlan::restoreStatusLine(ClaudeSettingsObject &root,
                                          const ClaudeStatusLineOrigin &origin,
-                                         std::vector<ClaudeConfigChange> &changes)
+                                         std::vector<ClaudeConfigChange> &changes,
+                                         const std::optional<std::string> &ownCommand)
 {
     auto *statusLine = root.get("statusLine");
-    if (statusLine == nullptr || !runsWrapper(*statusLine)) {
+    if (statusLine == nullptr || !runsWrapper(*statusLine, ownCommand)) {
         return;
     }
     switch (origin.tag()) {
@@ -275,7 +345,8 @@ void ClaudeConfigPlan::restoreStatusLine(ClaudeSettingsObject &root,
 }
 
 ClaudeConfigPlan ClaudeConfigPlan::uninstall(const ClaudeSettingsJSON &document,
-                                             const ClaudeStatusLineOrigin &statusLine)
+                                             const ClaudeStatusLineOrigin &statusLine,
+                                             const ClaudeInstallFootprint &footprint)
 {
     const auto *given = document.objectValue();
     if (given == nullptr) {
@@ -283,12 +354,13 @@ ClaudeConfigPlan ClaudeConfigPlan::uninstall(const ClaudeSettingsJSON &document,
     }
     ClaudeSettingsObject root = *given;
     const auto *before = given->get("hooks");
-    ClaudeSettingsObject stripped = strippedHooks(root);
+    ClaudeSettingsObject stripped = strippedHooks(root, footprint);
     if (!stripped.isEmpty()) {
         root.set("hooks", ClaudeSettingsJSON::object(std::move(stripped)));
     } else if (before != nullptr) {
         const auto *beforeObject = before->objectValue();
-        if (beforeObject->isEmpty()) {
+        // The user's own hooks object stays, empty, when the program did not add it.
+        if (beforeObject->isEmpty() || (footprint.addedEvents && !footprint.addedHooksObject)) {
             root.set("hooks", ClaudeSettingsJSON::object({}));
         } else {
             root.remove("hooks");
@@ -301,7 +373,7 @@ ClaudeConfigPlan ClaudeConfigPlan::uninstall(const ClaudeSettingsJSON &document,
     if (hooksChanged) {
         changes.push_back({ClaudeConfigChange::Kind::removeHook, "Morvane hook entries"});
     }
-    restoreStatusLine(root, statusLine, changes);
+    restoreStatusLine(root, statusLine, changes, footprint.statusLineCommand);
     return {document, ClaudeSettingsJSON::object(std::move(root)), std::move(changes),
             ClaudeStatusLineCapture::notRequested()};
 }

@@ -3,6 +3,7 @@
 // The install and uninstall plans: what Claude Code's settings document must become,
 // computed without touching any file.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,29 @@
 #include "core/claude/install/ClaudeSettingsJSON.hpp"
 
 namespace morvane {
+
+// What the install records say the program itself put into the settings besides its own
+// hook entries, so that taking the integration out removes that and nothing of the user's.
+struct ClaudeInstallFootprint {
+    // The hook events that the program's installs added. None when not recorded: then an
+    // event that held only the program's groups is taken to be the program's.
+    std::optional<std::vector<std::string>> addedEvents;
+    // Whether the program added the "hooks" object itself; read only with addedEvents.
+    bool addedHooksObject = true;
+    // The status-line command that the program wrote. The status line is given back only
+    // while it holds exactly this; none: any command naming the wrapper script counts.
+    std::optional<std::string> statusLineCommand;
+
+    // True when an event left empty once the program's groups are out was the program's.
+    bool added(std::string_view event) const;
+    // The record after an install that turned `current` into `planned`, given the record
+    // of the installs before it.
+    static ClaudeInstallFootprint after(const ClaudeSettingsJSON &current,
+                                        const ClaudeSettingsJSON &planned,
+                                        const ClaudeInstallFootprint &earlier);
+
+    bool operator==(const ClaudeInstallFootprint &) const = default;
+};
 
 struct ClaudeConfigPlan {
     ClaudeSettingsJSON current; // the document as given, unchanged
@@ -31,14 +55,22 @@ struct ClaudeConfigPlan {
     // taken out; with wrapping asked, the status line runs the wrapper. Throws
     // Failure<ClaudeConfigPlanError>.
     static ClaudeConfigPlan install(const ClaudeSettingsJSON &document,
-                                    const ClaudeIntegrationRequest &request);
+                                    const ClaudeIntegrationRequest &request,
+                                    const ClaudeInstallFootprint &footprint = {});
     // The program's entries taken out and the status line given back what stood there
     // before, as `statusLine` says. Throws Failure<ClaudeConfigPlanError>.
+    // Only what `footprint` says the program wrote goes: a user's event or group that is
+    // empty, or was left empty, stays as it was.
     static ClaudeConfigPlan uninstall(const ClaudeSettingsJSON &document,
-                                      const ClaudeStatusLineOrigin &statusLine);
+                                      const ClaudeStatusLineOrigin &statusLine,
+                                      const ClaudeInstallFootprint &footprint = {});
 
-    // The root's hooks object without the program's own entries. Throws.
-    static ClaudeSettingsObject strippedHooks(const ClaudeSettingsObject &root);
+    // The root's hooks object without the program's own entries. A group or an event
+    // that held none of them stays as it was; one left empty by their removal goes, unless
+    // it is an event that `footprint` does not count as the program's, which stays as an
+    // empty array. Throws.
+    static ClaudeSettingsObject strippedHooks(const ClaudeSettingsObject &root,
+                                              const ClaudeInstallFootprint &footprint = {});
     // The groups stored under the event; empty when the event is absent. Throws when the
     // event holds something other than an array.
     static std::vector<ClaudeSettingsJSON> groupArray(const ClaudeSettingsObject &hooks,
@@ -49,7 +81,8 @@ struct ClaudeConfigPlan {
                                                    const ClaudeIntegrationRequest &request,
                                                    std::vector<ClaudeConfigChange> &changes);
     static void restoreStatusLine(ClaudeSettingsObject &root, const ClaudeStatusLineOrigin &origin,
-                                  std::vector<ClaudeConfigChange> &changes);
+                                  std::vector<ClaudeConfigChange> &changes,
+                                  const std::optional<std::string> &ownCommand = std::nullopt);
 
     // The hook command that runs the bridge at `bridgePath`, ending in the program's marker.
     static std::string bridgeCommand(std::string_view bridgePath);

@@ -75,6 +75,10 @@ std::string ClaudeInstallManifest::encoded() const
 {
     // Keys in sorted order, as the file lists them.
     Json json = Json::object();
+    if (addedEvents) {
+        json["addedEvents"] = *addedEvents;
+        json["addedHooksObject"] = addedHooksObject;
+    }
     if (backupFileName) {
         json["backupFileName"] = *backupFileName;
     }
@@ -110,6 +114,9 @@ std::optional<ClaudeInstallManifest> ClaudeInstallManifest::decode(std::string_v
         manifest.backupFileName = codable::optional<std::string>(*json, "backupFileName");
         manifest.settingsDigest = codable::required<std::string>(*json, "settingsDigest");
         manifest.wrapsStatusLine = codable::optional<bool>(*json, "wrapsStatusLine").value_or(true);
+        manifest.addedEvents = codable::optional<std::vector<std::string>>(*json, "addedEvents");
+        manifest.addedHooksObject =
+            codable::optional<bool>(*json, "addedHooksObject").value_or(true);
         return manifest;
     } catch (const DecodingError &) {
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/claude/install/ClaudeConfigChange.hpp"
 #include "core/claude/install/ClaudeIntegrationRequest.hpp"
@@ -25,6 +26,11 @@ struct ClaudeInstallManifest {
     // Whether the install wrapped the status line; a manifest without the key counts as
     // wrapping, which is what the state check assumed before the key was written.
     bool wrapsStatusLine = true;
+    // The hook events that the installs added to the settings, and whether they added the
+    // "hooks" object itself: what an uninstall may remove once the program's own entries
+    // are out. None in a manifest written before they were recorded.
+    std::optional<std::vector<std::string>> addedEvents;
+    bool addedHooksObject = true;
 
     // Pretty-printed JSON with the keys in sorted order and dates in ISO 8601.
     std::string encoded() const;

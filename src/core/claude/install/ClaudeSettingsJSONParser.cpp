@@ -299,7 +299,13 @@ private:
         if (current() == '-') {
             ++m_index;
         }
+        const std::size_t integerStart = m_index;
         digits();
+        // Strict JSON: a zero is an integer part of its own ("012" is not a number), so
+        // such a literal is refused rather than kept and written back.
+        if (m_bytes[integerStart] == '0' && m_index - integerStart > 1) {
+            fail("leading zero in a number", integerStart + 1);
+        }
         if (!atEnd() && current() == '.') {
             ++m_index;
             digits();

@@ -34,19 +34,67 @@ ClaudeIntegrationInstaller
 ClaudeIntegrationInstaller::standard(const std::filesystem::path &claudeDirectory,
                                      const std::filesystem::path &supportDirectory)
 {
-    return {claudeDirectory / "settings.json", supportDirectory / "claude-install.json",
+    return {claudeDirectory / "settings.json",
+            supportDirectory / "claude-install.json",
             supportDirectory / std::string(ClaudeStatusLineWrapper::fileName),
-            supportDirectory / "morvane-bridge"};
+            supportDirectory / "morvane-bridge",
+            {}};
+}
+
+namespace {
+
+// Runs one attempt of an operation on settings.json again from the start while the file
+// keeps changing under it, so that the plan is always made from the text it replaces.
+template <typename Attempt> ClaudeInstallReport startingOverOnEdits(const Attempt &attempt)
+{
+    for (int round = 1;; ++round) {
+        try {
+            return attempt();
+        } catch (const Failure<ClaudeInstallError> &failure) {
+            if (failure.error().kind != ClaudeInstallError::Kind::settingsChanged ||
+                round == ClaudeIntegrationInstaller::attemptsAgainstEdits) {
+                throw;
+            }
+        }
+    }
+}
+
+} // namespace
+
+ClaudeInstallFootprint
+ClaudeIntegrationInstaller::footprint(const std::optional<ClaudeInstallManifest> &manifest) const
+{
+    ClaudeInstallFootprint footprint;
+    if (manifest) {
+        footprint.addedEvents = manifest->addedEvents;
+        footprint.addedHooksObject = manifest->addedHooksObject;
+    }
+    footprint.statusLineCommand =
+        ClaudeConfigPlan::wrapperCommand(manifest ? manifest->wrapperPath : wrapperURL.string());
+    return footprint;
 }
 
 ClaudeInstallReport ClaudeIntegrationInstaller::install(ClaudeToolCoverage coverage,
                                                         bool wrapsStatusLine, Date at) const
 {
+    return startingOverOnEdits([&] { return installOnce(coverage, wrapsStatusLine, at); });
+}
+
+ClaudeInstallReport ClaudeIntegrationInstaller::uninstall(Date at) const
+{
+    return startingOverOnEdits([&] { return uninstallOnce(at); });
+}
+
+ClaudeInstallReport ClaudeIntegrationInstaller::installOnce(ClaudeToolCoverage coverage,
+                                                            bool wrapsStatusLine, Date at) const
+{
     const ClaudeSettingsFile file(settingsURL);
     const auto loaded = file.load();
+    const auto earlier = loadManifest();
+    const auto recorded = footprint(earlier);
     const ClaudeIntegrationRequest request{bridgeURL.string(), wrapperURL.string(), coverage,
                                            wrapsStatusLine};
-    auto plan = ClaudeConfigPlan::install(loaded.json, request);
+    auto plan = ClaudeConfigPlan::install(loaded.json, request, recorded);
 
     ClaudeStatusLineOrigin origin = ClaudeStatusLineOrigin::unknown();
     switch (plan.capturedStatusLine.tag()) {
@@ -80,10 +128,12 @@ ClaudeInstallReport ClaudeIntegrationInstaller::install(ClaudeToolCoverage cover
             backup = file.backup(*loaded.text, at);
         }
         settingsText = plan.planned.text(loaded.indent) + "\n";
+        if (beforeSettingsWrite) {
+            beforeSettingsWrite();
+        }
         file.replace(settingsText, loaded.text);
     }
 
-    const auto earlier = loadManifest();
     ClaudeInstallManifest manifest;
     manifest.installedAt = at;
     manifest.bridgePath = bridgeURL.string();
@@ -97,13 +147,16 @@ ClaudeInstallReport ClaudeIntegrationInstaller::install(ClaudeToolCoverage cover
     }
     manifest.settingsDigest = contentHash(settingsText);
     manifest.wrapsStatusLine = wrapsStatusLine;
+    const auto added = ClaudeInstallFootprint::after(loaded.json, plan.planned, recorded);
+    manifest.addedEvents = added.addedEvents;
+    manifest.addedHooksObject = added.addedHooksObject;
     writeManifest(manifest);
 
     auto diff = ClaudeConfigDiff::render(plan, loaded.indent);
     return {std::move(plan), changes, std::move(backup), std::move(diff)};
 }
 
-ClaudeInstallReport ClaudeIntegrationInstaller::uninstall(Date at) const
+ClaudeInstallReport ClaudeIntegrationInstaller::uninstallOnce(Date at) const
 {
     const ClaudeSettingsFile file(settingsURL);
     const auto loaded = file.load();
@@ -111,7 +164,7 @@ ClaudeInstallReport ClaudeIntegrationInstaller::uninstall(Date at) const
     const auto origin = manifest && !manifest->statusLine.is(ClaudeStatusLineOrigin::Case::unknown)
                             ? manifest->statusLine
                             : recordedOrigin();
-    auto plan = ClaudeConfigPlan::uninstall(loaded.json, origin);
+    auto plan = ClaudeConfigPlan::uninstall(loaded.json, origin, footprint(manifest));
 
     std::string newText = plan.planned.text(loaded.indent) + "\n";
     if (manifest) {
@@ -130,6 +183,9 @@ ClaudeInstallReport ClaudeIntegrationInstaller::uninstall(Date at) const
     std::optional<std::filesystem::path> backup;
     if (loaded.text && newText != *loaded.text) {
         backup = file.backup(*loaded.text, at);
+        if (beforeSettingsWrite) {
+            beforeSettingsWrite();
+        }
         file.replace(newText, loaded.text);
         changed = true;
     }
@@ -160,7 +216,7 @@ ClaudeIntegrationState ClaudeIntegrationInstaller::state() const
     // line alone is intact without a wrapped status line.
     const ClaudeIntegrationRequest request{manifest->bridgePath, manifest->wrapperPath,
                                            manifest->coverage, manifest->wrapsStatusLine};
-    const auto plan = ClaudeConfigPlan::install(loaded.json, request);
+    const auto plan = ClaudeConfigPlan::install(loaded.json, request, footprint(manifest));
     return ClaudeIntegrationState::changedSinceInstall(plan.isNoOp());
 }
 

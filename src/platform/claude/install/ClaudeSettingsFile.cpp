@@ -87,18 +87,24 @@ ClaudeSettingsFile::backupText(const std::optional<std::string> &name) const
 void ClaudeSettingsFile::replace(std::string_view text,
                                  const std::optional<std::string> &expected) const
 {
-    bool unchanged = false;
+    // Whatever changed the file after it was read must not be lost: the new text is
+    // written and synced under a temporary name first, and the file is read again and
+    // compared immediately before the rename, so only an edit landing in the rename itself
+    // can slip past. The file is always read afresh here, never through a descriptor kept
+    // from an earlier read.
     try {
-        unchanged = InstallFiles::read(m_url) == expected;
-    } catch (const Failure<InstallFileError> &) {
-        unchanged = false;
-    }
-    if (!unchanged) {
+        InstallFiles::replace(m_url, text, {.throughSymlink = true, .mode = std::nullopt}, [&] {
+            try {
+                return InstallFiles::read(m_url) == expected;
+            } catch (const Failure<InstallFileError> &) {
+                return false;
+            }
+        });
+    } catch (const Failure<InstallFileChanged> &) {
         installError(ClaudeInstallError::Kind::settingsChanged,
                      "settings.json changed while Morvane was updating it, so nothing was "
                      "written. Try again.");
     }
-    write(text, m_url);
 }
 
 std::string ClaudeSettingsFile::stamp(Date date)

@@ -71,14 +71,21 @@ std::optional<std::string> read(const std::filesystem::path &path)
     }
 }
 
-void replace(const std::filesystem::path &path, std::string_view bytes, ReplaceOptions options)
+void replace(const std::filesystem::path &path, std::string_view bytes, ReplaceOptions options,
+             const std::function<bool()> &stillCurrent)
 {
     makeFolders(path.parent_path());
     AtomicWriteOptions atomic;
     atomic.newFileMode = 0666; // the usual mode of new files: the umask applies
     atomic.throughSymbolicLink = options.throughSymlink;
     atomic.mode = options.mode;
-    if (const auto error = AtomicFile::write(path, bytes, atomic)) {
+    AtomicFile file(path, atomic);
+    file.append(bytes);
+    const auto error = file.commit(stillCurrent);
+    if (error == AtomicFile::targetChanged()) {
+        throw Failure<InstallFileChanged>(InstallFileChanged{path});
+    }
+    if (error) {
         fail("write", path, error.value());
     }
 }
@@ -86,18 +93,19 @@ void replace(const std::filesystem::path &path, std::string_view bytes, ReplaceO
 bool createExclusive(const std::filesystem::path &path, std::string_view bytes, mode_t mode)
 {
     makeFolders(path.parent_path());
-    FileDescriptor fd(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-    if (fd.get() < 0) {
-        if (errno == EEXIST) {
+    // The content goes under a temporary name first and takes the real one only when it is
+    // complete and synced: a full disk or a crash never leaves a cut file under a name that
+    // says it is whole.
+    AtomicWriteOptions options;
+    options.temporaryPrefix = "." + path.filename().string() + ".";
+    options.mode = mode; // exactly this mode, the umask aside
+    AtomicFile file(path, options);
+    file.append(bytes);
+    if (const auto error = file.commitWithoutReplacing()) {
+        if (error == std::errc::file_exists) {
             return false;
         }
-        fail("write", path, errno);
-    }
-    // The umask may have taken bits away; the mode is what was asked for.
-    if (::fchmod(fd.get(), mode) != 0 || !fd.writeAll(bytes) || ::fsync(fd.get()) != 0 ||
-        fd.reset() != 0) {
-        fail("write", path, errno);
+        fail("write", path, error.value());
     }
     return true;
 }

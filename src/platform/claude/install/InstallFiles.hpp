@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ struct InstallFileError {
     std::string detail;
     std::string description() const { return detail; }
     bool operator==(const InstallFileError &) const = default;
+};
+
+// A replacement refused because the file changed after it was read.
+struct InstallFileChanged {
+    std::filesystem::path path;
+    std::string description() const { return path.string() + " changed while it was replaced."; }
+    bool operator==(const InstallFileChanged &) const = default;
 };
 
 namespace InstallFiles {
@@ -35,8 +43,11 @@ std::optional<std::string> read(const std::filesystem::path &path);
 // Writes the bytes to a temporary sibling (created exclusively, never through a link),
 // keeps the old file's owner and mode or sets `mode`, fsyncs, and renames it over the
 // location, so a reader sees the old file or the whole new one. Missing folders are made.
-void replace(const std::filesystem::path &path, std::string_view bytes,
-             ReplaceOptions options = {});
+// With `stillCurrent`, that is asked once the new content is complete and synced, just
+// before the rename; when it says no, nothing is replaced and Failure<InstallFileChanged>
+// is thrown.
+void replace(const std::filesystem::path &path, std::string_view bytes, ReplaceOptions options = {},
+             const std::function<bool()> &stillCurrent = {});
 
 // Creates the file, which must not exist yet, with `mode`, writes and fsyncs it. Returns
 // false when a file of that name exists already; throws on any other failure.

@@ -117,10 +117,13 @@ TEST(ClaudeConfigPlan, InstallKeepsTheUsersEntriesAndOrder)
     EXPECT_EQ(keysOf(plan.planned),
               (std::vector<std::string>{"model", "hooks", "statusLine", "theme"}));
     const auto &hooks = at(plan.planned, "hooks");
-    // The user's events keep their places; the empty group is gone; new events come last.
+    // The user's events keep their places, an empty group of theirs included; new events
+    // come last.
     const auto eventKeys = keysOf(hooks);
-    EXPECT_EQ(std::vector<std::string>(eventKeys.begin(), eventKeys.begin() + 4),
-              (std::vector<std::string>{"Stop", "UserPromptSubmit", "Custom", "SessionStart"}));
+    EXPECT_EQ(std::vector<std::string>(eventKeys.begin(), eventKeys.begin() + 5),
+              (std::vector<std::string>{"Stop", "UserPromptSubmit", "PreToolUse", "Custom",
+                                        "SessionStart"}));
+    EXPECT_EQ(at(hooks, "PreToolUse"), parsed(R"([{"matcher": "Bash", "hooks": []}])"));
     const auto &stop = *at(hooks, "Stop").arrayValue();
     ASSERT_EQ(stop.size(), 2u);
     EXPECT_EQ(stop[0], parsed(R"({"hooks": [{"type": "command", "command": "say done"}]})"));
@@ -261,8 +264,9 @@ TEST(ClaudeConfigPlan, UninstallLeavesWhatIsNotTheProgramsAlone)
         {R"({"hooks": {"Stop": []}})", R"({"hooks": {"Stop": []}})", false},
         {R"({"hooks": {"Stop": "odd", "Other": 4}})", R"({"hooks": {"Stop": "odd", "Other": 4}})",
          false},
-        // A group left with no entries goes, and is reported.
-        {R"({"hooks": {"Stop": [{"hooks": []}], "A": [1]}})", R"({"hooks": {"A": [1]}})", true},
+        // A group of the user's with no entries is the user's, and stays.
+        {R"({"hooks": {"Stop": [{"hooks": []}], "A": [1]}})",
+         R"({"hooks": {"Stop": [{"hooks": []}], "A": [1]}})", false},
         {R"({"hooks": {"Stop": [{"hooks": [{"command": "mine"}, {"command": ")" +
              std::string("'/b/morvane-bridge' --event hook # morvane") + R"("}]}]}})",
          R"({"hooks": {"Stop": [{"hooks": [{"command": "mine"}]}]}})", true},
@@ -283,6 +287,47 @@ TEST(ClaudeConfigPlan, UninstallLeavesWhatIsNotTheProgramsAlone)
     EXPECT_TRUE(ClaudeConfigPlan::uninstall(wrapped, ClaudeStatusLineOrigin::unknown()).isNoOp());
     EXPECT_NO_THROW(ClaudeConfigPlan::uninstall(parsed(R"({"statusLine": "x"})"),
                                                 ClaudeStatusLineOrigin::absent()));
+}
+
+TEST(ClaudeConfigPlan, UninstallRemovesOnlyWhatTheInstallRecordSaysItAdded)
+{
+    // Inert entries of the user's: an empty event, a group without hooks, an empty hooks
+    // object, next to entries of their own.
+    for (const char *user : {
+             R"({"hooks": {"Notification": [], "Stop": [{"matcher": "x", "hooks": []}]}})",
+             R"({"hooks": {}, "a": 1})",
+             R"({"hooks": {"Stop": [{"hooks": [{"command": "say done"}]}], "Notification": []}})",
+             R"({})",
+         }) {
+        const auto document = parsed(user);
+        const auto first = ClaudeConfigPlan::install(document, request());
+        auto record = ClaudeInstallFootprint::after(document, first.planned, {});
+        record.statusLineCommand = ClaudeConfigPlan::wrapperCommand(wrapper);
+        // A reinstall over the program's own entries keeps them where they were.
+        const auto again = ClaudeConfigPlan::install(first.planned, request(), record);
+        EXPECT_TRUE(again.isNoOp()) << user;
+        const auto kept = ClaudeInstallFootprint::after(first.planned, again.planned, record);
+        EXPECT_EQ(kept.addedEvents, record.addedEvents) << user;
+        EXPECT_EQ(kept.addedHooksObject, record.addedHooksObject) << user;
+        const auto back =
+            ClaudeConfigPlan::uninstall(again.planned, ClaudeStatusLineOrigin::absent(), record);
+        EXPECT_EQ(back.planned, document) << user;
+    }
+
+    // A status line is given back only while it holds exactly the command the install
+    // wrote: the user's own script that merely has the wrapper's name is theirs.
+    ClaudeInstallFootprint record;
+    record.statusLineCommand = ClaudeConfigPlan::wrapperCommand(wrapper);
+    for (const char *command :
+         {"~/bin/morvane-statusline.sh --compact", "'/elsewhere/morvane-statusline.sh'"}) {
+        const auto own = parsed(std::string(R"({"statusLine": {"command": ")") + command + "\"}}");
+        EXPECT_TRUE(
+            ClaudeConfigPlan::uninstall(own, ClaudeStatusLineOrigin::absent(), record).isNoOp())
+            << command;
+    }
+    const auto ours = ClaudeConfigPlan::install(parsed("{}"), request()).planned;
+    EXPECT_EQ(ClaudeConfigPlan::uninstall(ours, ClaudeStatusLineOrigin::absent(), record).planned,
+              parsed("{}"));
 }
 
 TEST(ClaudeStatusLineOrigin, ReadsTheOneCaseOfItsObject)

@@ -97,6 +97,8 @@ TEST(ClaudeInstallManifest, RoundTripsWithSortedKeys)
 
     manifest.backupFileName = "settings.json.morvane-backup-20251212T120000Z";
     manifest.wrapsStatusLine = false;
+    manifest.addedEvents = std::vector<std::string>{"SessionStart", "Stop"};
+    manifest.addedHooksObject = false;
     EXPECT_EQ(ClaudeInstallManifest::decode(manifest.encoded()), manifest);
 }
 

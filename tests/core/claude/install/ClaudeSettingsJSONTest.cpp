@@ -79,7 +79,7 @@ TEST(ClaudeSettingsJSON, RealWorldSettingsComeBackByteForByte)
 )json";
     EXPECT_EQ(rewritten(settings), settings);
 
-    const std::string tabs = "{\n\t\"a\": {\n\t\t\"b\": [\n\t\t\t-0,\n\t\t\t007\n\t\t]\n\t}\n}\n";
+    const std::string tabs = "{\n\t\"a\": {\n\t\t\"b\": [\n\t\t\t-0,\n\t\t\t0.07\n\t\t]\n\t}\n}\n";
     EXPECT_EQ(rewritten(tabs), tabs);
     const std::string fourSpaces = "{\n    \"env\": {\n        \"x\": \"y\"\n    }\n}\n";
     EXPECT_EQ(rewritten(fourSpaces), fourSpaces);
@@ -99,8 +99,8 @@ TEST(ClaudeSettingsJSON, WriterNormalisesLayoutEscapesAndLineEnds)
         // Escapes come back in the writer's form.
         {R"({"s": "\u00e9\/\u2028\u001f\u001b\"\\\b\f\n\r\t"})",
          "{\n  \"s\": \"\xC3\xA9/\xE2\x80\xA8\\u001f\\u001b\\\"\\\\\\b\\f\\n\\r\\t\"\n}\n"},
-        {"[1.50E+3, -0, 007, 2E-3, true, null]",
-         "[\n  1.50E+3,\n  -0,\n  007,\n  2E-3,\n  true,\n  null\n]\n"},
+        {"[1.50E+3, -0, 0.070, 2E-3, true, null]",
+         "[\n  1.50E+3,\n  -0,\n  0.070,\n  2E-3,\n  true,\n  null\n]\n"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(rewritten(c.source), c.written) << c.source;
@@ -159,7 +159,7 @@ TEST(ClaudeSettingsJSONParser, ReadsValuesAndKeepsNumberText)
     EXPECT_EQ(parsed("null"), ClaudeSettingsJSON::null());
     EXPECT_EQ(parsed("{ \n }"), ClaudeSettingsJSON::object({}));
     EXPECT_EQ(parsed("[\t]"), ClaudeSettingsJSON::array({}));
-    for (const char *literal : {"0", "-0", "007", "1.5e+10", "2E-3"}) {
+    for (const char *literal : {"0", "-0", "0.07", "-0e5", "1.5e+10", "2E-3", "10"}) {
         EXPECT_EQ(*parsed(literal).numberLiteral(), literal);
     }
     EXPECT_EQ(*parsed(R"("\ud83d\ude00")").stringValue(), "\xF0\x9F\x98\x80");
@@ -198,6 +198,10 @@ TEST(ClaudeSettingsJSONParser, ReportsEachReasonAtItsByte)
         {".5", "expected a digit", 0},
         {"+1", "expected a digit", 0},
         {"1.", "expected a digit", 2},
+        // Strict JSON: no leading zeros, at the digit that follows the zero.
+        {"012", "leading zero in a number", 1},
+        {"{\"a\": -00}", "leading zero in a number", 8},
+        {"[0, 007]", "leading zero in a number", 5},
         {"1.x", "expected a digit", 2},
         {"1e", "expected a digit", 2},
         {"1e+", "expected a digit", 3},

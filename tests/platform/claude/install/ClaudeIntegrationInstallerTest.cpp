@@ -186,5 +186,101 @@ TEST_F(ClaudeIntegrationInstallerTest, AMalformedFileOrManifestIsHandledWithoutW
     EXPECT_NE(manifest()->backupFileName, "../../elsewhere");
 }
 
+TEST_F(ClaudeIntegrationInstallerTest, GivesBackTheUsersInertEntriesAndOwnStatusLineByteForByte)
+{
+    // Entries that do nothing are still the user's, and so is a status line of their own
+    // whose script merely has the wrapper's name.
+    const std::string inert = R"({
+  "hooks": {
+    "Notification": [],
+    "Stop": [
+      {
+        "matcher": "x",
+        "hooks": []
+      }
+    ]
+  },
+  "statusLine": {
+    "type": "command",
+    "command": "~/bin/morvane-statusline.sh --compact"
+  }
+}
+)";
+    const std::string emptyHooks = "{\n  \"hooks\": {},\n  \"model\": \"opus\"\n}\n";
+    for (const auto &user : {inert, emptyHooks}) {
+        writeSettings(user);
+        m_installer.install(ClaudeToolCoverage::curated, true, firstTime);
+        const auto installed = ClaudeSettingsJSONParser::parse(settings());
+        const auto &hooks = *installed.objectValue()->get("hooks")->objectValue();
+        if (user == inert) {
+            EXPECT_EQ(hooks.get("Notification")->arrayValue()->size(), 1u);
+            EXPECT_EQ(hooks.get("Stop")->arrayValue()->front(),
+                      ClaudeSettingsJSONParser::parse(R"({"matcher": "x", "hooks": []})"));
+            EXPECT_EQ(*installed.objectValue()->get("statusLine"),
+                      *ClaudeSettingsJSONParser::parse(user).objectValue()->get("statusLine"));
+        }
+        // A reinstall, then the removal: the user's file comes back exactly.
+        m_installer.install(ClaudeToolCoverage::everything, true, secondTime);
+        m_installer.uninstall(secondTime);
+        EXPECT_EQ(settings(), user);
+    }
+
+    // Neither the manifest nor a wrapper left behind says that the program wrote that
+    // status line: the removal leaves it alone.
+    writeSettings(inert);
+    test::writeBytes(m_installer.wrapperURL,
+                     ClaudeStatusLineWrapper::script(m_installer.bridgeURL.string(), std::nullopt));
+    const auto removal = m_installer.uninstall(secondTime);
+    EXPECT_FALSE(removal.changedSettings);
+    EXPECT_EQ(settings(), inert);
+}
+
+TEST_F(ClaudeIntegrationInstallerTest, StartsOverWhenTheUserEditsSettingsJustBeforeTheWrite)
+{
+    writeSettings(userSettings);
+    const std::string edited = "{\n    \"model\": \"sonnet\",\n    \"theme\": \"dark\"\n}\n";
+    int writes = 0;
+    m_installer.beforeSettingsWrite = [&] {
+        if (writes++ == 0) {
+            writeSettings(edited); // the user saves in the instant before the rename
+        }
+    };
+    const auto report = m_installer.install(ClaudeToolCoverage::curated, true, firstTime);
+    EXPECT_EQ(writes, 2);
+    // The plan was made again from the edited text: the edit stays, the hooks are in.
+    EXPECT_EQ(report.plan.current, ClaudeSettingsJSONParser::parse(edited));
+    const auto now = ClaudeSettingsJSONParser::parse(settings());
+    EXPECT_EQ(*now.objectValue()->get("theme"), ClaudeSettingsJSON::string("dark"));
+    EXPECT_EQ(m_installer.state(), ClaudeIntegrationState::installed());
+    ASSERT_TRUE(report.backupURL);
+    EXPECT_EQ(test::readBytes(*report.backupURL), edited);
+
+    // The same for the removal.
+    writes = 0;
+    const std::string editedAgain = settings() + " ";
+    m_installer.beforeSettingsWrite = [&] {
+        if (writes++ == 0) {
+            writeSettings(editedAgain);
+        }
+    };
+    m_installer.uninstall(secondTime);
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(settings(), edited);
+
+    // A file that never holds still is never written over: the user's last edit stands.
+    int edits = 0;
+    m_installer.beforeSettingsWrite = [&] {
+        writeSettings("{\"edit\": " + std::to_string(++edits) + "}\n");
+    };
+    try {
+        m_installer.install(ClaudeToolCoverage::curated, true, secondTime);
+        FAIL() << "wrote over an edit";
+    } catch (const Failure<ClaudeInstallError> &failure) {
+        EXPECT_EQ(failure.error().kind, ClaudeInstallError::Kind::settingsChanged);
+    }
+    EXPECT_EQ(edits, ClaudeIntegrationInstaller::attemptsAgainstEdits);
+    EXPECT_EQ(settings(), "{\"edit\": " + std::to_string(edits) + "}\n");
+}
+
 } // namespace
 } // namespace morvane

@@ -1,6 +1,9 @@
 #include "platform/claude/install/ClaudeSettingsFile.hpp"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,8 @@ TEST(ClaudeSettingsFile, ReportsFilesItCannotUse)
         {"", ClaudeInstallError::Kind::settingsMalformed, "unexpected end of input at byte 0"},
         {"[]", ClaudeInstallError::Kind::settingsMalformed, "settings.json is not a JSON object"},
         {"{\"a\": 1,}", ClaudeInstallError::Kind::settingsMalformed, "expected a key at byte 8"},
+        {"{\"a\": 012}", ClaudeInstallError::Kind::settingsMalformed,
+         "leading zero in a number at byte 7"},
         {"{\"a\": \"\xFF\"}", ClaudeInstallError::Kind::settingsUnreadable, ""},
     };
     for (const auto &c : cases) {
@@ -142,6 +147,45 @@ TEST(ClaudeSettingsFile, RefusesToOverwriteAChangeMadeSinceTheLoad)
     test::writeBytes(folder / "other.json", "{}");
     EXPECT_THROW(other.replace("{\"x\": 1}\n", none.text), Failure<ClaudeInstallError>);
     EXPECT_EQ(test::readBytes(folder / "other.json"), "{}");
+    // Nothing of the refused writes is left beside the file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+TEST(ClaudeSettingsFile, ABackupCutShortByAFullDiskLeavesNothingUnderABackupName)
+{
+    test::TempDir folder;
+    const ClaudeSettingsFile file(folder / "settings.json");
+    const std::string text = "{\"padding\": \"" + std::string(19900, 'x') + "\"}\n";
+
+    // The disk fills after 12,288 bytes: a file-size limit stops the write there, as a full
+    // disk would, whoever runs the test.
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit full = before;
+    full.rlim_cur = 12288;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    std::optional<ClaudeInstallError> error;
+    try {
+        file.backup(text, someTime);
+    } catch (const Failure<ClaudeInstallError> &failure) {
+        error = failure.error();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, ClaudeInstallError::Kind::backupFailed);
+    EXPECT_NE(error->detail.find("File too large"), std::string::npos) << error->detail;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+    // With room again the same backup is taken whole under the name.
+    const auto backup = file.backup(text, someTime);
+    EXPECT_EQ(backup.filename(), "settings.json.morvane-backup-20250301T141502Z");
+    EXPECT_EQ(test::readBytes(backup), text);
+    EXPECT_EQ(modeOf(backup), 0600u);
 }
 
 } // namespace
