@@ -20,7 +20,7 @@ ClaudeSettingsFile::Loaded ClaudeSettingsFile::load() const
 {
     std::optional<std::string> text;
     try {
-        text = InstallFiles::read(m_url);
+        text = InstallFiles::read(m_url, maximumBytes);
     } catch (const Failure<InstallFileError> &failure) {
         installError(ClaudeInstallError::Kind::settingsUnreadable, failure.error().detail);
     }
@@ -74,7 +74,7 @@ ClaudeSettingsFile::backupText(const std::optional<std::string> &name) const
         return std::nullopt;
     }
     try {
-        auto text = InstallFiles::read(m_url.parent_path() / *name);
+        auto text = InstallFiles::read(m_url.parent_path() / *name, maximumBytes);
         if (!text || !text::isValidUtf8(*text)) {
             return std::nullopt;
         }
@@ -89,7 +89,7 @@ void ClaudeSettingsFile::replace(std::string_view text,
 {
     bool unchanged = false;
     try {
-        unchanged = InstallFiles::read(m_url) == expected;
+        unchanged = InstallFiles::read(m_url, maximumBytes) == expected;
     } catch (const Failure<InstallFileError> &) {
         unchanged = false;
     }
