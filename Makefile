@@ -74,6 +74,7 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target morvane_fuzz
 	@mkdir -p $(FUZZ_BUILD)/findings
 	@for target in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
+		[ -f "$$target" ] && [ -x "$$target" ] || continue; \
 		name=$${target##*/fuzz_}; work=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$work; \
 		dirs="$$work fuzz/corpus/$$name"; \
 		[ -d fuzz/regressions/$$name ] && dirs="$$dirs fuzz/regressions/$$name"; \
