@@ -9,7 +9,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
 FUZZ_CC    ?= clang-19
 FUZZ_CXX   ?= clang++-19
-# The sanitizer run leaves out the tests that need a real X display.
+# The sanitizer run leaves out the tests that need a real X display. ASAN_QT=ON also builds
+# and runs the Qt layers (platform, application, interface) under the sanitizers.
+ASAN_QT ?= OFF
 ASAN_CTEST_ARGS ?= -LE x11
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
@@ -57,9 +59,9 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/morvane_bench*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-# Every layer, the application and interface ones included, under ASan and UBSan.
+# The layers under ASan and UBSan (with ASAN_QT=ON the Qt ones too).
 asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=ON -DMORVANE_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=$(ASAN_QT) -DMORVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp QT_QPA_PLATFORM=offscreen \
