@@ -4,6 +4,16 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs in `make fuzz`; a short default, so that all of them
+# together take a few minutes. Findings land in $(FUZZ_BUILD)/findings.
+FUZZ_SECONDS ?= 10
+FUZZ_CC    ?= clang-19
+FUZZ_CXX   ?= clang++-19
+# The sanitizer run leaves out the tests that need a real X display. ASAN_QT=ON also builds
+# and runs the Qt layers (platform, application, interface) under the sanitizers.
+ASAN_QT ?= OFF
+ASAN_CTEST_ARGS ?= -LE x11
 JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 # CI reads no debug information, so its build makes none.
@@ -16,7 +26,7 @@ export CCACHE_NOHASHDIR  := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE    ?= 30G
 
-.PHONY: all deps configure build run test peer bench asan clean screenshots
+.PHONY: all deps configure build run test peer bench asan fuzz clean screenshots
 
 all: build
 
@@ -54,11 +64,35 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/morvane_bench*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-# The code without Qt (core, store, bridge) and its tests under the sanitizers.
+# The layers under ASan and UBSan: the code without Qt (core, store, bridge), and with
+# ASAN_QT=ON the Qt layers too.
 asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=OFF -DMORVANE_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=$(ASAN_QT) -DMORVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp QT_QPA_PLATFORM=offscreen \
+		ctest --output-on-failure -j $(JOBS) $(ASAN_CTEST_ARGS)
+
+# The libFuzzer targets (fuzz/), built with clang under ASan and UBSan, each run for
+# FUZZ_SECONDS from its seeds and the inputs of earlier findings.
+fuzz: deps
+	@CC=$(FUZZ_CC) CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
+		-DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
+		-DMORVANE_FUZZ=ON -DMORVANE_WITH_QT=OFF -DMORVANE_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target morvane_fuzz
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@for target in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
+		[ -f "$$target" ] && [ -x "$$target" ] || continue; \
+		name=$${target##*/fuzz_}; work=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$work; \
+		dirs="$$work fuzz/corpus/$$name"; \
+		[ -d fuzz/regressions/$$name ] && dirs="$$dirs fuzz/regressions/$$name"; \
+		echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+			$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/findings/$$name- $$dirs >$(FUZZ_BUILD)/findings/$$name.log 2>&1 \
+			|| { tail -n 60 $(FUZZ_BUILD)/findings/$$name.log; echo "fuzz: $$name found a fault"; exit 1; }; \
+		grep -E '^stat::(number_of_executed_units|new_units_added)' $(FUZZ_BUILD)/findings/$$name.log | tr '\n' ' '; echo; \
+	done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -54,9 +54,9 @@ std::optional<QString> Result::message() const
         return text;
     }
     case Kind::imported: {
-        const QString head =
-            "Imported " + number(outcome.added) + ", skipped " + number(outcome.skipped());
-        if (outcome.skipped() == outcome.alreadyInLibrary) {
+        const QString head = "Imported " + number(outcome.added) + ", skipped " +
+                             number(outcome.skipped() + outOfRangeDates);
+        if (outcome.skipped() == outcome.alreadyInLibrary && outOfRangeDates == 0) {
             return head + " already in the library.";
         }
         QStringList reasons;
@@ -69,6 +69,7 @@ std::optional<QString> Result::message() const
         reason(outcome.tooLong, "longer than the largest copy kept");
         reason(outcome.expired, "already expired");
         reason(outcome.overHistoryLimit, "beyond the history limit");
+        reason(outOfRangeDates, "with a date outside the years 1678 to 2261");
         return head + ": " + reasons.join(", ") + ".";
     }
     case Kind::failed:
@@ -151,6 +152,7 @@ Result importRead(const ReadFile &read, ClipboardRepository &repository)
     Result result;
     result.kind = Result::Kind::imported;
     result.outcome = repository.importItems(read.document->items);
+    result.outOfRangeDates = read.document->outOfRangeDates;
     return result;
 }
 

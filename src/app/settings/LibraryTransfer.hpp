@@ -30,6 +30,7 @@ struct Result {
     std::size_t leftOutSensitive = 0;
     // imported
     ClipImportOutcome outcome;
+    std::size_t outOfRangeDates = 0; // left out of the file's reading, before the merge
     // failed: the whole message
     QString failure;
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/codable/Codable.hpp"
+#include "core/shared/DateRange.hpp"
 
 namespace morvane::LibraryTransfer {
 namespace {
@@ -75,18 +76,24 @@ SortedJson encodeItem(const ClipboardItem &item)
     return out;
 }
 
+// A well-formed date outside the range a date holds: the entry that has it is left out.
+struct DateOutOfRange {};
+
 Date decodeDate(const Json &value, std::string_view key)
 {
     if (!value.is_string()) {
         throw DecodingError("The value of \"" + std::string(key) + "\" is not a date text.");
     }
     const auto &text = value.get_ref<const std::string &>();
-    const auto date = parseInternetDateTime(text);
-    if (!date) {
+    const auto read = readInternetDateTime(text);
+    if (read.outOfRange) {
+        throw DateOutOfRange{};
+    }
+    if (!read.date) {
         throw DecodingError("\"" + text + "\" (key \"" + std::string(key) +
                             "\") is not a date of the form 2026-01-31T09:30:00Z.");
     }
-    return *date;
+    return *read.date;
 }
 
 ClipboardItem decodeItem(Json item, std::size_t index)
@@ -129,7 +136,13 @@ std::string internetDateTime(Date date)
 
 std::optional<Date> parseInternetDateTime(std::string_view text)
 {
+    return readInternetDateTime(text).date;
+}
+
+DateReading readInternetDateTime(std::string_view text)
+{
     namespace ch = std::chrono;
+    const DateReading malformed;
     const int y = digits(text, 0, 4);
     const int mo = digits(text, 5, 2);
     const int d = digits(text, 8, 2);
@@ -139,12 +152,12 @@ std::optional<Date> parseInternetDateTime(std::string_view text)
     if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0 || !expect(text, 4, '-') ||
         !expect(text, 7, '-') || !expect(text, 10, 'T') || !expect(text, 13, ':') ||
         !expect(text, 16, ':') || h > 23 || mi > 59 || s > 59) {
-        return std::nullopt;
+        return malformed;
     }
     const ch::year_month_day ymd{ch::year{y}, ch::month{static_cast<unsigned>(mo)},
                                  ch::day{static_cast<unsigned>(d)}};
     if (!ymd.ok()) {
-        return std::nullopt;
+        return malformed;
     }
     std::size_t at = 19;
     ch::nanoseconds fraction{0};
@@ -158,7 +171,7 @@ std::optional<Date> parseInternetDateTime(std::string_view text)
             ++at;
         }
         if (at == start) {
-            return std::nullopt;
+            return malformed;
         }
     }
     ch::minutes offset{0};
@@ -168,7 +181,7 @@ std::optional<Date> parseInternetDateTime(std::string_view text)
         const int oh = digits(text, at + 1, 2);
         const int om = digits(text, at + 4, 2);
         if (oh < 0 || om < 0 || !expect(text, at + 3, ':') || oh > 23 || om > 59) {
-            return std::nullopt;
+            return malformed;
         }
         offset = ch::hours{oh} + ch::minutes{om};
         if (text[at] == '-') {
@@ -176,14 +189,15 @@ std::optional<Date> parseInternetDateTime(std::string_view text)
         }
         at += 6;
     } else {
-        return std::nullopt;
+        return malformed;
     }
     if (at != text.size()) {
-        return std::nullopt;
+        return malformed;
     }
-    const auto local =
-        ch::sys_days{ymd} + ch::hours{h} + ch::minutes{mi} + ch::seconds{s} + fraction;
-    return ch::time_point_cast<Clock::duration>(local - offset);
+    // Whole seconds cannot overflow for a four-digit year; the date itself can.
+    const auto utc = ch::sys_days{ymd} + ch::hours{h} + ch::minutes{mi} + ch::seconds{s} - offset;
+    const auto date = dateFromWholeSeconds1970(utc.time_since_epoch(), fraction);
+    return {date, !date};
 }
 
 std::string Document::encoded() const
@@ -231,14 +245,23 @@ Document Document::decode(std::string_view text)
     if (exportedAt == root->end() || exportedAt->is_null()) {
         throw DecodingError("The file does not say when it was exported.");
     }
-    document.exportedAt = decodeDate(*exportedAt, "exportedAt");
+    try {
+        document.exportedAt = decodeDate(*exportedAt, "exportedAt");
+    } catch (const DateOutOfRange &) {
+        throw DecodingError("The file's export date (\"exportedAt\") lies outside the years "
+                            "1678 to 2261.");
+    }
     const auto items = root->find("items");
     if (items == root->end() || !items->is_array()) {
         throw DecodingError("The file holds no list of entries.");
     }
     document.items.reserve(items->size());
     for (std::size_t i = 0; i < items->size(); ++i) {
-        document.items.push_back(decodeItem(std::move((*items)[i]), i));
+        try {
+            document.items.push_back(decodeItem(std::move((*items)[i]), i));
+        } catch (const DateOutOfRange &) {
+            ++document.outOfRangeDates;
+        }
     }
     return document;
 }

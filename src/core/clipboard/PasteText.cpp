@@ -10,7 +10,7 @@ bool isKept(char32_t c, std::string_view bytes)
     if (c == 0xFFFD && bytes != "\xEF\xBF\xBD") {
         return false; // invalid bytes, not a real replacement character
     }
-    if (c == '\t' || c == '\n' || c == '\r' || c == 0x85) {
+    if (c == '\t' || c == '\n' || c == '\r') {
         return true;
     }
     return !(c < 0x20 || (c >= 0x7F && c <= 0x9F));

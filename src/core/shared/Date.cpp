@@ -1,4 +1,5 @@
 #include "core/shared/Date.hpp"
+#include "core/shared/DateRange.hpp"
 
 #include <cmath>
 
@@ -9,6 +10,21 @@ namespace {
 constexpr double maxSeconds1970 = 9.2e9;
 
 } // namespace
+
+std::optional<Date> dateFromWholeSeconds1970(std::chrono::seconds whole,
+                                             std::chrono::nanoseconds fraction)
+{
+    namespace ch = std::chrono;
+    // The whole seconds whose every fraction fits; the fraction is checked to be one.
+    constexpr auto lowest = ch::ceil<ch::seconds>(Date::min().time_since_epoch());
+    constexpr auto highest = ch::floor<ch::seconds>(Date::max().time_since_epoch()) - ch::seconds(1);
+    if (whole < lowest || whole > highest || fraction < ch::nanoseconds(0) ||
+        fraction >= ch::seconds(1)) {
+        return std::nullopt;
+    }
+    return Date(ch::duration_cast<Clock::duration>(whole) +
+                ch::duration_cast<Clock::duration>(fraction));
+}
 
 double secondsSince1970(Date date)
 {

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "core/files/CappedRead.hpp"
-#include "core/shared/FileDescriptor.hpp"
+#include "core/files/OwnedFile.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::ClaudeAnswerFile {
@@ -24,32 +24,6 @@ Date dateOf(const struct stat &status)
     return Date(std::chrono::duration_cast<Clock::duration>(sinceEpoch));
 }
 
-struct OpenedFile {
-    FileDescriptor descriptor;
-    struct stat status;
-};
-
-// Opens the file through its folder so that the checked folder is the one read from.
-std::optional<OpenedFile> openChecked(const std::filesystem::path &file)
-{
-    const auto folderPath = file.parent_path();
-    const FileDescriptor folder(::open(folderPath.empty() ? "." : folderPath.c_str(),
-                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat folderStatus {};
-    if (!folder || ::fstat(folder.get(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode) ||
-        folderStatus.st_uid != ::geteuid() || (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return std::nullopt;
-    }
-    OpenedFile opened{FileDescriptor(::openat(folder.get(), file.filename().c_str(),
-                                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)),
-                      {}};
-    if (!opened.descriptor || ::fstat(opened.descriptor.get(), &opened.status) != 0 ||
-        !S_ISREG(opened.status.st_mode) || opened.status.st_uid != ::geteuid()) {
-        return std::nullopt;
-    }
-    return opened;
-}
-
 } // namespace
 
 std::optional<Contents> read(const std::filesystem::path &file, std::int64_t maximumCharacters)
@@ -57,7 +31,7 @@ std::optional<Contents> read(const std::filesystem::path &file, std::int64_t max
     if (maximumCharacters < 0) {
         return std::nullopt;
     }
-    const auto opened = openChecked(file);
+    const auto opened = OwnedFile::open(file);
     if (!opened) {
         return std::nullopt;
     }
@@ -80,7 +54,7 @@ std::optional<Contents> read(const std::filesystem::path &file, std::int64_t max
 
 std::optional<Date> modificationDate(const std::filesystem::path &file)
 {
-    const auto opened = openChecked(file);
+    const auto opened = OwnedFile::open(file);
     if (!opened) {
         return std::nullopt;
     }

@@ -12,8 +12,8 @@
 
 #include "core/claude/install/ClaudeConfigLocation.hpp"
 #include "core/codable/Codable.hpp"
+#include "core/files/OwnedFile.hpp"
 #include "core/shared/Error.hpp"
-#include "core/shared/FileDescriptor.hpp"
 #include "core/shared/HomeFolder.hpp"
 #include "core/text/Text.hpp"
 #include "core/text/Utf8.hpp"
@@ -139,6 +139,13 @@ std::filesystem::path ClaudeTranscriptReader::projectsRoot(std::string_view dire
 
 std::filesystem::path ClaudeTranscriptReader::currentSession() const
 {
+    // Transcripts are trusted as the user's own answers only in folders nobody else can
+    // write into: the projects folder (reached through a link if the user made one), each
+    // folder below it, and the transcripts themselves must be the user's.
+    struct stat rootStatus {};
+    if (::stat(m_root.c_str(), &rootStatus) != 0 || !OwnedFile::isPrivateFolder(rootStatus)) {
+        throw morvane::Failure<Failure>({Failure::Case::noSession});
+    }
     std::error_code error;
     std::filesystem::recursive_directory_iterator walk(
         m_root, std::filesystem::directory_options::skip_permission_denied, error);
@@ -153,17 +160,16 @@ std::filesystem::path ClaudeTranscriptReader::currentSession() const
             break;
         }
         const auto &path = walk->path();
-        if (isHidden(path)) {
-            if (walk->is_directory(error)) {
-                walk.disable_recursion_pending();
-            }
-            continue;
-        }
-        if (path.extension() != ".jsonl") {
-            continue;
-        }
         struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (::lstat(path.c_str(), &status) != 0) {
+            continue;
+        }
+        if (S_ISDIR(status.st_mode) && (isHidden(path) || !OwnedFile::isPrivateFolder(status))) {
+            walk.disable_recursion_pending();
+            continue;
+        }
+        if (isHidden(path) || path.extension() != ".jsonl" ||
+            !OwnedFile::isOwnRegularFile(status)) {
             continue;
         }
         const auto date = Date(std::chrono::duration_cast<Clock::duration>(
@@ -186,11 +192,12 @@ std::filesystem::path ClaudeTranscriptReader::currentSession() const
 std::string ClaudeTranscriptReader::tail(const std::filesystem::path &transcript) const
 {
     // Closed on every way out; an error while closing changes nothing read.
-    const FileDescriptor file(::open(transcript.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // Checked again as it is opened: the folder and the file may have changed since the walk.
+    const auto file = OwnedFile::open(transcript);
     if (!file) {
         throw systemError("Morvane could not open the transcript", transcript);
     }
-    const int fd = file.get();
+    const int fd = file->descriptor.get();
     const off_t size = ::lseek(fd, 0, SEEK_END);
     if (size < 0 || ::lseek(fd, size >= tailBytes ? size - tailBytes : 0, SEEK_SET) < 0) {
         throw systemError("Morvane could not seek in the transcript", transcript);

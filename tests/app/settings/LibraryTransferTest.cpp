@@ -130,6 +130,16 @@ TEST_F(LibraryTransferTest, ImportSaysWhyItSkipped)
     EXPECT_EQ(importFile(path("in.json")).message(),
               "Imported 1, skipped 3: 1 already in the library, 1 longer than the largest copy "
               "kept, 1 already expired.");
+
+    // An expiry no date can hold is not taken for a past one: the entry is left out.
+    auto text = document.encoded();
+    const auto at = text.find(R"("expiresAt": ")");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 14, 4, "9999");
+    std::ofstream(folder / "far.json") << text;
+    EXPECT_EQ(importFile(path("far.json")).message(),
+              "Imported 0, skipped 4: 2 already in the library, 1 longer than the largest copy "
+              "kept, 1 with a date outside the years 1678 to 2261.");
 }
 
 TEST_F(LibraryTransferTest, ABadFileFailsWithAReasonAndChangesNothing)

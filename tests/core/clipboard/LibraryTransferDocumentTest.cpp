@@ -106,6 +106,13 @@ TEST(LibraryTransferDocument, ReadsDatesWithFractionsAndZones)
         {"2023-03-08T20:26:40.Z", NAN},
         {"2023-03-08T20:26:40Zjunk", NAN},
         {"700000000", NAN},
+        // Outside the years a date holds: refused, never wrapped into another year.
+        {"9999-12-31T00:00:00Z", NAN},
+        {"1000-01-01T00:00:00Z", NAN},
+        {"2262-04-11T23:47:16Z", NAN},
+        {"2262-04-11T23:47:15.5Z", 8'245'064'835.5},
+        {"1677-09-21T00:12:44Z", -10'201'679'236},
+        {"1677-09-21T00:12:43Z", NAN},
     };
     for (const auto &c : cases) {
         const auto date = parseInternetDateTime(c.text);
@@ -159,6 +166,27 @@ TEST(LibraryTransferDocument, RefusesWhatItCannotTrust)
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
                 << c.why << ": " << error.what();
         }
+    }
+}
+
+TEST(LibraryTransferDocument, LeavesOutAndCountsEntriesWithDatesOutOfRange)
+{
+    const auto document = Document::decode(
+        wrap(minimalItem + R"(, "expiresAt": "9999-12-31T00:00:00Z"}, )" + minimalItem + "}, " +
+             minimalItem + R"(, "createdAt": "1000-01-01T00:00:00+01:00"})"));
+    ASSERT_EQ(document.items.size(), 1u);
+    EXPECT_FALSE(document.items[0].expiresAt);
+    EXPECT_EQ(document.outOfRangeDates, 2u);
+    EXPECT_FALSE(readInternetDateTime("2023-02-30T12:26:40Z").outOfRange);
+    EXPECT_TRUE(readInternetDateTime("9999-12-31T00:00:00Z").outOfRange);
+
+    // The file's own date out of range fails the file.
+    try {
+        Document::decode(wrap(
+            "", R"("format": "ulvar.library", "version": 1, "exportedAt": "9999-01-01T00:00:00Z")"));
+        ADD_FAILURE() << "accepted";
+    } catch (const DecodingError &error) {
+        EXPECT_NE(std::string(error.what()).find("exportedAt"), std::string::npos);
     }
 }
 

@@ -16,7 +16,7 @@ TEST(PasteText, KeepsOnlyWhatATerminalShowsAsText)
         {std::string("bell\x07 nul\x00 del\x7f", 15), "bell nul del"},
         {"csi\xc2\x9b"
          "31m c1\xc2\x80 next\xc2\x85line",
-         "csi31m c1 next\xc2\x85line"},
+         "csi31m c1 nextline"},
         {"invalid \x9b byte", "invalid  byte"},
         {"\xef\xbf\xbd stays, \xf0\x9f\x99\x82 too", "\xef\xbf\xbd stays, \xf0\x9f\x99\x82 too"},
     };

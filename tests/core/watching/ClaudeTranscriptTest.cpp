@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,13 @@ std::string assistant(const std::string &blocks)
     return R"({"type":"assistant","message":{"role":"assistant","content":[)" + blocks + "]}}";
 }
 
+// Folders as Claude Code makes them: the user's, writable by the user alone.
 void write(const fs::path &path, const std::string &text)
 {
     fs::create_directories(path.parent_path());
+    fs::permissions(path.parent_path(), fs::perms::owner_all | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
     std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -130,6 +135,47 @@ TEST(ClaudeTranscriptReader, ReportsWhenThereIsNoSession)
     EXPECT_EQ(ReaderFailure{ReaderFailure::Case::noSession}.description(),
               "No Claude Code session found. This reads what Claude Code writes under "
               "~/.claude/projects, and there is nothing there yet.");
+}
+
+TEST(ClaudeTranscriptReader, ReadsOnlyTheUsersOwnTranscriptsInPrivateFolders)
+{
+    test::TempDir root;
+    const auto now = at(2'000'000'000);
+    const ClaudeTranscriptReader reader(root.path(), [&] { return now; });
+    const auto mine = root / "-home-dev-mine" / "a.jsonl";
+    write(mine, assistant(R"({"type":"text","text":"mine"})") + "\n");
+    setModified(mine, now - std::chrono::hours(1));
+
+    // A newer transcript in a project folder others may write into is passed over.
+    const auto open = root / "-home-dev-open" / "b.jsonl";
+    write(open, assistant(R"({"type":"text","text":"planted"})") + "\n");
+    setModified(open, now);
+    fs::permissions(open.parent_path(), fs::perms::others_write, fs::perm_options::add);
+    EXPECT_EQ(reader.lastAnswer(), "mine");
+
+    // So is a link to a transcript elsewhere.
+    fs::create_symlink(open, root / "-home-dev-mine" / "c.jsonl");
+    EXPECT_EQ(reader.currentSession(), mine);
+
+    // A projects folder that others may write into holds nothing to trust.
+    fs::permissions(root.path(), fs::perms::group_write, fs::perm_options::add);
+    EXPECT_EQ(failureOf(reader), ReaderFailure::Case::noSession);
+    fs::permissions(root.path(), fs::perms::group_write, fs::perm_options::remove);
+
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "planting another user's file needs root";
+    }
+    const uid_t nobody = 65534;
+    const auto theirs = root / "-home-dev-theirs" / "d.jsonl";
+    write(theirs, assistant(R"({"type":"text","text":"theirs"})") + "\n");
+    setModified(theirs, now);
+    ASSERT_EQ(::chown(theirs.c_str(), nobody, nobody), 0);
+    EXPECT_EQ(reader.lastAnswer(), "mine");
+    ASSERT_EQ(::chown(theirs.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown(theirs.parent_path().c_str(), nobody, nobody), 0);
+    EXPECT_EQ(reader.lastAnswer(), "mine");
+    ASSERT_EQ(::chown(root.path().c_str(), nobody, nobody), 0);
+    EXPECT_EQ(failureOf(reader), ReaderFailure::Case::noSession);
 }
 
 TEST(ClaudeTranscriptReader, PlacesTheProjectsFolder)

@@ -3,6 +3,9 @@
 #include <set>
 
 #include <QMetaObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include "app/claude/generate/GenerationAnswer.hpp"
 #include "core/claude/compact/CompactAdvicePrompt.hpp"
@@ -166,12 +169,22 @@ QCoro::Task<> CompactAdvisorModel::run(QPointer<CompactAdvisorModel> self, Claud
             outcome = Outcome{fallbackOptions(), Status::failed(std::move(answer.failure))};
             break;
         }
-        const auto options = parsedOrNone(*answer.text);
-        auto accepted = CompactPromptRules::accept(options, isKnown);
+        // An answer may be megabytes long: it is read and checked off the main thread, which
+        // the run's frame (and the vocabulary in it) outlives by awaiting the result.
+        auto checking = QtConcurrent::run([text = std::move(*answer.text), &isKnown, attempt] {
+            auto options = parsedOrNone(text);
+            auto accepted = CompactPromptRules::accept(options, isKnown);
+            std::vector<CompactPromptRejection> against;
+            if (accepted.size() < 2 && attempt == 1) {
+                against = reasons(options, isKnown);
+            }
+            return std::pair(std::move(accepted), std::move(against));
+        });
+        auto [accepted, against] = co_await checking;
         if (accepted.size() >= 2) {
             outcome = Outcome{std::move(accepted), Status::idle()};
         } else if (attempt == 1) {
-            prompt += "\n\n" + CompactAdvicePrompt::retry(reasons(options, isKnown));
+            prompt += "\n\n" + CompactAdvicePrompt::retry(against);
         } else {
             // Even one valid option left is not advice: the plain compaction replaces it.
             outcome = Outcome{fallbackOptions(), Status::unverified()};

@@ -36,6 +36,28 @@ std::optional<std::vector<ClaudeNarrativeLine>> parsed(const std::string &answer
     }
 }
 
+// What an answer came to: the lines that passed, or the reasons against them (none for an
+// answer that cannot be read at all).
+struct Checked {
+    std::optional<std::vector<ClaudeNarrativeLine>> passed;
+    std::vector<ContextNarrativeValidator::Rejection> reasons;
+};
+
+Checked checked(const std::string &answer, const ContextNarrativeManifest &manifest,
+                const std::string &home)
+{
+    Checked out;
+    if (const auto lines = parsed(answer)) {
+        auto verdict = ContextNarrativeValidator::validate(*lines, manifest, home);
+        if (verdict.isAccepted()) {
+            out.passed = std::move(verdict.lines);
+        } else {
+            out.reasons = std::move(verdict.rejections);
+        }
+    }
+    return out;
+}
+
 bool sawTurnEndAfter(const ClaudeSessionState &state, std::optional<Date> since)
 {
     return std::any_of(state.events.begin(), state.events.end(), [&](const ClaudeEvent &event) {
@@ -229,16 +251,15 @@ QCoro::Task<> ContextNarrativeModel::run(QPointer<ContextNarrativeModel> self,
             if (!self) {
                 break;
             }
-            // An answer that cannot be read at all is retried without reasons.
-            std::vector<ContextNarrativeValidator::Rejection> reasons;
-            std::optional<std::vector<ClaudeNarrativeLine>> passed;
-            if (const auto lines = parsed(*answer.text)) {
-                auto verdict = ContextNarrativeValidator::validate(*lines, *manifest, self->m_home);
-                if (verdict.isAccepted()) {
-                    passed = std::move(verdict.lines);
-                } else {
-                    reasons = std::move(verdict.rejections);
-                }
+            // An answer may be megabytes long: it is read and checked off the main thread.
+            // One that cannot be read at all is retried without reasons.
+            auto checking = QtConcurrent::run(
+                [text = *answer.text, manifest = *manifest, home = self->m_home] {
+                    return checked(text, manifest, home);
+                });
+            auto [passed, reasons] = co_await checking;
+            if (!self) {
+                break;
             }
             if (passed) {
                 ClaudeContextNarrative narrative;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/codable/Codable.hpp"
+#include "core/shared/DateRange.hpp"
 
 namespace morvane {
 namespace {
@@ -68,7 +69,8 @@ std::optional<Date> parseIso8601(std::string_view text)
     }
     const auto utc = std::chrono::sys_days(ymd) + std::chrono::hours(hour) +
                      std::chrono::minutes(minute - offsetMinutes) + std::chrono::seconds(second);
-    return Date(std::chrono::duration_cast<Clock::duration>(utc.time_since_epoch()));
+    // A date the program cannot hold makes the manifest unreadable rather than another date.
+    return dateFromWholeSeconds1970(utc.time_since_epoch());
 }
 
 std::string ClaudeInstallManifest::encoded() const

@@ -32,15 +32,24 @@ char32_t lastScalar(std::string_view text)
     return text::decodeScalar(text, start).scalar;
 }
 
-// Byte length of the last user-perceived character.
-std::size_t lastCharacterLength(std::string_view text)
+// The text without the user-perceived characters at its end whose last scalar is stripped
+// punctuation. The character boundaries are found once, so a run of any length costs one
+// pass: a boundary before the end of a prefix is the same as in the whole text.
+std::string_view withoutTrailingPunctuation(std::string_view text)
 {
-    const auto flags = text::graphemeBoundaryFlags(text);
-    std::size_t start = text.size() - 1;
-    while (start > 0 && !flags[start]) {
-        --start;
+    if (text.empty() || !isStripped(lastScalar(text))) {
+        return text;
     }
-    return text.size() - start;
+    const auto flags = text::graphemeBoundaryFlags(text);
+    std::size_t end = text.size();
+    while (end > 0 && isStripped(lastScalar(text.substr(0, end)))) {
+        std::size_t start = end - 1;
+        while (start > 0 && !flags[start]) {
+            --start;
+        }
+        end = start;
+    }
+    return text.substr(0, end);
 }
 
 bool endsWithPossessive(std::string_view text, std::string_view ending)
@@ -110,7 +119,7 @@ void Vocabulary::add(std::string_view name)
         return;
     }
     m_terms.insert(normal);
-    m_paths.push_back(normal);
+    addPath(normal);
 
     const auto pieces = text::nonEmptyPieces(normal, '/');
     if (pieces.empty()) {
@@ -127,7 +136,18 @@ void Vocabulary::add(std::string_view name)
         }
         prefix += pieces[i];
         m_terms.insert(prefix);
-        m_paths.push_back(prefix);
+        addPath(prefix);
+    }
+}
+
+void Vocabulary::addPath(const std::string &path)
+{
+    m_paths.push_back(path);
+    for (auto slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        if (slash + 1 < path.size()) {
+            m_suffixes.insert(path.substr(slash + 1));
+        }
     }
 }
 
@@ -143,16 +163,7 @@ bool Vocabulary::contains(std::string_view reference) const
     if (normal.empty()) {
         return false;
     }
-    if (m_terms.contains(normal)) {
-        return true;
-    }
-    const std::string suffix = "/" + normal;
-    for (const auto &path : m_paths) {
-        if (path.ends_with(suffix)) {
-            return true;
-        }
-    }
-    return false;
+    return m_terms.contains(normal) || m_suffixes.contains(normal);
 }
 
 std::string clean(std::string_view candidate)
@@ -174,9 +185,7 @@ std::string clean(std::string_view candidate)
         }
         text.remove_prefix(text::graphemePrefix(text, 1).size());
     }
-    while (!text.empty() && isStripped(lastScalar(text))) {
-        text.remove_suffix(lastCharacterLength(text));
-    }
+    text = withoutTrailingPunctuation(text);
     std::string out(text);
     if (endsWithPossessive(out, "'s")) {
         out.resize(out.size() - 2);

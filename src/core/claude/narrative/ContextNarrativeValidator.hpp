@@ -31,9 +31,13 @@ public:
 
 private:
     void add(std::string_view name);
+    void addPath(const std::string &path);
 
     std::unordered_set<std::string> m_terms;
-    std::vector<std::string> m_paths; // whole paths and folder prefixes, for suffix matches
+    std::vector<std::string> m_paths; // whole paths and folder prefixes
+    // Every end of a known path that follows one of its "/": a lookup per reference,
+    // whatever the number of paths.
+    std::unordered_set<std::string> m_suffixes;
     std::string m_home;
 };
 

@@ -21,7 +21,8 @@ ClaudeSummaryFingerprint::ClaudeSummaryFingerprint(const ClaudeSessionState &sta
     if (blocked != state.tasks.end()) {
         blockerID = blocked->id;
     }
-    for (const auto &event : state.events | std::views::reverse) {
+    for (auto it = state.events.end(); it != state.events.begin();) {
+        const auto &event = *--it;
         if (event.kind == ClaudeEventKind::promptSubmitted) {
             lastUserPromptHash = contentHash(event.payload.label);
             break;

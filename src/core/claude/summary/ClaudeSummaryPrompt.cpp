@@ -129,7 +129,8 @@ std::optional<std::string> tasks(const ClaudeSessionState &state)
 
 std::optional<std::string> lastPrompt(const ClaudeSessionState &state)
 {
-    for (const auto &event : state.events | std::views::reverse) {
+    for (auto it = state.events.end(); it != state.events.begin();) {
+        const auto &event = *--it;
         if (event.kind != ClaudeEventKind::promptSubmitted) {
             continue;
         }

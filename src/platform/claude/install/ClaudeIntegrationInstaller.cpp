@@ -17,6 +17,7 @@ namespace {
 // The wrapper runs the bridge: only its owner may change or run it.
 constexpr mode_t wrapperMode = 0700;
 constexpr mode_t manifestMode = 0600;
+constexpr std::size_t manifestLimit = 64 * 1024;
 
 bool stillRunsWrapper(const ClaudeSettingsJSON &document)
 {
@@ -234,7 +235,9 @@ std::optional<ClaudeInstallManifest> ClaudeIntegrationInstaller::loadManifest() 
 {
     std::optional<std::string> bytes;
     try {
-        bytes = InstallFiles::read(manifestURL);
+        // The manifest is a few hundred bytes of the program's own; anything much larger
+        // is damage and reads as no manifest.
+        bytes = InstallFiles::read(manifestURL, manifestLimit);
     } catch (const Failure<InstallFileError> &) {
         return std::nullopt;
     }

@@ -20,7 +20,7 @@ ClaudeSettingsFile::Loaded ClaudeSettingsFile::load() const
 {
     std::optional<std::string> text;
     try {
-        text = InstallFiles::read(m_url);
+        text = InstallFiles::read(m_url, maximumBytes);
     } catch (const Failure<InstallFileError> &failure) {
         installError(ClaudeInstallError::Kind::settingsUnreadable, failure.error().detail);
     }
@@ -74,7 +74,7 @@ ClaudeSettingsFile::backupText(const std::optional<std::string> &name) const
         return std::nullopt;
     }
     try {
-        auto text = InstallFiles::read(m_url.parent_path() / *name);
+        auto text = InstallFiles::read(m_url.parent_path() / *name, maximumBytes);
         if (!text || !text::isValidUtf8(*text)) {
             return std::nullopt;
         }
@@ -95,7 +95,7 @@ void ClaudeSettingsFile::replace(std::string_view text,
     try {
         InstallFiles::replace(m_url, text, {.throughSymlink = true, .mode = std::nullopt}, [&] {
             try {
-                return InstallFiles::read(m_url) == expected;
+                return InstallFiles::read(m_url, maximumBytes) == expected;
             } catch (const Failure<InstallFileError> &) {
                 return false;
             }

@@ -3,6 +3,7 @@
 // The program's only door to Claude Code's settings.json: loading it into the settings
 // JSON model, backups beside it, and atomic writes.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,10 +39,15 @@ public:
         std::string indent;
     };
 
+    // Claude Code's settings are a few kilobytes; a larger file is refused whole (as
+    // unreadable, with the limit in its sentence) rather than parsed, and so are backups.
+    static constexpr std::size_t maximumBytes = 1024 * 1024;
+
     explicit ClaudeSettingsFile(std::filesystem::path url) : m_url(std::move(url)) {}
     const std::filesystem::path &url() const { return m_url; }
 
-    // Throws Failure<ClaudeInstallError> (settingsUnreadable, settingsMalformed).
+    // Throws Failure<ClaudeInstallError> (settingsUnreadable, settingsMalformed); a file of
+    // more than `maximumBytes` is unreadable.
     Loaded load() const;
     // Keeps `text` in a new backup file beside the settings file (0600, never over an
     // earlier backup) and returns its location. Throws Failure<ClaudeInstallError>.

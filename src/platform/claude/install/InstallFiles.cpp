@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "core/files/AtomicFile.hpp"
+#include "core/files/CappedRead.hpp"
 #include "core/shared/Error.hpp"
 #include "core/shared/FileDescriptor.hpp"
 
@@ -30,6 +32,18 @@ void makeFolders(const std::filesystem::path &folder)
 
 } // namespace
 
+std::string byteCount(std::size_t bytes)
+{
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    if (bytes % mebibyte == 0) {
+        return std::to_string(bytes / mebibyte) + " MiB";
+    }
+    if (bytes % 1024 == 0) {
+        return std::to_string(bytes / 1024) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
 std::string describe(std::string_view action, const std::filesystem::path &path, int error)
 {
     const char *reason = ::strerrordesc_np(error);
@@ -37,7 +51,7 @@ std::string describe(std::string_view action, const std::filesystem::path &path,
            (reason != nullptr ? reason : "Unknown error") + ".";
 }
 
-std::optional<std::string> read(const std::filesystem::path &path)
+std::optional<std::string> read(const std::filesystem::path &path, std::size_t limit)
 {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
@@ -53,22 +67,17 @@ std::optional<std::string> read(const std::filesystem::path &path)
     if (!S_ISREG(info.st_mode)) {
         fail("read", path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0) {
-            return bytes;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail("read", path, errno);
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    const auto stated = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    auto bytes = readCapped(fd.get(), limit, std::min(stated, limit));
+    if (!bytes) {
+        fail("read", path, errno);
     }
+    if (bytes->size() > limit) {
+        throw Failure<InstallFileError>(InstallFileError{
+            "Could not read " + path.string() + ": it is larger than " + byteCount(limit) +
+            ", more than such a file ever holds."});
+    }
+    return bytes;
 }
 
 void replace(const std::filesystem::path &path, std::string_view bytes, ReplaceOptions options,

@@ -6,8 +6,10 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +39,10 @@ struct ReplaceOptions {
     std::optional<mode_t> mode;
 };
 
-// The whole file, or none when nothing exists at the path. Throws when it cannot be read.
-std::optional<std::string> read(const std::filesystem::path &path);
+// The whole file, or none when nothing exists at the path. Throws when it cannot be read,
+// and when it holds more than `limit` bytes (read no further than that).
+std::optional<std::string> read(const std::filesystem::path &path,
+                                std::size_t limit = std::numeric_limits<std::size_t>::max() - 1);
 
 // Writes the bytes to a temporary sibling (created exclusively, never through a link),
 // keeps the old file's owner and mode or sets `mode`, fsyncs, and renames it over the
@@ -55,6 +59,9 @@ bool createExclusive(const std::filesystem::path &path, std::string_view bytes, 
 
 // Removes the file; a missing file is no error.
 void removeIfPresent(const std::filesystem::path &path);
+
+// "1 MiB", "64 KiB" or "1000 bytes".
+std::string byteCount(std::size_t bytes);
 
 // An errno as a sentence about the path: "Could not write /x: Permission denied."
 std::string describe(std::string_view action, const std::filesystem::path &path, int error);

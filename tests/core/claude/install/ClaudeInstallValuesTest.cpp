@@ -122,6 +122,9 @@ TEST(ClaudeInstallManifest, ReadsWhatAnEarlierInstallWroteAndNothingElse)
              R"({"bridgePath": "/b", "coverage": "Curated", "installedAt": "2025-12-12T12:00:00Z", "settingsDigest": "d", "statusLine": {"absent": {}}, "version": 1, "wrapperPath": "/w"})"),
          std::string(
              R"({"bridgePath": "/b", "coverage": "curated", "installedAt": "yesterday", "settingsDigest": "d", "statusLine": {"absent": {}}, "version": 1, "wrapperPath": "/w"})"),
+         // A date no date of the program holds is damage, not a wrapped date.
+         std::string(
+             R"({"bridgePath": "/b", "coverage": "curated", "installedAt": "9999-12-31T00:00:00Z", "settingsDigest": "d", "statusLine": {"absent": {}}, "version": 1, "wrapperPath": "/w"})"),
          std::string(
              R"({"bridgePath": "/b", "coverage": "curated", "installedAt": "2025-12-12T12:00:00Z", "settingsDigest": "d", "statusLine": {"wrapped": {}}, "version": 1, "wrapperPath": "/w"})")}) {
         EXPECT_EQ(ClaudeInstallManifest::decode(bad), std::nullopt) << bad;

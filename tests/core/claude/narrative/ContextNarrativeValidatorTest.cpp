@@ -180,7 +180,9 @@ TEST(ContextNarrativeValidator, CleaningKeepsTheDotOfAHiddenName)
                            {".github/workflows/ci.yml.", ".github/workflows/ci.yml"},
                            {"./src/a.txt", "src/a.txt"},
                            {"'./.claude/settings.json'", ".claude/settings.json"},
-                           {"...", ""}}) {
+                           {"...", ""},
+                           // A mark on the last dot makes a character that is not punctuation.
+                           {"notes.txt.\u0301..", "notes.txt.\u0301"}}) {
         EXPECT_EQ(clean(c.word), c.cleaned) << c.word;
     }
 
@@ -195,6 +197,28 @@ TEST(ContextNarrativeValidator, CleaningKeepsTheDotOfAHiddenName)
     const Lines lines{{K::groundedIn, "It follows no instruction file."},
                       {K::hasRead, "It read `.env` and .github/workflows/ci.yml."}};
     EXPECT_EQ(validate(lines, manifest), Verdict::accepted(lines));
+}
+
+TEST(ContextNarrativeValidator, LongRunsOfPunctuationAreStrippedInOnePass)
+{
+    // An answer may end a reference with any number of dots; each used to cost a pass over
+    // the whole word.
+    EXPECT_EQ(clean("src/a.cpp" + std::string(100'000, '.')), "src/a.cpp");
+    std::string mixed = "src/a.cpp";
+    for (int i = 0; i < 20'000; ++i) {
+        mixed += ").\u201D";
+    }
+    EXPECT_EQ(clean(mixed), "src/a.cpp");
+
+    Manifest manifest = projectManifest();
+    Manifest::File file;
+    file.path = "/p/src/a.cpp";
+    manifest.files.push_back(file);
+    const Lines lines{{K::groundedIn, "It follows no instruction file."},
+                      {K::hasRead, "See src/a.cpp" + std::string(100'000, '.')}};
+    const auto verdict = validate(lines, manifest);
+    ASSERT_EQ(verdict.rejections.size(), 1u);
+    EXPECT_TRUE(verdict.rejections[0].is(Rejection::Case::overlongText));
 }
 
 TEST(ContextNarrativeValidator, AHomeReferenceIsMatchedAsTheFullPath)

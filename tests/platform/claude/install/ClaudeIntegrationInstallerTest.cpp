@@ -184,6 +184,13 @@ TEST_F(ClaudeIntegrationInstallerTest, AMalformedFileOrManifestIsHandledWithoutW
     test::writeBytes(m_installer.manifestURL, record.encoded());
     m_installer.install(ClaudeToolCoverage::everything, false, secondTime);
     EXPECT_NE(manifest()->backupFileName, "../../elsewhere");
+
+    // A manifest far larger than any the installer writes reads as damaged: no install.
+    ASSERT_TRUE(m_installer.state().is(ClaudeIntegrationState::Case::installed));
+    auto padded = manifest()->encoded();
+    padded.insert(padded.find('{') + 1, "\"padding\": \"" + std::string(100'000, 'x') + "\",");
+    test::writeBytes(m_installer.manifestURL, padded);
+    EXPECT_TRUE(m_installer.state().is(ClaudeIntegrationState::Case::notInstalled));
 }
 
 TEST_F(ClaudeIntegrationInstallerTest, GivesBackTheUsersInertEntriesAndOwnStatusLineByteForByte)

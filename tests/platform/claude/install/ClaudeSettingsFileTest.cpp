@@ -74,6 +74,19 @@ TEST(ClaudeSettingsFile, ReportsFilesItCannotUse)
             EXPECT_EQ(error->detail, c.detail);
         }
     }
+
+    // A file past the limit is refused with the limit named, before it is parsed.
+    std::string big = "{\"a\": \"";
+    big.append(ClaudeSettingsFile::maximumBytes, 'x');
+    test::writeBytes(folder / "settings.json", big + "\"}");
+    const auto tooLarge = loadError(file);
+    ASSERT_TRUE(tooLarge.has_value());
+    EXPECT_EQ(tooLarge->kind, ClaudeInstallError::Kind::settingsUnreadable);
+    EXPECT_NE(tooLarge->detail.find("larger than 1 MiB"), std::string::npos) << tooLarge->detail;
+    test::writeBytes(folder / "settings.json",
+                     "{\"a\": \"" + std::string(ClaudeSettingsFile::maximumBytes - 10, 'x') + "\"}");
+    EXPECT_EQ(loadError(file), std::nullopt);
+
     std::filesystem::remove(folder / "settings.json");
     std::filesystem::create_directory(folder / "settings.json");
     EXPECT_EQ(loadError(file)->kind, ClaudeInstallError::Kind::settingsUnreadable);
