@@ -246,8 +246,8 @@ TEST(ClaudeSpoolReader, WritesLinesThatReadBackAsTheSameEvent)
     const struct {
         ClaudeRawEvent event;
     } cases[] = {
-        // A bridge line's microseconds, and a time a nanosecond short of the next second,
-        // whose whole second the dedupe keys use.
+        // A bridge line's microseconds, and a time read from a line a microsecond short of
+        // the next second, whose whole second the dedupe keys use.
         {{at(1'765'540'800'123'456'000),
           Channel::hook,
           R"({"session_id":"s-1","prompt":"a \"quoted\" café\n"})",
@@ -255,7 +255,7 @@ TEST(ClaudeSpoolReader, WritesLinesThatReadBackAsTheSameEvent)
           "1",
           false,
           {}}},
-        {{at(1'765'540'800'999'999'999),
+        {{*dateFromSeconds1970(1'765'540'800.999999),
           Channel::statusLine,
           R"({"model":{"id":"x"}})",
           std::nullopt,
