@@ -48,6 +48,18 @@ bool waitWritable(int fd, int timeoutMilliseconds)
     return (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
 }
 
+// Polls one descriptor for something to read (or its end).
+bool waitReadable(int fd, int timeoutMilliseconds)
+{
+    pollfd entry{fd, POLLIN, 0};
+    int result;
+    do {
+        entry.revents = 0;
+        result = ::poll(&entry, 1, timeoutMilliseconds);
+    } while (result < 0 && errno == EINTR);
+    return result > 0;
+}
+
 bool connect(int fd, const sockaddr_un &address, std::optional<Deadline> deadline)
 {
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
@@ -119,6 +131,34 @@ std::optional<std::string> defaultPath()
     return std::nullopt;
 }
 
+namespace {
+
+FileDescriptor connected(const std::string &path, std::optional<Deadline> deadline,
+                         uid_t expectedPeerUid)
+{
+    if (path.size() > maximumPathBytes) {
+        return FileDescriptor();
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.isOpen()) {
+        return FileDescriptor();
+    }
+    const int flags = ::fcntl(socket.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(socket.get(), F_SETFL, flags | O_NONBLOCK) < 0) {
+        return FileDescriptor();
+    }
+    if (!connect(socket.get(), address, deadline) || !peerIs(socket.get(), expectedPeerUid)) {
+        return FileDescriptor();
+    }
+    return socket;
+}
+
+} // namespace
+
 bool send(std::string_view bytes, const std::string &path, std::optional<Deadline> deadline)
 {
     return send(bytes, path, deadline, ::geteuid());
@@ -127,25 +167,40 @@ bool send(std::string_view bytes, const std::string &path, std::optional<Deadlin
 bool send(std::string_view bytes, const std::string &path, std::optional<Deadline> deadline,
           uid_t expectedPeerUid)
 {
-    if (path.size() > maximumPathBytes) {
-        return false;
-    }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.data(), path.size());
+    FileDescriptor socket = connected(path, deadline, expectedPeerUid);
+    return socket.isOpen() && writeAll(socket.get(), bytes, deadline);
+}
 
-    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket.isOpen()) {
+bool deliver(std::string_view bytes, const std::string &path, Deadline deadline)
+{
+    return deliver(bytes, path, deadline, ::geteuid());
+}
+
+bool deliver(std::string_view bytes, const std::string &path, Deadline deadline,
+             uid_t expectedPeerUid)
+{
+    FileDescriptor socket = connected(path, deadline, expectedPeerUid);
+    if (!socket.isOpen() || !writeAll(socket.get(), bytes, deadline) ||
+        ::shutdown(socket.get(), SHUT_WR) != 0) {
         return false;
     }
-    const int flags = ::fcntl(socket.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(socket.get(), F_SETFL, flags | O_NONBLOCK) < 0) {
-        return false;
+    for (;;) {
+        char receipt = 0;
+        const ssize_t count = ::recv(socket.get(), &receipt, 1, 0);
+        if (count == 1) {
+            return true;
+        }
+        if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return false;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        const int timeout = writeWaitMilliseconds(remainingMilliseconds(deadline));
+        if (!waitReadable(socket.get(), timeout)) {
+            return false;
+        }
     }
-    if (!connect(socket.get(), address, deadline) || !peerIs(socket.get(), expectedPeerUid)) {
-        return false;
-    }
-    return writeAll(socket.get(), bytes, deadline);
 }
 
 std::int64_t remainingMilliseconds(const Deadline &deadline)

@@ -36,6 +36,14 @@ bool send(std::string_view bytes, const std::string &path, std::optional<Deadlin
 bool send(std::string_view bytes, const std::string &path, std::optional<Deadline> deadline,
           uid_t expectedPeerUid);
 
+// Sends `bytes` as `send` does, then ends its side of the connection and waits, until the
+// deadline, for the listener's receipt: one byte, written once the listener has kept the
+// bytes. True only with the receipt; a listener that closes without one, or answers too
+// late, may not have kept them.
+bool deliver(std::string_view bytes, const std::string &path, Deadline deadline);
+bool deliver(std::string_view bytes, const std::string &path, Deadline deadline,
+             uid_t expectedPeerUid);
+
 // Milliseconds left until `deadline`; zero or negative once it has passed.
 std::int64_t remainingMilliseconds(const Deadline &deadline);
 

@@ -140,7 +140,9 @@ void forward(std::string_view channel)
                                        input->truncated, input->payload);
 
     if (const auto socketPath = SocketClient::defaultPath()) {
-        if (SocketClient::send(line, *socketPath, deadline)) {
+        // Delivered once the application says it has kept the line; else it is spooled
+        // (a line kept and spooled both is stored once, by its key).
+        if (SocketClient::deliver(line, *socketPath, deadline)) {
             return;
         }
     }

@@ -101,6 +101,10 @@ void FakeListener::run()
                 break;
             }
         }
+        if (m_mode != Mode::silent) {
+            // The application's receipt: the bytes are taken.
+            [[maybe_unused]] const auto sent = ::send(connection, "\n", 1, MSG_NOSIGNAL);
+        }
         ::close(connection);
         {
             std::lock_guard lock(m_mutex);

@@ -16,10 +16,11 @@ namespace morvane::test {
 class FakeListener {
 public:
     enum class Mode {
-        read,  // reads every connection to its end
-        stall, // accepts, reads nothing, and closes each connection once released
-        once,  // reads the first connection to its end, then stops listening (the socket
-               // file stays, refusing every later connection)
+        read,   // reads every connection to its end
+        stall,  // accepts, reads nothing, and closes each connection once released
+        once,   // reads the first connection to its end, then stops listening (the socket
+                // file stays, refusing every later connection)
+        silent, // reads every connection to its end but closes it without a receipt
     };
 
     explicit FakeListener(std::string path, Mode mode = Mode::read);

@@ -185,6 +185,25 @@ TEST(BridgeRun, DeliversToTheSocketElseSpoolsElseDrops)
     }
 }
 
+// A listener that takes the line but never says it kept it may be gone with it: the run
+// spools the line as well (stored once, by its key).
+TEST(BridgeRun, SpoolsALineTheListenerDidNotConfirm)
+{
+    TempDir root;
+    fs::create_directories(root / "work");
+    FakeListener listener((root / "home/.local/share/Morvane/bridge.sock").string(),
+                          FakeListener::Mode::silent);
+    auto run = bridgeRun({"--event", "hook"}, {}, "{}");
+    run.workingDirectory = (root / "work").string();
+    run.environment.emplace_back("HOME", (root / "home").string());
+    const auto result = runBridge(run);
+    EXPECT_EQ(result.exitStatus, 0);
+    ASSERT_TRUE(listener.waitForConnections(1));
+    const auto spooled = spoolFilesUnder(root.path());
+    ASSERT_EQ(spooled.size(), 1u);
+    EXPECT_EQ(readFile(spooled.front()), listener.connections().front());
+}
+
 TEST(BridgeRun, ChoosesItsModeFromTheArguments)
 {
     enum class Mode { forward, drain, doctor, nothing };

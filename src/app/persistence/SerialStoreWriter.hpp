@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -51,8 +53,13 @@ public:
     // for a retry). Returns at once.
     void enqueue(Write write)
     {
+        ++m_enqueued;
         m_queue.append(std::move(write));
-        if (m_queue.pending.empty() || m_draining) {
+        if (m_draining) {
+            return;
+        }
+        if (m_queue.pending.empty()) {
+            settleIfIdle(); // merged away to nothing: as good as stored
             return;
         }
         m_draining = true;
@@ -73,8 +80,20 @@ public:
             writes.push_back(std::move(write));
         }
         m_queue.pending.clear();
+        m_reclaimed = true;
         return writes;
     }
+
+    // How many writes have been enqueued so far, and how many of the first of them are in the
+    // store: each applied, or merged into or removed by a later write that is. A write is
+    // counted once the list that holds it is stored whole, so a count taken after enqueuing
+    // marks everything that change depends on.
+    std::uint64_t enqueuedCount() const { return m_enqueued; }
+    std::uint64_t committedCount() const { return m_committed; }
+
+    // Told, on the main thread, each time the store took what it was given (committedCount()
+    // may have moved on); `recovered` when a write had failed since the last success.
+    std::function<void(bool recovered)> onSaved;
 
     // Told, on the main thread, of every write the store rejected, with the store's own
     // exception (taken out of the worker thread's wrapper).
@@ -102,6 +121,12 @@ private:
                 m_queue.pending.erase(m_queue.pending.begin());
                 applying = store->apply(m_inFlight.front());
             }
+            // Once this is stored, so is every write enqueued until now, unless some still
+            // wait behind it.
+            std::optional<std::uint64_t> covers;
+            if (m_queue.pending.empty()) {
+                covers = m_enqueued;
+            }
 
             std::exception_ptr failure;
             try {
@@ -127,6 +152,7 @@ private:
                     m_queue = std::move(retried);
                     m_inFlight.clear();
                     m_draining = false;
+                    m_failing = true;
                     if (onError) {
                         onError(failure);
                     }
@@ -134,20 +160,55 @@ private:
                 }
             }
             // Dropped, or already reclaimed for the quit flush.
-            if (failure && onError) {
-                onError(failure);
+            if (failure) {
+                m_failing = true;
+                if (onError) {
+                    onError(failure);
+                }
+                m_inFlight.clear();
+                continue;
             }
             m_inFlight.clear();
+            if (m_reclaimed) {
+                continue; // the quit flush answers for these writes now
+            }
+            if (covers) {
+                m_committed = std::max(m_committed, *covers);
+            }
+            const bool recovered = std::exchange(m_failing, false);
+            if (onSaved) {
+                onSaved(recovered);
+                if (!self) {
+                    co_return;
+                }
+            }
         }
         // Cleared in the same turn that found the queue empty, so the next enqueue always
         // starts a new drain.
         m_draining = false;
+        settleIfIdle();
+    }
+
+    // With nothing waiting and nothing under way, every write enqueued is in the store, or
+    // was merged away to nothing.
+    void settleIfIdle()
+    {
+        if (m_queue.pending.empty() && m_inFlight.empty() && !m_draining && !m_reclaimed &&
+            !m_failing) {
+            m_committed = m_enqueued;
+        }
     }
 
     std::shared_ptr<Store> m_store;
     Queue m_queue;
     bool m_draining = false;
     std::vector<Write> m_inFlight;
+    std::uint64_t m_enqueued = 0;
+    std::uint64_t m_committed = 0;
+    // A write failed and nothing has been stored since.
+    bool m_failing = false;
+    // The waiting writes went to the quit flush.
+    bool m_reclaimed = false;
 };
 
 } // namespace morvane

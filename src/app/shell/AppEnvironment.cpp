@@ -240,13 +240,25 @@ QCoro::Task<> AppEnvironment::loadSessions()
     m_sessionsCoordinator = std::make_unique<ClaudeSessionsCoordinator>(
         *m_sessions, m_sessionStore, ClaudeSessionsCoordinator::policyFrom(*m_settings),
         m_summaryEngine, m_now);
-    m_sessionsCoordinator->setOnStoreError([self](std::exception_ptr error) {
+    // The last failure of the session store's writes, while it stands.
+    auto storeError = std::make_shared<std::optional<std::string>>();
+    m_sessionsCoordinator->setOnStoreError([self, storeError](std::exception_ptr error) {
         if (self) {
-            self->m_repository->setLastErrorMessage(storeErrorDescription(error));
+            *storeError = storeErrorDescription(error);
+            self->m_repository->setLastErrorMessage(*storeError);
         }
     });
-    m_listener =
-        std::make_unique<ClaudeSocketListener>((m_supportFolder / bridgeSocketName).string());
+    // The writes it told of are stored now: its message goes, unless another took its place.
+    m_sessionsCoordinator->setOnStoreRecovered([self, storeError] {
+        if (self && *storeError && self->m_repository->lastErrorMessage() == *storeError) {
+            self->m_repository->setLastErrorMessage(std::nullopt);
+        }
+        storeError->reset();
+    });
+    ClaudeSocketListener::Options listening;
+    listening.keepFolder = spoolDirectory();
+    m_listener = std::make_unique<ClaudeSocketListener>(
+        (m_supportFolder / bridgeSocketName).string(), std::move(listening));
     auto start = m_sessionsCoordinator->start(*m_listener, spoolDirectory());
     co_await start;
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -13,6 +14,7 @@
 #include "core/claude/store/StoredClaudeEvent.hpp"
 #include "core/claude/store/StoredClaudeSession.hpp"
 #include "core/shared/Error.hpp"
+#include "core/shared/Overloaded.hpp"
 #include "store/shared/SqliteColumns.hpp"
 #include "store/shared/SqliteDatabase.hpp"
 
@@ -651,6 +653,35 @@ void SqliteClaudeStore::pruneEvents(Date date)
             SQLite::Statement remove(db, "DELETE FROM events WHERE occurredAt < ?");
             remove.bind(1, fromDate(date));
             remove.exec();
+        });
+    });
+}
+
+void SqliteClaudeStore::applyAll(const std::vector<ClaudeStoreWrite> &writes)
+{
+    if (writes.empty()) {
+        return;
+    }
+    using W = ClaudeStoreWrite;
+    // Each operation's own transaction joins this one, and its failure keeps its own
+    // phrase; a commit that fails is told as saving events, the bulk of every list.
+    failingAs(Op::appendEvents, [&] {
+        m_database->transaction([&](SQLite::Database &) {
+            for (const auto &write : writes) {
+                std::visit(
+                    Overloaded{
+                        [&](const W::UpsertSession &w) { upsertSession(w.session); },
+                        [&](const W::AppendEvents &w) { appendEvents(w.events); },
+                        [&](const W::UpsertTask &w) { upsertTask(w.task); },
+                        [&](const W::AppendContextSample &w) { appendContextSample(w.sample); },
+                        [&](const W::UpsertCompaction &w) { upsertCompaction(w.compaction); },
+                        [&](const W::UpsertInstruction &w) { upsertInstruction(w.instruction); },
+                        [&](const W::DeleteSessions &w) { deleteSessions(w.ids); },
+                        [&](const W::PruneBefore &w) { pruneEvents(w.date); },
+                        [&](const W::DeleteAllSessions &) { deleteAllSessions(); },
+                    },
+                    write.value);
+            }
         });
     });
 }

@@ -13,6 +13,7 @@
 #include "core/claude/domain/ClaudeSession.hpp"
 #include "core/claude/domain/ClaudeTask.hpp"
 #include "core/claude/store/ClaudeSessionStoreError.hpp"
+#include "core/claude/store/ClaudeStoreWrite.hpp"
 #include "core/claude/store/ClipSessionLink.hpp"
 
 namespace morvane {
@@ -71,6 +72,9 @@ public:
     void deleteAllSessions();
     // The events that occurred strictly before `date`.
     void pruneEvents(Date date);
+    // Each write as the operation of the same name, all in one transaction: stored whole or
+    // not at all (the failure of the first write that failed is thrown).
+    void applyAll(const std::vector<ClaudeStoreWrite> &writes);
 
     // How many stored records the loads have left out as unreadable since opening.
     std::int64_t skippedRecordCount() const { return m_skippedRecords; }

@@ -94,8 +94,19 @@ void SqliteDatabase::setUserVersion(int version)
 
 void SqliteDatabase::transaction(const std::function<void(SQLite::Database &)> &body)
 {
+    if (m_inTransaction) {
+        body(*m_db); // the outer transaction commits or rolls back the whole
+        return;
+    }
     SQLite::Transaction transaction(*m_db);
-    body(*m_db);
+    m_inTransaction = true;
+    try {
+        body(*m_db);
+    } catch (...) {
+        m_inTransaction = false;
+        throw;
+    }
+    m_inTransaction = false;
     transaction.commit();
 }
 

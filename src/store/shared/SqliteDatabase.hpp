@@ -29,12 +29,14 @@ public:
     void setUserVersion(int version);
 
     // Runs `body` in one transaction: committed when it returns, rolled back when it
-    // throws (the exception goes on).
+    // throws (the exception goes on). Called from inside a body, it joins the transaction
+    // under way, so that several operations can be stored as one whole.
     void transaction(const std::function<void(SQLite::Database &)> &body);
 
 private:
     std::filesystem::path m_path;
     std::unique_ptr<SQLite::Database> m_db;
+    bool m_inTransaction = false;
 };
 
 // Creates the folder (and its parents) when missing and makes it 0700.

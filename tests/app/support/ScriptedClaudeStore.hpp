@@ -117,6 +117,10 @@ public:
     {
         return record(ClaudeStoreWrite::pruneBefore(before));
     }
+    QFuture<void> applyAll(std::vector<ClaudeStoreWrite> writes) override
+    {
+        return recordAll(std::move(writes));
+    }
 
 private:
     template <typename T> static QFuture<T> failed(const char *operation, const std::string &cause)

@@ -103,36 +103,9 @@ public:
     {
         return record(StoreWrite::replaceCollections(std::move(list)));
     }
-    // Each write is recorded as a call of its own; the list finishes when all of them have,
-    // failed when one of them failed (a real store then applied none of them).
     QFuture<void> applyAll(std::vector<StoreWrite> writes) override
     {
-        auto whole = std::make_shared<QPromise<void>>();
-        whole->start();
-        auto future = whole->future();
-        if (writes.empty()) {
-            whole->finish();
-            return future;
-        }
-        auto left = std::make_shared<std::size_t>(writes.size());
-        auto failed = std::make_shared<std::exception_ptr>();
-        for (auto &write : writes) {
-            record(std::move(write))
-                .then(QtFuture::Launch::Sync, [whole, left, failed](QFuture<void> done) {
-                    try {
-                        done.waitForFinished();
-                    } catch (...) {
-                        if (!*failed)
-                            *failed = std::current_exception();
-                    }
-                    if (--*left == 0) {
-                        if (*failed)
-                            whole->setException(*failed);
-                        whole->finish();
-                    }
-                });
-        }
-        return future;
+        return recordAll(std::move(writes));
     }
 
 private:

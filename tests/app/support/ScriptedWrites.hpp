@@ -39,6 +39,15 @@ public:
     }
 
     void finish(std::size_t index) { settle(*calls.at(index)); }
+    // Finishes every write still waiting.
+    void finishAll()
+    {
+        for (const auto &call : calls) {
+            if (!call->promise.future().isFinished()) {
+                settle(*call);
+            }
+        }
+    }
 
 protected:
     // `failing` makes the store's own exception for a cause.
@@ -56,6 +65,38 @@ protected:
         calls.push_back(call);
         if (!holds) {
             settle(*call);
+        }
+        return future;
+    }
+
+    // Each write is recorded as a call of its own; the list finishes when all of them have,
+    // failed when one of them failed (a real store then applied none of them).
+    QFuture<void> recordAll(std::vector<Write> writes)
+    {
+        auto whole = std::make_shared<QPromise<void>>();
+        whole->start();
+        auto future = whole->future();
+        if (writes.empty()) {
+            whole->finish();
+            return future;
+        }
+        auto left = std::make_shared<std::size_t>(writes.size());
+        auto failed = std::make_shared<std::exception_ptr>();
+        for (auto &write : writes) {
+            record(std::move(write))
+                .then(QtFuture::Launch::Sync, [whole, left, failed](QFuture<void> done) {
+                    try {
+                        done.waitForFinished();
+                    } catch (...) {
+                        if (!*failed)
+                            *failed = std::current_exception();
+                    }
+                    if (--*left == 0) {
+                        if (*failed)
+                            whole->setException(*failed);
+                        whole->finish();
+                    }
+                });
         }
         return future;
     }

@@ -294,6 +294,34 @@ TEST_F(SqliteClaudeStoreTest, RollsBackAFailedOperationWhole)
     EXPECT_EQ(sequences(store->loadEvents({"s-1"})), (std::vector<std::int64_t>{1, 4}));
 }
 
+TEST_F(SqliteClaudeStoreTest, StoresAListOfWritesWholeOrNotAtAll)
+{
+    using W = ClaudeStoreWrite;
+    {
+        auto db = raw();
+        db.exec("CREATE TRIGGER refuseTask BEFORE INSERT ON tasks WHEN NEW.taskID = 'bad'"
+                " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }
+    const std::vector<W> refused{W::upsertSession(bareSession("s-1")),
+                                 W::appendEvents({storeEvent("s-1", 1), storeEvent("s-1", 2)}),
+                                 W::upsertTask(storeTask("s-1", "bad"))};
+    EXPECT_EQ(failureText([&] { store->applyAll(refused); }),
+              "Morvane could not save a task: database or disk is full")
+        << "told by the write that failed";
+    EXPECT_EQ(count("sessions"), 0);
+    EXPECT_EQ(count("events"), 0);
+
+    // The same events stored twice, as a batch found again after a restart is: one record
+    // per key, the first sequence number kept.
+    store->applyAll({W::upsertSession(bareSession("s-1")), W::appendEvents({storeEvent("s-1", 1)}),
+                     W::upsertTask(storeTask("s-1", "t"))});
+    store->applyAll({W::appendEvents({storeEvent("s-1", 1), storeEvent("s-1", 2)}),
+                     W::upsertSession(bareSession("s-1"))});
+    EXPECT_EQ(store->loadSessions().size(), 1u);
+    EXPECT_EQ(sequences(store->loadEvents({"s-1"})), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(count("tasks"), 1);
+}
+
 TEST_F(SqliteClaudeStoreTest, SkipsAndCountsUnreadableRecordsAndLeavesThemStored)
 {
     store->upsertSession(bareSession("good"));

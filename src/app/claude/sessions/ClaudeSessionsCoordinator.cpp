@@ -66,11 +66,29 @@ ClaudeSessionsCoordinator::ClaudeSessionsCoordinator(ClaudeSessionsModel &model,
     m_retentionTimer.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(oneDay));
     m_retentionTimer.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_retentionTimer, &QTimer::timeout, this, [this] { applyRetention(); });
+    m_writer->onSaved = [this](bool recovered) {
+        releaseStored();
+        if (recovered && m_onRecovered) {
+            m_onRecovered();
+        }
+    };
+}
+
+ClaudeSessionsCoordinator::~ClaudeSessionsCoordinator()
+{
+    for (const auto &claim : unstoredClaims()) {
+        ClaudeSpoolClaim::abandon(claim);
+    }
 }
 
 void ClaudeSessionsCoordinator::setOnStoreError(std::function<void(std::exception_ptr)> onError)
 {
     m_writer->onError = std::move(onError);
+}
+
+void ClaudeSessionsCoordinator::setOnStoreRecovered(std::function<void()> onRecovered)
+{
+    m_onRecovered = std::move(onRecovered);
 }
 
 void ClaudeSessionsCoordinator::setGenerationFolder(std::filesystem::path folder)
@@ -113,6 +131,7 @@ QCoro::Task<> ClaudeSessionsCoordinator::start(ClaudeEventSource &source,
                                                std::filesystem::path spoolDirectory)
 {
     const QPointer<ClaudeSessionsCoordinator> self(this);
+    m_spoolFolder = spoolDirectory;
     // Named tasks: GCC 12 mishandles non-trivial temporaries inside co_await.
     auto loading = loadFromStore();
     co_await std::move(loading);
@@ -242,9 +261,34 @@ ClaudeSession ClaudeSessionsCoordinator::merging(const ClaudeSession &stored, Cl
 void ClaudeSessionsCoordinator::drainSpool(const std::filesystem::path &folder)
 {
     const Date now = m_clock();
-    ClaudeSpoolClaim::drainFolder(folder, [&](std::string_view bytes) {
-        ingest(ClaudeSpoolReader::read(bytes, now).events);
-    });
+    const auto held = unstoredClaims();
+    ClaudeSpoolClaim::drainFolder(folder,
+                                  [&](const std::filesystem::path &claim, std::string_view bytes) {
+                                      // Lines that cannot be read are counted and set aside with
+                                      // their claim.
+                                      admit(ClaudeSpoolReader::read(bytes, now).events, claim);
+                                  },
+                                  {held.begin(), held.end()});
+}
+
+std::vector<std::filesystem::path> ClaudeSessionsCoordinator::unstoredClaims() const
+{
+    std::vector<std::filesystem::path> claims;
+    for (const auto &batch : m_unstored) {
+        claims.insert(claims.end(), batch.claims.begin(), batch.claims.end());
+    }
+    return claims;
+}
+
+void ClaudeSessionsCoordinator::releaseStored()
+{
+    const auto committed = m_writer->committedCount();
+    while (!m_unstored.empty() && m_unstored.front().mark <= committed) {
+        for (const auto &claim : m_unstored.front().claims) {
+            ClaudeSpoolClaim::release(claim);
+        }
+        m_unstored.pop_front();
+    }
 }
 
 void ClaudeSessionsCoordinator::applyRetention()
@@ -260,6 +304,29 @@ std::size_t ClaudeSessionsCoordinator::flushBeforeQuitting(std::chrono::millisec
 {
     auto writes = m_writer->reclaimUnfinishedWrites();
     const auto unapplied = StoreFlush::applyWithin(*m_store, std::move(writes), timeout);
+    if (unapplied.empty()) {
+        for (const auto &batch : m_unstored) {
+            for (const auto &claim : batch.claims) {
+                ClaudeSpoolClaim::release(claim);
+            }
+        }
+        m_unstored.clear();
+    } else {
+        // Back to the spool with what is not there yet; the claims already are, and the
+        // next start takes them back, as this process will have ended.
+        for (auto &batch : m_unstored) {
+            if (!batch.raw.empty() && !m_spoolFolder.empty()) {
+                std::string lines;
+                for (const auto &event : batch.raw) {
+                    lines += ClaudeSpoolReader::line(event);
+                }
+                if (auto kept = ClaudeSpoolClaim::keep(m_spoolFolder, lines)) {
+                    batch.claims.push_back(std::move(*kept));
+                    batch.raw.clear();
+                }
+            }
+        }
+    }
     if (!unapplied.empty() && m_writer->onError) {
         m_writer->onError(std::make_exception_ptr(Failure(ClaudeSessionStoreError::operationFailed(
             "save " + std::to_string(unapplied.size()) + " session changes before quitting",
@@ -272,24 +339,69 @@ std::size_t ClaudeSessionsCoordinator::flushBeforeQuitting(std::chrono::millisec
 
 void ClaudeSessionsCoordinator::ingest(std::vector<ClaudeRawEvent> raw)
 {
-    if (raw.empty()) {
-        return;
-    }
+    admit(std::move(raw), std::nullopt);
+}
+
+void ClaudeSessionsCoordinator::admit(std::vector<ClaudeRawEvent> raw,
+                                      std::optional<std::filesystem::path> claim)
+{
     if (!m_generationFolder) {
         m_generationFolder = ClaudeCLIGenerator::generationFolder().string();
     }
+    Unstored batch;
+    if (claim) {
+        batch.claims.push_back(*claim);
+    }
+    // The claims the listener kept the lines in go with the batch, dropped lines or not.
+    for (const auto &envelope : raw) {
+        if (!envelope.keptIn.empty() && std::find(batch.claims.begin(), batch.claims.end(),
+                                                  envelope.keptIn) == batch.claims.end()) {
+            batch.claims.emplace_back(envelope.keptIn);
+        }
+    }
     // Socket batches and spool files alike: a summary run's hooks are never a session.
     raw = GenerationRunRule::droppingGenerationRuns(std::move(raw), *m_generationFolder);
+    const Date now = m_clock();
+    std::vector<ClaudeRawEvent> unkept;
+    for (auto &envelope : raw) {
+        // A clock set ahead on the sending side must not place an event after all the
+        // ones still to come. Kept so, the lines read back with the same times.
+        envelope.receivedAt = std::min(envelope.receivedAt, now);
+        if (!claim && envelope.keptIn.empty()) {
+            unkept.push_back(envelope);
+        }
+    }
+    if (!unkept.empty()) {
+        std::optional<std::filesystem::path> kept;
+        if (!m_spoolFolder.empty()) {
+            std::string lines;
+            for (const auto &envelope : unkept) {
+                lines += ClaudeSpoolReader::line(envelope);
+            }
+            kept = ClaudeSpoolClaim::keep(m_spoolFolder, lines);
+        }
+        if (kept) {
+            batch.claims.push_back(std::move(*kept));
+        } else {
+            batch.raw = std::move(unkept);
+        }
+    }
+    process(std::move(raw));
+    if (!batch.claims.empty() || !batch.raw.empty()) {
+        batch.mark = m_writer->enqueuedCount();
+        m_unstored.push_back(std::move(batch));
+        releaseStored();
+    }
+}
+
+void ClaudeSessionsCoordinator::process(std::vector<ClaudeRawEvent> raw)
+{
     if (raw.empty()) {
         return;
     }
-    const Date now = m_clock();
     std::vector<ClaudeEvent> decoded;
     decoded.reserve(raw.size());
     for (auto &envelope : raw) {
-        // A clock set ahead on the sending side must not place an event after all the
-        // ones still to come.
-        envelope.receivedAt = std::min(envelope.receivedAt, now);
         auto outcome = ClaudeEventDecoder::decode(envelope, m_nextSequence);
         if (auto *event = std::get_if<ClaudeEvent>(&outcome)) {
             ++m_nextSequence;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,8 @@ public:
         ClaudeSessionsModel &model, std::shared_ptr<ClaudeSessionStore> store,
         ClaudeIngestPolicy policy, std::shared_ptr<ClaudeSummaryEngine> summaries,
         Now clock = [] { return Clock::now(); }, QObject *parent = nullptr);
+    // Leaves the batches not yet stored in the spool folder for the next start.
+    ~ClaudeSessionsCoordinator() override;
 
     // Envelopes whose working folder lies in this folder come from the program's own runs
     // of the claude tool and are dropped; by default the generator's generation folder.
@@ -55,6 +58,8 @@ public:
 
     // Told of every failed store write and of an event source that would not start.
     void setOnStoreError(std::function<void(std::exception_ptr)> onError);
+    // Told when the store takes writes again after a failure.
+    void setOnStoreRecovered(std::function<void()> onRecovered);
 
     // The policy for the batches from now on.
     void setPolicy(ClaudeIngestPolicy policy);
@@ -69,12 +74,15 @@ public:
     // meanwhile before the first delivered batch.
     QCoro::Task<> start(ClaudeEventSource &source, std::filesystem::path spoolDirectory);
 
-    // One batch: drop generation runs, decode, count, learn project paths, filter, store,
-    // fold onto each touched session, publish.
+    // One batch that came over the socket: drop generation runs, decode, count, learn
+    // project paths, filter, store, fold onto each touched session, publish. Until its
+    // writes are in the store the batch stays in the spool folder: in the claims the
+    // listener kept its lines in (`keptIn`), else in one written here (in memory when that
+    // cannot be written), so that a program ended at any moment finds it again.
     void ingest(std::vector<ClaudeRawEvent> raw);
     // Every spool file of the folder, oldest first, one batch each; each file is claimed
-    // from the bridge under its lock and deleted once read. Only a folder and files this
-    // user owns are read.
+    // from the bridge under its lock and deleted once its batch's writes are in the store.
+    // Only a folder and files this user owns are read.
     void drainSpool(const std::filesystem::path &folder);
 
     // Asks the store to forget events older than the retention window (nothing for
@@ -82,8 +90,14 @@ public:
     void applyRetention();
 
     // Writes what is still waiting, blocking up to `timeout`; returns how many writes
-    // could not be made (those are also reported through the error callback's owner).
+    // could not be made (those are also reported through the error callback's owner). The
+    // batches those writes came from stay in the spool folder for the next start.
     std::size_t flushBeforeQuitting(std::chrono::milliseconds timeout);
+
+    // The claims in the spool folder whose batches are not in the store yet, oldest first.
+    std::vector<std::filesystem::path> unstoredClaims() const;
+    // Batches not in the store yet (kept as claims or in memory).
+    std::size_t unstoredBatchCount() const { return m_unstored.size(); }
 
     ClaudeStoreWriter &writer() { return *m_writer; }
     std::int64_t nextSequence() const { return m_nextSequence; }
@@ -101,6 +115,18 @@ public:
     static ClaudeSession merging(const ClaudeSession &stored, ClaudeSession rebuilt);
 
 private:
+    // A batch whose writes are not all in the store yet: once the writer's committed count
+    // reaches `mark`, its claim is released.
+    struct Unstored {
+        std::uint64_t mark = 0;
+        std::vector<std::filesystem::path> claims;
+        // Kept only when no claim could be written.
+        std::vector<ClaudeRawEvent> raw;
+    };
+
+    void admit(std::vector<ClaudeRawEvent> raw, std::optional<std::filesystem::path> claim);
+    void process(std::vector<ClaudeRawEvent> raw);
+    void releaseStored();
     QCoro::Task<> loadFromStore();
     static QCoro::Task<> pump(QPointer<ClaudeSessionsCoordinator> self, ClaudeEventStream stream);
     void reduce(const std::vector<std::pair<ClaudeSessionID, std::vector<ClaudeEvent>>> &touched);
@@ -115,6 +141,10 @@ private:
     std::optional<std::string> m_generationFolder;
     Now m_clock;
     QTimer m_retentionTimer;
+
+    std::filesystem::path m_spoolFolder;
+    std::deque<Unstored> m_unstored;
+    std::function<void()> m_onRecovered;
 
     bool m_pumping = false;
     std::int64_t m_nextSequence = 0;

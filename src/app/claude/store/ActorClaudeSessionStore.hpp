@@ -95,6 +95,11 @@ public:
         return m_actor.run([before](Store &store) { store.pruneEvents(before); });
     }
 
+    QFuture<void> applyAll(std::vector<ClaudeStoreWrite> writes) override
+    {
+        return m_actor.run([writes = std::move(writes)](Store &store) { store.applyAll(writes); });
+    }
+
     // Waits until every queued operation has run (for quitting and tests).
     void waitForIdle() { m_actor.waitForIdle(); }
 

@@ -49,6 +49,9 @@ public:
     virtual QFuture<void> deleteAllSessions() = 0;
     virtual QFuture<void> pruneEvents(Date before) = 0;
 
+    // Performs the writes in order as one whole: all of them are stored, or none.
+    virtual QFuture<void> applyAll(std::vector<ClaudeStoreWrite> writes) = 0;
+
     // Performs the operation the write stands for.
     QFuture<void> apply(ClaudeStoreWrite write);
 };

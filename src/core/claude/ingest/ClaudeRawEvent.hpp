@@ -30,6 +30,9 @@ struct ClaudeRawEvent {
     std::optional<std::int64_t> pid;
     std::optional<std::string> bridgeVersion;
     bool truncated = false;
+    // The spool claim in which the socket listener keeps the line until its events are
+    // stored; empty when it is kept nowhere. Not part of the line.
+    std::string keptIn;
 
     bool operator==(const ClaudeRawEvent &) const = default;
 };

@@ -1,5 +1,7 @@
 #include "core/claude/ingest/ClaudeSpoolReader.hpp"
 
+#include <chrono>
+
 #include "core/codable/Codable.hpp"
 #include "core/codable/JSONValues.hpp"
 #include "core/shared/Numbers.hpp"
@@ -84,6 +86,47 @@ std::optional<ClaudeRawEvent> parse(std::string_view line, Date now)
     event.bridgeVersion = string(member(*envelope, "bridgeVersion"));
     event.truncated = boolean(member(*envelope, "truncated")).value_or(false);
     return event;
+}
+
+std::string line(const ClaudeRawEvent &event)
+{
+    const auto nanoseconds =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(event.receivedAt.time_since_epoch())
+            .count();
+    const auto whole = nanoseconds / 1'000'000'000;
+    auto fraction = nanoseconds % 1'000'000'000;
+    std::string seconds;
+    if (nanoseconds < 0 && fraction != 0) {
+        seconds = (whole == 0 ? "-" : "") + std::to_string(whole);
+        fraction = -fraction;
+    } else {
+        seconds = std::to_string(whole);
+    }
+    auto digits = std::to_string(fraction);
+    seconds += "." + std::string(9 - digits.size(), '0') + digits;
+
+    const char *channel = "unknown";
+    if (event.channel == ClaudeRawEvent::Channel::hook) {
+        channel = "hook";
+    } else if (event.channel == ClaudeRawEvent::Channel::statusLine) {
+        channel = "statusline";
+    }
+    const auto text = [](const std::string &value) {
+        return ClaudeJSONValue(value).dump(-1, ' ', false,
+                                           ClaudeJSONValue::error_handler_t::replace);
+    };
+    std::string out = R"({"v":1,"event":")";
+    out += channel;
+    out += R"(","receivedAt":)" + seconds;
+    if (event.pid) {
+        out += R"(,"pid":)" + std::to_string(*event.pid);
+    }
+    if (event.bridgeVersion) {
+        out += R"(,"bridgeVersion":)" + text(*event.bridgeVersion);
+    }
+    out += event.truncated ? R"(,"truncated":true)" : R"(,"truncated":false)";
+    out += R"(,"payload":)" + text(event.payloadJSON) + "}\n";
+    return out;
 }
 
 std::optional<std::string> payloadString(const ClaudeJSONValue *value)

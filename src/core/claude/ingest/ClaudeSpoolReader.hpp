@@ -32,6 +32,11 @@ Reading read(std::string_view text, Date now);
 // its payload nests deeper than the JSON depth limit.
 std::optional<ClaudeRawEvent> parse(std::string_view line, Date now);
 
+// The envelope line, ended by its line feed, that reads back as `event`: for keeping what
+// came over the socket in the spool until it is stored. The time is written to the
+// nanosecond, so the event reads back with the very time it had.
+std::string line(const ClaudeRawEvent &event);
+
 // The value readers of the envelope's keys; each takes the value under a key (null when the
 // key is missing) and gives nothing for every form it does not accept.
 

@@ -12,6 +12,7 @@
 #include "core/claude/ingest/ClaudeSpoolReader.hpp"
 #include "core/shared/Error.hpp"
 #include "core/shared/SupportPaths.hpp"
+#include "platform/claude/ingest/ClaudeSpoolClaim.hpp"
 #include "platform/shared/SupportFolder.hpp"
 
 namespace morvane {
@@ -170,12 +171,23 @@ void ListeningLoop::finishDone()
 
 void ListeningLoop::finish(Connection &connection)
 {
-    connection.descriptor.reset();
     connection.done = true;
     if (connection.bytes.empty()) {
+        connection.descriptor.reset();
         return;
     }
     auto reading = ClaudeSpoolReader::read(connection.bytes, Clock::now());
+    // Kept on disk before the bridge hears the lines were taken, so that they outlive this
+    // process; the bridge spools what is not answered.
+    if (!reading.events.empty() && m_options.keepFolder) {
+        if (const auto claim = ClaudeSpoolClaim::keep(*m_options.keepFolder, connection.bytes)) {
+            for (auto &event : reading.events) {
+                event.keptIn = claim->string();
+            }
+        }
+    }
+    LocalSocket::acknowledge(connection.descriptor);
+    connection.descriptor.reset();
     connection.bytes = {};
     m_corruptLineCount += reading.failedLines;
     if (reading.events.empty()) {

@@ -2,13 +2,16 @@
 
 // The live intake: owns the socket on which the bridge delivers one envelope line per
 // connection, reads the connections on a thread of its own, turns their lines into raw
-// events and hands them to the consumer in batches, at most one per 16 ms.
+// events and hands them to the consumer in batches, at most one per 16 ms. Each connection
+// read to its end is answered with one line feed, once its lines are kept: the bridge
+// spools a line that gets no answer.
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +34,9 @@ public:
         // The user id of a connection's peer; SO_PEERCRED unless replaced (tests cannot
         // connect as another user).
         std::function<std::optional<uid_t>(const FileDescriptor &)> peerUid;
+        // Where what a connection sent is kept, as a spool claim, before the peer is told it
+        // was taken (its events name the claim in `keptIn`); nowhere when absent.
+        std::optional<std::filesystem::path> keepFolder;
     };
 
     // Bytes kept of one connection; whatever a peer sends beyond them is never read.

@@ -1,12 +1,15 @@
 #include "platform/claude/ingest/ClaudeSpoolClaim.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -46,6 +49,27 @@ std::optional<std::pair<std::string, long>> parseClaim(std::string_view name)
         return std::nullopt;
     }
     return std::pair{std::string(name.substr(0, dot)), owner};
+}
+
+// The claims this process made and has not released: a claim under our own pid that is not
+// among them was left by an earlier process that had the same pid.
+std::mutex heldMutex;
+std::set<std::string> &heldByUs()
+{
+    static std::set<std::string> claims;
+    return claims;
+}
+
+void hold(const std::filesystem::path &claim)
+{
+    const std::lock_guard lock(heldMutex);
+    heldByUs().insert(claim.string());
+}
+
+bool isHeldByUs(const std::filesystem::path &claim)
+{
+    const std::lock_guard lock(heldMutex);
+    return heldByUs().contains(claim.string());
 }
 
 bool isRunning(long pid)
@@ -135,21 +159,53 @@ bool moveIfFree(const std::filesystem::path &from, const std::filesystem::path &
     return true;
 }
 
-// Reads a locked, claimed file and hands it over; an unreadable one goes back to its name
-// when that is free, else stays claimed for a later drain to take back.
+// A name for a claim of this process on lines of `spoolName`: `<name>.<pid>.claim`, or, when
+// this process holds that one already, `<stem>-<n>.ndjson.<pid>.claim`.
+std::filesystem::path ownClaim(const std::filesystem::path &folder, std::string_view spoolName,
+                               unsigned attempt)
+{
+    static std::atomic<unsigned> next{0};
+    if (attempt == 0) {
+        return folder / claimName(spoolName, ::getpid());
+    }
+    const auto stem = spoolName.substr(0, spoolName.size() - spoolExtension.size());
+    const auto numbered =
+        std::string(stem) + "-" + std::to_string(++next) + std::string(spoolExtension);
+    return folder / claimName(numbered, ::getpid());
+}
+
+// Moves `from` to a free claim name of this process; absent when it could not be moved.
+std::optional<std::filesystem::path> moveToOwnClaim(const std::filesystem::path &from,
+                                                    std::string_view spoolName)
+{
+    for (unsigned attempt = 0; attempt < 64; ++attempt) {
+        auto claim = ownClaim(from.parent_path(), spoolName, attempt);
+        if (moveIfFree(from, claim)) {
+            hold(claim);
+            return claim;
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads a locked, claimed file and hands it over, the claim kept; an unreadable one goes
+// back to its name when that is free, else stays claimed for a later drain to take back.
 void takeClaimed(int fd, const std::filesystem::path &claim, const std::filesystem::path &original,
-                 const std::function<void(std::string_view)> &take)
+                 const std::function<void(const std::filesystem::path &, std::string_view)> &take)
 {
     std::string content;
     if (!readAll(fd, content)) {
         moveIfFree(claim, original);
         return;
     }
-    take(content);
-    ::unlink(claim.c_str());
+    take(claim, content);
 }
 
-void drainFile(const std::filesystem::path &path, const std::function<void(std::string_view)> &take)
+void drainFile(const std::filesystem::path &path,
+               const std::function<void(const std::filesystem::path &, std::string_view)> &take)
 {
     auto locked = openLocked(path);
     if (!locked) {
@@ -160,13 +216,13 @@ void drainFile(const std::filesystem::path &path, const std::function<void(std::
         ::unlink(path.c_str());
         return;
     }
-    const auto claim = path.parent_path() / claimName(path.filename().string(), ::getpid());
-    if (!moveIfFree(path, claim)) {
+    const auto claim = moveToOwnClaim(path, path.filename().string());
+    if (!claim) {
         return;
     }
     // Appenders now find the name moved and start a new file, so they need not wait for us.
     ::flock(locked->get(), LOCK_UN);
-    takeClaimed(locked->get(), claim, path, take);
+    takeClaimed(locked->get(), *claim, path, take);
 }
 
 } // namespace
@@ -176,8 +232,10 @@ std::string claimName(std::string_view spoolName, long pid)
     return std::string(spoolName) + "." + std::to_string(pid) + std::string(claimSuffix);
 }
 
-void drainFolder(const std::filesystem::path &folder,
-                 const std::function<void(std::string_view bytes)> &take)
+void drainFolder(
+    const std::filesystem::path &folder,
+    const std::function<void(const std::filesystem::path &claim, std::string_view bytes)> &take,
+    const std::set<std::filesystem::path> &held)
 {
     // Per day name: the abandoned claims (oldest lines) and whether the day file itself is there.
     struct Day {
@@ -197,7 +255,9 @@ void drainFolder(const std::filesystem::path &folder,
         const auto name = entry.path().filename().string();
         if (isSpoolName(name)) {
             days[name].spooled = true;
-        } else if (const auto claim = parseClaim(name); claim && !isRunning(claim->second)) {
+        } else if (const auto claim = parseClaim(name); claim && !isRunning(claim->second) &&
+                                                        !held.contains(folder / name) &&
+                                                        !isHeldByUs(folder / name)) {
             days[claim->first].abandoned.push_back(name);
         }
     }
@@ -205,15 +265,61 @@ void drainFolder(const std::filesystem::path &folder,
         std::sort(day.abandoned.begin(), day.abandoned.end());
         for (const auto &claimed : day.abandoned) {
             const auto claim = folder / claimed;
-            // The lock keeps two drains from taking the same claim twice.
+            // The lock keeps two drains from taking the same claim twice; renamed as ours,
+            // it is known as this process's until released.
             if (auto locked = openLocked(claim)) {
-                takeClaimed(locked->get(), claim, folder / name, take);
+                if (const auto ours = moveToOwnClaim(claim, name)) {
+                    takeClaimed(locked->get(), *ours, folder / name, take);
+                }
             }
         }
         if (day.spooled) {
             drainFile(folder / name, take);
         }
     }
+}
+
+void release(const std::filesystem::path &claim)
+{
+    ::unlink(claim.c_str());
+    const std::lock_guard lock(heldMutex);
+    heldByUs().erase(claim.string());
+}
+
+void abandon(const std::filesystem::path &claim)
+{
+    const std::lock_guard lock(heldMutex);
+    heldByUs().erase(claim.string());
+}
+
+std::optional<std::filesystem::path> keep(const std::filesystem::path &folder,
+                                          std::string_view lines)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    if (!ownedPrivateFolder(folder)) {
+        return std::nullopt;
+    }
+    constexpr std::string_view receivedName = "received.ndjson";
+    for (unsigned attempt = 0; attempt < 64; ++attempt) {
+        auto claim = ownClaim(folder, receivedName, attempt);
+        FileDescriptor file(
+            ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (!file.writeAll(lines)) {
+            ::unlink(claim.c_str());
+            return std::nullopt;
+        }
+        hold(claim);
+        return claim;
+    }
+    return std::nullopt;
 }
 
 } // namespace morvane::ClaudeSpoolClaim

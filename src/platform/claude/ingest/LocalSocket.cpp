@@ -149,6 +149,14 @@ uid_t currentUid()
     return ::geteuid();
 }
 
+void acknowledge(const FileDescriptor &connection)
+{
+    const char receipt = '\n';
+    while (::send(connection.get(), &receipt, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+           errno == EINTR) {
+    }
+}
+
 ReadStatus readAvailable(const FileDescriptor &connection, std::string &bytes, std::size_t limit)
 {
     std::array<char, readChunk> buffer;

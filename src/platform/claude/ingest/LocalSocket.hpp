@@ -50,6 +50,10 @@ enum class ReadStatus { wouldBlock, endOfFile, failed, limitReached };
 // for now, ends, fails, or `bytes` holds `limit` bytes or more.
 ReadStatus readAvailable(const FileDescriptor &connection, std::string &bytes, std::size_t limit);
 
+// Tells the peer its bytes were taken: one line feed, sent without waiting; a peer that
+// has gone is no failure.
+void acknowledge(const FileDescriptor &connection);
+
 // Wakes a thread that waits in a Poller, from any thread.
 class WakeSignal {
 public:

@@ -14,6 +14,7 @@
 #include "app/claude/summary/ClaudeSummaryEngine.hpp"
 #include "app/support/ScriptedClaudeStore.hpp"
 #include "app/support/TestSettings.hpp"
+#include "core/claude/ingest/ClaudeSpoolReader.hpp"
 #include "core/claude/store/ClaudeSessionStoreError.hpp"
 #include "core/shared/Error.hpp"
 #include "platform/claude/ingest/ClaudeSpoolClaim.hpp"
@@ -349,6 +350,162 @@ TEST(ClaudeSessionsCoordinator, DrainsWhatWasSpooledWhileTheSourceStarted)
     f.start(source, spool.path());
     EXPECT_EQ(f.model.states().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(spool / "2025-03-01.ndjson"));
+}
+
+// The entries of a folder, sorted.
+std::vector<std::string> entries(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> sessionsOf(const std::vector<W> &writes)
+{
+    std::vector<std::string> ids;
+    for (const auto &write : only<W::AppendEvents>(writes)) {
+        for (const auto &event : write.as<W::AppendEvents>()->events) {
+            ids.push_back(event.sessionID.rawValue);
+        }
+    }
+    return ids;
+}
+
+TEST(ClaudeSessionsCoordinator, KeepsSpooledLinesUntilTheirEventsAreStored)
+{
+    TempDir spool;
+    writeBytes(spool / "2025-03-01.ndjson", spoolLine(payload("spooled", "SessionStart")));
+    {
+        Fixture f;
+        f.store->holds = true;
+        FakeSource source;
+        f.start(source, spool.path());
+        EXPECT_EQ(f.model.states().size(), 1u);
+        const auto claims = f.coordinator->unstoredClaims();
+        ASSERT_EQ(claims.size(), 1u);
+        EXPECT_EQ(entries(spool.path()), std::vector{claims[0].filename().string()})
+            << "claimed, still on disk";
+        // The program ends here, its writes never finished (killed).
+    }
+
+    // The next start finds the lines again; once the store has them, they leave the spool.
+    Fixture g;
+    g.store->holds = true;
+    FakeSource source;
+    g.start(source, spool.path());
+    runUntil([&] { return !g.store->calls.empty(); });
+    EXPECT_EQ(g.coordinator->unstoredBatchCount(), 1u);
+    EXPECT_EQ(entries(spool.path()).size(), 1u);
+    g.store->finishAll();
+    runUntil([&] { return g.coordinator->unstoredBatchCount() == 0; });
+    EXPECT_EQ(sessionsOf(g.store->received()), std::vector<std::string>{"spooled"});
+    EXPECT_TRUE(entries(spool.path()).empty());
+}
+
+TEST(ClaudeSessionsCoordinator, KeepsSocketBatchesInTheSpoolUntilStored)
+{
+    TempDir spool;
+    Fixture f;
+    FakeSource source;
+    f.start(source, spool.path());
+    f.store->holds = true;
+    f.coordinator->ingest({prompt("s1", "kept")});
+    ASSERT_EQ(entries(spool.path()).size(), 1u);
+    // What a next start would read of it: the batch as it came.
+    const auto kept =
+        ClaudeSpoolReader::read(readBytes(f.coordinator->unstoredClaims().at(0)), testNow);
+    ASSERT_EQ(kept.events.size(), 1u);
+    EXPECT_EQ(kept.events[0], prompt("s1", "kept"));
+
+    runUntil([&] { return !f.store->calls.empty(); });
+    f.store->finishAll();
+    runUntil([&] { return f.coordinator->unstoredBatchCount() == 0; });
+    EXPECT_TRUE(entries(spool.path()).empty());
+
+    // Lines the listener kept already are not written again; their claims go once stored.
+    f.store->holds = true;
+    auto first = prompt("s1", "kept by the listener");
+    auto second = prompt("s1", "with it", 101);
+    const auto claim = ClaudeSpoolClaim::keep(spool.path(), "lines\n");
+    ASSERT_TRUE(claim.has_value());
+    first.keptIn = second.keptIn = claim->string();
+    const auto calls = f.store->calls.size();
+    f.coordinator->ingest({first, second});
+    EXPECT_EQ(f.coordinator->unstoredClaims(), std::vector{*claim});
+    EXPECT_EQ(entries(spool.path()).size(), 1u);
+    runUntil([&] { return f.store->calls.size() > calls; });
+    f.store->finishAll();
+    runUntil([&] { return f.coordinator->unstoredBatchCount() == 0; });
+    EXPECT_TRUE(entries(spool.path()).empty());
+
+    // A batch whose events are all dropped keeps nothing once the writer is idle.
+    f.store->holds = false;
+    f.coordinator->ingest({hook(payload("gen", "SessionStart", generationFolder + "/run"))});
+    EXPECT_EQ(f.coordinator->unstoredBatchCount(), 0u);
+    EXPECT_TRUE(entries(spool.path()).empty());
+}
+
+TEST(ClaudeSessionsCoordinator, RetriesRefusedWritesAndTellsWhenTheStoreTakesThemAgain)
+{
+    TempDir spool;
+    Fixture f;
+    bool full = true;
+    f.store->failure = [&](const W &) -> std::optional<std::string> {
+        return full ? std::optional<std::string>("database or disk is full") : std::nullopt;
+    };
+    int recovered = 0;
+    f.coordinator->setOnStoreRecovered([&] { ++recovered; });
+    FakeSource source;
+    f.start(source, spool.path());
+    f.coordinator->ingest({prompt("s1", "while full")});
+    runUntil([&] { return !f.errors.empty(); });
+    EXPECT_EQ(f.errors[0], "Morvane could not save events: database or disk is full");
+    EXPECT_EQ(f.coordinator->unstoredBatchCount(), 1u);
+    EXPECT_EQ(entries(spool.path()).size(), 1u);
+
+    full = false;
+    const auto before = f.store->calls.size();
+    f.coordinator->ingest({prompt("s1", "after")});
+    runUntil([&] { return f.coordinator->unstoredBatchCount() == 0; });
+    EXPECT_EQ(recovered, 1);
+    const auto all = f.store->received();
+    EXPECT_EQ(sessionsOf({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}),
+              (std::vector<std::string>{"s1", "s1"}))
+        << "both prompts, the refused one first";
+    EXPECT_TRUE(entries(spool.path()).empty());
+}
+
+TEST(ClaudeSessionsCoordinator, AtQuitWhatCannotBeStoredGoesBackToTheSpool)
+{
+    TempDir home;
+    const auto spool = home / "spool";
+    Fixture f;
+    f.store->failure = [](const W &) { return std::optional<std::string>("disk I/O error"); };
+    FakeSource source;
+    f.start(source, spool);
+    f.coordinator->ingest({prompt("s1", "in the spool")});
+    // A spool folder that cannot be written for a while: the batch stays in memory.
+    std::filesystem::permissions(spool, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::owner_exec);
+    f.coordinator->ingest({prompt("s2", "in memory")});
+    std::filesystem::permissions(spool, std::filesystem::perms::owner_all);
+    runUntil([&] { return !f.coordinator->writer().isDraining(); });
+
+    EXPECT_GT(f.coordinator->flushBeforeQuitting(std::chrono::milliseconds(2000)), 0u);
+    f.coordinator.reset();
+
+    // The next start, with a store that works, stores both.
+    Fixture g;
+    FakeSource restarted;
+    g.start(restarted, spool);
+    runUntil([&] { return g.coordinator->unstoredBatchCount() == 0; });
+    auto stored = sessionsOf(g.store->received());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"s1", "s2"}));
+    EXPECT_TRUE(entries(spool).empty());
 }
 
 // --- ingest --------------------------------------------------------------------------

@@ -74,7 +74,7 @@ protected:
 
 } // namespace
 
-TEST_F(ClaudeStoreWriterTest, PerformsTheMergedQueueInOrderOneWriteAtATime)
+TEST_F(ClaudeStoreWriterTest, HandsTheStoreEverythingWaitingAsOneListInOrder)
 {
     store->holds = true;
     writer->enqueue(W::appendEvents({storeEvent("s-1", 1)}));
@@ -84,23 +84,26 @@ TEST_F(ClaudeStoreWriterTest, PerformsTheMergedQueueInOrderOneWriteAtATime)
     EXPECT_TRUE(store->calls.empty()) << "the drain starts from the event loop";
 
     settleEvents();
-    ASSERT_EQ(store->calls.size(), 1u) << "one write at a time";
-    store->finish(0);
-    settleEvents();
-    ASSERT_EQ(store->calls.size(), 2u);
-    EXPECT_EQ(writer->inFlight(), std::vector{W::upsertSession(state("s-1", "first"))});
+    ASSERT_EQ(store->calls.size(), 2u) << "the merged queue, as one list";
+    EXPECT_EQ(writer->enqueuedCount(), 3u);
+    EXPECT_EQ(writer->committedCount(), 0u);
     // A newer state of the session being written waits behind it instead of replacing it.
     writer->enqueue(W::upsertSession(state("s-1", "second")));
     writer->enqueue(W::upsertTask(storeTask("s-1", "t")));
-    for (std::size_t i = 1; i < 4; ++i) {
-        store->finish(i);
-        settleEvents();
-    }
+    store->finish(0);
+    store->finish(1);
+    settleEvents();
+    EXPECT_EQ(writer->committedCount(), 3u) << "the first list is in; the later writes wait";
+    ASSERT_EQ(store->calls.size(), 4u);
+    store->finish(2);
+    store->finish(3);
+    settleEvents();
     EXPECT_EQ(store->received(),
               (std::vector{W::appendEvents({storeEvent("s-1", 1), storeEvent("s-1", 2)}),
                            W::upsertSession(state("s-1", "first")),
                            W::upsertSession(state("s-1", "second")),
                            W::upsertTask(storeTask("s-1", "t"))}));
+    EXPECT_EQ(writer->committedCount(), 5u);
     EXPECT_FALSE(writer->isDraining());
     EXPECT_TRUE(writer->inFlight().empty());
 
@@ -122,26 +125,50 @@ TEST_F(ClaudeStoreWriterTest, StartsNothingForAnEmptyEventBatch)
     EXPECT_TRUE(store->calls.empty());
 }
 
-TEST_F(ClaudeStoreWriterTest, ReportsAFailedWriteOnceAndGoesOn)
+TEST_F(ClaudeStoreWriterTest, KeepsARefusedListFirstAndStoresItWithTheNextChange)
 {
-    store->failure = [](const W &write) -> std::optional<std::string> {
-        if (write.is<W::AppendEvents>())
-            return "disk full";
-        return std::nullopt;
+    bool full = true;
+    store->failure = [&](const W &) -> std::optional<std::string> {
+        return full ? std::optional<std::string>("database or disk is full") : std::nullopt;
     };
+    std::vector<bool> saved;
+    writer->onSaved = [&](bool recovered) { saved.push_back(recovered); };
+
     writer->enqueue(W::appendEvents({storeEvent("s-1", 1)}));
     writer->enqueue(W::upsertSession(state("s-1", "p")));
     settleEvents();
-    EXPECT_EQ(errors, std::vector<std::string>{"Morvane could not save events: disk full"});
-    EXPECT_EQ(store->calls.size(), 2u);
-    EXPECT_TRUE(writer->queue().pending.empty()) << "the failed write is not put back";
+    EXPECT_EQ(errors,
+              std::vector<std::string>{"Morvane could not save events: database or disk is full"});
+    EXPECT_EQ(writer->queue().pending, (std::vector{W::appendEvents({storeEvent("s-1", 1)}),
+                                                    W::upsertSession(state("s-1", "p"))}))
+        << "kept whole, first in the queue";
+    EXPECT_FALSE(writer->isDraining()) << "tried again with the next change, not in a loop";
+    EXPECT_EQ(writer->committedCount(), 0u);
 
-    writer->onError = nullptr;
+    // Still refused: kept, merged with the change that came since, reported again.
     writer->enqueue(W::appendEvents({storeEvent("s-1", 2)}));
+    settleEvents();
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(writer->queue().pending.size(), 3u);
+
+    full = false;
+    const auto before = store->calls.size();
+    writer->enqueue(W::upsertSession(state("s-1", "q")));
+    settleEvents();
+    const auto received = store->received();
+    EXPECT_EQ(
+        std::vector<W>(received.begin() + static_cast<std::ptrdiff_t>(before), received.end()),
+        (std::vector{W::appendEvents({storeEvent("s-1", 1)}), W::upsertSession(state("s-1", "q")),
+                     W::appendEvents({storeEvent("s-1", 2)})}))
+        << "the newest state of the session in the place of the refused one";
+    EXPECT_EQ(saved, std::vector<bool>{true}) << "a success after a failure is told as a recovery";
+    EXPECT_EQ(writer->committedCount(), writer->enqueuedCount());
+    EXPECT_TRUE(writer->queue().pending.empty());
+
     writer->enqueue(W::upsertTask(storeTask("s-1", "t")));
     settleEvents();
-    EXPECT_EQ(store->calls.size(), 4u) << "dropped silently, and the drain goes on";
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(saved, (std::vector<bool>{true, false}));
+    EXPECT_EQ(errors.size(), 2u);
 }
 
 TEST_F(ClaudeStoreWriterTest, WritesThroughThePersistentStoreOnItsOwnThread)
@@ -168,8 +195,25 @@ TEST_F(ClaudeStoreWriterTest, WritesThroughThePersistentStoreOnItsOwnThread)
                  " BEGIN SELECT RAISE(ABORT, 'no room'); END");
     }
     realWriter.enqueue(W::upsertTask(storeTask("s-1", "new")));
+    realWriter.enqueue(W::appendEvents({storeEvent("s-1", 3)}));
     runUntil([&] { return !realWriter.isDraining(); });
     EXPECT_EQ(errors, std::vector<std::string>{"Morvane could not save a task: no room"});
+    EXPECT_EQ(awaitFuture(persistent->loadEvents({"s-1"})).size(), 2u)
+        << "the list is stored whole or not at all";
+
+    // Room again: the kept list goes in with the next change.
+    {
+        SQLite::Database raw((folder / SqliteClaudeStore::fileName).string(),
+                             SQLite::OPEN_READWRITE);
+        raw.exec("DROP TRIGGER refuse");
+    }
+    bool recovered = false;
+    realWriter.onSaved = [&](bool afterFailure) { recovered = recovered || afterFailure; };
+    realWriter.enqueue(W::appendEvents({storeEvent("s-1", 4)}));
+    runUntil([&] { return recovered && !realWriter.isDraining(); });
+    EXPECT_EQ(awaitFuture(persistent->loadEvents({"s-1"})).size(), 4u);
+    EXPECT_EQ(awaitFuture(persistent->loadTasks({"s-1"})).size(), 2u);
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST(PersistentClaudeStore, RefusesToOpenWithoutASupportFolder)

@@ -41,7 +41,7 @@ TEST(ClaudeRawEvent, RawValuesAreTheInMemoryNamesNotTheWireWords)
 
 TEST(ClaudeRawEvent, EveryFieldTakesPartInEquality)
 {
-    const ClaudeRawEvent event{Date{}, Channel::hook, "{}", 7, "1", false};
+    const ClaudeRawEvent event{Date{}, Channel::hook, "{}", 7, "1", false, {}};
     auto truncated = event;
     truncated.truncated = true;
     auto otherPid = event;

@@ -51,7 +51,8 @@ TEST(ClaudeSpoolReader, ReadsTheLineTheBridgeWrites)
                                   R"({"session_id":"s-1","hook_event_name":"Stop"})",
                                   77,
                                   "1",
-                                  false};
+                                  false,
+                                  {}};
     EXPECT_EQ(reading.events.front(), expected);
 }
 
@@ -234,6 +235,47 @@ TEST(ClaudeSpoolReader, CountsPayloadsNestedDeeperThan512LevelsAsCorrupt)
     }
     // Deep nesting elsewhere in the envelope fails the line the same way.
     EXPECT_EQ(ClaudeSpoolReader::read(envelope("\"x\":" + nested(100'000)), now).failedLines, 1);
+}
+
+TEST(ClaudeSpoolReader, WritesLinesThatReadBackAsTheSameEvent)
+{
+    using namespace std::chrono;
+    const auto at = [](std::int64_t ns) {
+        return Date(duration_cast<Clock::duration>(nanoseconds(ns)));
+    };
+    const struct {
+        ClaudeRawEvent event;
+    } cases[] = {
+        // A bridge line's microseconds, and a time read from a line a microsecond short of
+        // the next second, whose whole second the dedupe keys use.
+        {{at(1'765'540'800'123'456'000),
+          Channel::hook,
+          R"({"session_id":"s-1","prompt":"a \"quoted\" café\n"})",
+          77,
+          "1",
+          false,
+          {}}},
+        {{*dateFromSeconds1970(1'765'540'800.999999),
+          Channel::statusLine,
+          R"({"model":{"id":"x"}})",
+          std::nullopt,
+          std::nullopt,
+          true,
+          {}}},
+        {{at(-1'500'000'000), Channel::unknown, "{}", -3, "2.0", false, {}}},
+        {{at(-500'000'000), Channel::hook, "{}", std::nullopt, std::nullopt, false, {}}},
+    };
+    std::string file;
+    for (const auto &c : cases) {
+        const auto line = ClaudeSpoolReader::line(c.event);
+        ASSERT_TRUE(line.ends_with('\n'));
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line per event";
+        EXPECT_EQ(ClaudeSpoolReader::parse(line, now), c.event) << line;
+        file += line;
+    }
+    const auto reading = ClaudeSpoolReader::read(file, now);
+    ASSERT_EQ(reading.events.size(), std::size(cases));
+    EXPECT_EQ(reading.failedLines, 0);
 }
 
 } // namespace

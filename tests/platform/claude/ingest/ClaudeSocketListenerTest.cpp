@@ -56,6 +56,18 @@ public:
         }
         return true;
     }
+    // Ends the sending side and reads what the listener answers, until it closes.
+    std::string finishAndRead()
+    {
+        ::shutdown(m_descriptor, SHUT_WR);
+        std::string answer;
+        char buffer[16];
+        ssize_t count;
+        while ((count = ::recv(m_descriptor, buffer, sizeof buffer, 0)) > 0) {
+            answer.append(buffer, static_cast<std::size_t>(count));
+        }
+        return answer;
+    }
     void close()
     {
         if (m_descriptor >= 0) {
@@ -177,13 +189,45 @@ TEST_F(ClaudeSocketListenerTest, DeliversAnEnvelopeFromAPrivateSocketAndCleansUp
                                   R"({"session_id":"s-1"})",
                                   77,
                                   "1",
-                                  false};
+                                  false,
+                                  {}};
     EXPECT_EQ(collected->batches.front(), ClaudeRawEventBatch{expected});
 
     stopListening();
     EXPECT_FALSE(fs::exists(fs::symlink_status(socketPath)));
     EXPECT_FALSE(Peer(socketPath).connected());
     listener.reset();
+}
+
+TEST_F(ClaudeSocketListenerTest, KeepsWhatAConnectionSentBeforeAnsweringIt)
+{
+    ClaudeSocketListener::Options options;
+    options.keepFolder = temp / "spool";
+    startListening(options);
+
+    Peer peer(socketPath);
+    ASSERT_TRUE(peer.connected());
+    const auto bytes = envelope(1) + envelope(2);
+    ASSERT_TRUE(peer.send(bytes));
+    EXPECT_EQ(peer.finishAndRead(), "\n") << "the receipt, once the lines are kept";
+    ASSERT_TRUE(waitForEvents(2));
+    const auto events = collected->events();
+    ASSERT_FALSE(events[0].keptIn.empty());
+    EXPECT_EQ(events[1].keptIn, events[0].keptIn) << "one claim per connection";
+    EXPECT_EQ(fs::path(events[0].keptIn).parent_path(), temp / "spool");
+    std::ifstream kept(events[0].keptIn, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes);
+
+    // Without a folder to keep them in, the lines are still answered.
+    stopListening();
+    listener.reset();
+    collected = std::make_shared<Collected>();
+    startListening();
+    Peer another(socketPath);
+    ASSERT_TRUE(another.send(envelope(3)));
+    EXPECT_EQ(another.finishAndRead(), "\n");
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_TRUE(collected->events()[0].keptIn.empty());
 }
 
 TEST_F(ClaudeSocketListenerTest, ReadsEveryLineOfAConnectionAndCountsTheCorruptOnes)
