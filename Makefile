@@ -26,7 +26,7 @@ export CCACHE_NOHASHDIR  := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE    ?= 30G
 
-.PHONY: all deps configure build run test peer bench asan fuzz clean screenshots
+.PHONY: all deps configure build run test peer bench bench-smoke asan fuzz clean screenshots
 
 all: build
 
@@ -63,6 +63,11 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_BENCH=ON -DMORVANE_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/morvane_bench*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# The program's own benchmark run once over a small library, in the build that `make test`
+# uses (every benchmark is built there): a check that it still runs, not a measurement.
+bench-smoke: build
+	$(BUILD)/bench/morvane_bench_app --quick
 
 # The layers under ASan and UBSan: the code without Qt (core, store, bridge), and with
 # ASAN_QT=ON the Qt layers too.

@@ -18,7 +18,6 @@
 #include "../support/RealisticClipRows.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/AppEnvironment.hpp"
-#include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/UserDefaults.hpp"
 #include "store/persistence/SqliteClipboardStore.hpp"
 #include "ui/shell/MainWindow.hpp"
@@ -116,7 +115,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    morvane::BundledFonts::registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

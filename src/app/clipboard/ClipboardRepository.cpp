@@ -11,6 +11,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "app/persistence/StoreFlush.hpp"
+#include "app/shared/TakenResult.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "core/clipboard/CapturePolicy.hpp"
 #include "core/parsing/ClipFactory.hpp"
@@ -99,7 +100,8 @@ QCoro::Task<> ClipboardRepository::load()
     const auto store = m_store;
 
     // Each awaited future is a named local: GCC 12 mishandles non-trivial temporaries
-    // inside a co_await expression.
+    // inside a co_await expression. The results are taken out of their futures, not
+    // copied: a future keeps what it holds until it is destroyed, at the end of the load.
     CollectionLoad loaded;
     auto collectionsLoading = store->loadCollections();
     try {
@@ -124,7 +126,7 @@ QCoro::Task<> ClipboardRepository::load()
     }
 
     ClipLoad loadedClips;
-    auto clipsLoading = store->loadClips();
+    auto clipsLoading = takeResult(store->loadClips());
     try {
         loadedClips = co_await clipsLoading;
     } catch (...) {
@@ -149,7 +151,7 @@ QCoro::Task<> ClipboardRepository::load()
         auto index = SearchIndex(entriesFor(clips, std::move(searchTexts), collections));
         return Built{std::move(clips), std::move(index)};
     };
-    auto building = QtConcurrent::run(QThreadPool::globalInstance(), std::move(build));
+    auto building = takeResult(QtConcurrent::run(QThreadPool::globalInstance(), std::move(build)));
     auto built = co_await building;
     if (!self)
         co_return;
@@ -442,7 +444,7 @@ QCoro::Task<std::optional<ClipboardItem>> ClipboardRepository::fullItem(Uuid id)
         bool fromStore = false;
         if (!whole) {
             std::optional<ClipSummary> read;
-            auto reading = m_store->loadClip(id);
+            auto reading = takeResult(m_store->loadClip(id));
             try {
                 read = co_await reading;
             } catch (...) {
@@ -559,7 +561,7 @@ QCoro::Task<std::optional<std::vector<ClipboardItem>>> ClipboardRepository::expo
 {
     const QPointer<ClipboardRepository> self(this);
     ClipLoad stored;
-    auto loading = m_store->loadWholeClips();
+    auto loading = takeResult(m_store->loadWholeClips());
     try {
         stored = co_await loading;
     } catch (...) {

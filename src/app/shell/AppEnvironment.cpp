@@ -41,6 +41,7 @@
 #include "platform/clipboard/X11Workspace.hpp"
 #include "platform/settings/DefaultsMigration.hpp"
 #include "platform/settings/UserDefaults.hpp"
+#include "platform/shared/BenchmarkMoments.hpp"
 #include "platform/shared/SupportFolder.hpp"
 #include "store/persistence/StoreMigration.hpp"
 
@@ -182,6 +183,7 @@ QCoro::Task<> AppEnvironment::start()
     if (m_library) {
         m_library->selectFirstIfNeeded();
     }
+    BenchmarkMoments::note("loaded");
     auto sessions = loadSessions();
     co_await sessions;
     if (!self) {

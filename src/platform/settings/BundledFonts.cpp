@@ -1,10 +1,27 @@
 #include "platform/settings/BundledFonts.hpp"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QStandardPaths>
 
+#include "core/settings/AppFontCatalog.hpp"
+#include "platform/shared/QtText.hpp"
+
 namespace morvane::BundledFonts {
+
+namespace {
+
+const QStringList &fontPatterns()
+{
+    static const QStringList patterns{QStringLiteral("*.woff"), QStringLiteral("*.woff2"),
+                                      QStringLiteral("*.ttf"), QStringLiteral("*.otf")};
+    return patterns;
+}
+
+} // namespace
 
 QStringList folders()
 {
@@ -13,14 +30,65 @@ QStringList folders()
                                      QStandardPaths::LocateDirectory);
 }
 
+FaceFiles::FaceFiles(const QStringList &folders)
+{
+    QStringList paths;
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QString &file : dir.entryList(fontPatterns(), QDir::Files, QDir::Name))
+            paths.append(dir.filePath(file));
+    }
+    for (const auto catalogue : {AppFontCatalog::fonts(), HebrewFontCatalog::fonts()}) {
+        for (const AppFont &font : catalogue) {
+            // The id, then the subset: "geist-latin-…" is Geist's, "geist-mono-latin-…" not.
+            const QString id = toQString(font.id);
+            Face face{toQString(font.family), {}};
+            for (const QString &path : paths) {
+                const QString name = QFileInfo(path).fileName();
+                if (name.startsWith(id + QStringLiteral("-latin-")) ||
+                    name.startsWith(id + QStringLiteral("-hebrew-")))
+                    face.files.append(path);
+            }
+            if (!face.files.isEmpty() && !m_families.contains(face.family)) {
+                m_families.append(face.family);
+                m_faces.push_back(std::move(face));
+            }
+        }
+    }
+}
+
+bool FaceFiles::prepare(const QString &family)
+{
+    const auto face = std::find_if(m_faces.begin(), m_faces.end(),
+                                   [&](const Face &each) { return each.family == family; });
+    if (face == m_faces.end())
+        return false;
+    const std::lock_guard lock(m_mutex);
+    if (m_prepared.insert(family).second) {
+        for (const QString &file : face->files)
+            QFontDatabase::addApplicationFont(file);
+    }
+    return true;
+}
+
+bool FaceFiles::isPrepared(const QString &family) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_prepared.contains(family);
+}
+
+FaceFiles &installed()
+{
+    static FaceFiles faces(folders());
+    return faces;
+}
+
 QStringList registerAll(const QStringList &folders)
 {
     QStringList families;
-    const QStringList patterns{QStringLiteral("*.woff"), QStringLiteral("*.woff2"),
-                               QStringLiteral("*.ttf"), QStringLiteral("*.otf")};
     for (const QString &folder : folders) {
         const QDir dir(folder);
-        for (const QString &file : dir.entryList(patterns, QDir::Files, QDir::Name)) {
+        for (const QString &file : dir.entryList(fontPatterns(), QDir::Files, QDir::Name)) {
             const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
             if (id < 0) {
                 continue;

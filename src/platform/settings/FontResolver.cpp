@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#include "platform/settings/BundledFonts.hpp"
 #include "platform/shared/QtText.hpp"
 
 namespace morvane {
@@ -31,8 +32,10 @@ QString genericFamily(const char *name, QFont::StyleHint hint)
 
 const FontResolver &FontResolver::system()
 {
+    // The bundled faces count as installed before their files are registered: the font
+    // made for one registers them (MorvaneFont::font).
     static const FontResolver resolver(
-        QFontDatabase::families(),
+        QFontDatabase::families() + BundledFonts::installed().families(),
         {
             {AppFont::Category::sans, genericFamily("sans-serif", QFont::SansSerif)},
             {AppFont::Category::serif, genericFamily("serif", QFont::Serif)},

@@ -14,8 +14,9 @@ namespace morvane {
 // catalogues: the nearest installed family of the same category.
 class FontResolver {
 public:
-    // The machine's families (QFontDatabase, over fontconfig) and its generic sans, serif
-    // and monospace families. Needs a QGuiApplication; built once.
+    // The machine's families (QFontDatabase, over fontconfig), the bundled faces
+    // (BundledFonts::installed()) and its generic sans, serif and monospace families.
+    // Needs a QGuiApplication; built once.
     static const FontResolver &system();
 
     FontResolver(QStringList installedFamilies, std::map<AppFont::Category, QString> generics);

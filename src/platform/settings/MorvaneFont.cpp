@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/settings/BundledFonts.hpp"
+
 namespace morvane {
 namespace {
 
@@ -74,6 +76,9 @@ std::optional<QFont> MorvaneFont::font(const FontDescriptor &descriptor, double 
             families.append(*family);
         }
     }
+    // A bundled face is registered when a font first asks for it.
+    for (const QString &family : families)
+        BundledFonts::installed().prepare(family);
     QFont font;
     font.setFamilies(families);
     // The hint steers the platform's own per-script fallback to the same category.

@@ -1,5 +1,8 @@
 #include "store/persistence/SqliteClipboardStore.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -11,10 +14,12 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include "core/persistence/StoredClip.hpp"
 #include "core/search/SearchFolding.hpp"
 #include "core/shared/Error.hpp"
+#include "core/shared/FileDescriptor.hpp"
 #include "store/shared/SqliteDatabase.hpp"
 
 namespace morvane {
@@ -113,12 +118,26 @@ std::string clipsTable(const char *name)
            " normalizedText TEXT NOT NULL DEFAULT '')";
 }
 
+std::string collectionsTable(const char *name)
+{
+    return std::string("CREATE TABLE ") + name +
+           " ("
+           " identifier TEXT NOT NULL,"
+           " name TEXT NOT NULL DEFAULT '',"
+           " symbolName TEXT NOT NULL DEFAULT 'folder',"
+           " ruleData BLOB NOT NULL DEFAULT x'',"
+           " sortIndex INTEGER NOT NULL DEFAULT 0)";
+}
+
 } // namespace
 
 SqliteClipboardStore::SqliteClipboardStore(const std::filesystem::path &path)
 {
     try {
         m_database = std::make_unique<SqliteDatabase>(path);
+        if (m_database->userVersion() == 1 && !path.empty() && rewriteInLineCountedLayout()) {
+            m_database = std::make_unique<SqliteDatabase>(path);
+        }
         createSchema();
     } catch (const Failure<ClipboardStoreError> &) {
         throw;
@@ -147,43 +166,115 @@ void SqliteClipboardStore::createSchema()
         }
         db.exec("CREATE INDEX IF NOT EXISTS clips_createdAt ON clips (createdAt)");
         db.exec("CREATE INDEX IF NOT EXISTS clips_contentHash ON clips (contentHash)");
-        db.exec("CREATE TABLE IF NOT EXISTS collections ("
-                " identifier TEXT NOT NULL,"
-                " name TEXT NOT NULL DEFAULT '',"
-                " symbolName TEXT NOT NULL DEFAULT 'folder',"
-                " ruleData BLOB NOT NULL DEFAULT x'',"
-                " sortIndex INTEGER NOT NULL DEFAULT 0)");
+        db.exec(collectionsTable("IF NOT EXISTS collections"));
         db.exec("PRAGMA user_version=" + std::to_string(schemaVersion));
     });
 }
 
-void SqliteClipboardStore::moveToLineCountedLayout(SQLite::Database &db)
+namespace {
+
+// lineCount(text): the lines of a stored text, as ClipboardItem counts them.
+void countLines(sqlite3_context *context, int, sqlite3_value **values)
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_value_blob(values[0]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[0]));
+    const auto lines = ClipboardItem::lineCount(
+        bytes == nullptr ? std::string_view() : std::string_view(bytes, size));
+    sqlite3_result_int64(context, static_cast<sqlite3_int64>(lines));
+}
+
+// The first layout's records in the current one's column order (clipColumns()), each
+// one's lines counted from its raw text.
+std::string firstLayoutRecords(const std::string &table)
+{
+    return "SELECT identifier, formatRawValue, formatWasOverridden, sourceApplicationName,"
+           " sourceBundleIdentifier, createdAt, updatedAt, contentHash, isFavorite,"
+           " collectionID, isSensitive, expiresAt, title, preview, lineCount(rawText),"
+           " searchText, rawText, normalizedText FROM " +
+           table;
+}
+
+void addLineCounting(SQLite::Database &db)
+{
+    db.createFunction("lineCount", 1, true, nullptr, &countLines);
+}
+
+} // namespace
+
+bool SqliteClipboardStore::rewriteInLineCountedLayout()
 {
     // The first layout kept the two full texts second and third and had no line count:
-    // every record is copied as it stands into the new layout, unreadable ones included,
-    // and each one's lines are counted from its raw text.
+    // every record, unreadable ones included, is written once into a new file in the
+    // current layout, which then replaces the store. Copied within the store, the records
+    // would pass through the write-ahead log and leave the file twice its size.
+    const auto path = m_database->path();
+    auto &db = m_database->db();
+    const auto moving = std::filesystem::path(path.string() + ".moving");
+    // A file left by a move that stopped half-way is no store.
+    std::filesystem::remove(moving);
+    // Leaving the write-ahead log succeeds only for the one connection to the file: a file
+    // another connection holds is moved within itself instead.
+    if (db.execAndGet("PRAGMA journal_mode=DELETE").getString() != "delete") {
+        return false;
+    }
+    {
+        const FileDescriptor fd(
+            ::open(moving.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd) {
+            throw std::runtime_error("cannot create " + moving.string());
+        }
+    }
+    try {
+        addLineCounting(db);
+        SQLite::Statement attach(db, "ATTACH DATABASE ? AS moving");
+        attach.bind(1, moving.string());
+        attach.exec();
+        // The new file is not the store until it replaces it: a move that stops leaves
+        // the store as it was, so the new file needs no journal of its own.
+        db.exec("PRAGMA moving.journal_mode=OFF");
+        db.exec("PRAGMA moving.synchronous=OFF");
+        m_database->transaction([&](SQLite::Database &each) {
+            each.exec(clipsTable("moving.clips"));
+            each.exec("INSERT INTO moving.clips (" + clipColumns() + ") " +
+                      firstLayoutRecords("main.clips"));
+            each.exec("CREATE INDEX moving.clips_createdAt ON clips (createdAt)");
+            each.exec("CREATE INDEX moving.clips_contentHash ON clips (contentHash)");
+            each.exec(collectionsTable("moving.collections"));
+            each.exec("INSERT INTO moving.collections (identifier, name, symbolName, ruleData,"
+                      " sortIndex) SELECT identifier, name, symbolName, ruleData, sortIndex"
+                      " FROM main.collections");
+            each.exec("PRAGMA moving.user_version=" + std::to_string(schemaVersion));
+        });
+        db.exec("DETACH DATABASE moving");
+    } catch (...) {
+        std::filesystem::remove(moving);
+        throw;
+    }
+    m_database.reset();
+    {
+        // On the disk before it takes the store's name.
+        const FileDescriptor fd(::open(moving.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd || ::fsync(fd.get()) != 0) {
+            std::filesystem::remove(moving);
+            throw std::runtime_error("cannot write " + moving.string());
+        }
+    }
+    std::filesystem::rename(moving, path);
+    const FileDescriptor folder(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) {
+        ::fsync(folder.get());
+    }
+    return true;
+}
+
+void SqliteClipboardStore::moveToLineCountedLayout(SQLite::Database &db)
+{
+    // The same move within the store, for a file another connection holds.
+    addLineCounting(db);
     db.exec("ALTER TABLE clips RENAME TO clips_earlier");
     db.exec(clipsTable("clips"));
-    db.exec(std::string("INSERT INTO clips (") + clipColumns() +
-            ") SELECT identifier, formatRawValue, formatWasOverridden, sourceApplicationName,"
-            " sourceBundleIdentifier, createdAt, updatedAt, contentHash, isFavorite,"
-            " collectionID, isSensitive, expiresAt, title, preview, 0, searchText, rawText,"
-            " normalizedText FROM clips_earlier");
+    db.exec("INSERT INTO clips (" + clipColumns() + ") " + firstLayoutRecords("clips_earlier"));
     db.exec("DROP TABLE clips_earlier");
-    SQLite::Statement texts(db, "SELECT rowid, rawText FROM clips");
-    SQLite::Statement count(db, "UPDATE clips SET lineCount = ? WHERE rowid = ?");
-    while (texts.executeStep()) {
-        const auto raw = texts.getColumn(1);
-        const auto lines = ClipboardItem::lineCount(std::string_view(
-            static_cast<const char *>(raw.getBlob()), static_cast<std::size_t>(raw.getBytes())));
-        if (lines == 0) {
-            continue;
-        }
-        count.bind(1, static_cast<std::int64_t>(lines));
-        count.bind(2, texts.getColumn(0).getInt64());
-        count.exec();
-        count.reset();
-    }
 }
 
 namespace {

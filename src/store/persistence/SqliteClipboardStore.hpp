@@ -76,6 +76,10 @@ public:
 
 private:
     void createSchema();
+    // Moves a store of the first layout, the one connection to its file, to the current
+    // layout by writing it anew beside it; false, with nothing done, when another
+    // connection holds the file.
+    bool rewriteInLineCountedLayout();
     static void moveToLineCountedLayout(SQLite::Database &db);
     static void write(SQLite::Database &db, const ClipSummary &summary, bool withTexts);
     void forgetRemovedText();

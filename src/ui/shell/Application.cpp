@@ -1,6 +1,7 @@
 #include "ui/shell/Application.hpp"
 
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,8 +12,8 @@
 #include "app/settings/SettingsStore.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/Updater.hpp"
-#include "platform/settings/BundledFonts.hpp"
 #include "platform/settings/DesktopAppearance.hpp"
+#include "platform/shared/BenchmarkMoments.hpp"
 #include "platform/shared/ProcessSignals.hpp"
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/QuitSignals.hpp"
@@ -31,6 +32,7 @@
 #include "ui/shell/MainWindow.hpp"
 #include "ui/shell/MenuBarView.hpp"
 #include "ui/shell/MorvaneWindowController.hpp"
+#include "ui/shell/PaintMoments.hpp"
 #include "ui/shell/SingleInstance.hpp"
 
 // The resources live in the static ui library, so the linker keeps them only when asked.
@@ -113,7 +115,8 @@ int runApplication(int argc, char **argv)
     // The desktop's own palette, read before the theme replaces it: without a portal, its
     // lightness says whether the desktop is dark.
     const QPalette desktopPalette = QApplication::palette();
-    BundledFonts::registerAll();
+    // The bundled faces are registered as fonts first ask for them: those the settings
+    // name while the window is built, the others when a view shows them.
     SymbolImage::prepareIconTheme();
 
     AppEnvironment::Options options;
@@ -184,6 +187,13 @@ int runApplication(int argc, char **argv)
     MenuBarView tray(environment, updater,
                      {[&controller] { controller.show(); }, [&delegate] { delegate.quit(); }});
     CapturePromptController capturePrompt(&window.viewEnvironment());
+    // Off unless a benchmark of the program asks for the moments it waits for.
+    std::unique_ptr<PaintMoments> paintMoments;
+    if (BenchmarkMoments::enabled()) {
+        paintMoments = std::make_unique<PaintMoments>(window);
+        QObject::connect(&environment.libraryModel(), &LibraryModel::queryChanged,
+                         paintMoments.get(), [] { BenchmarkMoments::note("query"); });
+    }
     installCapturePrompt(environment, capturePrompt);
 
     QObject::connect(instance.get(), &SingleInstance::openRequested, &delegate,

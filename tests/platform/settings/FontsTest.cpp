@@ -158,5 +158,31 @@ TEST(BundledFonts, EveryCatalogueFaceResolvesToItself)
     EXPECT_EQ(missing, fallingBack) << "resolving to themselves: " << real.join(", ").toStdString();
 }
 
+// The bundled faces wait until a font asks for them: listing them registers nothing, and a
+// face asked for is registered once and then set in its own family.
+TEST(BundledFonts, AFaceIsRegisteredWhenAFontFirstAsksForIt)
+{
+    BundledFonts::FaceFiles faces(BundledFonts::folders());
+    for (const char *family : {"Space Grotesk", "Geist", "Geist Mono", "Google Sans", "Bellefair"})
+        EXPECT_TRUE(faces.families().contains(family)) << family;
+    EXPECT_FALSE(faces.families().contains("Inter")) << "a system package carries it";
+    EXPECT_FALSE(faces.isPrepared("Space Grotesk"));
+    EXPECT_TRUE(faces.prepare("Space Grotesk"));
+    EXPECT_TRUE(faces.isPrepared("Space Grotesk"));
+    EXPECT_FALSE(faces.isPrepared("Geist")) << "Geist Mono's files are not Geist's";
+    EXPECT_FALSE(faces.prepare("Inter"));
+    EXPECT_TRUE(QFontDatabase::families().contains("Space Grotesk"));
+
+    // The program's own list: a face no font has asked for yet is counted as installed, and
+    // the first font made in it registers it.
+    auto &installed = BundledFonts::installed();
+    ASSERT_FALSE(installed.isPrepared("Bellefair"));
+    EXPECT_EQ(FontResolver::system().resolve("Bellefair"), QString("Bellefair"));
+    const auto font = MorvaneFont::font({"Bellefair", QFont::Normal, {}}, 14);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(installed.isPrepared("Bellefair"));
+    EXPECT_EQ(QFontInfo(*font).family(), "Bellefair");
+}
+
 } // namespace
 } // namespace morvane

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include <SQLiteCpp/Database.h>
@@ -425,6 +426,8 @@ TEST_F(SqliteClipboardStoreTest, FailedReadsAndOpeningsSayWhat)
               0u);
 }
 
+// A store the program has to itself is written anew beside it, and the file does not grow;
+// one another connection holds is moved within itself. Either way every record stays.
 TEST_F(SqliteClipboardStoreTest, MovesALibraryOfTheFirstLayoutWithItsTextsAndCountsItsLines)
 {
     std::string large;
@@ -440,27 +443,55 @@ TEST_F(SqliteClipboardStoreTest, MovesALibraryOfTheFirstLayoutWithItsTextsAndCou
     clips[1].item.normalizedText = "cleaned differently";
     clips[2].item.isFavorite = true;
     clips[2].item.sourceApplicationName = "Terminal";
-    test::writeFirstLayoutClipStore(path, clips);
+    const auto moving = std::filesystem::path(path.string() + ".moving");
 
-    SqliteClipboardStore store(path);
-    std::vector<ClipSummary> newestFirst(clips.rbegin(), clips.rend());
-    const auto load = store.loadClips();
-    EXPECT_EQ(load.clips, withoutTexts(newestFirst));
-    EXPECT_EQ(load.unreadableCount, 1u) << "an unreadable record moves as it is";
-    for (const auto &each : clips)
-        EXPECT_EQ(store.loadClip(each.item.id), each) << each.lineCount;
-    EXPECT_EQ(clips[1].lineCount, 4u) << "CR LF, a lone CR and a lone LF are one break each";
+    for (const bool heldElsewhere : {false, true}) {
+        SCOPED_TRACE(heldElsewhere ? "held by another connection" : "the only connection");
+        std::filesystem::remove_all(path.parent_path());
+        test::writeFirstLayoutClipStore(path, clips);
+        rawConnection(path).exec("INSERT INTO collections (identifier, name) VALUES"
+                                 " ('6F9619FF-8B86-D011-B42D-00C04FC964FF', 'Kept')");
+        const auto sizeBefore = std::filesystem::file_size(path);
+        // What a move that stopped half-way left.
+        std::ofstream(moving) << "partial";
+        std::optional<SQLite::Database> other;
+        if (heldElsewhere) {
+            other.emplace(path.string(), SQLite::OPEN_READWRITE);
+            other->exec("PRAGMA journal_mode=WAL");
+        }
 
-    auto raw = rawConnection(path);
-    EXPECT_EQ(raw.execAndGet("PRAGMA user_version").getInt(), SqliteClipboardStore::schemaVersion);
-    EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM clips").getInt(), 6);
-    EXPECT_EQ(raw.execAndGet("SELECT group_concat(name) FROM (SELECT name FROM"
-                             " pragma_table_info('clips') ORDER BY cid DESC LIMIT 2)")
-                  .getString(),
-              "normalizedText,rawText")
-        << "the full texts come last";
-    EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND"
-                             " tbl_name = 'clips' AND name LIKE 'clips_%'")
-                  .getInt(),
-              2);
+        SqliteClipboardStore store(path);
+        std::vector<ClipSummary> newestFirst(clips.rbegin(), clips.rend());
+        const auto load = store.loadClips();
+        EXPECT_EQ(load.clips, withoutTexts(newestFirst));
+        EXPECT_EQ(load.unreadableCount, 1u) << "an unreadable record moves as it is";
+        for (const auto &each : clips)
+            EXPECT_EQ(store.loadClip(each.item.id), each) << each.lineCount;
+        EXPECT_EQ(clips[1].lineCount, 4u) << "CR LF, a lone CR and a lone LF are one break each";
+        EXPECT_FALSE(std::filesystem::exists(moving));
+        if (!heldElsewhere) {
+            const auto wal = std::filesystem::path(path.string() + "-wal");
+            const auto sizeAfter = std::filesystem::file_size(path) +
+                                   (std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0);
+            EXPECT_LE(sizeAfter, sizeBefore);
+        }
+
+        auto raw = rawConnection(path);
+        EXPECT_EQ(raw.execAndGet("PRAGMA user_version").getInt(), SqliteClipboardStore::schemaVersion);
+        EXPECT_EQ(raw.execAndGet("PRAGMA journal_mode").getString(), "wal");
+        EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM clips").getInt(), 6);
+        EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM collections").getInt(), 1);
+        EXPECT_EQ(raw.execAndGet("SELECT group_concat(name) FROM (SELECT name FROM"
+                                 " pragma_table_info('clips') ORDER BY cid DESC LIMIT 2)")
+                      .getString(),
+                  "normalizedText,rawText")
+            << "the full texts come last";
+        EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND"
+                                 " tbl_name = 'clips' AND name LIKE 'clips_%'")
+                      .getInt(),
+                  2);
+        EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'clips_earlier'")
+                      .getInt(),
+                  0);
+    }
 }

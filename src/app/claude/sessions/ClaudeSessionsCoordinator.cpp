@@ -10,6 +10,7 @@
 #include "app/persistence/StoreFlush.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/shared/Actor.hpp"
+#include "app/shared/TakenResult.hpp"
 #include "core/claude/ingest/ClaudeEventDecoder.hpp"
 #include "core/claude/ingest/ClaudeSpoolReader.hpp"
 #include "core/claude/ingest/GenerationRunRule.hpp"
@@ -187,7 +188,7 @@ QCoro::Task<> ClaudeSessionsCoordinator::loadFromStore()
     std::vector<ClaudeSession> sessions;
     bool loaded = true;
     try {
-        auto loading = store->loadSessions();
+        auto loading = takeResult(store->loadSessions());
         sessions = co_await loading;
     } catch (...) {
         loaded = false;
@@ -213,7 +214,7 @@ QCoro::Task<> ClaudeSessionsCoordinator::loadFromStore()
     for (const auto &stored : sessions) {
         std::vector<ClaudeEvent> events;
         try {
-            auto loadingEvents = store->loadEvents(stored.id);
+            auto loadingEvents = takeResult(store->loadEvents(stored.id));
             events = co_await loadingEvents;
         } catch (...) {
             events.clear();
