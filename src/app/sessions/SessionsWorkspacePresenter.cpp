@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/claude/install/ClaudeIntegrationModel.hpp"
+#include "app/sessions/ClaudeIntegrationStatus.hpp"
 #include "app/settings/SettingsStore.hpp"
 
 namespace morvane {
@@ -71,23 +72,22 @@ void SessionsWorkspacePresenter::setSummariesSendText(bool sends)
 SessionsWorkspacePresenter::IntegrationBar
 SessionsWorkspacePresenter::integrationBar(const ClaudeIntegrationState &state)
 {
-    if (state.is(ClaudeIntegrationState::Case::notInstalled)) {
+    // The standing is the one the settings block shows; the bar says "not installed" in
+    // the workspace's own words, next to the sessions it concerns.
+    const auto status = ClaudeIntegrationStatus::of(state);
+    using Standing = ClaudeIntegrationStatus::Standing;
+    switch (status.standing) {
+    case Standing::notInstalled:
         return {
             QStringLiteral("bolt.slash"), &MorvanePalette::branch,
             QStringLiteral("Not watching yet \u2014 these sessions will not update on their own."),
             QStringLiteral("Set up\u2026")};
+    case Standing::needsRepair:
+        return {status.symbol, status.tint, status.text, ClaudeIntegrationStatus::repairTitle()};
+    case Standing::watching:
+        break;
     }
-    // Hooks that were edited away since the install no longer report: saying the sessions
-    // are watched would be false, so the bar asks for a repair in the caution colour. A file
-    // changed elsewhere with the entries intact is still watched.
-    if (state.is(ClaudeIntegrationState::Case::changedSinceInstall) && !state.entriesIntact()) {
-        return {QStringLiteral("exclamationmark.triangle"), &MorvanePalette::branch,
-                QStringLiteral("Morvane's hooks in settings.json were changed \u2014 these "
-                               "sessions may not update until they are repaired."),
-                QStringLiteral("Repair\u2026")};
-    }
-    return {QStringLiteral("bolt"), &MorvanePalette::positive,
-            QStringLiteral("Watching your Claude Code sessions."), QStringLiteral("Manage\u2026")};
+    return {status.symbol, status.tint, status.text, QStringLiteral("Manage\u2026")};
 }
 
 SessionsWorkspacePresenter::IntegrationBar SessionsWorkspacePresenter::integrationBar() const

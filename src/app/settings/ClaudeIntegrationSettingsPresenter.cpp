@@ -1,5 +1,6 @@
 #include "app/settings/ClaudeIntegrationSettingsPresenter.hpp"
 
+#include "app/sessions/ClaudeIntegrationStatus.hpp"
 #include "platform/shared/QtText.hpp"
 
 namespace morvane {
@@ -8,12 +9,19 @@ using Presenter = ClaudeIntegrationSettingsPresenter;
 
 Presenter::Status Presenter::status(const ClaudeIntegrationState &state)
 {
-    if (state.is(ClaudeIntegrationState::Case::notInstalled)) {
-        return {QStringLiteral("bolt.slash"), &MorvanePalette::textTertiary,
-                QStringLiteral("Not installed. Morvane is not reading your sessions.")};
-    }
-    return {QStringLiteral("bolt"), &MorvanePalette::positive,
-            QStringLiteral("Watching your Claude Code sessions.")};
+    const auto status = ClaudeIntegrationStatus::of(state);
+    return {status.symbol, status.tint, status.text};
+}
+
+bool Presenter::showsRepair(const ClaudeIntegrationState &state)
+{
+    return ClaudeIntegrationStatus::of(state).standing ==
+           ClaudeIntegrationStatus::Standing::needsRepair;
+}
+
+QString Presenter::repairTitle()
+{
+    return ClaudeIntegrationStatus::repairTitle();
 }
 
 bool Presenter::showsRemove(const ClaudeIntegrationState &state)

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the settings window's Claude Code integration block shows: whether the integration is
-// in place, the removal button with its question and explanation, and the commands that undo
-// everything by hand, built from the installer's own paths and quoted for the shell.
+// What the settings window's Claude Code integration block shows: how the integration stands
+// (by the rule the sessions workspace bar follows too), the repair action when Morvane's hooks
+// were edited away, the removal button with its question and explanation, and the commands
+// that undo everything by hand, built from the installer's own paths and quoted for the shell.
 
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ public:
     };
 
     static Status status(const ClaudeIntegrationState &state);
+    // The repair opens the install sheet, which puts the hooks back.
+    static bool showsRepair(const ClaudeIntegrationState &state);
+    static QString repairTitle();
     static bool showsRemove(const ClaudeIntegrationState &state);
     static QString removeTitle();
     static QString removeExplanation();

@@ -174,10 +174,15 @@ AppEnvironment::~AppEnvironment()
 
 QCoro::Task<> AppEnvironment::start()
 {
+    if (m_startStage == StartStage::stopped) {
+        co_return;
+    }
     QPointer<AppEnvironment> self(this);
+    setStartStage(StartStage::loadingLibrary);
     auto load = m_repository->load();
     co_await load;
-    if (!self) {
+    // A quit while the library loaded: nothing more starts.
+    if (!self || m_startStage == StartStage::stopped) {
         co_return;
     }
     if (m_library) {
@@ -186,7 +191,7 @@ QCoro::Task<> AppEnvironment::start()
     BenchmarkMoments::note("loaded");
     auto sessions = loadSessions();
     co_await sessions;
-    if (!self) {
+    if (!self || m_startStage == StartStage::stopped) {
         co_return;
     }
 
@@ -212,11 +217,16 @@ QCoro::Task<> AppEnvironment::start()
     applyFileWatcherSetting();
     applyTranscriptWatcherSetting();
     startExpiryTimer();
+    followSettings();
+    setStartStage(StartStage::running);
     emit started();
 }
 
 QCoro::Task<> AppEnvironment::loadSessions()
 {
+    if (m_startStage == StartStage::stopped) {
+        co_return;
+    }
     if (!m_sessionStore) {
         try {
             m_sessionStore = PersistentClaudeStore::open(m_supportFolder);
@@ -236,12 +246,13 @@ QCoro::Task<> AppEnvironment::loadSessions()
         std::make_shared<ClaudeCLIGenerator>(),
         [self] { return self && generationPermitted(*self->m_settings); });
     m_summaryEngine = std::make_shared<ClaudeSummaryEngine>(generator, claudeGenerationModel);
-    // The policy read once: later changes of the privacy settings reach the generators
-    // at their next request, not the intake. The coordinator hands the engine's summaries
-    // to the sessions model.
+    // The intake follows the privacy mode, the retention window and the excluded projects
+    // from the next batch on; the generators read them at each request. The coordinator
+    // hands the engine's summaries to the sessions model.
     m_sessionsCoordinator = std::make_unique<ClaudeSessionsCoordinator>(
         *m_sessions, m_sessionStore, ClaudeSessionsCoordinator::policyFrom(*m_settings),
         m_summaryEngine, m_now);
+    m_sessionsCoordinator->followSettings(*m_settings);
     // The last failure of the session store's writes, while it stands.
     auto storeError = std::make_shared<std::optional<std::string>>();
     m_sessionsCoordinator->setOnStoreError([self, storeError](std::exception_ptr error) {
@@ -261,8 +272,15 @@ QCoro::Task<> AppEnvironment::loadSessions()
     listening.keepFolder = spoolDirectory();
     m_listener = std::make_unique<ClaudeSocketListener>(
         (m_supportFolder / bridgeSocketName).string(), std::move(listening));
+    setStartStage(StartStage::loadingSessions);
     auto start = m_sessionsCoordinator->start(*m_listener, spoolDirectory());
     co_await start;
+    // A quit while the sessions loaded: the socket it opened closes again, so that what
+    // Claude Code sends from now on waits in the spool for the next start.
+    if (self && m_startStage == StartStage::stopped) {
+        auto closing = m_listener->stop();
+        co_await closing;
+    }
 }
 
 std::filesystem::path AppEnvironment::spoolDirectory() const
@@ -272,6 +290,9 @@ std::filesystem::path AppEnvironment::spoolDirectory() const
 
 void AppEnvironment::stop()
 {
+    setStartStage(StartStage::stopped);
+    delete m_settingsFollower;
+    m_settingsFollower = nullptr;
     if (m_monitor) {
         m_monitor->stop();
     }
@@ -366,6 +387,11 @@ void AppEnvironment::setTranscriptHotKeyUnavailable(bool unavailable)
 {
     assign(*this, m_transcriptHotKeyUnavailable, unavailable,
            &AppEnvironment::transcriptHotKeyUnavailableChanged);
+}
+
+void AppEnvironment::setStartStage(StartStage stage)
+{
+    assign(*this, m_startStage, stage, &AppEnvironment::startStageChanged);
 }
 
 void AppEnvironment::setWindowHotKeyUnavailable(bool unavailable)

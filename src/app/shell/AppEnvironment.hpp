@@ -118,10 +118,17 @@ public:
     explicit AppEnvironment(Options options, QObject *parent = nullptr);
     ~AppEnvironment() override;
 
-    // Loads the library and the sessions, then starts the monitor, watchers and timer.
+    // Where start() is. Each waiting stage is entered just before start() waits on it; a stop
+    // at any stage ends the start there.
+    enum class StartStage { notStarted, loadingLibrary, loadingSessions, running, stopped };
+
+    // Loads the library and the sessions, then starts the monitor, watchers and timer, which
+    // from then on follow their settings.
     QCoro::Task<> start();
-    // Stops the monitor, the watchers, the timer and every hot key.
+    // Stops the monitor, the watchers, the timer and every hot key, for good: a start still
+    // under way starts nothing more, and later changes of the settings start nothing.
     void stop();
+    StartStage startStage() const { return m_startStage; }
     // At quit: writes what the library and the session store still hold, waiting at most
     // `timeout` for each; changes that could not be written are recorded in the support
     // folder and reported at the next start.
@@ -248,6 +255,7 @@ signals:
     void fileFailureChanged();
     void transcriptHotKeyUnavailableChanged();
     void windowHotKeyUnavailableChanged();
+    void startStageChanged();
     void hasUnseenClaudeAnswerChanged();
     void paletteOpenChanged();
     void started();
@@ -263,6 +271,10 @@ private:
     void wirePendingCaptures();
     void accept(const PendingCapture &offer);
     void startExpiryTimer();
+    void setStartStage(StartStage stage);
+    // Keeps the running parts in step with the settings that govern them, whoever writes
+    // them (the settings window, the tray, the palette).
+    void followSettings();
     void stepSessionsZoom(int delta);
     void setZoom(TextScale scale);
     void reportUnsavedFromLastQuit();
@@ -311,6 +323,10 @@ private:
     std::unique_ptr<ClaudeSocketListener> m_listener;
     ClipboardMonitor *m_monitor = nullptr;
     TemporaryClaudeFileWatcher *m_fileWatcher = nullptr;
+    // The capture limit the file watcher was made with.
+    std::int64_t m_fileWatcherLimit = 0;
+    // Holds the connections to the settings while the parts run.
+    QObject *m_settingsFollower = nullptr;
     ClaudeTranscriptWatcher *m_transcriptWatcher = nullptr;
     QTimer *m_expiryTimer = nullptr;
     std::optional<HotKeyCenter::Identifier> m_acceptHotKey;
@@ -324,6 +340,7 @@ private:
     bool m_hasUnseenClaudeAnswer = false;
     bool m_isPaletteOpen = false;
     bool m_sessionsLoaded = false;
+    StartStage m_startStage = StartStage::notStarted;
     std::vector<ClaudeSessionID> m_knownSessions;
 };
 

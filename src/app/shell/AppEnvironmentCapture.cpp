@@ -308,7 +308,8 @@ void AppEnvironment::applyCaptureSettings()
 
 void AppEnvironment::applyMonitoringSetting()
 {
-    if (!m_monitor) {
+    // After a stop nothing starts again, whoever asks.
+    if (!m_monitor || m_startStage == StartStage::stopped) {
         return;
     }
     if (m_settings->isMonitoringPaused()) {
@@ -320,19 +321,29 @@ void AppEnvironment::applyMonitoringSetting()
 
 void AppEnvironment::applyFileWatcherSetting()
 {
+    if (m_startStage == StartStage::stopped) {
+        return;
+    }
+    const auto limit = m_settings->maximumCharacterCount();
     if (m_settings->watchesClaudeResponseFiles()) {
-        if (m_fileWatcher) {
+        if (m_fileWatcher && m_fileWatcherLimit == limit) {
             return;
+        }
+        // A new capture limit needs a watcher made with it.
+        if (m_fileWatcher) {
+            m_fileWatcher->stop();
+            delete m_fileWatcher;
         }
         QPointer<AppEnvironment> self(this);
         m_fileWatcher = new TemporaryClaudeFileWatcher(
-            m_answerRoot, m_settings->maximumCharacterCount(),
+            m_answerRoot, limit,
             [self](const TemporaryClaudeFileWatcher::Change &change) {
                 if (self) {
                     self->handle(change);
                 }
             },
             this);
+        m_fileWatcherLimit = limit;
         m_fileWatcher->start();
         return;
     }
@@ -345,6 +356,9 @@ void AppEnvironment::applyFileWatcherSetting()
 
 void AppEnvironment::applyTranscriptWatcherSetting()
 {
+    if (m_startStage == StartStage::stopped) {
+        return;
+    }
     if (m_transcriptWatcher) {
         m_transcriptWatcher->stop();
         delete m_transcriptWatcher;
@@ -368,6 +382,26 @@ void AppEnvironment::applyTranscriptWatcherSetting()
         },
         this);
     m_transcriptWatcher->start();
+}
+
+void AppEnvironment::followSettings()
+{
+    delete m_settingsFollower;
+    m_settingsFollower = new QObject(this);
+    SettingsStore *settings = m_settings.get();
+    const auto follow = [this, settings](auto changed, void (AppEnvironment::*apply)()) {
+        connect(settings, changed, m_settingsFollower, [this, apply] { (this->*apply)(); });
+    };
+    follow(&SettingsStore::monitoringPausedChanged, &AppEnvironment::applyMonitoringSetting);
+    follow(&SettingsStore::capturePromptSecondsChanged, &AppEnvironment::applyCaptureSettings);
+    follow(&SettingsStore::cleansTerminalArtefactsChanged, &AppEnvironment::applyCaptureSettings);
+    follow(&SettingsStore::watchesClaudeResponseFilesChanged,
+           &AppEnvironment::applyFileWatcherSetting);
+    follow(&SettingsStore::maximumCharacterCountChanged, &AppEnvironment::applyFileWatcherSetting);
+    follow(&SettingsStore::readsClaudeTranscriptChanged,
+           &AppEnvironment::applyTranscriptWatcherSetting);
+    follow(&SettingsStore::claudeDirectoryNameChanged,
+           &AppEnvironment::applyTranscriptWatcherSetting);
 }
 
 void AppEnvironment::startExpiryTimer()

@@ -1,11 +1,14 @@
 #include "app/shell/ErrorBannerPresenter.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QPointer>
 
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/shell/AppEnvironment.hpp"
+#include "platform/shared/QtText.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 
 namespace morvane {
 
@@ -14,7 +17,29 @@ ErrorBannerPresenter::ErrorBannerPresenter(Clear clear, QObject *parent)
 {
 }
 
-ErrorBannerPresenter *ErrorBannerPresenter::follow(AppEnvironment &environment, QObject *parent)
+std::string ErrorBannerPresenter::windowHotKeyMessage(const std::string &desktop)
+{
+    const std::string key = fromQString(shortcutLabel(u"⌘⇧V", ShortcutScope::global));
+    const std::string holder = desktop.empty() ? "your desktop" : desktop;
+    return key + " cannot show Morvane: a keyboard shortcut of " + holder +
+           " or another program already holds it. Free it in the desktop's keyboard settings "
+           "and start Morvane again; until then the tray icon opens Morvane.";
+}
+
+std::string ErrorBannerPresenter::currentDesktop()
+{
+    const char *value = std::getenv("XDG_CURRENT_DESKTOP");
+    if (value == nullptr) {
+        return {};
+    }
+    // "ubuntu:GNOME": the last name is the desktop itself.
+    std::string names(value);
+    const auto colon = names.rfind(':');
+    return colon == std::string::npos ? names : names.substr(colon + 1);
+}
+
+ErrorBannerPresenter *ErrorBannerPresenter::follow(AppEnvironment &environment, QObject *parent,
+                                                   const std::string &desktop)
 {
     QPointer<AppEnvironment> target(&environment);
     auto *banner = new ErrorBannerPresenter(
@@ -38,6 +63,13 @@ ErrorBannerPresenter *ErrorBannerPresenter::follow(AppEnvironment &environment, 
             [banner, target] { banner->noteStoreError(target->repository().lastErrorMessage()); });
     connect(&environment, &AppEnvironment::fileFailureChanged, banner,
             [banner, target] { banner->noteFileFailure(target->fileFailure()); });
+    const auto noteKey = [banner, target, desktop] {
+        if (target && target->windowHotKeyUnavailable()) {
+            banner->noteHotKeyRefusal(windowHotKeyMessage(desktop));
+        }
+    };
+    noteKey();
+    connect(&environment, &AppEnvironment::windowHotKeyUnavailableChanged, banner, noteKey);
     return banner;
 }
 
@@ -60,13 +92,32 @@ void ErrorBannerPresenter::noteFileFailure(const std::optional<std::string> &mes
     note(Source::file, message);
 }
 
+void ErrorBannerPresenter::noteHotKeyRefusal(const std::optional<std::string> &message)
+{
+    note(Source::hotKey, message);
+}
+
+std::optional<std::string> &ErrorBannerPresenter::latest(Source source)
+{
+    switch (source) {
+    case Source::store:
+        return m_store;
+    case Source::hotKey:
+        return m_hotKey;
+    case Source::startup:
+    case Source::file:
+        break;
+    }
+    return m_file;
+}
+
 void ErrorBannerPresenter::note(Source source, const std::optional<std::string> &message)
 {
-    auto &latest = source == Source::store ? m_store : m_file;
-    if (latest == message) {
+    auto &held = latest(source);
+    if (held == message) {
         return;
     }
-    latest = message;
+    held = message;
     if (m_dismissing) {
         return;
     }
@@ -74,12 +125,11 @@ void ErrorBannerPresenter::note(Source source, const std::optional<std::string> 
         // Its owner took the failure back: none of that kind is worth showing any more.
         std::erase_if(m_queue, [source](const Entry &entry) { return entry.source == source; });
     } else {
-        // Store errors go before file failures; each kind keeps its arrival order.
-        const auto at = source == Source::file
-                            ? m_queue.end()
-                            : std::find_if(m_queue.begin(), m_queue.end(), [](const Entry &entry) {
-                                  return entry.source == Source::file;
-                              });
+        // Store errors go first, then the refused key, then file failures; each kind keeps
+        // its arrival order.
+        const auto at = std::find_if(m_queue.begin(), m_queue.end(), [source](const Entry &entry) {
+            return static_cast<int>(entry.source) > static_cast<int>(source);
+        });
         m_queue.insert(at, Entry{source, *message});
     }
     emit changed();
@@ -127,8 +177,7 @@ void ErrorBannerPresenter::dismiss()
     }
     const Entry shown = m_queue.front();
     m_queue.erase(m_queue.begin());
-    const auto &latest = shown.source == Source::store ? m_store : m_file;
-    const bool stillHeld = latest == shown.message;
+    const bool stillHeld = latest(shown.source) == shown.message;
     const bool moreOfKind = std::any_of(m_queue.begin(), m_queue.end(), [&](const Entry &entry) {
         return entry.source == shown.source;
     });

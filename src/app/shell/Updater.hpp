@@ -5,7 +5,8 @@
 namespace morvane {
 
 // The program's side of update checks. On Linux the program is updated with the system's
-// packages, so no check is ever possible and the "Check for Updates…" actions say so.
+// packages, so no check of its own is ever possible: the "Check for Updates…" items stay
+// enabled and, like the palette's command, say where updates come from.
 class Updater : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)

@@ -1,5 +1,6 @@
 #include "ui/settings/ClaudeIntegrationSettings.hpp"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "ui/settings/CaptionText.hpp"
 #include "ui/settings/PlainLabel.hpp"
 #include "ui/settings/SettingsContext.hpp"
+#include "ui/sessions/InstallSheet.hpp"
 #include "ui/settings/StatusSymbol.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shared/SelectableLines.hpp"
@@ -75,6 +77,7 @@ ClaudeIntegrationSettings::ClaudeIntegrationSettings(ClaudeIntegrationModel &mod
     : QWidget(parent), m_model(model), m_confirm(std::move(confirm)),
       m_statusSymbol(new StatusSymbol(12.5)),
       m_status(new CaptionText({}, CaptionText::Tone::primary, 12.5)),
+      m_repair(new QPushButton(Presenter::repairTitle())),
       m_remove(new QPushButton(Presenter::removeTitle())),
       m_explanation(new CaptionText(Presenter::removeExplanation())), m_report(new QWidget),
       m_reportSymbol(new StatusSymbol(11)),
@@ -92,6 +95,7 @@ ClaudeIntegrationSettings::ClaudeIntegrationSettings(ClaudeIntegrationModel &mod
     column->addLayout(status);
 
     auto *removeRow = new QHBoxLayout;
+    removeRow->addWidget(m_repair);
     removeRow->addWidget(m_remove);
     removeRow->addStretch(1);
     column->addLayout(removeRow);
@@ -139,6 +143,7 @@ ClaudeIntegrationSettings::ClaudeIntegrationSettings(ClaudeIntegrationModel &mod
         m_manualSteps->setVisible(open);
     });
     connect(m_remove, &QPushButton::clicked, this, &ClaudeIntegrationSettings::remove);
+    connect(m_repair, &QPushButton::clicked, this, &ClaudeIntegrationSettings::repair);
     connect(&m_model, &ClaudeIntegrationModel::stateChanged, this,
             &ClaudeIntegrationSettings::refresh);
     // A later action elsewhere (the install sheet) makes an earlier report stale.
@@ -148,14 +153,19 @@ ClaudeIntegrationSettings::ClaudeIntegrationSettings(ClaudeIntegrationModel &mod
             m_reportText->setText({});
         }
     });
+    // What the block shows is what settings.json holds now, not what it held at start; the
+    // sessions workspace bar reads the same refreshed state.
+    m_model.refresh();
     refresh();
 }
 
 QWidget *ClaudeIntegrationSettings::forContext(SettingsContext &context)
 {
     if (context.integration == nullptr) {
-        return new CaptionText("The Claude Code integration is not available in this window.",
-                               CaptionText::Tone::tertiary);
+        auto *note = new CaptionText("The Claude Code integration is not available in this window.",
+                                     CaptionText::Tone::tertiary);
+        note->setObjectName(QStringLiteral("settingsPlaceholder"));
+        return note;
     }
     return new ClaudeIntegrationSettings(*context.integration, context.dialogs.confirmRemoval);
 }
@@ -165,14 +175,49 @@ QString ClaudeIntegrationSettings::report() const
     return m_report->isHidden() ? QString() : m_reportText->text();
 }
 
+QString ClaudeIntegrationSettings::statusText() const
+{
+    return m_status->text();
+}
+
+QWidget *ClaudeIntegrationSettings::installSheet() const
+{
+    return m_sheet;
+}
+
 void ClaudeIntegrationSettings::refresh()
 {
     const auto status = Presenter::status(m_model.state());
     m_statusSymbol->setSymbol(status.symbol, tintOf(status.tint));
     m_status->setText(status.text);
+    m_repair->setVisible(Presenter::showsRepair(m_model.state()));
     const bool removable = Presenter::showsRemove(m_model.state());
     m_remove->setVisible(removable);
     m_explanation->setVisible(removable);
+}
+
+void ClaudeIntegrationSettings::repair()
+{
+    if (m_sheet) {
+        m_sheet->raise();
+        return;
+    }
+    // The same sheet as the sessions workspace's: it shows what would change and puts the
+    // hooks back when the user agrees.
+    m_sheet = new QDialog(this);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->setWindowTitle(QStringLiteral("Claude Code integration"));
+    m_sheet->setWindowModality(Qt::WindowModal);
+    m_sheet->resize(620, 520);
+    auto *layout = new QVBoxLayout(m_sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPointer<QDialog> sheet(m_sheet);
+    layout->addWidget(new InstallSheet(m_model, [sheet] {
+        if (sheet) {
+            sheet->close();
+        }
+    }));
+    m_sheet->show();
 }
 
 void ClaudeIntegrationSettings::remove()

@@ -1,12 +1,16 @@
 #pragma once
 
-// The Claude Code integration block of the privacy settings: whether the integration is in
-// place, the button that removes it (asking first when settings.json changed since the
+// The Claude Code integration block of the privacy settings: how the integration stands
+// (the same rule as the sessions workspace bar), a repair that opens the install sheet when
+// Morvane's hooks were edited away, the button that removes it (asking first when settings.json changed since the
 // install) with what the removal did, and the commands that undo everything by hand.
 
 #include <functional>
 
+#include <QPointer>
 #include <QWidget>
+
+class QDialog;
 
 class QPushButton;
 class QToolButton;
@@ -32,6 +36,10 @@ public:
     static QWidget *forContext(SettingsContext &context);
 
     QPushButton *removeButton() const { return m_remove; }
+    QPushButton *repairButton() const { return m_repair; }
+    QString statusText() const;
+    // The install sheet the repair opened; none while it is closed.
+    QWidget *installSheet() const;
     QToolButton *manualToggle() const { return m_manualToggle; }
     QWidget *manualSteps() const { return m_manualSteps; }
     // What the last removal from here did; empty when none was made from here.
@@ -40,11 +48,14 @@ public:
 private:
     void refresh();
     void remove();
+    void repair();
 
     ClaudeIntegrationModel &m_model;
     Confirm m_confirm;
     StatusSymbol *m_statusSymbol;
     CaptionText *m_status;
+    QPushButton *m_repair;
+    QPointer<QDialog> m_sheet;
     QPushButton *m_remove;
     CaptionText *m_explanation;
     QWidget *m_report;

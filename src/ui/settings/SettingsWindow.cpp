@@ -48,10 +48,13 @@ private:
     EnvironmentFollower *m_environment;
 };
 
-// What a later version of the window puts in place of a control not built yet.
+// A note in place of a control whose part of the program the window was not given; named,
+// so that a check of the whole program can tell it from a working control.
 CaptionText *placeholder(const QString &text)
 {
-    return new CaptionText(text, CaptionText::Tone::tertiary);
+    auto *note = new CaptionText(text, CaptionText::Tone::tertiary);
+    note->setObjectName(QStringLiteral("settingsPlaceholder"));
+    return note;
 }
 
 } // namespace

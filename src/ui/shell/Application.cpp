@@ -5,33 +5,19 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
 #include <QWindow>
 
 #include "app/library/LibraryModel.hpp"
-#include "app/settings/AppearanceModel.hpp"
-#include "app/settings/SettingsStore.hpp"
-#include "app/settings/ViewEnvironment.hpp"
-#include "app/shell/Updater.hpp"
-#include "platform/settings/DesktopAppearance.hpp"
 #include "platform/shared/BenchmarkMoments.hpp"
 #include "platform/shared/ProcessSignals.hpp"
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/QuitSignals.hpp"
 #include "platform/shared/SupportFolder.hpp"
-#include "ui/library/ClearLibraryConfirmation.hpp"
-#include "ui/prompt/CapturePromptController.hpp"
-#include "ui/prompt/CapturePromptInstaller.hpp"
-#include "ui/settings/SettingsContext.hpp"
-#include "ui/settings/SettingsWindow.hpp"
 #include "ui/shared/KitSupport.hpp"
-#include "ui/shared/ThemeApplier.hpp"
-#include "ui/shell/AnswerRailButton.hpp"
 #include "ui/shell/AppDelegate.hpp"
-#include "ui/shell/FilePromptDialogs.hpp"
-#include "ui/shell/MainMenuBar.hpp"
+#include "ui/shell/Composition.hpp"
 #include "ui/shell/MainWindow.hpp"
-#include "ui/shell/MenuBarView.hpp"
-#include "ui/shell/MorvaneWindowController.hpp"
 #include "ui/shell/PaintMoments.hpp"
 #include "ui/shell/SingleInstance.hpp"
 
@@ -60,14 +46,6 @@ std::vector<std::filesystem::path> filesToOpen(const QStringList &arguments)
         files.push_back(error ? std::filesystem::path(argument) : absolute);
     }
     return files;
-}
-
-// The parts of the window that other views supply.
-MainWindowView::Parts windowParts(AppEnvironment &environment)
-{
-    MainWindowView::Parts parts;
-    parts.answerButton = new ClaudeCaptureRailButton(environment);
-    return parts;
 }
 
 } // namespace
@@ -119,82 +97,23 @@ int runApplication(int argc, char **argv)
     // name while the window is built, the others when a view shows them.
     SymbolImage::prepareIconTheme();
 
-    AppEnvironment::Options options;
-    options.supportFolder = supportFolder;
-    options.ownApplicationId = "morvane";
-    AppDelegate delegate(std::move(options));
-    AppEnvironment &environment = delegate.environment();
-    DesktopAppearance desktop(desktopPalette);
-    AppearanceModel appearance(environment.settings(), desktop);
-
-    // Widgets made before the palette would take it only once the event loop runs.
-    ThemeApplier::applyToApplication(appearance.palette());
-    Updater updater;
-    MorvaneWindowController controller(environment, windowParts(environment));
-    MainWindow &window = controller.window();
-    ThemeApplier theme(appearance, window.viewEnvironment());
-    environment.filePrompts = filePromptDialogs(&window);
-    delegate.setWindowController(&controller);
+    Composition::Options options;
+    options.environment.supportFolder = supportFolder;
+    options.environment.ownApplicationId = "morvane";
+    options.desktopPalette = desktopPalette;
+    Composition program(std::move(options));
+    AppDelegate &delegate = program.delegate();
     // The window stays for the life of the program: closing it hides it, and the hot key,
     // the tray icon or a second start bring it back.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    environment.libraryModel().confirmClearing = [&window](std::size_t clipCount) {
-        return ClearLibraryConfirmation::ask(clipCount, &window);
-    };
-    environment.appearanceApplier = [&controller](AppearanceMode mode,
-                                                  const MorvaneTheme &selected) {
-        controller.applyAppearance(mode, selected);
-    };
-    // No update source exists here: a check says where updates come from.
-    environment.checkForUpdates = [&environment] {
-        environment.libraryModel().announce(Updater::packagedMessage);
-    };
-    QPointer<SettingsWindow> settingsWindow;
-    environment.openSettings = [&environment, &appearance, &settingsWindow, &window] {
-        if (!settingsWindow) {
-            SettingsContext context(environment.settings(), appearance, &environment.repository());
-            SettingsActions actions;
-            actions.applyMonitoringSetting = [&environment] {
-                environment.applyMonitoringSetting();
-            };
-            actions.applyCaptureSettings = [&environment] { environment.applyCaptureSettings(); };
-            actions.applyFileWatcherSetting = [&environment] {
-                environment.applyFileWatcherSetting();
-            };
-            actions.clearEverything = [&environment] {
-                environment.libraryModel().clearEverything();
-            };
-            actions.transcriptHotKeyUnavailable = environment.transcriptHotKeyUnavailable();
-            actions.canTypeKeys = [&environment] { return environment.workspace().canTypeKeys(); };
-            actions.applyAppearance = [&environment] { environment.applyAppearance(); };
-            actions.applyTranscriptWatcherSetting = [&environment] {
-                environment.applyTranscriptWatcherSetting();
-            };
-            context.actions = std::move(actions);
-            context.supportFolder = toQString(environment.supportFolder().string());
-            context.integration = &environment.integration();
-            settingsWindow = new SettingsWindow(std::move(context), &window);
-            settingsWindow->setWindowFlag(Qt::Window);
-            settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        settingsWindow->show();
-        settingsWindow->raise();
-        settingsWindow->activateWindow();
-    };
-    MainMenuBar menus(window, environment, updater,
-                      {[&controller] { controller.show(); }, [&delegate] { delegate.quit(); }});
-    MenuBarView tray(environment, updater,
-                     {[&controller] { controller.show(); }, [&delegate] { delegate.quit(); }});
-    CapturePromptController capturePrompt(&window.viewEnvironment());
     // Off unless a benchmark of the program asks for the moments it waits for.
     std::unique_ptr<PaintMoments> paintMoments;
     if (BenchmarkMoments::enabled()) {
-        paintMoments = std::make_unique<PaintMoments>(window);
-        QObject::connect(&environment.libraryModel(), &LibraryModel::queryChanged,
+        paintMoments = std::make_unique<PaintMoments>(program.window());
+        QObject::connect(&program.environment().libraryModel(), &LibraryModel::queryChanged,
                          paintMoments.get(), [] { BenchmarkMoments::note("query"); });
     }
-    installCapturePrompt(environment, capturePrompt);
 
     QObject::connect(instance.get(), &SingleInstance::openRequested, &delegate,
                      [&delegate](const std::vector<std::string> &paths) {

@@ -10,6 +10,7 @@
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/Updater.hpp"
+#include "ui/shell/CheckForUpdatesItem.hpp"
 #include "platform/shared/QtText.hpp"
 
 namespace morvane {
@@ -52,7 +53,7 @@ void addItems(QMenu *menu, const std::vector<MenuCommands::Item> &items,
 
 } // namespace
 
-MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updater &updater,
+MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updater &,
                          Hooks hooks)
     : QObject(&window), m_environment(environment), m_hooks(std::move(hooks))
 {
@@ -60,10 +61,7 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
     QPointer<AppEnvironment> target(&environment);
 
     QMenu *application = bar->addMenu(QStringLiteral("Morvane"));
-    auto *updates = application->addAction(QString::fromUtf8(Updater::buttonTitle));
-    updates->setEnabled(updater.canCheckForUpdates());
-    connect(&updater, &Updater::canCheckForUpdatesChanged, updates,
-            [updates, &updater] { updates->setEnabled(updater.canCheckForUpdates()); });
+    m_updates = addCheckForUpdatesItem(*application, environment);
     application->addSeparator();
     auto *settings = application->addAction(QStringLiteral("Settings…"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));

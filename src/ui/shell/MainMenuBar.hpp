@@ -33,6 +33,7 @@ public:
 
     MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updater &updater, Hooks hooks);
 
+    QAction *updatesAction() const { return m_updates; }
     QMenu *fileMenu() const { return m_file; }
     QMenu *viewMenu() const { return m_view; }
     QMenu *clipMenu() const { return m_clip; }
@@ -53,6 +54,7 @@ private:
     QPointer<QUndoStack> m_history;
     QMetaObject::Connection m_historyChanges;
     Hooks m_hooks;
+    QAction *m_updates;
     QMenu *m_file;
     QMenu *m_view;
     QMenu *m_clip;

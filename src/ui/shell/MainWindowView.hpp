@@ -52,6 +52,7 @@ public:
     DocumentViewer *readingPane() const { return m_reader; }
     QWidget *libraryPanel() const { return m_panel; }
     SessionsRoot *sessionsRoot() const { return m_sessions; }
+    SessionsWorkspacePresenter &sessionsPresenter() const { return *m_sessionsPresenter; }
     ErrorBanner *banner() const { return m_banner; }
     ErrorBannerPresenter &bannerPresenter() const { return *m_bannerPresenter; }
     CommandPaletteOverlay *paletteOverlay() const { return m_palette; }

@@ -9,6 +9,7 @@
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/Updater.hpp"
+#include "ui/shell/CheckForUpdatesItem.hpp"
 #include "platform/shared/QtText.hpp"
 #include "ui/shared/KitSupport.hpp"
 
@@ -120,8 +121,7 @@ void MenuBarView::rebuild()
     });
 
     m_menu->addSeparator();
-    auto *updates = m_menu->addAction(QString::fromUtf8(Updater::buttonTitle));
-    updates->setEnabled(m_updater.canCheckForUpdates());
+    addCheckForUpdatesItem(*m_menu, m_environment);
     auto *settingsItem = m_menu->addAction(QStringLiteral("Settings…"));
     connect(settingsItem, &QAction::triggered, m_menu, [target] {
         if (target) {

@@ -1,4 +1,5 @@
 #include "app/settings/ClaudeIntegrationSettingsPresenter.hpp"
+#include "app/sessions/SessionsWorkspacePresenter.hpp"
 
 #include <sys/wait.h>
 
@@ -26,16 +27,21 @@ TEST(ClaudeIntegrationSettingsPresenter, StatusAndRemovalFollowTheState)
         QString text;
         bool removable;
         bool asks;
+        bool repairs;
     };
     const QString watching = "Watching your Claude Code sessions.";
+    // Hooks edited away no longer report: never "watching" in green, but a repair.
+    const QString broken = QString::fromUtf8("Morvane's hooks in settings.json were changed — "
+                                             "your sessions may not update until they are "
+                                             "repaired.");
     for (const auto &c : std::vector<Case>{
              {State::notInstalled(), "bolt.slash", &MorvanePalette::textTertiary,
-              "Not installed. Morvane is not reading your sessions.", false, false},
-             {State::installed(), "bolt", &MorvanePalette::positive, watching, true, false},
+              "Not installed. Morvane is not reading your sessions.", false, false, false},
+             {State::installed(), "bolt", &MorvanePalette::positive, watching, true, false, false},
              {State::changedSinceInstall(true), "bolt", &MorvanePalette::positive, watching, true,
-              true},
-             {State::changedSinceInstall(false), "bolt", &MorvanePalette::positive, watching, true,
-              true},
+              true, false},
+             {State::changedSinceInstall(false), "exclamationmark.triangle",
+              &MorvanePalette::branch, broken, true, true, true},
          }) {
         const auto status = Presenter::status(c.state);
         EXPECT_EQ(status.symbol, c.symbol);
@@ -43,6 +49,15 @@ TEST(ClaudeIntegrationSettingsPresenter, StatusAndRemovalFollowTheState)
         EXPECT_EQ(status.text, c.text);
         EXPECT_EQ(Presenter::showsRemove(c.state), c.removable);
         EXPECT_EQ(Presenter::removeQuestion(c.state).has_value(), c.asks);
+        EXPECT_EQ(Presenter::showsRepair(c.state), c.repairs);
+        // The sessions workspace bar tells the same standing (its own words only for "not
+        // installed", next to the sessions it concerns).
+        if (!c.state.is(State::Case::notInstalled)) {
+            const auto bar = SessionsWorkspacePresenter::integrationBar(c.state);
+            EXPECT_EQ(bar.text, status.text);
+            EXPECT_EQ(bar.tint, status.tint);
+            EXPECT_EQ(bar.buttonTitle == Presenter::repairTitle(), c.repairs);
+        }
     }
 }
 

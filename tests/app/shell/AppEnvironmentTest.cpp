@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
+#include "app/clipboard/ClipboardMonitor.hpp"
+#include "platform/watching/TemporaryClaudeFileWatcher.hpp"
 #include "app/shell/ShellFixture.hpp"
 #include "support/AwaitTask.hpp"
 
@@ -122,6 +125,48 @@ TEST(AppEnvironment, StopBeforeStartStopsOnlyWhatExists)
     shell.environment->appearanceApplier = [&](AppearanceMode, const MorvaneTheme &) { ++applied; };
     shell.environment->applyAppearance();
     EXPECT_EQ(applied, 1);
+}
+
+TEST(AppEnvironment, AStopWhileStartWaitsStartsNothingMore)
+{
+    using Stage = AppEnvironment::StartStage;
+    for (const auto stage : {Stage::loadingLibrary, Stage::loadingSessions}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        std::vector<Stage> seen;
+        Shell shell;
+        auto &environment = *shell.environment;
+        shell.settings().setWatchesClaudeResponseFiles(true);
+        shell.settings().setReadsClaudeTranscript(true);
+        ASSERT_TRUE(environment.hotKeys().registerHotKey(AppEnvironment::toggleWindowHotKey, [] {}));
+        // The quit arrives while start() waits at this stage.
+        QObject::connect(&environment, &AppEnvironment::startStageChanged, &environment, [&] {
+            seen.push_back(environment.startStage());
+            if (environment.startStage() == stage) {
+                environment.stop();
+            }
+        });
+        awaitTask(environment.start());
+
+        EXPECT_EQ(seen.back(), Stage::stopped);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), Stage::running), 0);
+        EXPECT_TRUE(environment.monitor() == nullptr || !environment.monitor()->isRunning());
+        EXPECT_EQ(environment.fileWatcher(), nullptr);
+        EXPECT_EQ(environment.transcriptWatcher(), nullptr);
+        EXPECT_FALSE(environment.hasExpiryTimer());
+        EXPECT_EQ(environment.hotKeys().registrationCount(), 0u);
+        // The socket is closed again: what Claude Code sends now waits in the spool.
+        EXPECT_FALSE(std::filesystem::exists(shell.supportFolder / "bridge.sock"));
+
+        // Nothing starts later either, whoever changes the settings.
+        shell.settings().setWatchesClaudeResponseFiles(false);
+        shell.settings().setWatchesClaudeResponseFiles(true);
+        environment.applyFileWatcherSetting();
+        environment.applyTranscriptWatcherSetting();
+        environment.applyMonitoringSetting();
+        EXPECT_EQ(environment.fileWatcher(), nullptr);
+        EXPECT_EQ(environment.transcriptWatcher(), nullptr);
+        EXPECT_TRUE(environment.monitor() == nullptr || !environment.monitor()->isRunning());
+    }
 }
 
 } // namespace

@@ -119,5 +119,34 @@ TEST(ErrorBanner, FollowsTheEnvironmentAndClearsOnlyWhatItShowed)
     EXPECT_FALSE(banner->message());
 }
 
+TEST(ErrorBanner, ARefusedShowKeyIsToldOnceNamingTheKeyAndTheDesktop)
+{
+    const auto message = ErrorBannerPresenter::windowHotKeyMessage("KDE");
+    EXPECT_NE(message.find("Super+Shift+V"), std::string::npos);
+    EXPECT_NE(message.find("KDE"), std::string::npos);
+    EXPECT_NE(ErrorBannerPresenter::windowHotKeyMessage("").find("your desktop"),
+              std::string::npos);
+
+    test::Shell shell;
+    auto *banner = ErrorBannerPresenter::follow(*shell.environment, shell.environment.get(), "KDE");
+    EXPECT_FALSE(banner->message());
+    shell.environment->setFileFailure(std::string("Morvane could not read that."));
+    shell.environment->setWindowHotKeyUnavailable(true);
+    // Before the file failure, after any store error.
+    EXPECT_EQ(banner->message(), message);
+    EXPECT_EQ(banner->source(), Source::hotKey);
+    banner->dismiss();
+    EXPECT_EQ(banner->message(), "Morvane could not read that.");
+    // The key stays refused, but it was told: once per start.
+    EXPECT_TRUE(shell.environment->windowHotKeyUnavailable());
+    banner->dismiss();
+    shell.environment->setWindowHotKeyUnavailable(true);
+    EXPECT_FALSE(banner->message());
+
+    // A banner made after the refusal (the window is built later) tells it too.
+    auto *later = ErrorBannerPresenter::follow(*shell.environment, shell.environment.get(), "");
+    EXPECT_EQ(later->message(), ErrorBannerPresenter::windowHotKeyMessage(""));
+}
+
 } // namespace
 } // namespace morvane

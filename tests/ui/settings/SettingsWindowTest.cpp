@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/claude/install/ClaudeIntegrationModel.hpp"
+#include "app/claude/sessions/ClaudeSessionsModel.hpp"
+#include "app/sessions/SessionsWorkspacePresenter.hpp"
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/persistence/InMemoryClipboardStore.hpp"
 #include "app/settings/AppearanceModel.hpp"
@@ -326,6 +328,41 @@ TEST_F(SettingsWindowTest, AnUnchangedInstallationIsRemovedWithoutAQuestion)
     EXPECT_EQ(test::readBytes(integration->installer().settingsURL), "{\"model\": \"opus\"}\n");
 }
 
+TEST_F(SettingsWindowTest, HooksTakenOutByHandShowTheWorkspaceBarsStateAndTheRepair)
+{
+    install();
+    // The user's edits take Morvane's hooks out of settings.json after the install.
+    test::writeBytes(integration->installer().settingsURL, "{\"model\": \"opus\"}\n");
+    ClaudeSessionsModel sessions;
+    SessionsWorkspacePresenter workspace(sessions, *integration);
+
+    SettingsWindow window(context());
+    window.show();
+    window.selectTab(SettingsTab::privacy);
+    auto *block = window.pane()->findChild<ClaudeIntegrationSettings *>();
+    ASSERT_TRUE(block);
+    // Opening the block reads settings.json as it is now; the bar follows the same model.
+    EXPECT_EQ(integration->state(), ClaudeIntegrationState::changedSinceInstall(false));
+    const auto bar = workspace.integrationBar();
+    EXPECT_EQ(block->statusText(), bar.text);
+    EXPECT_FALSE(block->statusText().contains("Watching"));
+    ASSERT_TRUE(block->repairButton()->isVisibleTo(block));
+    EXPECT_EQ(block->repairButton()->text(), bar.buttonTitle);
+
+    // The repair opens the install sheet; its install puts the hooks back.
+    block->repairButton()->click();
+    ASSERT_TRUE(block->installSheet());
+    auto *primary = block->installSheet()->findChild<QPushButton *>("primary");
+    ASSERT_TRUE(primary);
+    for (int step = 0; step < 3 && integration->state() != ClaudeIntegrationState::installed();
+         ++step) {
+        primary->click();
+    }
+    EXPECT_EQ(integration->state(), ClaudeIntegrationState::installed());
+    EXPECT_EQ(block->statusText(), workspace.integrationBar().text);
+    EXPECT_FALSE(block->repairButton()->isVisibleTo(block));
+}
+
 // Pictures of every pane in a light and a dark theme, written as PNG files to
 // $MORVANE_SCREENSHOTS when it is set (`make screenshots`).
 TEST(Screenshots, EverySettingsPaneInALightAndADarkTheme)
@@ -363,6 +400,10 @@ TEST(Screenshots, EverySettingsPaneInALightAndADarkTheme)
                                                  home / ".local" / "share" / "Morvane"),
             temporary / "bridge", [] { return Clock::now(); });
         integration.install();
+        // In the dark pictures the user's edits took the hooks out: the block asks for a repair.
+        if (mode == AppearanceMode::dark) {
+            test::writeBytes(home / ".claude" / "settings.json", "{\"model\": \"opus\"}\n");
+        }
         context.integration = &integration;
         context.homeFolder = home;
         context.claudeConfigDir = std::nullopt;
