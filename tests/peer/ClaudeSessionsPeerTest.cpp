@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "app/claude/store/PersistentClaudeStore.hpp"
 #include "app/claude/summary/ClaudeSummaryEngine.hpp"
 #include "app/sessions/InstallSheetPresenter.hpp"
+#include "app/sessions/TimelinePresenter.hpp"
 #include "peer/PeerClaude.hpp"
 #include "platform/claude/generate/ClaudeCLIGenerator.hpp"
 #include "platform/claude/generate/ClaudeGenerating.hpp"
@@ -267,6 +269,92 @@ TEST_F(ClaudeSessionsPeer, InstalledThroughTheSheetsStepsATurnReachesTheSessions
                                   << (model.states().empty() ? ""
                                                              : names(kinds(model.states()[0])));
     EXPECT_EQ(seen->session.projectPath, folders.project.string());
+
+    stopApplication(coordinator, listener, *store);
+}
+
+// The real tool sends a tool's response as an object of that tool's shape; the timeline (and
+// the overview, which shows its newest rows) reads a person's line out of it: the path of
+// the file read or written and what the command printed, never the object's JSON.
+TEST_F(ClaudeSessionsPeer, TheTimelineLabelsReadWriteAndBashStepsWithTheirHumanLines)
+{
+    test::TempDir root;
+    test::PeerClaudeFolders folders(root.path());
+    const auto notes = folders.project / "docs" / "notes.md";
+    const auto result = folders.project / "out" / "result.txt";
+    fs::create_directories(notes.parent_path());
+    test::writeBytes(notes, "# Notes\n\nThe shop opens at nine.\n");
+    fs::create_directories(result.parent_path());
+    ClaudeIntegrationModel integration(ClaudeIntegrationModel::standardInstaller(".claude"),
+                                       fs::path(MORVANE_BRIDGE_BINARY),
+                                       [] { return Clock::now(); });
+    integration.setCoverage(ClaudeToolCoverage::everything);
+    integration.install();
+    ASSERT_TRUE(integration.phase().is(ClaudeIntegrationModel::Phase::Case::installed))
+        << integration.phase().text();
+
+    const nlohmann::json steps = nlohmann::json::array(
+        {{{"name", "Read"}, {"input", {{"file_path", notes.string()}}}},
+         {{"name", "Write"},
+          {"input", {{"file_path", result.string()}, {"content", "opens at nine\n"}}}},
+         {{"name", "Bash"},
+          {"input", {{"command", "echo hello from the peer"}, {"description", "Say hello"}}}}});
+    test::MessagesStandIn standIn(root / "requests.log", std::string("Done."), std::nullopt, steps);
+    const auto port = standIn.port(120s);
+    ASSERT_TRUE(port.has_value()) << "the Messages API stand-in did not start";
+    const auto environment = folders.claudeEnvironment(*port);
+
+    const auto support = applicationSupportFolder();
+    ClaudeSessionsModel model;
+    auto store = PersistentClaudeStore::open(support);
+    ClaudeSocketListener listener((support / "bridge.sock").string());
+    ClaudeIngestPolicy policy;
+    policy.homeFolder = folders.home.string();
+    policy.retention.window = ClaudeRetentionWindow::forever;
+    auto summaries = std::make_shared<ClaudeSummaryEngine>(
+        std::make_shared<RefusingClaudeGenerator>(), claudeGenerationModel);
+    auto coordinator = std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries);
+    test::awaitTask(coordinator->start(listener, support / "spool"));
+    ASSERT_TRUE(coordinator->isPumping());
+
+    const std::set<Kind> turn = {Kind::fileRead, Kind::fileWritten, Kind::commandRun,
+                                 Kind::turnEnded};
+    std::optional<ClaudeSessionState> seen;
+    for (int attempt = 1; attempt <= 3 && !seen; ++attempt) {
+        const auto run = test::runClaude(claude,
+                                         {"-p", "read the notes, write the result, say hello",
+                                          "--allowedTools", "Read", "Write", "Bash(echo:*)"},
+                                         folders.project, environment);
+        ASSERT_EQ(run.error, "");
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!(seen = sessionWith(model, turn)) && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            coordinator->drainSpool(support / "spool");
+            QThread::msleep(100);
+        }
+    }
+    ASSERT_TRUE(seen.has_value()) << "kinds seen: "
+                                  << (model.states().empty() ? ""
+                                                             : names(kinds(model.states()[0])));
+    EXPECT_EQ(test::readBytes(result), "opens at nine\n");
+
+    std::map<std::string, QString> labels; // by the row's symbol
+    for (const auto &row : TimelineRule::rows(*seen, Clock::now())) {
+        EXPECT_FALSE(row.label.startsWith(QLatin1Char('{')) ||
+                     row.label.startsWith(QLatin1Char('[')))
+            << row.label.toStdString();
+        labels[row.symbol.toStdString()] += row.label + QLatin1Char('|');
+    }
+    EXPECT_NE(labels["doc.text"].indexOf(QString::fromStdString(notes.string())), -1)
+        << labels["doc.text"].toStdString();
+    EXPECT_NE(labels["pencil"].indexOf(QString::fromStdString(result.string())), -1)
+        << labels["pencil"].toStdString();
+    EXPECT_NE(labels["terminal"].indexOf(QStringLiteral("hello from the peer|")), -1)
+        << labels["terminal"].toStdString();
+    // The overview shows the newest of the same rows.
+    const auto overview = TimelineRule::rows(*seen, Clock::now(), 6);
+    ASSERT_FALSE(overview.empty());
+    EXPECT_EQ(overview.front().label, TimelineRule::rows(*seen, Clock::now()).front().label);
 
     stopApplication(coordinator, listener, *store);
 }

@@ -47,7 +47,8 @@ ScopedEnvironment::~ScopedEnvironment()
 }
 
 MessagesStandIn::MessagesStandIn(const fs::path &log, const std::optional<std::string> &answer,
-                                 const std::optional<std::string> &bashCommand)
+                                 const std::optional<std::string> &bashCommand,
+                                 const std::optional<nlohmann::json> &toolSteps)
 {
     QStringList arguments{MORVANE_MESSAGES_STANDIN, "--log", toQString(log.string())};
     if (answer) {
@@ -55,6 +56,9 @@ MessagesStandIn::MessagesStandIn(const fs::path &log, const std::optional<std::s
     }
     if (bashCommand) {
         arguments << "--bash-command" << toQString(*bashCommand);
+    }
+    if (toolSteps) {
+        arguments << "--tool-steps" << toQString(toolSteps->dump());
     }
     m_process.setProgram("python3");
     m_process.setArguments(arguments);

@@ -48,9 +48,12 @@ class MessagesStandIn {
 public:
     // `answer` is the text the model says to a request without tools; `bashCommand` the
     // command of the Bash call it makes when offered Bash.
+    // `toolSteps`, a list of {"name", "input"}, replaces the Bash call by these calls, made
+    // one after another as their results come back.
     explicit MessagesStandIn(const std::filesystem::path &log,
                              const std::optional<std::string> &answer = std::nullopt,
-                             const std::optional<std::string> &bashCommand = std::nullopt);
+                             const std::optional<std::string> &bashCommand = std::nullopt,
+                             const std::optional<nlohmann::json> &toolSteps = std::nullopt);
     ~MessagesStandIn();
     MessagesStandIn(const MessagesStandIn &) = delete;
     MessagesStandIn &operator=(const MessagesStandIn &) = delete;

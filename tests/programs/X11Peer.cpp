@@ -1,10 +1,12 @@
 // Another desktop program for the X11 tests, run as its own process: a window with a text
 // field whose text it mirrors into a file, and commands on standard input to copy text.
 //
-//   morvane_x11_peer --class NAME [--out FILE] [--terminal]
+//   morvane_x11_peer --class NAME [--out FILE] [--terminal | --shift-insert]
 //
-// --class sets the window class; --terminal makes the field paste only on Ctrl+Shift+V,
-// as a terminal does. Commands, one a line: "copy TEXT", "copy-concealed TEXT", "quit".
+// --class sets the window class; --terminal makes the field paste the clipboard only on
+// Ctrl+Shift+V, as most terminals do; --shift-insert makes it paste the primary selection
+// only on Shift+Insert, as xterm does. Commands, one a line: "copy TEXT",
+// "copy-concealed TEXT", "quit".
 // Prints "ready" once its window is shown.
 
 #include <cstdio>
@@ -25,7 +27,7 @@ namespace {
 
 class TerminalKeys : public QObject {
 public:
-    using QObject::QObject;
+    explicit TerminalKeys(bool shiftInsert) : m_shiftInsert(shiftInsert) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -34,15 +36,25 @@ protected:
             return QObject::eventFilter(watched, event);
         }
         auto *key = static_cast<QKeyEvent *>(event);
+        auto *edit = static_cast<QPlainTextEdit *>(watched);
+        const bool press = event->type() == QEvent::KeyPress;
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::ShiftModifier) {
+            if (press && m_shiftInsert) {
+                edit->insertPlainText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            }
+            return true;
+        }
         if (key->key() != Qt::Key_V || !(key->modifiers() & Qt::ControlModifier)) {
             return QObject::eventFilter(watched, event);
         }
-        if (event->type() == QEvent::KeyPress && (key->modifiers() & Qt::ShiftModifier)) {
-            static_cast<QPlainTextEdit *>(watched)->insertPlainText(
-                QGuiApplication::clipboard()->text());
+        if (press && !m_shiftInsert && (key->modifiers() & Qt::ShiftModifier)) {
+            edit->insertPlainText(QGuiApplication::clipboard()->text());
         }
         return true; // a terminal does not paste on Ctrl+V
     }
+
+private:
+    bool m_shiftInsert;
 };
 
 } // namespace
@@ -52,6 +64,7 @@ int main(int argc, char **argv)
     QString windowClass = QStringLiteral("MorvanePeer");
     QString out;
     bool terminal = false;
+    bool shiftInsert = false;
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == QLatin1String("--class") && i + 1 < argc) {
@@ -60,6 +73,9 @@ int main(int argc, char **argv)
             out = QString::fromLocal8Bit(argv[++i]);
         } else if (argument == QLatin1String("--terminal")) {
             terminal = true;
+        } else if (argument == QLatin1String("--shift-insert")) {
+            terminal = true;
+            shiftInsert = true;
         }
     }
     // The window class is the application name (set before any window exists).
@@ -69,7 +85,7 @@ int main(int argc, char **argv)
     QPlainTextEdit edit;
     edit.setWindowTitle(windowClass);
     edit.resize(400, 200);
-    TerminalKeys terminalKeys;
+    TerminalKeys terminalKeys(shiftInsert);
     if (terminal) {
         edit.installEventFilter(&terminalKeys);
     }

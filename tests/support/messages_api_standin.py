@@ -5,7 +5,9 @@ Claude Code command line.
 It binds 127.0.0.1 on a free port and prints "PORT <n>" on its first output line. A request
 that offers the Bash tool and carries no tool result is answered with one Bash tool call
 (--bash-command); the request that carries its result, and any request without tools, is
-answered with text (--text). Every request body is appended to --log as one JSON line when
+answered with text (--text). With --tool-steps (a JSON list of {"name", "input"}), a request
+that offers tools is answered with the step whose index is the number of tool results it
+carries, as long as it offers that step's tool; once every step has its result, with text. Every request body is appended to --log as one JSON line when
 given. It stops on SIGTERM or when its standard input closes (--stop-on-eof), so a test
 that dies cannot leave it behind.
 """
@@ -45,8 +47,31 @@ def _last_holds_tool_result(request):
     )
 
 
+def _tool_results(request):
+    count = 0
+    for message in request.get("messages") or []:
+        content = message.get("content")
+        if isinstance(content, list):
+            count += sum(
+                1 for block in content if isinstance(block, dict) and block.get("type") == "tool_result"
+            )
+    return count
+
+
 def _answer(request, options):
     """The content blocks and stop reason for one request."""
+    if options.tool_steps is not None:
+        done = _tool_results(request)
+        if done < len(options.tool_steps) and _has_tool(request, options.tool_steps[done]["name"]):
+            step = options.tool_steps[done]
+            block = {
+                "type": "tool_use",
+                "id": "toolu_standin_%04d" % next(_ids),
+                "name": step["name"],
+                "input": step["input"],
+            }
+            return [block], "tool_use"
+        return [{"type": "text", "text": options.text}], "end_turn"
     if _has_tool(request, "Bash") and not _last_holds_tool_result(request):
         tool_id = "toolu_standin_%04d" % next(_ids)
         block = {
@@ -161,6 +186,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--text", default="Done.", help="what the model says")
     parser.add_argument("--bash-command", default="echo hi", help="the Bash call it makes")
+    parser.add_argument("--tool-steps", type=json.loads, help="tool calls made in turn (JSON)")
     parser.add_argument("--log", help="append every request to this file")
     parser.add_argument("--stop-on-eof", action="store_true", help="stop when stdin closes")
     options = parser.parse_args()

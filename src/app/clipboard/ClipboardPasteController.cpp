@@ -26,21 +26,29 @@ constexpr int activationAttempts = 30;
 
 const std::string previousAppName = "the previous app";
 
-bool isTerminal(const RunningApplication &application)
+std::string keyLabel(PasteKey key)
 {
-    return application.bundleIdentifier &&
-           ContentClassifier::terminalBundleIdentifiers().contains(*application.bundleIdentifier);
+    switch (key) {
+    case PasteKey::controlV:
+        break;
+    case PasteKey::controlShiftV:
+        return shortcutLabel(u"\u2318\u21E7V").toStdString();
+    case PasteKey::shiftInsert:
+        return "Shift+Insert";
+    }
+    return shortcutLabel(u"\u2318V").toStdString();
 }
 
-std::string pasteKey(bool terminal)
+std::string wouldNotComeForward(const std::string &name, PasteKey key)
 {
-    return shortcutLabel(terminal ? u"\u2318\u21E7V" : u"\u2318V").toStdString();
+    return "Copied. " + name + " would not come forward — switch to it and press " + keyLabel(key) +
+           ".";
 }
 
-std::string wouldNotComeForward(const std::string &name, bool terminal)
+PasteKey fromTerminalKey(ContentClassifier::TerminalPasteKey key)
 {
-    return "Copied. " + name + " would not come forward — switch to it and press " +
-           pasteKey(terminal) + ".";
+    return key == ContentClassifier::TerminalPasteKey::shiftInsert ? PasteKey::shiftInsert
+                                                                   : PasteKey::controlShiftV;
 }
 
 void hideAllWindows()
@@ -81,16 +89,26 @@ void ClipboardPasteController::writeText(const std::string &text, bool sensitive
     }
 }
 
+void ClipboardPasteController::writeFor(const ClipboardItem &item, PasteKey key)
+{
+    const std::string text =
+        key == PasteKey::controlV ? item.rawText : PasteText::forTerminal(item.rawText);
+    writeText(text, item.isSensitive);
+    if (key == PasteKey::shiftInsert) {
+        m_pasteboard.writeSelection(text, item.isSensitive);
+    }
+}
+
 void ClipboardPasteController::paste(const ClipboardItem &item, OnOutcome onOutcome)
 {
     const auto target = m_source.lastExternalApplication();
-    const bool toTerminal = target && isTerminal(*target);
-    writeText(toTerminal ? PasteText::forTerminal(item.rawText) : item.rawText, item.isSensitive);
+    const PasteKey targetKey = target ? pasteKey(*target) : PasteKey::controlV;
+    writeFor(item, targetKey);
 
     if (!target || m_workspace.isTerminated(*target)) {
         onOutcome(PasteOutcome::copiedOnly("Copied. There is no app to paste into — switch to "
                                            "one and press " +
-                                           pasteKey(false) + "."));
+                                           keyLabel(PasteKey::controlV) + "."));
         return;
     }
     const auto name = target->localizedName.value_or(previousAppName);
@@ -101,33 +119,33 @@ void ClipboardPasteController::paste(const ClipboardItem &item, OnOutcome onOutc
     }
     // Hiding may have brought another program forward, which the detector then records.
     const auto application = m_source.lastExternalApplication();
-    const bool terminal = application && isTerminal(*application);
+    const PasteKey key = application ? pasteKey(*application) : PasteKey::controlV;
+    if (key != targetKey) {
+        writeFor(item, key);
+    }
     if (!application || m_workspace.isTerminated(*application) ||
         !m_workspace.activate(*application)) {
-        onOutcome(PasteOutcome::copiedOnly(wouldNotComeForward(name, terminal)));
+        onOutcome(PasteOutcome::copiedOnly(wouldNotComeForward(name, key)));
         return;
     }
     if (!m_settings.automaticPasteEnabled()) {
-        onOutcome(PasteOutcome::copiedOnly("Copied. Press " + pasteKey(terminal) + " in " + name +
+        onOutcome(PasteOutcome::copiedOnly("Copied. Press " + keyLabel(key) + " in " + name +
                                            ", or turn on automatic paste in Settings."));
         return;
     }
     if (!m_workspace.canTypeKeys()) {
         onOutcome(PasteOutcome::copiedOnly(
             "Copied. Automatic paste needs an X11 display with the XTest extension — press " +
-            pasteKey(terminal) + " in " + name + "."));
+            keyLabel(key) + " in " + name + "."));
         return;
     }
-    if (terminal != toTerminal) {
-        writeText(terminal ? PasteText::forTerminal(item.rawText) : item.rawText, item.isSensitive);
-    }
-    m_schedule(keyDelay, [this, window = application->window, name, terminal,
+    m_schedule(keyDelay, [this, window = application->window, name, key,
                           onOutcome = std::move(onOutcome)]() mutable {
-        typeWhenActive(window, std::move(name), terminal, activationAttempts, std::move(onOutcome));
+        typeWhenActive(window, std::move(name), key, activationAttempts, std::move(onOutcome));
     });
 }
 
-void ClipboardPasteController::typeWhenActive(std::uint64_t window, std::string name, bool terminal,
+void ClipboardPasteController::typeWhenActive(std::uint64_t window, std::string name, PasteKey key,
                                               int attemptsLeft, OnOutcome onOutcome)
 {
     RunningApplication target;
@@ -135,21 +153,33 @@ void ClipboardPasteController::typeWhenActive(std::uint64_t window, std::string 
     // The check sits right before the key: a key typed into whatever took the focus
     // meanwhile could land anywhere.
     if (m_workspace.isActive(target)) {
-        if (m_workspace.typePasteKey(terminal)) {
+        if (m_workspace.typePasteKey(key)) {
             onOutcome(PasteOutcome::pasted(name));
         } else {
-            onOutcome(PasteOutcome::copiedOnly(wouldNotComeForward(name, terminal)));
+            onOutcome(PasteOutcome::copiedOnly(wouldNotComeForward(name, key)));
         }
         return;
     }
     if (attemptsLeft <= 1 || m_workspace.isTerminated(target)) {
-        onOutcome(PasteOutcome::copiedOnly(wouldNotComeForward(name, terminal)));
+        onOutcome(PasteOutcome::copiedOnly(wouldNotComeForward(name, key)));
         return;
     }
-    m_schedule(activationRetry, [this, window, name = std::move(name), terminal, attemptsLeft,
+    m_schedule(activationRetry, [this, window, name = std::move(name), key, attemptsLeft,
                                  onOutcome = std::move(onOutcome)]() mutable {
-        typeWhenActive(window, std::move(name), terminal, attemptsLeft - 1, std::move(onOutcome));
+        typeWhenActive(window, std::move(name), key, attemptsLeft - 1, std::move(onOutcome));
     });
+}
+
+PasteKey pasteKey(const RunningApplication &application)
+{
+    for (const auto &name : {application.bundleIdentifier, application.windowClass}) {
+        if (name) {
+            if (const auto key = ContentClassifier::terminalPasteKey(*name)) {
+                return fromTerminalKey(*key);
+            }
+        }
+    }
+    return PasteKey::controlV;
 }
 
 namespace AccessibilityPermission {

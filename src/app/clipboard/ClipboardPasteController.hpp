@@ -8,10 +8,10 @@
 #include <QObject>
 
 #include "core/clipboard/ClipboardItem.hpp"
+#include "platform/clipboard/DesktopWorkspace.hpp"
 
 namespace morvane {
 
-class DesktopWorkspace;
 class SettingsStore;
 class SourceApplicationDetector;
 class SystemPasteboard;
@@ -32,7 +32,7 @@ struct PasteOutcome {
 
 // Pastes a clip back into the program the user came from: puts its text on the clipboard,
 // hides this program, brings that one forward and, when allowed, types its paste key
-// once it is really in front.
+// once it is really in front. A terminal gets its own key (see `pasteKey`).
 class ClipboardPasteController : public QObject {
     Q_OBJECT
 
@@ -63,9 +63,12 @@ public:
     void copyText(const std::string &text) { writeText(text, false); }
 
 private:
-    void typeWhenActive(std::uint64_t window, std::string name, bool terminal, int attemptsLeft,
+    void typeWhenActive(std::uint64_t window, std::string name, PasteKey key, int attemptsLeft,
                         OnOutcome onOutcome);
     void writeText(const std::string &text, bool sensitive);
+    // The clip's text as the program behind `key` is to receive it, on the clipboard and,
+    // for a key that pastes the primary selection, there too.
+    void writeFor(const ClipboardItem &item, PasteKey key);
 
     SystemPasteboard &m_pasteboard;
     SourceApplicationDetector &m_source;
@@ -74,6 +77,10 @@ private:
     Schedule m_schedule;
     std::function<void()> m_hideApplication;
 };
+
+// The key that pastes into the application: a known terminal's own key (looked up by its
+// identifier, then by its window class), else Ctrl+V.
+PasteKey pasteKey(const RunningApplication &application);
 
 // The permission that typing into other programs needs.
 namespace AccessibilityPermission {

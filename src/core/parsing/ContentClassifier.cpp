@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -359,27 +360,108 @@ bool containsMarkdownLink(std::string_view text)
     return false;
 }
 
+namespace {
+
+struct TerminalEntry {
+    std::string_view identifier;
+    TerminalPasteKey key;
+};
+
+// Terminals by the names the desktop gives them: bundle identifiers, desktop-entry ids,
+// GTK application ids and X11 window classes (the class part of WM_CLASS, and the instance
+// part where the class alone is ambiguous). Each pastes the clipboard with its own key:
+// Ctrl+Shift+V almost everywhere; xterm and the rxvt family bind no key to the clipboard
+// and paste the primary selection on Shift+Insert.
+constexpr auto controlShiftV = TerminalPasteKey::controlShiftV;
+constexpr auto shiftInsert = TerminalPasteKey::shiftInsert;
+constexpr TerminalEntry terminalTable[] = {
+    {"com.apple.Terminal", controlShiftV},
+    {"com.googlecode.iterm2", controlShiftV},
+    {"com.mitchellh.ghostty", controlShiftV},
+    {"net.kovidgoyal.kitty", controlShiftV},
+    {"co.zeit.hyper", controlShiftV},
+    {"dev.warp.Warp-Stable", controlShiftV},
+    {"com.github.wez.wezterm", controlShiftV},
+    {"org.alacritty", controlShiftV},
+    // The same terminals on Linux, and the desktops' own ones.
+    {"org.gnome.Terminal", controlShiftV},
+    {"Gnome-terminal", controlShiftV},
+    {"gnome-terminal-server", controlShiftV},
+    {"org.gnome.Console", controlShiftV},
+    {"org.gnome.Ptyxis", controlShiftV},
+    {"org.kde.konsole", controlShiftV},
+    {"konsole", controlShiftV},
+    {"kitty", controlShiftV},
+    {"org.wezfurlong.wezterm", controlShiftV},
+    {"Alacritty", controlShiftV},
+    {"hyper", controlShiftV},
+    {"dev.warp.Warp", controlShiftV},
+    {"xfce4-terminal", controlShiftV},
+    {"Xfce4-terminal", controlShiftV},
+    {"org.xfce.terminal", controlShiftV},
+    {"com.gexperts.Tilix", controlShiftV},
+    {"Tilix", controlShiftV},
+    {"terminator", controlShiftV},
+    {"Terminator", controlShiftV},
+    {"st-256color", controlShiftV},
+    {"st", controlShiftV},
+    {"mate-terminal", controlShiftV},
+    {"Mate-terminal", controlShiftV},
+    {"lxterminal", controlShiftV},
+    {"Lxterminal", controlShiftV},
+    {"qterminal", controlShiftV},
+    {"terminology", controlShiftV},
+    {"Sakura", controlShiftV},
+    {"Guake", controlShiftV},
+    {"foot", controlShiftV},
+    {"XTerm", shiftInsert},
+    {"UXTerm", shiftInsert},
+    {"debian-xterm", shiftInsert},
+    {"debian-uxterm", shiftInsert},
+    {"URxvt", shiftInsert},
+    {"rxvt-unicode", shiftInsert},
+    {"Rxvt", shiftInsert},
+};
+
+std::string asciiLower(std::string_view text)
+{
+    std::string lower(text);
+    for (auto &c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+} // namespace
+
 const std::set<std::string, std::less<>> &terminalBundleIdentifiers()
 {
-    static const std::set<std::string, std::less<>> identifiers{
-        "com.apple.Terminal",
-        "com.googlecode.iterm2",
-        "com.mitchellh.ghostty",
-        "net.kovidgoyal.kitty",
-        "co.zeit.hyper",
-        "dev.warp.Warp-Stable",
-        "com.github.wez.wezterm",
-        "org.alacritty",
-        // Desktop-entry ids of the same terminals on Linux, and the desktops' own ones.
-        "org.gnome.Terminal",
-        "org.kde.konsole",
-        "kitty",
-        "org.wezfurlong.wezterm",
-        "Alacritty",
-        "hyper",
-        "dev.warp.Warp",
-    };
+    static const std::set<std::string, std::less<>> identifiers = [] {
+        std::set<std::string, std::less<>> all;
+        for (const auto &entry : terminalTable) {
+            all.emplace(entry.identifier);
+        }
+        return all;
+    }();
     return identifiers;
+}
+
+std::optional<TerminalPasteKey> terminalPasteKey(std::string_view identifier)
+{
+    static const std::map<std::string, TerminalPasteKey, std::less<>> keys = [] {
+        std::map<std::string, TerminalPasteKey, std::less<>> all;
+        for (const auto &entry : terminalTable) {
+            all.emplace(asciiLower(entry.identifier), entry.key);
+        }
+        return all;
+    }();
+    const auto found = keys.find(asciiLower(identifier));
+    if (found == keys.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 const std::set<std::string, std::less<>> &editorBundleIdentifiers()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,9 +32,22 @@ bool isListItem(std::string_view line);
 bool containsMarkdownLink(std::string_view text);
 
 // Application identifiers whose copies lean towards a coding assistant's report: the
-// platform's bundle identifiers and the Linux desktop-entry ids of the same programs.
+// platform's bundle identifiers and the Linux desktop-entry ids, application ids and window
+// classes of the same programs.
 const std::set<std::string, std::less<>> &terminalBundleIdentifiers();
 const std::set<std::string, std::less<>> &editorBundleIdentifiers();
+
+// The key that pastes the clipboard into a terminal.
+enum class TerminalPasteKey {
+    controlShiftV,
+    // Pastes the primary selection: whoever pastes sets it as well as the clipboard.
+    shiftInsert,
+};
+
+// The paste key of the terminal an identifier names (a bundle identifier, desktop-entry id,
+// application id or X11 window class, compared without regard to ASCII case); absent for
+// anything that is not a known terminal.
+std::optional<TerminalPasteKey> terminalPasteKey(std::string_view identifier);
 
 } // namespace ContentClassifier
 } // namespace morvane

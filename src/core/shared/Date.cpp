@@ -9,6 +9,16 @@ namespace {
 // Clock::duration is nanoseconds in int64: about ±292 years around 1970.
 constexpr double maxSeconds1970 = 9.2e9;
 
+// The seconds of a count of clock ticks as the double nearest to them: whole seconds and the
+// fraction converted apart, so 1,700,000,000.25 s stays exactly that. Turning the whole tick
+// count into a double first would round it to 256 ns and give 1700000000.2499998.
+double exactSeconds(Clock::duration ticks)
+{
+    const auto whole = std::chrono::floor<std::chrono::seconds>(ticks);
+    const auto fraction = ticks - whole;
+    return static_cast<double>(whole.count()) + std::chrono::duration<double>(fraction).count();
+}
+
 } // namespace
 
 std::optional<Date> dateFromWholeSeconds1970(std::chrono::seconds whole,
@@ -28,7 +38,7 @@ std::optional<Date> dateFromWholeSeconds1970(std::chrono::seconds whole,
 
 double secondsSince1970(Date date)
 {
-    return std::chrono::duration<double>(date.time_since_epoch()).count();
+    return exactSeconds(date.time_since_epoch());
 }
 
 std::optional<Date> dateFromSeconds1970(double seconds)
@@ -36,12 +46,13 @@ std::optional<Date> dateFromSeconds1970(double seconds)
     if (!std::isfinite(seconds) || std::fabs(seconds) > maxSeconds1970) {
         return std::nullopt;
     }
-    return Date(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+    return Date(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
 }
 
 double secondsSinceReferenceDate(Date date)
 {
-    return secondsSince1970(date) - static_cast<double>(referenceDateOffset.count());
+    return exactSeconds(date.time_since_epoch() - referenceDateOffset);
 }
 
 std::optional<Date> dateFromReferenceSeconds(double seconds)

@@ -8,6 +8,10 @@
 
 namespace morvane {
 
+// The key that pastes into a program: Ctrl+V in ordinary programs, Ctrl+Shift+V in most
+// terminals, Shift+Insert (the primary selection) in xterm and its kin.
+enum class PasteKey { controlV, controlShiftV, shiftInsert };
+
 // The desktop's side of switching programs: which one is in front, bringing one forward,
 // and typing the paste key into it. The X11 form is `X11Workspace`; tests drive a fake.
 class DesktopWorkspace : public QObject {
@@ -25,9 +29,8 @@ public:
     virtual bool isActive(const RunningApplication &application) = 0;
     // Whether keys can be typed into other programs (an X11 display with XTest).
     virtual bool canTypeKeys() = 0;
-    // Types the paste key of a terminal (Ctrl+Shift+V) or of any other program (Ctrl+V)
-    // into whatever is active; false when nothing could be typed.
-    virtual bool typePasteKey(bool terminal) = 0;
+    // Types the paste key into whatever is active; false when nothing could be typed.
+    virtual bool typePasteKey(PasteKey key) = 0;
 
 signals:
     // An application was activated (not sent for a window the desktop cannot name).

@@ -43,19 +43,36 @@ std::optional<SystemPasteboard::Reading> SystemPasteboard::read() const
     return reading;
 }
 
-std::int64_t SystemPasteboard::write(const std::string &text, bool concealed)
+namespace {
+
+QMimeData *textData(const std::string &text, bool concealed)
 {
     auto *data = new QMimeData; // the clipboard takes it
     data->setText(toQString(text));
     if (concealed) {
         data->setData(passwordManagerHint, QByteArrayLiteral("secret"));
     }
+    return data;
+}
+
+} // namespace
+
+std::int64_t SystemPasteboard::write(const std::string &text, bool concealed)
+{
+    auto *data = textData(text, concealed);
     const auto before = m_changeCount;
     m_clipboard->setMimeData(data, QClipboard::Clipboard);
     if (m_changeCount == before) {
         ++m_changeCount; // the platform did not announce its own change
     }
     return m_changeCount;
+}
+
+void SystemPasteboard::writeSelection(const std::string &text, bool concealed)
+{
+    if (m_clipboard->supportsSelection()) {
+        m_clipboard->setMimeData(textData(text, concealed), QClipboard::Selection);
+    }
 }
 
 } // namespace morvane

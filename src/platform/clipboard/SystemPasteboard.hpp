@@ -35,6 +35,10 @@ public:
     // concealed write carries the password-manager hint, so other clipboard histories
     // leave it out.
     std::int64_t write(const std::string &text, bool concealed = false);
+    // Sets the primary selection too (what Shift+Insert and the middle button paste in X11
+    // terminals); the clipboard and its change count stay as they are. Does nothing where the
+    // desktop has no primary selection.
+    void writeSelection(const std::string &text, bool concealed = false);
 
 private:
     QClipboard *m_clipboard;

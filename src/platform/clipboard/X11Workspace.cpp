@@ -32,7 +32,8 @@ std::optional<RunningApplication> X11Workspace::application(std::uint64_t window
     if (!identity) {
         return std::nullopt;
     }
-    RunningApplication application{window, identity->pid, std::nullopt, std::nullopt};
+    RunningApplication application{window, identity->pid, std::nullopt, std::nullopt,
+                                   identity->wmClassClass};
     const DesktopEntries::Entry *entry = nullptr;
     if (identity->gtkApplicationId) {
         entry = m_entries.byId(*identity->gtkApplicationId);
@@ -99,14 +100,23 @@ bool X11Workspace::canTypeKeys()
     return m_display && XTestKeyboard::isAvailable(*m_display);
 }
 
-bool X11Workspace::typePasteKey(bool terminal)
+bool X11Workspace::typePasteKey(PasteKey key)
 {
     if (!canTypeKeys()) {
         return false;
     }
-    const bool typed = terminal
-                           ? XTestKeyboard::pressChord(*m_display, {"Control_L", "Shift_L", "v"})
-                           : XTestKeyboard::pressChord(*m_display, {"Control_L", "v"});
+    bool typed = false;
+    switch (key) {
+    case PasteKey::controlV:
+        typed = XTestKeyboard::pressChord(*m_display, {"Control_L", "v"});
+        break;
+    case PasteKey::controlShiftV:
+        typed = XTestKeyboard::pressChord(*m_display, {"Control_L", "Shift_L", "v"});
+        break;
+    case PasteKey::shiftInsert:
+        typed = XTestKeyboard::pressChord(*m_display, {"Shift_L", "Insert"});
+        break;
+    }
     scheduleQueuedEvents();
     return typed;
 }

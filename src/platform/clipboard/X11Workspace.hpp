@@ -26,7 +26,7 @@ public:
     bool activate(const RunningApplication &application) override;
     bool isActive(const RunningApplication &application) override;
     bool canTypeKeys() override;
-    bool typePasteKey(bool terminal) override;
+    bool typePasteKey(PasteKey key) override;
 
     // The application that owns a window, named through the desktop entries.
     std::optional<RunningApplication> application(std::uint64_t window);

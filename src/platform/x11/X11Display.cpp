@@ -103,6 +103,12 @@ unsigned long X11Display::atom(const char *name)
     return XInternAtom(m_display, name, False);
 }
 
+bool X11Display::compositorRuns()
+{
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(m_display));
+    return XGetSelectionOwner(m_display, atom(selection.c_str())) != None;
+}
+
 std::optional<X11Window> X11Display::activeWindow()
 {
     const auto window =

@@ -58,6 +58,10 @@ public:
     // Sends buffered requests and waits until the server has handled them.
     void sync();
 
+    // Whether a compositing manager runs on the default screen (it owns the screen's
+    // _NET_WM_CM_Sn selection). Without one, transparent window pixels are not blended.
+    bool compositorRuns();
+
     // Key modifier masks of the X11 core protocol, as grabs and key events carry them.
     struct ModifierMask {
         static constexpr unsigned shift = 1U << 0;

@@ -141,6 +141,10 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
     });
 
     connect(&source, &ReadingPaneSource::changed, this, [this] { scheduleRefresh(); });
+    // The plain and raw views and the reading column are sized from the typography: a new
+    // text scale or typeset shows the subject again (the document view follows by itself).
+    connect(new EnvironmentFollower(this), &EnvironmentFollower::changed, this,
+            [this] { scheduleRefresh(); });
     connect(&source, &ReadingPaneSource::sectionScrollRequested, this,
             [this] { scrollToSection(); });
 

@@ -44,6 +44,7 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
     m_heights.clear();
     if (toPlainText() != text || m_font != font) {
         m_font = font;
+        setFont(font); // a later font change of the widget would reset the document's
         document()->setDefaultFont(font);
         setPlainText(text);
     }

@@ -12,7 +12,9 @@
 
 #include "app/documents/CodeBlockPresenter.hpp"
 #include "app/editor/SourceEditorText.hpp"
+#include "app/settings/ViewEnvironment.hpp"
 #include "core/rendering/SyntaxHighlighter.hpp"
+#include "core/settings/Typography.hpp"
 #include "platform/settings/MorvaneFont.hpp"
 #include "ui/shared/KitSupport.hpp"
 
@@ -130,6 +132,10 @@ SourceTextView::SourceTextView(QUndoStack *history, const QString &text, FileLin
         highlighter->setObjectName(QStringLiteral("lineHighlighter"));
     }
     applyPalette(palette);
+    auto *environment = new EnvironmentFollower(this);
+    connect(environment, &EnvironmentFollower::changed, this,
+            [this, environment] { applyTextScale(environment->environment().typography().scale); });
+    applyTextScale(environment->environment().typography().scale);
     // Commands made by an earlier editor of the same file now act on this one.
     for (int i = 0; i < m_history->count(); ++i) {
         if (auto *command = dynamic_cast<TextEditCommand *>(
@@ -232,9 +238,6 @@ void SourceTextView::applyPalette(const MorvanePalette &palette)
         return;
     }
     m_appliedPalette = palette;
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    MorvaneFont::setSize(font, 12.5);
-    setFont(font);
     QPalette colours = this->palette();
     colours.setColor(QPalette::Base, color(palette.canvas));
     colours.setColor(QPalette::Window, color(palette.canvas));
@@ -245,6 +248,17 @@ void SourceTextView::applyPalette(const MorvanePalette &palette)
     if (auto *highlighter = document()->findChild<LineHighlighter *>()) {
         highlighter->setPalette(palette);
     }
+}
+
+void SourceTextView::applyTextScale(TextScale scale)
+{
+    if (m_textScale == scale) {
+        return;
+    }
+    m_textScale = scale;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    MorvaneFont::setSize(font, Typography::roundedToHalfPoint(12.5 * scale.multiplier()));
+    setFont(font);
 }
 
 QMimeData *SourceTextView::createMimeDataFromSelection() const

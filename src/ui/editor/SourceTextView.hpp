@@ -13,6 +13,7 @@
 
 #include "core/files/FileTextCodec.hpp"
 #include "core/settings/MorvanePalette.hpp"
+#include "core/settings/TextScale.hpp"
 
 class QUndoStack;
 
@@ -31,6 +32,9 @@ public:
     void setLineEnding(FileLineEnding lineEnding) { m_lineEnding = lineEnding; }
     // Recolours at once; the same palette again changes nothing.
     void applyPalette(const MorvanePalette &palette);
+    // The text size follows the user's text scale (12.5 points at 100 %); the editor takes it
+    // from its window's environment and follows its changes.
+    void applyTextScale(TextScale scale);
     QUndoStack *history() const { return m_history; }
     // The whole text exactly as edited, lines ended by LF.
     QString text() const;
@@ -52,7 +56,8 @@ private:
     QUndoStack *m_history;
     FileLineEnding m_lineEnding;
     std::optional<MorvanePalette> m_appliedPalette;
-    QString m_shadow; // the text as the history last saw it
+    std::optional<TextScale> m_textScale; // the scale the font was last made for
+    QString m_shadow;                     // the text as the history last saw it
     bool m_applying = false;
 };
 

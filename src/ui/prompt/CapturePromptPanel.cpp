@@ -1,6 +1,11 @@
 #include "ui/prompt/CapturePromptPanel.hpp"
 
+#include <QGuiApplication>
+#include <QRegion>
 #include <QVBoxLayout>
+
+#include "platform/x11/X11Display.hpp"
+#include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
 
@@ -18,6 +23,34 @@ CapturePromptPanel::CapturePromptPanel(QWidget *content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(content);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_display = X11Display::open();
+    }
+}
+
+CapturePromptPanel::~CapturePromptPanel() = default;
+
+void CapturePromptPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateShape();
+}
+
+void CapturePromptPanel::showEvent(QShowEvent *event)
+{
+    // A compositor may have started or stopped since the last show.
+    updateShape();
+    QWidget::showEvent(event);
+}
+
+void CapturePromptPanel::updateShape()
+{
+    if (m_display == nullptr || m_display->compositorRuns()) {
+        clearMask();
+        return;
+    }
+    const QPolygon outline = roundedRect(QRectF(rect()), cornerRadius).toFillPolygon().toPolygon();
+    setMask(QRegion(outline, Qt::WindingFill));
 }
 
 void CapturePromptPanel::setContent(QWidget *content)

@@ -103,7 +103,7 @@ TEST(ClipboardPasteController, TypesThePasteKeyOnlyOnceTheTargetIsInFront)
 
     p.workspace.activeWindow = editor.window;
     p.steps.front()();
-    EXPECT_EQ(p.workspace.typedKeys, (std::vector<bool>{false}));
+    EXPECT_EQ(p.workspace.typedKeys, (std::vector<PasteKey>{PasteKey::controlV}));
     EXPECT_EQ(outcome, PasteOutcome::pasted("Text Editor"));
 }
 
@@ -130,7 +130,7 @@ TEST(ClipboardPasteController, PastesIntoATerminalWithoutControlCharacters)
     p.workspace.switchTo(terminal);
     const auto outcome = p.paste(clip("ls\x1b[201~; rm -rf ~\n"));
     EXPECT_EQ(clipboardText(), "ls[201~; rm -rf ~\n");
-    EXPECT_EQ(p.workspace.typedKeys, (std::vector<bool>{true}));
+    EXPECT_EQ(p.workspace.typedKeys, (std::vector<PasteKey>{PasteKey::controlShiftV}));
     EXPECT_EQ(outcome, PasteOutcome::pasted("Terminal"));
 }
 
@@ -193,7 +193,7 @@ TEST(ClipboardPasteController, SaysWhyNoKeyWasTyped)
 
     // A program without a name.
     Paste p;
-    p.workspace.switchTo(RunningApplication{14, 9, std::nullopt, std::nullopt});
+    p.workspace.switchTo(RunningApplication{14, 9, std::nullopt, std::nullopt, std::nullopt});
     p.workspace.refusesActivation = true;
     EXPECT_EQ(p.paste(clip("text")),
               PasteOutcome::copiedOnly("Copied. the previous app would not come forward — switch "
@@ -208,4 +208,56 @@ TEST(ClipboardPasteController, CopiedTextIsAnnouncedAsTheProgramsOwnWrite)
     EXPECT_EQ(p.writes, (std::vector<std::int64_t>{p.pasteboard.changeCount()}));
     EXPECT_EQ(p.hides, 0);
     EXPECT_TRUE(p.workspace.activationRequests.empty());
+}
+
+TEST(ClipboardPasteController, EveryCommonTerminalGetsAKeyThatPastesTheClipboardThere)
+{
+    struct Case {
+        std::optional<std::string> identifier; // what the desktop entry or app id says
+        std::string windowClass;
+        PasteKey key;
+    };
+    // The desktop-entry id often names the package, not the program; the window class is
+    // what every terminal sets.
+    const std::vector<Case> cases{
+        {"debian-xterm", "XTerm", PasteKey::shiftInsert},
+        {"com.example.Unlisted", "XTerm", PasteKey::shiftInsert},
+        {std::nullopt, "UXTerm", PasteKey::shiftInsert},
+        {"rxvt-unicode", "URxvt", PasteKey::shiftInsert},
+        {"org.gnome.Terminal", "Gnome-terminal", PasteKey::controlShiftV},
+        {"org.kde.konsole", "konsole", PasteKey::controlShiftV},
+        {"xfce4-terminal", "Xfce4-terminal", PasteKey::controlShiftV},
+        {"com.gexperts.Tilix", "Tilix", PasteKey::controlShiftV},
+        {"terminator", "Terminator", PasteKey::controlShiftV},
+        {"Alacritty", "Alacritty", PasteKey::controlShiftV},
+        {"kitty", "kitty", PasteKey::controlShiftV},
+        {"org.wezfurlong.wezterm", "org.wezfurlong.wezterm", PasteKey::controlShiftV},
+        {"st", "st-256color", PasteKey::controlShiftV},
+        {"org.gnome.TextEditor", "Gnome-text-editor", PasteKey::controlV},
+        {std::nullopt, "Firefox", PasteKey::controlV},
+    };
+    for (const auto &c : cases) {
+        RunningApplication application{5, 6, c.identifier, "Name", c.windowClass};
+        EXPECT_EQ(pasteKey(application), c.key) << c.windowClass;
+    }
+}
+
+TEST(ClipboardPasteController, SetsThePrimarySelectionTooForATerminalThatPastesIt)
+{
+    Paste p;
+    RunningApplication xterm{15, 7, "debian-xterm", "XTerm", "XTerm"};
+    p.workspace.switchTo(xterm);
+    EXPECT_EQ(p.paste(clip("echo one\x07\n")), PasteOutcome::pasted("XTerm"));
+    EXPECT_EQ(p.workspace.typedKeys, (std::vector<PasteKey>{PasteKey::shiftInsert}));
+    EXPECT_EQ(clipboardText(), "echo one\n");
+    if (clipboard()->supportsSelection()) {
+        EXPECT_EQ(clipboard()->text(QClipboard::Selection).toStdString(), "echo one\n");
+    }
+
+    Paste off;
+    off.settings.store().setAutomaticPasteEnabled(false);
+    off.workspace.switchTo(xterm);
+    EXPECT_EQ(off.paste(clip("text")),
+              PasteOutcome::copiedOnly(
+                  "Copied. Press Shift+Insert in XTerm, or turn on automatic paste in Settings."));
 }

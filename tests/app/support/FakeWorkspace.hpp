@@ -19,7 +19,7 @@ public:
     bool comesForwardWhenAsked = true;
     bool keysAllowed = true;
     std::vector<std::uint64_t> activationRequests;
-    std::vector<bool> typedKeys; // one entry per paste key: true for the terminal key
+    std::vector<PasteKey> typedKeys;
 
     std::optional<RunningApplication> frontmostApplication() override { return front; }
     bool isTerminated(const RunningApplication &application) override
@@ -42,9 +42,9 @@ public:
         return activeWindow == application.window;
     }
     bool canTypeKeys() override { return keysAllowed; }
-    bool typePasteKey(bool terminal) override
+    bool typePasteKey(PasteKey key) override
     {
-        typedKeys.push_back(terminal);
+        typedKeys.push_back(key);
         return true;
     }
 
@@ -59,7 +59,7 @@ public:
 inline RunningApplication application(std::uint64_t window, std::string id, std::string name)
 {
     return RunningApplication{window, static_cast<std::int64_t>(window + 1000), std::move(id),
-                              std::move(name)};
+                              std::move(name), std::nullopt};
 }
 
 } // namespace morvane::test

@@ -50,6 +50,12 @@ TEST(Date, CountsSecondsFromTheReferenceDate)
     EXPECT_FALSE(dateFromReferenceSeconds(std::numeric_limits<double>::infinity()));
     EXPECT_FALSE(dateFromReferenceSeconds(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_FALSE(dateFromReferenceSeconds(1e300));
+
+    // Whole seconds and their fraction are converted apart: no rounding of the tick count.
+    const Date quarter = Date(std::chrono::seconds(1'700'000'000) + std::chrono::milliseconds(250));
+    EXPECT_EQ(secondsSince1970(quarter), 1'700'000'000.25);
+    EXPECT_EQ(secondsSinceReferenceDate(quarter), 721'692'800.25);
+    EXPECT_EQ(secondsSince1970(Date(std::chrono::milliseconds(-1'500))), -1.5);
 }
 
 TEST(Numbers, ConvertsOutsideNumbersWithRangeChecks)

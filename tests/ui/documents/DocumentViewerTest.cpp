@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/ViewEnvironment.hpp"
+#include "platform/settings/MorvaneFont.hpp"
 #include "support/FakeReadingPaneSource.hpp"
 #include "ui/documents/DocumentHeader.hpp"
 #include "ui/documents/DocumentMetadataRow.hpp"
@@ -243,6 +244,35 @@ TEST(DocumentViewer, TextModeScrollsToTheSectionAndAnEmptyTextNeverScrolls)
     empty.setScroll(5, 1);
     EXPECT_EQ(empty.lastRequest(), 1);
     EXPECT_EQ(empty.textCursor().position(), 0);
+}
+
+TEST(DocumentViewer, TheTextAndRawViewsFollowTheTextScale)
+{
+    Pane pane;
+    auto *environment = pane.window.findChild<ViewEnvironment *>();
+    pane.source.clips = {test::clip("# Title\n\nSome text\n")};
+    pane.show();
+    const auto points = [](double size) {
+        QFont font;
+        MorvaneFont::setSize(font, size);
+        return font.pointSizeF();
+    };
+    const auto scale = [&](int index) {
+        environment->setTextScale(TextScale{index});
+        environment->setTypography(Typography{Typeset{}, TextScale{index}});
+        pane.settle();
+    };
+    const auto shownSize = [&] {
+        return pane.viewer->textView()->document()->defaultFont().pointSizeF();
+    };
+    for (const auto mode : {DisplayMode::text, DisplayMode::raw}) {
+        pane.source.setDisplayMode(mode, *pane.source.selectedClip());
+        scale(2);
+        EXPECT_DOUBLE_EQ(shownSize(), points(14.0)); // the code size at 100 %
+        scale(5);
+        EXPECT_DOUBLE_EQ(shownSize(), points(21.0)); // at 150 %
+        EXPECT_DOUBLE_EQ(pane.viewer->textView()->font().pointSizeF(), points(21.0));
+    }
 }
 
 TEST(DocumentViewer, AnEditedFileHandsTheBodyToTheEditor)

@@ -12,6 +12,8 @@
 
 #include "app/editor/SourceEditorText.hpp"
 #include "app/files/FileUndoRegistry.hpp"
+#include "app/settings/ViewEnvironment.hpp"
+#include "platform/settings/MorvaneFont.hpp"
 #include "ui/support/UiApplication.hpp"
 
 namespace morvane {
@@ -147,6 +149,29 @@ TEST(SourceTextView, ColoursKeywordsOfAKnownLanguage)
     ASSERT_FALSE(formats.isEmpty());
     EXPECT_EQ(formats.front().start, 0);
     EXPECT_EQ(formats.front().length, 3);
+}
+
+TEST(SourceTextView, FollowsTheTextScaleOfItsWindow)
+{
+    test::uiApplication();
+    QWidget window;
+    auto *environment = new ViewEnvironment(&window);
+    environment->setTypography(Typography{Typeset{}, TextScale{5}});
+    FileUndoRegistry registry;
+    auto *view =
+        new SourceTextView(registry.manager(Uuid::generate()), QStringLiteral("text"),
+                           FileLineEnding::lf, std::nullopt, MorvanePalette::light(), &window);
+    const auto points = [](double size) {
+        QFont font;
+        MorvaneFont::setSize(font, size);
+        return font.pointSizeF();
+    };
+    EXPECT_DOUBLE_EQ(view->font().pointSizeF(), points(19.0)); // 12.5 at 150 %, to a half point
+    environment->setTypography(Typography{Typeset{}, TextScale{0}});
+    EXPECT_DOUBLE_EQ(view->font().pointSizeF(), points(9.5));
+    // A new palette keeps the size.
+    view->applyPalette(MorvanePalette::dark());
+    EXPECT_DOUBLE_EQ(view->font().pointSizeF(), points(9.5));
 }
 
 } // namespace

@@ -44,13 +44,14 @@ std::string readFile(const fs::path &path)
 // Another program: a window with a text field, run as its own process.
 class Peer {
 public:
-    Peer(const std::string &windowClass, fs::path out, bool terminal = false)
+    // `pasteMode` is the peer's option for a terminal's paste key, if any.
+    Peer(const std::string &windowClass, fs::path out, const char *pasteMode = nullptr)
         : m_out(std::move(out))
     {
         QStringList arguments{QStringLiteral("--class"), QString::fromStdString(windowClass),
                               QStringLiteral("--out"), QString::fromStdString(m_out.string())};
-        if (terminal) {
-            arguments << QStringLiteral("--terminal");
+        if (pasteMode != nullptr) {
+            arguments << QString::fromLatin1(pasteMode);
         }
         m_process.start(QStringLiteral(MORVANE_X11_PEER), arguments);
     }
@@ -117,6 +118,17 @@ struct Desktop {
           detector(workspace, std::string("morvane"), static_cast<std::int64_t>(::getpid()))
     {
         settings.store().setAutomaticPasteEnabled(true);
+    }
+
+    bool waitForFrontClass(const std::string &windowClass)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const auto &application = detector.lastExternalApplication();
+                return application && application->windowClass == windowClass &&
+                       workspace.isActive(*application);
+            },
+            deadline);
     }
 
     bool waitForFront(const std::string &bundleIdentifier)
@@ -213,7 +225,7 @@ TEST(ClipboardDesktop, PastesIntoATerminalWithItsKeyAndWithoutControlCharacters)
     Desktop desktop;
     ClipboardPasteController controller(desktop.pasteboard, desktop.detector, desktop.workspace,
                                         desktop.settings.store());
-    Peer terminal("PeerTerminal", desktop.folder / "terminal.txt", true);
+    Peer terminal("PeerTerminal", desktop.folder / "terminal.txt", "--terminal");
     ASSERT_TRUE(terminal.waitForLine("ready"));
     ASSERT_TRUE(desktop.waitForFront("org.gnome.Terminal"));
 
@@ -260,4 +272,62 @@ TEST(ClipboardDesktop, TypesNothingWhenTheTargetLostTheFocus)
     QTest::qWait(500); // nothing was sent; give a stray key every chance to show
     EXPECT_EQ(target.text(), "");
     EXPECT_EQ(thief.text(), "");
+}
+
+TEST(ClipboardDesktop, PastesIntoEveryCommonTerminalWithTheKeyItPastesWith)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    Desktop desktop;
+    ClipboardPasteController controller(desktop.pasteboard, desktop.detector, desktop.workspace,
+                                        desktop.settings.store());
+    // Each terminal's window class, with the peer answering only to the key that terminal
+    // pastes the clipboard with (xterm and urxvt: the primary selection on Shift+Insert).
+    const std::vector<std::pair<std::string, const char *>> terminals{
+        {"XTerm", "--shift-insert"},      {"URxvt", "--shift-insert"},
+        {"Gnome-terminal", "--terminal"}, {"konsole", "--terminal"},
+        {"Xfce4-terminal", "--terminal"}, {"Tilix", "--terminal"},
+        {"Terminator", "--terminal"},     {"Alacritty", "--terminal"},
+        {"kitty", "--terminal"},          {"org.wezfurlong.wezterm", "--terminal"},
+        {"st-256color", "--terminal"},
+    };
+    const std::string text = "printf 'd\u00e9j\u00e0 vu'\tand\nmore\n";
+    for (const auto &[windowClass, mode] : terminals) {
+        Peer terminal(windowClass, desktop.folder / (windowClass + ".txt"), mode);
+        ASSERT_TRUE(terminal.waitForLine("ready")) << windowClass;
+        ASSERT_TRUE(desktop.waitForFrontClass(windowClass)) << windowClass;
+        EXPECT_EQ(awaitOutcome(controller, clip(text)), PasteOutcome::pasted(windowClass));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return terminal.text() == text; }, deadline))
+            << windowClass << ": " << terminal.text();
+    }
+}
+
+TEST(ClipboardDesktop, PastesExactlyTheClipIntoARealXterm)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    Desktop desktop;
+    ClipboardPasteController controller(desktop.pasteboard, desktop.detector, desktop.workspace,
+                                        desktop.settings.store());
+    const auto out = desktop.folder / "typed.txt";
+    QProcess xterm;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    xterm.setProcessEnvironment(environment);
+    xterm.start(QStringLiteral("xterm"),
+                {QStringLiteral("-u8"), QStringLiteral("-e"), QStringLiteral("sh"),
+                 QStringLiteral("-c"), QStringLiteral("exec cat > \"$0\""),
+                 QString::fromStdString(out.string())});
+    ASSERT_TRUE(xterm.waitForStarted(deadline)) << "xterm is not installed (scripts/install-deps)";
+    ASSERT_TRUE(desktop.waitForFrontClass("XTerm"));
+    // The shell opens the file before cat reads: wait for it, so no key arrives before.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(out); }, deadline));
+
+    // Lines end in a line feed, so the terminal's line discipline hands each one to cat.
+    const std::string text = "Pasted back: d\u00e9j\u00e0 vu, tabs\tand\nlines \u2014 two\n";
+    const auto outcome = awaitOutcome(controller, clip(text));
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->kind, PasteOutcome::Case::pasted) << outcome->text;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(out) == text; }, deadline)) << readFile(out);
+
+    xterm.kill();
+    xterm.waitForFinished(deadline);
 }

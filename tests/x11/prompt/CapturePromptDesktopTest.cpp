@@ -1,10 +1,14 @@
 // The capture prompt on a real X11 desktop with a window manager: it appears in its
 // corner while another program keeps the keyboard focus.
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -93,4 +97,55 @@ TEST(CapturePromptDesktop, ShowsInItsCornerWithoutTakingTheFocus)
         peer.kill();
         peer.waitForFinished(deadline);
     }
+}
+
+// Without a compositor nothing blends the card's transparent corners into the desktop: the
+// window is cut to the card's shape, so what lay under the corners still shows there.
+TEST(CapturePromptDesktop, WithoutACompositorTheCornersShowTheDesktopBehind)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    test::uiApplication();
+    auto display = X11Display::open();
+    ASSERT_TRUE(display);
+    ASSERT_FALSE(display->compositorRuns()) << "the test desktop runs no compositor";
+    QScreen *screen = QGuiApplication::primaryScreen();
+
+    PendingCaptureController offers(PendingCaptureLifetime::untilDismissed(),
+                                    TerminalCleanupOptions{});
+    offers.offer(test::captureOf("A copy offered on a plain desktop"), Clock::now());
+    CapturePromptController prompt;
+    const QImage before = screen->grabWindow(0).toImage();
+    prompt.show(new CapturePromptHost(offers));
+    auto *panel = prompt.panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, deadline));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->pos() == prompt.anchor(); }, deadline));
+    display->sync();
+    QTest::qWait(300); // the card paints on the next turns
+    const QRect card(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+    const QImage after = screen->grabWindow(0).toImage();
+    if (const QByteArray folder = qgetenv("MORVANE_SCREENSHOTS"); !folder.isEmpty()) {
+        after.copy(card.adjusted(-24, -24, 24, 24))
+            .save(QDir(QString::fromLocal8Bit(folder))
+                      .filePath(QStringLiteral("capture-prompt-no-compositor.png")));
+    }
+
+    // The window is cut to the card: its corners are outside the shape, its middle inside.
+    const QRegion shape = panel->mask();
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(panel->width() - 1, panel->height() - 1)));
+    EXPECT_TRUE(shape.contains(panel->rect().center()));
+    // The outermost pixel of each corner lies outside the rounded card.
+    for (const QPoint corner :
+         {card.topLeft(), card.topRight(), card.bottomLeft(), card.bottomRight()}) {
+        EXPECT_EQ(after.pixel(corner), before.pixel(corner))
+            << "corner " << corner.x() << "," << corner.y();
+    }
+    // The card itself is drawn: its middle differs from the desktop that was there.
+    bool drawn = false;
+    for (int y = card.top() + 12; y < card.bottom() - 12 && !drawn; y += 3) {
+        drawn = after.pixel(card.center().x(), y) != before.pixel(card.center().x(), y);
+    }
+    EXPECT_TRUE(drawn);
+    prompt.hide();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "core/shared/Uuid.hpp"
@@ -44,10 +46,94 @@ std::optional<std::string> modelName(const ClaudeJSONObject &root)
     return root.string("model");
 }
 
-// What a tool returned. Claude Code sends it as "tool_response", a text or an object of the
-// tool's own shape; "tool_output" is read first for payloads that use that name. A shell
-// tool's object carries what the command printed as "stdout"; other objects are kept whole
-// as compact JSON, shortened with the rest of the label.
+// Joined texts of a list stop growing past this many bytes; the label keeps far fewer.
+constexpr std::size_t joinedLength = 4096;
+
+// The non-empty text under the first of `keys` that holds one.
+std::optional<std::string> firstText(const ClaudeJSONValue &object,
+                                     std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const auto found = object.find(key);
+        if (found != object.end() && found->is_string() &&
+            !found->get_ref<const std::string &>().empty()) {
+            return found->get<std::string>();
+        }
+    }
+    return std::nullopt;
+}
+
+// The texts of a list joined by `separator`: plain strings and the "text" of content blocks.
+std::optional<std::string> joinedTexts(const ClaudeJSONValue &list, std::string_view separator)
+{
+    std::string joined;
+    for (const auto &item : list) {
+        const ClaudeJSONValue *text = &item;
+        if (item.is_object()) {
+            const auto found = item.find("text");
+            if (found == item.end()) {
+                continue;
+            }
+            text = &*found;
+        }
+        if (!text->is_string() || text->get_ref<const std::string &>().empty()) {
+            continue;
+        }
+        if (!joined.empty()) {
+            joined += separator;
+        }
+        joined += text->get_ref<const std::string &>();
+        if (joined.size() > joinedLength) {
+            break;
+        }
+    }
+    if (joined.empty()) {
+        return std::nullopt;
+    }
+    return joined;
+}
+
+// The line a person reads for a tool's structured response: what a command printed, the
+// path of the file read or written, or the tool's own message or text. Absent when the
+// response holds none of these; the row then shows its kind.
+std::optional<std::string> humanLine(const ClaudeJSONValue &response, int depth = 0)
+{
+    if (response.is_string()) {
+        return response.get<std::string>();
+    }
+    if (response.is_array()) {
+        return joinedTexts(response, "\n");
+    }
+    if (!response.is_object() || depth > 2) {
+        return std::nullopt;
+    }
+    if (auto printed = firstText(response, {"stdout", "stderr"})) {
+        return printed;
+    }
+    if (const auto file = response.find("file"); file != response.end() && file->is_object()) {
+        if (auto path = humanLine(*file, depth + 1)) {
+            return path;
+        }
+    }
+    if (auto line = firstText(response, {"filePath", "file_path", "notebook_path", "path",
+                                         "message", "result", "output", "text", "content"})) {
+        return line;
+    }
+    for (const char *key : {"content", "filenames"}) {
+        const auto list = response.find(key);
+        if (list != response.end() && list->is_array()) {
+            if (auto joined =
+                    joinedTexts(*list, key == std::string_view("content") ? "\n" : ", ")) {
+                return joined;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// What a tool returned. Claude Code sends it as "tool_response": a text, kept as it is, or
+// an object of the tool's own shape, read for its human line (never shown as JSON);
+// "tool_output" is read first for payloads that use that name.
 std::optional<std::string> toolOutput(const ClaudeJSONObject &root)
 {
     if (auto output = root.string("tool_output")) {
@@ -56,14 +142,8 @@ std::optional<std::string> toolOutput(const ClaudeJSONObject &root)
     if (auto response = root.string("tool_response")) {
         return response;
     }
-    if (const auto response = root.object("tool_response")) {
-        if (auto printed = response->string("stdout")) {
-            return printed;
-        }
-    }
-    if (const auto *response = root.value("tool_response");
-        response != nullptr && (response->is_object() || response->is_array())) {
-        return response->dump(-1, ' ', false, ClaudeJSONValue::error_handler_t::replace);
+    if (const auto *response = root.value("tool_response"); response != nullptr) {
+        return humanLine(*response);
     }
     return std::nullopt;
 }

@@ -74,33 +74,73 @@ Reading scan(const std::string &rootPath, std::int64_t limit, std::int64_t folde
         return reading;
     }
 
+    // A file or folder is listed once, by its own path where it has one: entries reached
+    // through a link wait until every real folder is walked, and one whose target was
+    // listed already is left out. So a folder link never lists its target's files twice.
+    struct Entry {
+        std::string path;
+        int depth = 0;
+        bool isFolder = false;
+    };
     std::set<FolderID> visited{{rootInfo.st_dev, rootInfo.st_ino}};
-    std::deque<std::pair<std::string, int>> queue{{root, 0}};
+    std::set<FolderID> listedFiles;
+    std::deque<Entry> queue{{root, 0, true}};
+    std::deque<Entry> linked;
     std::int64_t foldersListed = 0;
     auto finish = [&](bool truncated) {
         std::sort(reading.paths.begin(), reading.paths.end());
         reading.wasTruncated = truncated;
         return reading;
     };
+    // False once the file limit stops the walk.
+    auto listFile = [&](const std::string &full, const struct stat &info) {
+        if (!listedFiles.insert({info.st_dev, info.st_ino}).second) {
+            return true;
+        }
+        if (static_cast<std::int64_t>(reading.paths.size()) >= limit) {
+            return false;
+        }
+        reading.paths.push_back(full.substr(root.size() + 1));
+        return true;
+    };
     bool truncated = false;
-    while (!queue.empty()) {
-        auto [folder, depth] = std::move(queue.front());
-        queue.pop_front();
+    while (!queue.empty() || !linked.empty()) {
+        Entry entry;
+        if (!queue.empty()) {
+            entry = std::move(queue.front());
+            queue.pop_front();
+        } else {
+            entry = std::move(linked.front());
+            linked.pop_front();
+            struct stat target {};
+            if (::stat(entry.path.c_str(), &target) != 0) {
+                continue;
+            }
+            if (!entry.isFolder) {
+                if (!listFile(entry.path, target)) {
+                    return finish(true);
+                }
+                continue;
+            }
+            if (!visited.insert({target.st_dev, target.st_ino}).second) {
+                continue;
+            }
+        }
         if (foldersListed >= folderLimit) {
             return finish(true);
         }
         ++foldersListed;
-        auto names = entryNames(folder);
+        auto names = entryNames(entry.path);
         if (!names) {
             continue;
         }
         std::sort(names->begin(), names->end());
-        const int childDepth = depth + 1;
+        const int childDepth = entry.depth + 1;
         for (const auto &name : *names) {
             if (name.starts_with('.') || ignoredDirectories().contains(name)) {
                 continue;
             }
-            const std::string full = folder + "/" + name;
+            const std::string full = entry.path + "/" + name;
             struct stat link {};
             if (::lstat(full.c_str(), &link) != 0) {
                 continue;
@@ -110,28 +150,29 @@ Reading scan(const std::string &rootPath, std::int64_t limit, std::int64_t folde
             if (isLink && ::stat(full.c_str(), &target) != 0) {
                 continue; // a broken link
             }
-            if (S_ISDIR(target.st_mode)) {
-                if (childDepth > maxDepth) {
-                    truncated = true;
-                    continue;
-                }
-                // A real folder is reached once by its own path. A link is entered only when
-                // it stays in the project and leads to a folder not yet queued, which
-                // stops loops through links.
-                const bool fresh = visited.insert({target.st_dev, target.st_ino}).second;
-                if (isLink) {
-                    const auto real = realPath(full);
-                    if (!fresh || !real || !isUnder(*real, *realRoot)) {
-                        continue;
-                    }
-                }
-                queue.emplace_back(full, childDepth);
+            const bool isFolder = S_ISDIR(target.st_mode);
+            if (isFolder && childDepth > maxDepth) {
+                truncated = true;
                 continue;
             }
-            if (static_cast<std::int64_t>(reading.paths.size()) >= limit) {
+            if (isLink) {
+                // A folder link is entered only when it stays in the project; the visited
+                // set stops loops.
+                const auto real = realPath(full);
+                if (!isFolder || (real && isUnder(*real, *realRoot))) {
+                    linked.push_back({full, childDepth, isFolder});
+                }
+                continue;
+            }
+            if (isFolder) {
+                if (visited.insert({target.st_dev, target.st_ino}).second) {
+                    queue.push_back({full, childDepth, true});
+                }
+                continue;
+            }
+            if (!listFile(full, target)) {
                 return finish(true);
             }
-            reading.paths.push_back(full.substr(root.size() + 1));
         }
     }
     return finish(truncated);

@@ -10,7 +10,8 @@ namespace morvane {
 // Lists a session's project folder so a narrative can tell which parts of the project
 // never entered the session. Breadth first with names in ascending order, so a cut at the
 // limit keeps the files nearest the root. Hidden entries and dependency and build folders
-// are left out, and the walk never leaves the project through a symbolic link.
+// are left out, the walk never leaves the project through a symbolic link, and a file is
+// listed once, by its own path, however many links lead to it.
 namespace ProjectFileTree {
 
 struct Reading {

@@ -513,7 +513,7 @@ TEST(ClaudeEventDecoder, FillsThePayloadOfEachKindOfHook)
          R"("tool_name":"Edit","tool_input":{"notebook_path":"/n"},"tool_response":{"filePath":"/n","userModified":false})",
          Kind::fileEdited,
          [] {
-             auto p = labelled(R"({"filePath":"/n","userModified":false})");
+             auto p = labelled("/n");
              p.toolName = "Edit";
              p.path = "/n";
              return p;
@@ -600,6 +600,39 @@ TEST(ClaudeEventDecoder, FillsThePayloadOfEachKindOfHook)
          }()},
     };
     expectHookPayloads(cases);
+}
+
+// The real tool sends most responses as objects of the tool's own shape: the label is the
+// line a person reads in them, never their JSON; a plain text stays as it is.
+TEST(ClaudeEventDecoder, LabelsAStructuredToolResponseWithItsHumanLine)
+{
+    const std::string longOutput(600, 'o');
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"("tool_name":"Read","tool_response":{"type":"text","file":{"filePath":"/p/a.md","content":"# A\n","numLines":1,"startLine":1,"totalLines":1}})",
+         "/p/a.md"},
+        {R"("tool_name":"Write","tool_response":{"type":"create","filePath":"/p/b.txt","content":"hello","structuredPatch":[],"originalFile":null})",
+         "/p/b.txt"},
+        {R"("tool_name":"Bash","tool_response":{"stdout":"hi","stderr":"","interrupted":false,"isImage":false,"noOutputExpected":false})",
+         "hi"},
+        {R"("tool_name":"Bash","tool_response":{"stdout":"","stderr":"ls: missing","interrupted":false})",
+         "ls: missing"},
+        {R"("tool_name":"Bash","tool_response":{"stdout":"","stderr":"","interrupted":false})", ""},
+        {R"("tool_name":"Bash","tool_response":{"stdout":")" + longOutput + R"(","stderr":""})",
+         std::string(500, 'o') + "\u2026"},
+        {R"("tool_name":"Glob","tool_response":{"filenames":["/p/a","/p/b"],"numFiles":2,"truncated":false})",
+         "/p/a, /p/b"},
+        {R"("tool_name":"Task","tool_response":{"content":[{"type":"text","text":"Found it."},{"type":"text","text":"Done."}],"totalTokens":9})",
+         "Found it.\nDone."},
+        {R"("tool_name":"mcp__db__q","tool_response":[{"type":"text","text":"3 rows"}])", "3 rows"},
+        {R"("tool_name":"WebFetch","tool_response":{"bytes":10,"code":200,"result":"A page."})",
+         "A page."},
+        {R"("tool_name":"TodoWrite","tool_response":{"oldTodos":[],"newTodos":[{"id":"1"}]})", ""},
+        {R"("tool_name":"Read","tool_response":"plain {\"json\": text}")",
+         R"(plain {"json": text})"},
+    };
+    for (const auto &[members, label] : cases) {
+        EXPECT_EQ(hookEventOf("PostToolUse", members).payload.label, label) << members;
+    }
 }
 
 // Payloads carrying only the fields Claude Code itself sends for each hook.

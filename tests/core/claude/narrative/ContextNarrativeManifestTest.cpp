@@ -206,6 +206,19 @@ TEST(ContextNarrativeManifest, HashCoversTheCanonicalLines)
               contentHash(expected.substr(0, expected.size() - 2) + "b0"));
 }
 
+TEST(ContextNarrativeManifest, HashWritesACompactionsSecondsFromTheStoredTimeExactly)
+{
+    namespace chrono = std::chrono;
+    SessionEvents events("s-2");
+    events.add(K::compactFinished, 0).add(K::compactFinished, 1);
+    auto state = stateOf(events);
+    state.events[0].occurredAt = Date(chrono::seconds(1'700'000'000) + chrono::milliseconds(250));
+    // One nanosecond past a whole second is no double of its own at this size.
+    state.events[1].occurredAt = Date(chrono::seconds(1'700'000'001) + chrono::nanoseconds(1));
+    EXPECT_EQ(Manifest::make(state, {}, {}).hash(),
+              contentHash("s-2\n/p\nt0\nc:1700000000.25\nc:1700000001.0\nb0"));
+}
+
 TEST(ContextNarrativeVocabulary, KnowsPathsTheirFoldersNamesAndProjectRelativeForms)
 {
     SessionEvents events;

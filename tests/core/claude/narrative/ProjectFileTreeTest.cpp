@@ -75,6 +75,26 @@ TEST(ProjectFileTree, LinksNeverLeadOutOfTheProjectOrRoundALoop)
     fs::create_symlink("src/a.txt", root / "linked.txt");
 
     const auto reading = ProjectFileTree::scan(root.string(), 3000);
-    EXPECT_EQ(reading.paths, (Strings{"linked.txt", "src/a.txt", "src/alias/b.txt"}));
+    // linked.txt is src/a.txt again.
+    EXPECT_EQ(reading.paths, (Strings{"src/a.txt", "src/alias/b.txt"}));
+    EXPECT_FALSE(reading.wasTruncated);
+}
+
+TEST(ProjectFileTree, ListsAFileOnceByItsOwnPathHoweverManyLinksLeadToIt)
+{
+    TempDir dir;
+    const auto root = dir / "p";
+    touch(root / "src/a.txt");
+    touch(root / "src/lib/b.txt");
+    touch(dir / "outside.txt");
+    // Links that sort before their targets and sit shallower than them.
+    fs::create_directory_symlink("src", root / "a-src");
+    fs::create_directory_symlink("src/lib", root / "lib");
+    fs::create_directory_symlink("../lib", root / "src/again");
+    fs::create_symlink("src/lib/b.txt", root / "b.txt");
+    fs::create_symlink(dir / "outside.txt", root / "notes.txt"); // a file of its own here
+
+    const auto reading = ProjectFileTree::scan(root.string(), 3000);
+    EXPECT_EQ(reading.paths, (Strings{"notes.txt", "src/a.txt", "src/lib/b.txt"}));
     EXPECT_FALSE(reading.wasTruncated);
 }
