@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -78,6 +79,11 @@ bool holdsColour(const QImage &picture, const QColor &wanted)
 TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
 {
     test::uiApplication();
+    // The application palette goes back as it was for the tests that follow.
+    struct Restore {
+        QPalette palette = QApplication::palette();
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore;
     BundledFonts::registerAll();
     const QString folder = qEnvironmentVariable("MORVANE_SCREENSHOTS");
     if (!folder.isEmpty()) {

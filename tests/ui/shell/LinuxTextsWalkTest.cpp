@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -237,6 +238,11 @@ void settle()
 TEST(LinuxTexts, EveryTextShowsLinuxKeysAndKeepsTheUsersAmpersands)
 {
     test::uiApplication();
+    // The application palette goes back as it was for the tests that follow.
+    struct Restore {
+        QPalette palette = QApplication::palette();
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore;
     ThemeApplier::applyToApplication(MorvanePalette::dark());
     test::Shell shell;
     // The real library behind the commands, so that the status line says what a user sees.

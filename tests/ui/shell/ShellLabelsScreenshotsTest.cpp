@@ -78,6 +78,11 @@ QImage stacked(const std::vector<QImage> &pictures, const QColor &canvas)
 TEST(Screenshots, TrayMenuRailTooltipsAndClipHeaderTooltips)
 {
     test::uiApplication();
+    // The application palette goes back as it was for the tests that follow.
+    struct Restore {
+        QPalette palette = QApplication::palette();
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore;
     BundledFonts::registerAll();
     const QString folder = qEnvironmentVariable("MORVANE_SCREENSHOTS");
     if (!folder.isEmpty()) {
