@@ -8,6 +8,7 @@
 #include "core/document/BidiRules.hpp"
 #include "core/text/RelativeTime.hpp"
 #include "core/text/Text.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 
 namespace morvane::DocumentHeaderPresenter {
 
@@ -32,14 +33,17 @@ std::vector<Button> buttons(const ClipSummary &clip)
     const bool favourite = clip.item.isFavorite;
     return {
         {Action::edit, "pencil.slash",
-         tr("A clip cannot be edited. Open a file to edit its source (⌘E)."), false, false},
-        {Action::copy, "doc.on.doc", tr("Copy (⌘⇧C)"), false, true},
+         tr("A clip cannot be edited. Open a file to edit its source (%1).")
+             .arg(shortcutLabel(u"⌘E")),
+         false, false},
+        {Action::copy, "doc.on.doc", withShortcut(tr("Copy"), u"⌘⇧C"), false, true},
         {Action::paste, "arrow.uturn.backward",
-         tr("Paste into the app you came from, and hide Morvane (⌘↩)"), false, true},
-        {Action::favourite, favourite ? "star.fill" : "star",
-         favourite ? tr("Remove from favourites (⌘D)") : tr("Add to favourites (⌘D)"), favourite,
+         withShortcut(tr("Paste into the app you came from, and hide Morvane"), u"⌘↩"), false,
          true},
-        {Action::remove, "trash", tr("Delete (⌘⌫)"), false, true},
+        {Action::favourite, favourite ? "star.fill" : "star",
+         withShortcut(favourite ? tr("Remove from favourites") : tr("Add to favourites"), u"⌘D"),
+         favourite, true},
+        {Action::remove, "trash", withShortcut(tr("Delete"), u"⌘⌫"), false, true},
     };
 }
 

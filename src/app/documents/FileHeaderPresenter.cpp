@@ -19,8 +19,7 @@ QString tr(const char *text)
 // "Save (Ctrl+S)": the help text with the shortcut in the desktop's form.
 QString withShortcut(const char *text, const char16_t *glyphs)
 {
-    return tr(text) + QStringLiteral(" (") + shortcutLabel(QStringView(glyphs)) +
-           QStringLiteral(")");
+    return morvane::withShortcut(tr(text), QStringView(glyphs));
 }
 
 QString fromView(std::string_view text)

@@ -5,6 +5,7 @@
 
 #include "app/settings/SettingsStore.hpp"
 #include "core/settings/AppFontCatalog.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 
 namespace morvane::AppearanceSettings {
 
@@ -186,8 +187,9 @@ Typeset withHebrew(Typeset typeset, TypeRole role, HebrewChoice choice)
 
 QString zoomNote()
 {
-    return QStringLiteral("Ctrl++ and Ctrl+\u2212 zoom the reading on top of this; Ctrl+0 puts it "
-                          "back.");
+    return shortcutLabel(u"⌘+") + QStringLiteral(" and ") + shortcutLabel(u"⌘\u2212") +
+           QStringLiteral(" zoom the reading on top of this; ") + shortcutLabel(u"⌘0") +
+           QStringLiteral(" puts it back.");
 }
 
 } // namespace morvane::AppearanceSettings

@@ -10,6 +10,7 @@
 #include "core/settings/AppFontCatalog.hpp"
 #include "core/settings/ThemeCatalog.hpp"
 #include "core/text/Text.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 
 namespace morvane {
 namespace ExcludedApplications {
@@ -132,8 +133,9 @@ void AutomaticPasteModel::setTrusted(bool trusted)
 
 QString AutomaticPasteModel::footer()
 {
-    return "Automatic paste presses Ctrl+V for you in the app you came from (Ctrl+Shift+V in a "
-           "terminal). That needs an X11 display that accepts synthetic keys (XTest). Morvane "
+    return "Automatic paste presses " + shortcutLabel(u"⌘V") +
+           " for you in the app you came from (" + shortcutLabel(u"⌘⇧V") +
+           " in a terminal). That needs an X11 display that accepts synthetic keys (XTest). Morvane "
            "uses it for nothing else, and without it Morvane still copies the entry — you just "
            "paste yourself.";
 }

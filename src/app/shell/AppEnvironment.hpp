@@ -234,8 +234,7 @@ public:
     QPointer<QWindow> libraryWindow;
 
     // The sentences the status line and the banner show.
-    static constexpr const char *transcriptOffMessage =
-        "Reading Claude Code sessions is off — turning on the switch in Capture lets ⌘⇧J work.";
+    static std::string transcriptOffMessage();
     static constexpr const char *transcriptUnreadableMessage =
         "Could not read the Claude Code session.";
     static constexpr const char *keptWhilePausedMessage =

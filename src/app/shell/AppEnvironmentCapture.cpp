@@ -16,6 +16,8 @@
 #include "core/text/Text.hpp"
 #include "core/watching/ClaudeResponseFileRules.hpp"
 #include "core/watching/ClaudeTranscript.hpp"
+#include "platform/shared/QtText.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 #include "platform/watching/AnswerFileLookup.hpp"
 
 namespace morvane {
@@ -44,6 +46,12 @@ TerminalCleanupOptions AppEnvironment::captureCleanup(const SettingsStore &setti
     auto options = TerminalCleanupOptions::allSwitches(settings.cleansTerminalArtefacts());
     options.wrapColumnThreshold = 72;
     return options;
+}
+
+std::string AppEnvironment::transcriptOffMessage()
+{
+    return "Reading Claude Code sessions is off — turning on the switch in Capture lets " +
+           fromQString(shortcutLabel(u"⌘⇧J", ShortcutScope::global)) + " work.";
 }
 
 std::string AppEnvironment::keptRefusedMessage(const CapturePolicy::Rejection &rejection)
@@ -219,7 +227,7 @@ ClaudeTranscriptReader AppEnvironment::transcriptReader() const
 void AppEnvironment::offerLastClaudeAnswer()
 {
     if (!m_settings->readsClaudeTranscript()) {
-        announce(transcriptOffMessage);
+        announce(transcriptOffMessage());
         if (showWindow) {
             showWindow();
         }

@@ -28,7 +28,7 @@ public:
     static constexpr const char *title = "Keep Claude's answers";
     static constexpr const char *explanation =
         "Read from the session on disk, so it works while Claude Code is waiting on a question "
-        "and ⌘⌥ /copy cannot be typed.";
+        "and /copy cannot be typed.";
     static constexpr const char *sourceHeading = "Listening to";
     static constexpr const char *sourceName = "Claude Code";
     static constexpr const char *switchLabel = "Watch automatically";

@@ -4,6 +4,7 @@
 #include "app/library/LibraryModel.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/shell/AppEnvironment.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 
 namespace morvane {
 
@@ -27,7 +28,8 @@ UtilityRailPresenter::Button UtilityRailPresenter::workspaceButton(WorkspaceMode
     const bool library = mode == WorkspaceMode::library;
     return {library ? QStringLiteral("square.stack") : QStringLiteral("circle.dotted"),
             m_environment.settings().workspaceMode() == mode,
-            library ? QStringLiteral("Library (⌘1)") : QStringLiteral("Claude sessions (⌘2)")};
+            library ? withShortcut(QStringLiteral("Library"), u"⌘1")
+                    : withShortcut(QStringLiteral("Claude sessions"), u"⌘2")};
 }
 
 UtilityRailPresenter::Button UtilityRailPresenter::appearanceButton() const
@@ -49,7 +51,7 @@ UtilityRailPresenter::Button UtilityRailPresenter::libraryPanelButton() const
     const auto &settings = m_environment.settings();
     const bool enabled = settings.workspaceMode() == WorkspaceMode::library;
     return {QStringLiteral("sidebar.right"), settings.showsLibraryPanel(),
-            QStringLiteral("Show or hide the library (⌘B)"), enabled,
+            withShortcut(QStringLiteral("Show or hide the library"), u"⌘B"), enabled,
             enabled ? 1.0 : disabledOpacity};
 }
 

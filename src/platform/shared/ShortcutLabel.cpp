@@ -63,6 +63,32 @@ std::optional<Parsed> parse(QStringView glyphs)
     return parsed;
 }
 
+// The one spelling of a combination: the modifiers in a fixed order, then the key's name.
+QString compose(Qt::KeyboardModifiers modifiers, bool super, Qt::Key key)
+{
+    QString label;
+    const auto add = [&label](const char *name) {
+        label += QLatin1String(name);
+        label += QLatin1Char('+');
+    };
+    if (modifiers & Qt::ControlModifier) {
+        add("Ctrl");
+    }
+    if (modifiers & Qt::AltModifier) {
+        add("Alt");
+    }
+    if (modifiers & Qt::MetaModifier) {
+        add("Meta");
+    }
+    if (super) {
+        add("Super");
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        add("Shift");
+    }
+    return label + QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
 } // namespace
 
 QKeySequence shortcutKeys(QStringView glyphs)
@@ -80,16 +106,46 @@ QKeySequence shortcutKeys(QStringView glyphs)
 
 QString shortcutLabel(QStringView glyphs, ShortcutScope scope)
 {
-    if (scope == ShortcutScope::window) {
-        return shortcutKeys(glyphs).toString(QKeySequence::NativeText);
-    }
     const auto parsed = parse(glyphs);
     if (!parsed) {
         return {};
     }
-    const QString rest = QKeySequence(QKeyCombination(parsed->modifiers, parsed->key))
-                             .toString(QKeySequence::NativeText);
-    return parsed->command ? QStringLiteral("Super+") + rest : rest;
+    if (scope == ShortcutScope::window) {
+        Qt::KeyboardModifiers modifiers = parsed->modifiers;
+        if (parsed->command) {
+            modifiers |= Qt::ControlModifier;
+        }
+        return compose(modifiers, false, parsed->key);
+    }
+    return compose(parsed->modifiers, parsed->command, parsed->key);
+}
+
+QString keySequenceLabel(const QKeySequence &keys)
+{
+    if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown) {
+        return {};
+    }
+    return compose(keys[0].keyboardModifiers(), false, keys[0].key());
+}
+
+QString withShortcut(const QString &text, QStringView glyphs, ShortcutScope scope)
+{
+    const QString label = shortcutLabel(glyphs, scope);
+    return label.isEmpty() ? text : text + QStringLiteral(" (") + label + QLatin1Char(')');
+}
+
+QString literalMenuText(const QString &text)
+{
+    QString escaped = text;
+    // A tab would start the menu's shortcut column inside the text.
+    escaped.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString menuItemText(const QString &title, const QString &shortcut)
+{
+    const QString shown = literalMenuText(title);
+    return shortcut.isEmpty() ? shown : shown + QLatin1Char('\t') + shortcut;
 }
 
 } // namespace morvane

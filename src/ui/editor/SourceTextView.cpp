@@ -1,9 +1,11 @@
 #include "ui/editor/SourceTextView.hpp"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QPainter>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -124,6 +126,8 @@ SourceTextView::SourceTextView(QUndoStack *history, const QString &text, FileLin
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(false);
     setAccessibleName(QStringLiteral("Editor"));
+    // Qt draws its caret in the text colour; this view draws its own in the accent.
+    setCursorWidth(0);
     document()->setDocumentMargin(10);
     setPlainText(text);
     m_shadow = text;
@@ -146,6 +150,71 @@ SourceTextView::SourceTextView(QUndoStack *history, const QString &text, FileLin
     connect(
         document(), &QTextDocument::contentsChange, this,
         [this](int position, int removed, int added) { recordChange(position, removed, added); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceTextView::restartCaret);
+    connect(this, &QPlainTextEdit::updateRequest, this, [this] {
+        if (hasFocus()) {
+            viewport()->update(caretRect());
+        }
+    });
+}
+
+QRect SourceTextView::caretRect() const
+{
+    const QRect at = cursorRect();
+    return {at.left(), at.top(), 1, at.height()};
+}
+
+void SourceTextView::restartCaret()
+{
+    if (m_caretTimer != 0) {
+        killTimer(m_caretTimer);
+        m_caretTimer = 0;
+    }
+    m_caretShown = hasFocus() && !isReadOnly();
+    const int flash = QApplication::cursorFlashTime();
+    if (m_caretShown && flash > 0) {
+        m_caretTimer = startTimer(flash / 2);
+    }
+    viewport()->update(m_paintedCaret);
+    viewport()->update(caretRect());
+}
+
+void SourceTextView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_caretTimer) {
+        QPlainTextEdit::timerEvent(event);
+        return;
+    }
+    m_caretShown = !m_caretShown;
+    viewport()->update(caretRect());
+}
+
+void SourceTextView::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    restartCaret();
+}
+
+void SourceTextView::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    restartCaret();
+}
+
+void SourceTextView::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    m_paintedCaret = {};
+    if (!m_caretShown || !hasFocus() || isReadOnly()) {
+        return;
+    }
+    const QRect caret = caretRect();
+    if (!event->rect().intersects(caret)) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.fillRect(caret, m_caretColor);
+    m_paintedCaret = caret;
 }
 
 QString SourceTextView::plainText(int from, int to) const
@@ -245,6 +314,8 @@ void SourceTextView::applyPalette(const MorvanePalette &palette)
     colours.setColor(QPalette::Highlight, color(palette.selection));
     colours.setColor(QPalette::HighlightedText, color(palette.textPrimary));
     setPalette(colours);
+    m_caretColor = color(palette.accent);
+    viewport()->update(caretRect());
     if (auto *highlighter = document()->findChild<LineHighlighter *>()) {
         highlighter->setPalette(palette);
     }

@@ -11,6 +11,7 @@
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/library/LibraryModel.hpp"
 #include "platform/shared/QtText.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 #include "ui/library/ClearLibraryConfirmation.hpp"
 #include "ui/library/CollectionChip.hpp"
 #include "ui/library/NewCollectionPopover.hpp"
@@ -126,7 +127,7 @@ QMenu *CollectionBar::makeChipMenu(const Uuid &id, QWidget *parent)
             menu->addSeparator();
             continue;
         }
-        auto *action = menu->addAction(toQString(item.title));
+        auto *action = menu->addAction(literalMenuText(toQString(item.title)));
         connect(action, &QAction::triggered, this, [this, collection, which = item.action] {
             switch (which) {
             case Action::rename:

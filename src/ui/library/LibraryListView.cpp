@@ -13,6 +13,7 @@
 #include "app/library/LibraryListModel.hpp"
 #include "app/library/LibraryModel.hpp"
 #include "platform/shared/QtText.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 #include "ui/shared/AnimatedValue.hpp"
 #include "ui/shared/KitSupport.hpp"
 
@@ -266,20 +267,21 @@ QMenu *LibraryListView::makeMenu(int row, QWidget *parent)
             continue;
         }
         if (entry.action == Action::collectionSubmenu) {
-            auto *submenu = menu->addMenu(toQString(entry.title));
+            auto *submenu = menu->addMenu(literalMenuText(toQString(entry.title)));
             submenu->setEnabled(entry.isEnabled);
             submenu->addAction("None", this, [this, id] { m_model.assign(std::nullopt, id); });
             for (const auto &collection :
                  ClipCardMenu::filingTargets(m_model.repository().collections())) {
-                // The name as the user typed it: never a key for translation.
+                // The name as the user typed it: never a key for translation, and an
+                // ampersand in it is no mnemonic.
                 auto *action = submenu->addAction(QString());
-                action->setText(toQString(collection.name));
+                action->setText(literalMenuText(toQString(collection.name)));
                 connect(action, &QAction::triggered, this,
                         [this, id, collection] { m_model.assign(collection, id); });
             }
             continue;
         }
-        auto *action = menu->addAction(toQString(entry.title));
+        auto *action = menu->addAction(literalMenuText(toQString(entry.title)));
         action->setEnabled(entry.isEnabled);
         connect(action, &QAction::triggered, this, [this, id, which = entry.action, file] {
             switch (which) {

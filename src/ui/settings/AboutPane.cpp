@@ -12,6 +12,7 @@
 #include "app/settings/SettingsControls.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "platform/settings/MorvaneFont.hpp"
+#include "platform/shared/BuildVersion.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
 #include "ui/settings/CaptionText.hpp"
 
@@ -62,8 +63,8 @@ AboutPane::AboutPane(const SettingsStore &settings, QString supportFolder, QWidg
     nameFont.setWeight(QFont::DemiBold);
     name->setFont(nameFont);
     identity->addWidget(name, 0, Qt::AlignHCenter);
-    auto *version = plainLabel(AboutTexts::version(QApplication::applicationVersion(),
-                                                   QApplication::applicationVersion()));
+    auto *version =
+        plainLabel(AboutTexts::version(BuildVersion::version(), BuildVersion::buildNumber()));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     identity->addWidget(version, 0, Qt::AlignHCenter);
     identity->addSpacing(6);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings/SettingsControls.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 #include "ui/settings/CaptionText.hpp"
 #include "ui/shared/GlassSwitch.hpp"
 
@@ -12,7 +13,7 @@ namespace morvane {
 
 AutomaticPasteControls::AutomaticPasteControls(AutomaticPasteModel &model, QWidget *parent)
     : QWidget(parent), m_model(model),
-      m_toggle(new GlassSwitch(QString("Press Ctrl+V for me after pasting"))),
+      m_toggle(new GlassSwitch("Press " + shortcutLabel(u"⌘V") + " for me after pasting")),
       m_waiting(new QWidget)
 {
     auto *column = new QVBoxLayout(this);

@@ -54,9 +54,14 @@ void SettingsTabItem::paintEvent(QPaintEvent *)
                        QFontMetrics(font).height());
     painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, text());
     if (hasFocus()) {
-        painter.setPen(QPen(color(palette.accent), 1));
+        // A dashed ring in the secondary text colour: the selected tab is the one filled
+        // and tinted with the accent, so focus on another tab never reads as a second
+        // selection.
+        QPen ring(color(palette.textSecondary), 1, Qt::DashLine);
+        ring.setDashPattern({2.0, 2.0});
+        painter.setPen(ring);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(roundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7));
+        painter.drawPath(roundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6));
     }
 }
 

@@ -1,10 +1,59 @@
 #include "ui/shared/RailButton.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
+
+namespace {
+
+// A rail button as assistive technology sees it: a push button that reports, through the
+// selected state, which entry of the rail is the current one.
+class RailButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit RailButtonAccessible(RailButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const auto *button = static_cast<const RailButton *>(widget());
+        state.selectable = true;
+        state.selected = button->isActive();
+        state.pressed = button->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && widget()->isEnabled()) {
+            static_cast<RailButton *>(widget())->click();
+        }
+    }
+};
+
+QAccessibleInterface *railButtonAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(RailButton::staticMetaObject.className())) {
+        if (auto *button = qobject_cast<RailButton *>(object)) {
+            return new RailButtonAccessible(button);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 RailButton::RailButton(bool isActive, const QString &help, Glyph glyph, QWidget *parent)
     : HoverButton(parent), m_isActive(isActive), m_glyph(std::move(glyph)),
@@ -15,6 +64,11 @@ RailButton::RailButton(bool isActive, const QString &help, Glyph glyph, QWidget 
     setAccessibleName(help);
     setCheckable(false);
     clickable(this);
+    static const bool installed = [] {
+        QAccessible::installFactory(railButtonAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 RailButton::RailButton(const QString &symbol, bool isActive, const QString &help, QWidget *parent)
@@ -32,6 +86,10 @@ void RailButton::setActive(bool active)
     if (active != m_isActive) {
         m_isActive = active;
         update();
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

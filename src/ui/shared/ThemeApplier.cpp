@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QStyle>
-#include <QStyleFactory>
 
 #include "app/settings/AppearanceModel.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "platform/settings/QtPalette.hpp"
+#include "ui/shared/ControlStyle.hpp"
 
 namespace morvane {
 
@@ -21,9 +21,8 @@ ThemeApplier::ThemeApplier(const AppearanceModel &appearance, ViewEnvironment &r
 
 void ThemeApplier::applyToApplication(const MorvanePalette &palette)
 {
-    const QString fusion = QStringLiteral("Fusion");
-    if (QApplication::style()->name().compare(fusion, Qt::CaseInsensitive) != 0) {
-        QApplication::setStyle(QStyleFactory::create(fusion));
+    if (!qobject_cast<ControlStyle *>(QApplication::style())) {
+        QApplication::setStyle(new ControlStyle);
     }
     QApplication::setPalette(makeQPalette(palette));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// Puts the active theme on the whole program: the Fusion style with a QPalette made from
-// the palette for standard controls, and the palette and accessibility preferences in the
-// root view environment for the controls Morvane draws itself. Follows every change.
+// Puts the active theme on the whole program: the control style (Fusion with marks drawn
+// from the theme) with a QPalette made from the palette for standard controls, and the
+// palette and accessibility preferences in the root view environment for the controls
+// Morvane draws itself. Follows every change.
 
 #include <QObject>
 
@@ -20,7 +21,7 @@ public:
     ThemeApplier(const AppearanceModel &appearance, ViewEnvironment &root,
                  QObject *parent = nullptr);
 
-    // The Fusion style (set once) and the QPalette of `palette` on the application.
+    // The control style (set once) and the QPalette of `palette` on the application.
     static void applyToApplication(const MorvanePalette &palette);
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/shell/Application.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 #include "app/library/LibraryModel.hpp"
 #include "platform/shared/BenchmarkMoments.hpp"
+#include "platform/shared/BuildVersion.hpp"
 #include "platform/shared/ProcessSignals.hpp"
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/QuitSignals.hpp"
@@ -52,10 +54,18 @@ std::vector<std::filesystem::path> filesToOpen(const QStringList &arguments)
 
 int runApplication(int argc, char **argv)
 {
+    // `morvane --version` answers without a display and without touching a running program.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Morvane %s\n", BuildVersion::version().toUtf8().constData());
+            return 0;
+        }
+    }
     prepareProcessSignals();
     initResources();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
+    QApplication::setApplicationVersion(BuildVersion::version());
     QApplication::setDesktopFileName(QStringLiteral("morvane"));
     const auto files = filesToOpen(QApplication::arguments());
     // A termination signal or a logout ends the program like its Quit command, so the

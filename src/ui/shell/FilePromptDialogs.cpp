@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "core/files/FileDropTarget.hpp"
 #include "platform/shared/QtText.hpp"
 
 namespace morvane {
@@ -58,6 +59,16 @@ void showInFolder(const std::filesystem::path &path)
 
 } // namespace
 
+QStringList openPanelFilters()
+{
+    QStringList patterns;
+    for (const auto &extension : FileDropTarget::openableExtensions()) {
+        patterns << QStringLiteral("*.") + toQString(extension);
+    }
+    return {QStringLiteral("Text and Markdown files (%1)").arg(patterns.join(QLatin1Char(' '))),
+            QStringLiteral("All files (*)")};
+}
+
 FilePrompts filePromptDialogs(QWidget *parent)
 {
     QPointer<QWidget> owner(parent);
@@ -65,10 +76,9 @@ FilePrompts filePromptDialogs(QWidget *parent)
     prompts.chooseFilesToOpen = [owner] {
         QFileDialog dialog(owner, QStringLiteral("Open a text file"));
         dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setMimeTypeFilters(
-            {QStringLiteral("text/plain"), QStringLiteral("text/markdown"),
-             QStringLiteral("application/json"), QStringLiteral("application/xml"),
-             QStringLiteral("application/yaml"), QStringLiteral("application/octet-stream")});
+        const QStringList filters = openPanelFilters();
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.front());
         std::vector<std::filesystem::path> chosen;
         if (dialog.exec() == QDialog::Accepted) {
             for (const auto &file : dialog.selectedFiles()) {

@@ -12,6 +12,7 @@
 #include "app/shell/Updater.hpp"
 #include "ui/shell/CheckForUpdatesItem.hpp"
 #include "platform/shared/QtText.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 
 namespace morvane {
 
@@ -32,6 +33,13 @@ QKeySequence keysOf(const MenuCommands::Item &item)
     return QKeySequence(modifiers | item.key);
 }
 
+// Binds the keys and shows their label, in the program's one form, beside the title.
+void setKeys(QAction *action, const QString &title, const QKeySequence &keys)
+{
+    action->setShortcut(keys);
+    action->setText(menuItemText(title, keySequenceLabel(keys)));
+}
+
 void addItems(QMenu *menu, const std::vector<MenuCommands::Item> &items,
               AppEnvironment &environment)
 {
@@ -41,8 +49,8 @@ void addItems(QMenu *menu, const std::vector<MenuCommands::Item> &items,
             menu->addSeparator();
             continue;
         }
-        auto *action = menu->addAction(toQString(item.action->title()));
-        action->setShortcut(keysOf(item));
+        auto *action = menu->addAction(QString());
+        setKeys(action, toQString(item.action->title()), keysOf(item));
         QObject::connect(action, &QAction::triggered, menu, [target, command = *item.action] {
             if (target) {
                 target->perform(command);
@@ -63,16 +71,16 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
     QMenu *application = bar->addMenu(QStringLiteral("Morvane"));
     m_updates = addCheckForUpdatesItem(*application, environment);
     application->addSeparator();
-    auto *settings = application->addAction(QStringLiteral("Settings…"));
-    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    auto *settings = application->addAction(QString());
+    setKeys(settings, QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(settings, &QAction::triggered, this, [target] {
         if (target) {
             target->perform(AppAction(AppAction::Case::openSettings));
         }
     });
     application->addSeparator();
-    auto *quit = application->addAction(QStringLiteral("Quit Morvane"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    auto *quit = application->addAction(QString());
+    setKeys(quit, QStringLiteral("Quit Morvane"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, [this] {
         if (m_hooks.quit) {
             m_hooks.quit();
@@ -80,16 +88,16 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
     });
 
     m_file = bar->addMenu(QStringLiteral("File"));
-    auto *open = m_file->addAction(QStringLiteral("Open…"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    auto *open = m_file->addAction(QString());
+    setKeys(open, QStringLiteral("Open…"), QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, [this] {
         if (m_hooks.showWindow) {
             m_hooks.showWindow();
         }
         m_environment.presentOpenPanel();
     });
-    m_save = m_file->addAction(QStringLiteral("Save"));
-    m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_save = m_file->addAction(QString());
+    setKeys(m_save, QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_save, &QAction::triggered, this, [this] {
         if (const auto file = m_environment.libraryModel().selectedFile()) {
             m_environment.saveFile(*file);
@@ -112,10 +120,10 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
     connect(m_closeAll, &QAction::triggered, this, [this] { m_environment.closeAllFiles(); });
 
     QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
-    m_undo = edit->addAction(QStringLiteral("Undo"));
-    m_undo->setShortcut(QKeySequence::Undo);
-    m_redo = edit->addAction(QStringLiteral("Redo"));
-    m_redo->setShortcut(QKeySequence::Redo);
+    m_undo = edit->addAction(QString());
+    setKeys(m_undo, QStringLiteral("Undo"), QKeySequence(QKeySequence::Undo));
+    m_redo = edit->addAction(QString());
+    setKeys(m_redo, QStringLiteral("Redo"), QKeySequence(QKeySequence::Redo));
     const auto shownHistory = [this]() -> QUndoStack * {
         const auto file = m_environment.libraryModel().selectedFile();
         return file ? m_environment.undoHistories().manager(file->id) : nullptr;

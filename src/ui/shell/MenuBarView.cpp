@@ -11,6 +11,7 @@
 #include "app/shell/Updater.hpp"
 #include "ui/shell/CheckForUpdatesItem.hpp"
 #include "platform/shared/QtText.hpp"
+#include "platform/shared/ShortcutLabel.hpp"
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
@@ -67,8 +68,10 @@ void MenuBarView::rebuild()
     m_rebuildPending = false;
     m_menu->clear();
     QPointer<AppEnvironment> target(&m_environment);
-    auto *open = m_menu->addAction(QStringLiteral("Open Morvane"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    // The tray menu stands outside the window: its keys are the global ones, which the
+    // hot keys carry out; the items only name them.
+    auto *open = m_menu->addAction(menuItemText(
+        QStringLiteral("Open Morvane"), shortcutLabel(u"⌘⇧V", ShortcutScope::global)));
     connect(open, &QAction::triggered, m_menu, [this] {
         if (m_hooks.openLibrary) {
             m_hooks.openLibrary();
@@ -80,7 +83,7 @@ void MenuBarView::rebuild()
         m_menu->addSeparator();
         m_menu->addSection(QStringLiteral("Recent"));
         for (const auto &clip : recent) {
-            auto *row = m_menu->addAction(toQString(clip.title));
+            auto *row = m_menu->addAction(literalMenuText(toQString(clip.title)));
             connect(row, &QAction::triggered, m_menu, [target, id = clip.id()] {
                 if (!target) {
                     return;
@@ -93,8 +96,8 @@ void MenuBarView::rebuild()
     }
 
     m_menu->addSeparator();
-    auto *keep = m_menu->addAction(QStringLiteral("Keep Claude's Last Answer"));
-    keep->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+    auto *keep = m_menu->addAction(menuItemText(QStringLiteral("Keep Claude's Last Answer"),
+                                                shortcutLabel(u"⌘⇧J", ShortcutScope::global)));
     connect(keep, &QAction::triggered, m_menu, [target] {
         if (target) {
             target->perform(AppAction(AppAction::Case::keepLastClaudeAnswer));
@@ -128,8 +131,8 @@ void MenuBarView::rebuild()
             target->perform(AppAction(AppAction::Case::openSettings));
         }
     });
-    auto *quit = m_menu->addAction(QStringLiteral("Quit Morvane"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    auto *quit = m_menu->addAction(
+        menuItemText(QStringLiteral("Quit Morvane"), shortcutLabel(u"⌘Q")));
     connect(quit, &QAction::triggered, m_menu, [this] {
         if (m_hooks.quit) {
             m_hooks.quit();

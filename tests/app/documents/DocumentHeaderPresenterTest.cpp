@@ -47,12 +47,12 @@ TEST(DocumentHeaderPresenter, ButtonsAndTitle)
     EXPECT_FALSE(buttons[0].enabled);
     EXPECT_EQ(buttons[0].symbol, "pencil.slash");
     EXPECT_EQ(buttons[3].symbol, "star");
-    EXPECT_EQ(buttons[3].toolTip, "Add to favourites (⌘D)");
-    EXPECT_EQ(buttons[4].toolTip, "Delete (⌘⌫)");
+    EXPECT_EQ(buttons[3].toolTip, "Add to favourites (Ctrl+D)");
+    EXPECT_EQ(buttons[4].toolTip, "Delete (Ctrl+Backspace)");
     clip.item.isFavorite = true;
     buttons = Header::buttons(clip);
     EXPECT_EQ(buttons[3].symbol, "star.fill");
-    EXPECT_EQ(buttons[3].toolTip, "Remove from favourites (⌘D)");
+    EXPECT_EQ(buttons[3].toolTip, "Remove from favourites (Ctrl+D)");
     EXPECT_TRUE(buttons[3].tintedWithAccent);
 
     EXPECT_EQ(Header::formatToolTip(true), "Format set by hand. Pick another to change it.");

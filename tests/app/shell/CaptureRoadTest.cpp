@@ -280,7 +280,7 @@ TEST(CaptureRoad, KeepingTheLastAnswerWithTranscriptsOffPointsToTheSetting)
     shell.environment->openSettings = [&] { ++settingsOpened; };
     shell.environment->perform(AppAction(AppAction::Case::keepLastClaudeAnswer));
     EXPECT_EQ(shell.library.announcements,
-              std::vector<std::string>{AppEnvironment::transcriptOffMessage});
+              std::vector<std::string>{AppEnvironment::transcriptOffMessage()});
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(settingsOpened, 1);
 

@@ -84,7 +84,7 @@ TEST(ClaudeCaptureRailPresenter, OpensTheDetailOnlyAfterThePointerRestsForItsDel
     EXPECT_TRUE(presenter.isShowingDetail());
     presenter.click();
     EXPECT_EQ(shell.library.announcements,
-              std::vector<std::string>{AppEnvironment::transcriptOffMessage});
+              std::vector<std::string>{AppEnvironment::transcriptOffMessage()});
     EXPECT_TRUE(presenter.isShowingDetail());
     presenter.detailDismissed();
     EXPECT_FALSE(presenter.isShowingDetail());

@@ -50,6 +50,9 @@ TEST(UtilityRail, PanelButtonIsFadedAndInertInTheSessionsWorkspaceButKeepsItsHig
     EXPECT_TRUE(button.isActive);
     EXPECT_TRUE(rail.workspaceButton(WorkspaceMode::sessions).isActive);
     EXPECT_FALSE(rail.workspaceButton(WorkspaceMode::library).isActive);
+    EXPECT_EQ(rail.workspaceButton(WorkspaceMode::library).help, "Library (Ctrl+1)");
+    EXPECT_EQ(rail.workspaceButton(WorkspaceMode::sessions).help, "Claude sessions (Ctrl+2)");
+    EXPECT_EQ(button.help, "Show or hide the library (Ctrl+B)");
     rail.toggleLibraryPanel();
     EXPECT_TRUE(shell.settings().showsLibraryPanel());
 

@@ -134,7 +134,7 @@ TEST(DocumentViewer, HeaderAndMetadataRowShowTheClip)
     EXPECT_FALSE(header->statusLabel()->isVisibleTo(header));
     ASSERT_EQ(header->buttons().size(), 5u);
     EXPECT_FALSE(header->buttons()[0]->isEnabled());
-    EXPECT_EQ(header->buttons()[1]->toolTip(), "Copy (⌘⇧C)");
+    EXPECT_EQ(header->buttons()[1]->toolTip(), "Copy (Ctrl+Shift+C)");
 
     EXPECT_EQ(pane.chip(0), "Terminal");
     EXPECT_EQ(pane.chip(1), "just now");

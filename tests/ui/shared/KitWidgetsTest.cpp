@@ -1,3 +1,4 @@
+#include <QProxyStyle>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -141,7 +142,8 @@ TEST_F(ThemeFixture, AThemeChangeReachesExistingWidgets)
     ThemeApplier applier(appearance, *environment);
     settings.setAppearance(AppearanceMode::light);
     QApplication::processEvents(); // the palette reaches widgets through posted events
-    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    EXPECT_EQ(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name().toLower(),
+              "fusion");
     EXPECT_EQ(plain->palette().color(QPalette::Window), color(MorvanePalette::light().canvas));
     EXPECT_EQ(ViewEnvironment::of(panel).palette(), MorvanePalette::light());
 

@@ -183,7 +183,7 @@ TEST(MainMenuBar, ItemsReachTheModelAndFileItemsFollowTheSelection)
     MainMenuBar menus(w.window(), *w.shell.environment, updater, {});
     const auto find = [](QMenu *menu, const QString &title) -> QAction * {
         for (auto *action : menu->actions()) {
-            if (action->text() == title) {
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == title) {
                 return action;
             }
         }

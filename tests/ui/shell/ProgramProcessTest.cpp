@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/shared/BuildVersion.hpp"
 #include "support/TempDir.hpp"
 #include "ui/shell/SingleInstance.hpp"
 
@@ -146,6 +147,19 @@ TEST(SingleInstance, TellsAnUnusableFolderFromAHeldLock)
         EXPECT_TRUE(readOnlyLock.heldElsewhere);
         ::chmod((support / SingleInstance::lockName).c_str(), 0600);
     }
+}
+
+TEST(ProgramProcess, VersionPrintsTheBuildVersionAndEndsWithoutStarting)
+{
+    TempDir home;
+    Program program(home, {QStringLiteral("--version")});
+    ASSERT_TRUE(program.process.waitForFinished(deadline));
+    EXPECT_EQ(program.process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(program.process.readAllStandardOutput()),
+              QStringLiteral("Morvane %1\n").arg(BuildVersion::version()));
+    EXPECT_FALSE(BuildVersion::version().isEmpty());
+    EXPECT_NE(BuildVersion::version(), QStringLiteral("0"));
+    EXPECT_FALSE(std::filesystem::exists(supportFolder(home) / SingleInstance::socketName));
 }
 
 TEST(SingleInstance, TheHolderHearsTheFilesAndARequestToShowTheWindow)

@@ -56,8 +56,9 @@ TEST(TrayMenu, ListsTheSixNewestClipsAndFollowsItsSettingLive)
     // An empty library: no recent section and nothing to clear.
     EXPECT_EQ(
         titles(*tray.menu()),
-        (QStringList{"Open Morvane", "—", "Keep Claude's Last Answer", "—", "Pause monitoring",
-                     "Clear history", "—", "Check for Updates…", "Settings…", "Quit Morvane"}));
+        (QStringList{"Open Morvane\tSuper+Shift+V", "—", "Keep Claude's Last Answer\tSuper+Shift+J",
+                     "—", "Pause monitoring", "Clear history", "—", "Check for Updates…",
+                     "Settings…", "Quit Morvane\tCtrl+Q"}));
 
     for (int i = 1; i <= 7; ++i) {
         shell.advance(1);
@@ -109,5 +110,5 @@ TEST(MenuBar, AMenuShortcutReachesTheModelThroughTheDispatcher)
     // Ctrl+Shift+J is no key of the window's own table: the Clip menu's item takes it.
     QTest::keyClick(&controller.window(), Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(shell.library.announcements,
-              std::vector<std::string>{AppEnvironment::transcriptOffMessage});
+              std::vector<std::string>{AppEnvironment::transcriptOffMessage()});
 }
