@@ -35,7 +35,7 @@ public:
     bool activate(const RunningApplication &) override { return false; }
     bool isActive(const RunningApplication &) override { return false; }
     bool canTypeKeys() override { return false; }
-    bool typePasteKey(bool) override { return false; }
+    bool typePasteKey(PasteKey) override { return false; }
 };
 
 QGuiApplication &application()

@@ -185,7 +185,7 @@ TEST(Composition, EverySettingReachesWhatItGovernsWhileTheProgramRuns)
     settings.setReadsClaudeTranscript(false);
     program.grabber->press(AppEnvironment::keepAnswerHotKey);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return program.status() == AppEnvironment::transcriptOffMessage; }, deadline));
+        [&] { return program.status() == AppEnvironment::transcriptOffMessage(); }, deadline));
     settings.setReadsClaudeTranscript(true);
     program.grabber->press(AppEnvironment::keepAnswerHotKey);
     const auto noSession =
