@@ -12,11 +12,14 @@ constexpr double maxSeconds1970 = 9.2e9;
 // The seconds of a count of clock ticks as the double nearest to them: whole seconds and the
 // fraction converted apart, so 1,700,000,000.25 s stays exactly that. Turning the whole tick
 // count into a double first would round it to 256 ns and give 1700000000.2499998.
-double exactSeconds(Clock::duration ticks)
+// The whole seconds are moved by `offset` as integers, so that no date a Date holds overflows
+// on the way to another epoch.
+double exactSeconds(Clock::duration ticks, std::chrono::seconds offset = std::chrono::seconds(0))
 {
     const auto whole = std::chrono::floor<std::chrono::seconds>(ticks);
     const auto fraction = ticks - whole;
-    return static_cast<double>(whole.count()) + std::chrono::duration<double>(fraction).count();
+    return static_cast<double>((whole - offset).count()) +
+           std::chrono::duration<double>(fraction).count();
 }
 
 } // namespace
@@ -52,7 +55,7 @@ std::optional<Date> dateFromSeconds1970(double seconds)
 
 double secondsSinceReferenceDate(Date date)
 {
-    return exactSeconds(date.time_since_epoch() - referenceDateOffset);
+    return exactSeconds(date.time_since_epoch(), referenceDateOffset);
 }
 
 std::optional<Date> dateFromReferenceSeconds(double seconds)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 
@@ -59,14 +61,12 @@ const std::string oneValidOneDuplicate =
     answer({{"continueThread", "/compact Keep the parser fix."},
             {"continueThread", "/compact Keep the fix."}});
 
-// Runs the event loop until the run has stored its outcome; bounded by turns, not time.
+// Runs the event loop until the run has stored its outcome. The answer is checked on a worker
+// thread, which a loaded machine may start late: the bound is generous.
 void finish(const std::optional<QFuture<void>> &run)
 {
     ASSERT_TRUE(run.has_value());
-    for (int turn = 0; turn < 10000 && !run->isFinished(); ++turn) {
-        QCoreApplication::processEvents();
-    }
-    ASSERT_TRUE(run->isFinished());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->isFinished(); }, 60'000));
 }
 
 class CompactAdvisorModelTest : public ::testing::Test {
