@@ -15,9 +15,11 @@ FUZZ_CXX   ?= clang++-19
 ASAN_QT ?= OFF
 ASAN_CTEST_ARGS ?= -LE x11
 JOBS       ?= $(shell nproc)
-WERROR     := $(if $(CI),ON,OFF)
-# CI reads no debug information, so its build makes none.
-DEBUG_INFO := $(if $(CI),OFF,ON)
+# One configuration for developers and CI alike, so that both share one build folder and
+# one compiler cache: warnings are errors, and no debug information is made (a fifth of the
+# compile time). `make DEBUG_INFO=ON build` reconfigures for a debugger.
+WERROR     ?= ON
+DEBUG_INFO ?= OFF
 
 # The compiler cache lives outside the checkout and is shared by every checkout on the
 # machine: paths are hashed relative to the checkout, and the build folder is not hashed.
