@@ -15,11 +15,14 @@ FUZZ_CXX   ?= clang++-19
 ASAN_QT ?= OFF
 ASAN_CTEST_ARGS ?= -LE x11
 JOBS       ?= $(shell nproc)
-# One configuration for developers and CI alike, so that both share one build folder and
-# one compiler cache: warnings are errors, and no debug information is made (a fifth of the
-# compile time). `make DEBUG_INFO=ON build` reconfigures for a debugger.
+# Developers and CI build alike, so that they share the compiler cache: warnings are errors,
+# and no debug information is made (a fifth of the compile time); `make DEBUG_INFO=ON build`
+# reconfigures for a debugger.
 WERROR     ?= ON
 DEBUG_INFO ?= OFF
+# Batched (unity) compilation of the layers: a whole build costs a fraction, but a one-file
+# change rebuilds its batch. CI turns it on; developers keep the file-by-file build.
+UNITY      ?= OFF
 
 # The compiler cache lives outside the checkout and is shared by every checkout on the
 # machine: paths are hashed relative to the checkout, and the build folder is not hashed.
@@ -37,7 +40,7 @@ deps:
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) \
-		-DMORVANE_DEBUG_INFO=$(DEBUG_INFO) -DMORVANE_BUILD_BENCH=ON >/dev/null
+		-DMORVANE_DEBUG_INFO=$(DEBUG_INFO) -DCMAKE_UNITY_BUILD=$(UNITY) -DMORVANE_BUILD_BENCH=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -74,7 +77,7 @@ bench-smoke: build
 # The layers under ASan and UBSan: the code without Qt (core, store, bridge), and with
 # ASAN_QT=ON the Qt layers too.
 asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=$(ASAN_QT) -DMORVANE_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=$(ASAN_QT) -DMORVANE_WERROR=$(WERROR) -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp QT_QPA_PLATFORM=offscreen \
@@ -85,7 +88,7 @@ asan: deps
 fuzz: deps
 	@CC=$(FUZZ_CC) CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
 		-DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
-		-DMORVANE_FUZZ=ON -DMORVANE_WITH_QT=OFF -DMORVANE_BUILD_TESTS=OFF >/dev/null
+		-DMORVANE_FUZZ=ON -DCMAKE_UNITY_BUILD=$(UNITY) -DMORVANE_WITH_QT=OFF -DMORVANE_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target morvane_fuzz
 	@mkdir -p $(FUZZ_BUILD)/findings
 	@for target in $(FUZZ_BUILD)/fuzz/fuzz_*; do \

@@ -40,6 +40,21 @@ if(MORVANE_DEBUG_INFO AND MORVANE_SPLIT_DWARF AND CMAKE_BUILD_TYPE MATCHES "Deb"
     endif()
 endif()
 
+# Batched (unity) builds: each target compiles its sources in batches, one translation unit
+# per batch, so the shared headers are parsed and their templates instantiated once per batch
+# rather than once per file. A whole build then costs a fraction, but a one-file change
+# recompiles its batch: CI turns it on (`make UNITY=ON`), developers keep it off.
+if(CMAKE_UNITY_BUILD)
+    if(NOT CMAKE_UNITY_BUILD_BATCH_SIZE OR CMAKE_UNITY_BUILD_BATCH_SIZE EQUAL 8)
+        set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+    # A fixture in a test file's anonymous namespace is "in a header" once the file is
+    # included by its batch; g++ warns about it, though every batch is one program file.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-subobject-linkage)
+    endif()
+endif()
+
 # Precompiled headers: most of a translation unit's time goes to parsing the standard
 # library, JSON, Qt and GoogleTest headers it shares with every other file of its target.
 # Each target precompiles the ones it uses once. Project headers stay out, so that an edit

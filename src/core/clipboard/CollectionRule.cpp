@@ -3,16 +3,9 @@
 #include <algorithm>
 
 #include "core/clipboard/ClipboardItem.hpp"
+#include "core/shared/Overloaded.hpp"
 
 namespace morvane {
-
-namespace {
-
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-
-} // namespace
 
 bool CollectionRule::matches(const ClipboardItem &item, const Uuid &collectionID) const
 {

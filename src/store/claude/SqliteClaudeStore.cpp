@@ -17,6 +17,7 @@
 #include "core/shared/Overloaded.hpp"
 #include "store/shared/SqliteColumns.hpp"
 #include "store/shared/SqliteDatabase.hpp"
+#include "store/shared/StoreFailure.hpp"
 
 namespace morvane {
 
@@ -24,17 +25,6 @@ namespace Op = ClaudeSessionStoreOperation;
 using namespace SqliteColumns;
 
 namespace {
-
-template <typename Body> auto failingAs(const char *operation, Body &&body)
-{
-    try {
-        return body();
-    } catch (const Failure<ClaudeSessionStoreError> &) {
-        throw;
-    } catch (const std::exception &error) {
-        throw Failure(ClaudeSessionStoreError::operationFailed(operation, error.what()));
-    }
-}
 
 std::optional<Uuid> uuidColumn(SQLite::Statement &query, int index)
 {
@@ -51,7 +41,7 @@ constexpr std::array sessionTables{"sessions",        "events",      "tasks",
                                    "contextSamples",  "compactions", "instructions",
                                    "clipSessionLinks"};
 
-const std::string distantPast = std::to_string(std::numeric_limits<std::int64_t>::min());
+const std::string distantPastText = std::to_string(std::numeric_limits<std::int64_t>::min());
 
 const char *const sessionColumns =
     "sessionID, projectPath, transcriptPath, gitBranch, worktreeData, repositoryData, modelData,"
@@ -124,7 +114,7 @@ void SqliteClaudeStore::createSchema()
                 " worktreeData BLOB, repositoryData BLOB, modelData BLOB,"
                 " entrypoint TEXT, sessionKind TEXT, permissionMode TEXT,"
                 " startedAt INTEGER NOT NULL DEFAULT " +
-                distantPast + ", lastActivityAt INTEGER NOT NULL DEFAULT " + distantPast +
+                distantPastText + ", lastActivityAt INTEGER NOT NULL DEFAULT " + distantPastText +
                 ", endedAt INTEGER, endReason TEXT, lineageParentID TEXT, lineageReason TEXT,"
                 " statusData BLOB NOT NULL DEFAULT x'')");
         db.exec("CREATE UNIQUE INDEX sessions_sessionID ON sessions (sessionID)");
@@ -136,7 +126,7 @@ void SqliteClaudeStore::createSchema()
                 " promptID TEXT,"
                 " sequence INTEGER NOT NULL DEFAULT 0,"
                 " occurredAt INTEGER NOT NULL DEFAULT " +
-                distantPast +
+                distantPastText +
                 ", kindRawValue TEXT NOT NULL DEFAULT 'apiError',"
                 " payloadData BLOB NOT NULL DEFAULT x'',"
                 " originData BLOB NOT NULL DEFAULT x'',"
@@ -154,8 +144,8 @@ void SqliteClaudeStore::createSchema()
                 " relatedFilesData BLOB NOT NULL DEFAULT x'',"
                 " blocker TEXT,"
                 " createdAt INTEGER NOT NULL DEFAULT " +
-                distantPast + ", startedAt INTEGER, completedAt INTEGER," +
-                " lastActivityAt INTEGER NOT NULL DEFAULT " + distantPast +
+                distantPastText + ", startedAt INTEGER, completedAt INTEGER," +
+                " lastActivityAt INTEGER NOT NULL DEFAULT " + distantPastText +
                 ", confidenceRawValue INTEGER NOT NULL DEFAULT 1)");
         db.exec("CREATE UNIQUE INDEX tasks_sessionID_taskID ON tasks (sessionID, taskID)");
 
@@ -163,7 +153,7 @@ void SqliteClaudeStore::createSchema()
                 " sampleID TEXT NOT NULL,"
                 " sessionID TEXT NOT NULL DEFAULT '',"
                 " sampledAt INTEGER NOT NULL DEFAULT " +
-                distantPast +
+                distantPastText +
                 ", contextWindowSize INTEGER NOT NULL DEFAULT 0,"
                 " totalInputTokens INTEGER NOT NULL DEFAULT 0,"
                 " totalOutputTokens INTEGER NOT NULL DEFAULT 0,"
@@ -177,7 +167,7 @@ void SqliteClaudeStore::createSchema()
                 " compactionID TEXT NOT NULL,"
                 " sessionID TEXT NOT NULL DEFAULT '',"
                 " occurredAt INTEGER NOT NULL DEFAULT " +
-                distantPast +
+                distantPastText +
                 ", trigger TEXT NOT NULL DEFAULT 'auto',"
                 " preTokens INTEGER, durationMs INTEGER,"
                 " discoveredToolsData BLOB NOT NULL DEFAULT x'',"
@@ -192,7 +182,7 @@ void SqliteClaudeStore::createSchema()
                 " kindRawValue TEXT NOT NULL DEFAULT 'project',"
                 " loadReason TEXT NOT NULL DEFAULT '',"
                 " loadedAt INTEGER NOT NULL DEFAULT " +
-                distantPast +
+                distantPastText +
                 ", byteCount INTEGER NOT NULL DEFAULT 0,"
                 " contentHash TEXT NOT NULL DEFAULT '')");
         db.exec("CREATE UNIQUE INDEX instructions_instructionID ON instructions (instructionID)");
@@ -202,7 +192,7 @@ void SqliteClaudeStore::createSchema()
                 " clipID TEXT NOT NULL,"
                 " sessionID TEXT NOT NULL DEFAULT '',"
                 " capturedAt INTEGER NOT NULL DEFAULT " +
-                distantPast + ")");
+                distantPastText + ")");
         db.exec("CREATE INDEX clipSessionLinks_sessionID ON clipSessionLinks (sessionID)");
 
         db.exec("PRAGMA user_version=" + std::to_string(schemaVersion));
@@ -213,7 +203,7 @@ void SqliteClaudeStore::createSchema()
 
 std::vector<ClaudeSession> SqliteClaudeStore::loadSessions()
 {
-    return failingAs(Op::loadSessions, [&] {
+    return failingAs<ClaudeSessionStoreError>(Op::loadSessions, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + sessionColumns +
                                                       " FROM sessions"
                                                       " ORDER BY lastActivityAt DESC");
@@ -249,7 +239,7 @@ std::vector<ClaudeSession> SqliteClaudeStore::loadSessions()
 
 std::vector<ClaudeEvent> SqliteClaudeStore::loadEvents(const ClaudeSessionID &id)
 {
-    return failingAs(Op::loadEvents, [&] {
+    return failingAs<ClaudeSessionStoreError>(Op::loadEvents, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + eventColumns +
                                                       " FROM events WHERE sessionID = ?"
                                                       " ORDER BY sequence, rowid");
@@ -284,7 +274,7 @@ std::vector<ClaudeEvent> SqliteClaudeStore::loadEvents(const ClaudeSessionID &id
 
 std::vector<ClaudeTask> SqliteClaudeStore::loadTasks(const ClaudeSessionID &id)
 {
-    return failingAs(Op::loadTasks, [&] {
+    return failingAs<ClaudeSessionStoreError>(Op::loadTasks, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + taskColumns +
                                                       " FROM tasks WHERE sessionID = ?"
                                                       " ORDER BY rowid");
@@ -316,7 +306,7 @@ std::vector<ClaudeTask> SqliteClaudeStore::loadTasks(const ClaudeSessionID &id)
 
 std::vector<ClaudeContextSnapshot> SqliteClaudeStore::loadContextSamples(const ClaudeSessionID &id)
 {
-    return failingAs(Op::loadContextSamples, [&] {
+    return failingAs<ClaudeSessionStoreError>(Op::loadContextSamples, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + sampleColumns +
                                                       " FROM contextSamples WHERE sessionID = ?"
                                                       " ORDER BY sampledAt, rowid");
@@ -345,7 +335,7 @@ std::vector<ClaudeContextSnapshot> SqliteClaudeStore::loadContextSamples(const C
 
 std::vector<ClaudeCompactSummary> SqliteClaudeStore::loadCompactions(const ClaudeSessionID &id)
 {
-    return failingAs(Op::loadCompactions, [&] {
+    return failingAs<ClaudeSessionStoreError>(Op::loadCompactions, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + compactionColumns +
                                                       " FROM compactions WHERE sessionID = ?"
                                                       " ORDER BY occurredAt, rowid");
@@ -377,7 +367,7 @@ std::vector<ClaudeCompactSummary> SqliteClaudeStore::loadCompactions(const Claud
 
 std::vector<ClaudeInstructionSource> SqliteClaudeStore::loadInstructions(const ClaudeSessionID &id)
 {
-    return failingAs(Op::loadInstructions, [&] {
+    return failingAs<ClaudeSessionStoreError>(Op::loadInstructions, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + instructionColumns +
                                                       " FROM instructions WHERE sessionID = ?"
                                                       " ORDER BY loadedAt, rowid");
@@ -409,7 +399,7 @@ std::vector<ClaudeInstructionSource> SqliteClaudeStore::loadInstructions(const C
 
 std::vector<ClipSessionLink> SqliteClaudeStore::loadClipLinks()
 {
-    return failingAs(Op::loadClipLinks, [&] {
+    return failingAs<ClaudeSessionStoreError>(Op::loadClipLinks, [&] {
         SQLite::Statement query(m_database->db(), "SELECT clipID, sessionID, capturedAt"
                                                   " FROM clipSessionLinks ORDER BY rowid");
         std::vector<ClipSessionLink> links;
@@ -432,7 +422,7 @@ std::vector<ClipSessionLink> SqliteClaudeStore::loadClipLinks()
 
 void SqliteClaudeStore::upsertSession(const ClaudeSession &session)
 {
-    failingAs(Op::upsertSession, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::upsertSession, [&] {
         const StoredClaudeSession stored(session);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement upsert(
@@ -471,7 +461,7 @@ void SqliteClaudeStore::appendEvents(const std::vector<ClaudeEvent> &events)
     if (events.empty()) {
         return;
     }
-    failingAs(Op::appendEvents, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::appendEvents, [&] {
         m_database->transaction([&](SQLite::Database &db) {
             // Every field but the sequence number follows the arriving event.
             SQLite::Statement upsert(
@@ -503,7 +493,7 @@ void SqliteClaudeStore::appendEvents(const std::vector<ClaudeEvent> &events)
 
 void SqliteClaudeStore::upsertTask(const ClaudeTask &task)
 {
-    failingAs(Op::upsertTask, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::upsertTask, [&] {
         const StoredClaudeTask stored(task);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement upsert(
@@ -532,7 +522,7 @@ void SqliteClaudeStore::upsertTask(const ClaudeTask &task)
 
 void SqliteClaudeStore::appendContextSample(const ClaudeContextSnapshot &sample)
 {
-    failingAs(Op::appendContextSample, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::appendContextSample, [&] {
         const StoredClaudeContextSample stored(sample);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement upsert(
@@ -558,7 +548,7 @@ void SqliteClaudeStore::appendContextSample(const ClaudeContextSnapshot &sample)
 
 void SqliteClaudeStore::upsertCompaction(const ClaudeCompactSummary &compaction)
 {
-    failingAs(Op::upsertCompaction, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::upsertCompaction, [&] {
         const StoredClaudeCompaction stored(compaction);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement upsert(db, std::string("INSERT INTO compactions (") +
@@ -580,7 +570,7 @@ void SqliteClaudeStore::upsertCompaction(const ClaudeCompactSummary &compaction)
 
 void SqliteClaudeStore::upsertInstruction(const ClaudeInstructionSource &instruction)
 {
-    failingAs(Op::upsertInstruction, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::upsertInstruction, [&] {
         const StoredClaudeInstruction stored(instruction);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement insert(db, std::string("INSERT INTO instructions (") +
@@ -604,7 +594,7 @@ void SqliteClaudeStore::deleteSessions(const std::vector<ClaudeSessionID> &ids)
     if (ids.empty()) {
         return;
     }
-    failingAs(Op::deleteSessions, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::deleteSessions, [&] {
         m_database->transaction([&](SQLite::Database &db) {
             const std::span all(ids);
             for (const char *table : sessionTables) {
@@ -626,7 +616,7 @@ void SqliteClaudeStore::deleteSessions(const std::vector<ClaudeSessionID> &ids)
 
 void SqliteClaudeStore::deleteAllSessions()
 {
-    failingAs(Op::deleteAllSessions, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::deleteAllSessions, [&] {
         m_database->transaction([&](SQLite::Database &db) {
             for (const char *table : sessionTables) {
                 db.exec(std::string("DELETE FROM ") + table);
@@ -637,7 +627,7 @@ void SqliteClaudeStore::deleteAllSessions()
 
 std::optional<std::int64_t> SqliteClaudeStore::largestSequence()
 {
-    return failingAs(Op::loadEvents, [&]() -> std::optional<std::int64_t> {
+    return failingAs<ClaudeSessionStoreError>(Op::loadEvents, [&]() -> std::optional<std::int64_t> {
         SQLite::Statement query(m_database->db(), "SELECT MAX(sequence) FROM events");
         if (!query.executeStep() || query.getColumn(0).isNull()) {
             return std::nullopt;
@@ -648,7 +638,7 @@ std::optional<std::int64_t> SqliteClaudeStore::largestSequence()
 
 void SqliteClaudeStore::pruneEvents(Date date)
 {
-    failingAs(Op::pruneEvents, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::pruneEvents, [&] {
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement remove(db, "DELETE FROM events WHERE occurredAt < ?");
             remove.bind(1, fromDate(date));
@@ -665,7 +655,7 @@ void SqliteClaudeStore::applyAll(const std::vector<ClaudeStoreWrite> &writes)
     using W = ClaudeStoreWrite;
     // Each operation's own transaction joins this one, and its failure keeps its own
     // phrase; a commit that fails is told as saving events, the bulk of every list.
-    failingAs(Op::appendEvents, [&] {
+    failingAs<ClaudeSessionStoreError>(Op::appendEvents, [&] {
         m_database->transaction([&](SQLite::Database &) {
             for (const auto &write : writes) {
                 std::visit(

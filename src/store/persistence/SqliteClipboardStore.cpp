@@ -21,6 +21,7 @@
 #include "core/shared/Error.hpp"
 #include "core/shared/FileDescriptor.hpp"
 #include "store/shared/SqliteDatabase.hpp"
+#include "store/shared/StoreFailure.hpp"
 
 namespace morvane {
 
@@ -39,17 +40,6 @@ Date dateFromColumn(std::int64_t nanoseconds)
 }
 
 const std::string distantPastColumn = std::to_string(std::numeric_limits<std::int64_t>::min());
-
-template <typename Body> auto failingAs(const char *operation, Body &&body)
-{
-    try {
-        return body();
-    } catch (const Failure<ClipboardStoreError> &) {
-        throw;
-    } catch (const std::exception &error) {
-        throw Failure(ClipboardStoreError::operationFailed(operation, error.what()));
-    }
-}
 
 void bindOptional(SQLite::Statement &statement, int index, const std::optional<std::string> &value)
 {
@@ -470,35 +460,37 @@ ClipLoad loadLean(SqliteDatabase &database)
 
 ClipLoad SqliteClipboardStore::loadClips()
 {
-    return failingAs(ClipboardStoreOperation::loadClips, [&] { return loadLean(*m_database); });
+    return failingAs<ClipboardStoreError>(ClipboardStoreOperation::loadClips,
+                                          [&] { return loadLean(*m_database); });
 }
 
 ClipLoad SqliteClipboardStore::loadWholeClips()
 {
-    return failingAs(ClipboardStoreOperation::loadClips,
-                     [&] { return loadWhole(m_database->db()); });
+    return failingAs<ClipboardStoreError>(ClipboardStoreOperation::loadClips,
+                                          [&] { return loadWhole(m_database->db()); });
 }
 
 std::optional<ClipSummary> SqliteClipboardStore::loadClip(const Uuid &id)
 {
-    return failingAs(ClipboardStoreOperation::loadClip, [&]() -> std::optional<ClipSummary> {
-        SQLite::Statement query(m_database->db(),
-                                "SELECT " + clipColumns() + " FROM clips WHERE identifier = ?");
-        query.bind(1, id.toString());
-        if (!query.executeStep()) {
-            return std::nullopt;
-        }
-        try {
-            return wholeClipFromRow(query);
-        } catch (const UnreadableRecord &) {
-            return std::nullopt;
-        }
-    });
+    return failingAs<ClipboardStoreError>(
+        ClipboardStoreOperation::loadClip, [&]() -> std::optional<ClipSummary> {
+            SQLite::Statement query(m_database->db(),
+                                    "SELECT " + clipColumns() + " FROM clips WHERE identifier = ?");
+            query.bind(1, id.toString());
+            if (!query.executeStep()) {
+                return std::nullopt;
+            }
+            try {
+                return wholeClipFromRow(query);
+            } catch (const UnreadableRecord &) {
+                return std::nullopt;
+            }
+        });
 }
 
 CollectionLoad SqliteClipboardStore::loadCollections()
 {
-    return failingAs(ClipboardStoreOperation::loadCollections, [&] {
+    return failingAs<ClipboardStoreError>(ClipboardStoreOperation::loadCollections, [&] {
         SQLite::Statement query(m_database->db(),
                                 "SELECT identifier, name, symbolName, ruleData, sortIndex"
                                 " FROM collections ORDER BY sortIndex, rowid");
@@ -659,10 +651,10 @@ void SqliteClipboardStore::applyAll(const std::vector<StoreWrite> &writes)
     bool removes = false;
     // A failure names the operation of the write that failed; one of the commit, the
     // first write's.
-    failingAs(operationOf(writes.front()), [&] {
+    failingAs<ClipboardStoreError>(operationOf(writes.front()), [&] {
         m_database->transaction([&](SQLite::Database &db) {
             for (const auto &write : writes) {
-                failingAs(operationOf(write), [&] {
+                failingAs<ClipboardStoreError>(operationOf(write), [&] {
                     if (const auto *upsertWrite = write.as<StoreWrite::Upsert>()) {
                         SqliteClipboardStore::write(db, upsertWrite->summary,
                                                     !upsertWrite->detailsOnly);
@@ -680,7 +672,8 @@ void SqliteClipboardStore::applyAll(const std::vector<StoreWrite> &writes)
         });
     });
     if (removes) {
-        failingAs(ClipboardStoreOperation::deleteClips, [&] { forgetRemovedText(); });
+        failingAs<ClipboardStoreError>(ClipboardStoreOperation::deleteClips,
+                                       [&] { forgetRemovedText(); });
     }
 }
 

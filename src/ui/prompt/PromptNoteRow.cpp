@@ -13,7 +13,7 @@
 namespace morvane {
 namespace {
 
-constexpr int spacing = 5;
+constexpr int noteSpacing = 5;
 
 } // namespace
 
@@ -55,15 +55,15 @@ double PromptNoteRow::symbolSize() const
 
 int PromptNoteRow::heightForWidth(int width) const
 {
-    const int textWidth = width - static_cast<int>(symbolSize()) - spacing;
+    const int textWidth = width - static_cast<int>(symbolSize()) - noteSpacing;
     return std::max(m_text->heightForWidth(textWidth), static_cast<int>(symbolSize()));
 }
 
 QSize PromptNoteRow::sizeHint() const
 {
     const QSize text = m_text->sizeHint();
-    return {static_cast<int>(symbolSize()) + spacing + text.width(),
-            heightForWidth(static_cast<int>(symbolSize()) + spacing + text.width())};
+    return {static_cast<int>(symbolSize()) + noteSpacing + text.width(),
+            heightForWidth(static_cast<int>(symbolSize()) + noteSpacing + text.width())};
 }
 
 void PromptNoteRow::resizeEvent(QResizeEvent *event)
@@ -74,7 +74,7 @@ void PromptNoteRow::resizeEvent(QResizeEvent *event)
 
 void PromptNoteRow::placeText()
 {
-    const int left = static_cast<int>(symbolSize()) + spacing;
+    const int left = static_cast<int>(symbolSize()) + noteSpacing;
     const int textWidth = std::max(0, width() - left);
     const QRect area(left, 0, textWidth, m_text->heightForWidth(textWidth));
     m_text->setGeometry(QStyle::visualRect(layoutDirection(), rect(), area));

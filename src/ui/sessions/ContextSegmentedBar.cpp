@@ -18,11 +18,11 @@ constexpr double legendSpacing = 14;
 constexpr double swatchSpacing = 5;
 constexpr double swatch = 7;
 
-struct Fonts {
+struct BarFonts {
     QFont used, window, legend, footer;
 };
 
-Fonts fonts(const SessionsLook &look)
+BarFonts fonts(const SessionsLook &look)
 {
     return {look.uiMono(13, FontWeight::bold), look.uiMono(11, FontWeight::regular),
             look.ui(10.5, FontWeight::regular), look.uiMono(10.5, FontWeight::regular)};
@@ -44,7 +44,7 @@ ContextSegmentedBar::ContextSegmentedBar(ClaudeContextSnapshot snapshot, bool sh
 QSize ContextSegmentedBar::sizeHint() const
 {
     const SessionsLook look(this, m_zoom);
-    const Fonts f = fonts(look);
+    const BarFonts f = fonts(look);
     const ContextBarModel model(m_snapshot);
     double height = QFontMetricsF(f.used).height() + look.pt(rowSpacing) + look.pt(barHeight) +
                     look.pt(rowSpacing) + QFontMetricsF(f.footer).height();
@@ -70,7 +70,7 @@ QSize ContextSegmentedBar::minimumSizeHint() const
 void ContextSegmentedBar::paintEvent(QPaintEvent *)
 {
     const SessionsLook look(this, m_zoom);
-    const Fonts f = fonts(look);
+    const BarFonts f = fonts(look);
     const ContextBarModel model(m_snapshot);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -16,9 +16,9 @@ namespace {
 constexpr double groupGap = 16;  // between one folder's last row and the next heading
 constexpr double headingGap = 2; // under a heading and between rows
 constexpr double rowPadding = 4; // above and below a file's line
-constexpr double spacing = 10;   // between the parts of a file's line
+constexpr double tallySpacing = 10; // between the parts of a file's line
 constexpr double glyphFrame = 14;
-constexpr double minimumGap = 8;
+constexpr double tallyMinimumGap = 8;
 
 } // namespace
 
@@ -90,14 +90,14 @@ void FileTallyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const double ageWidth = QFontMetricsF(small).horizontalAdvance(row.age);
     painter->drawText(QRectF(rect.right() - ageWidth, rect.top(), ageWidth, rect.height()),
                       Qt::AlignVCenter | Qt::AlignRight, row.age);
-    const double right = rect.right() - ageWidth - look.pt(minimumGap);
+    const double right = rect.right() - ageWidth - look.pt(tallyMinimumGap);
 
     const QFont mono = look.uiMono(10, FontWeight::regular);
     const double badgeWidth =
         row.badge.isEmpty() ? 0 : QFontMetricsF(mono).horizontalAdvance(row.badge);
-    const double left = rect.left() + frame + look.pt(spacing);
-    const double nameRoom =
-        std::max(0.0, right - left - (row.badge.isEmpty() ? 0 : badgeWidth + look.pt(spacing)));
+    const double left = rect.left() + frame + look.pt(tallySpacing);
+    const double nameRoom = std::max(
+        0.0, right - left - (row.badge.isEmpty() ? 0 : badgeWidth + look.pt(tallySpacing)));
     const QFont nameFont = look.systemMono(11, FontWeight::regular);
     const QFontMetricsF nameMetrics(nameFont);
     const QString name = nameMetrics.elidedText(row.text, Qt::ElideMiddle, nameRoom);
@@ -110,7 +110,7 @@ void FileTallyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->setFont(mono);
         painter->setPen(tertiary);
         painter->drawText(
-            QRectF(left + nameWidth + look.pt(spacing), rect.top(), badgeWidth, rect.height()),
+            QRectF(left + nameWidth + look.pt(tallySpacing), rect.top(), badgeWidth, rect.height()),
             Qt::AlignVCenter | Qt::AlignLeft, row.badge);
     }
     painter->restore();

@@ -15,7 +15,7 @@ namespace morvane {
 namespace {
 
 constexpr double inset = 14;
-constexpr double rowPadding = 8;
+constexpr double sessionRowPadding = 8;
 constexpr double lineGap = 1;
 constexpr double dot = 8;
 constexpr double dotGap = 7;
@@ -63,7 +63,7 @@ QSize SessionRowDelegate::sizeHint(const QStyleOptionViewItem &option,
         if (index.data(SessionSidebarModel::WaitingRole).toBool()) {
             column += look.pt(lineGap) + QFontMetricsF(f.detail).height();
         }
-        height = std::max(column, look.pt(ring)) + 2 * look.pt(rowPadding);
+        height = std::max(column, look.pt(ring)) + 2 * look.pt(sessionRowPadding);
     }
     return {option.rect.width(), static_cast<int>(std::ceil(height))};
 }

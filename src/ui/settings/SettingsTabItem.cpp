@@ -11,7 +11,7 @@ namespace {
 constexpr int itemWidth = 78;
 constexpr int verticalPadding = 7;
 constexpr int symbolHeight = 20;
-constexpr int gap = 3;
+constexpr int tabGap = 3;
 
 } // namespace
 
@@ -35,7 +35,7 @@ QSize SettingsTabItem::sizeHint() const
     const QFont font =
         TypographyFonts::ui(m_environment->environment().typography(), 11, FontWeight::regular);
     const int titleHeight = QFontMetrics(font).height();
-    return {itemWidth, verticalPadding * 2 + symbolHeight + gap + titleHeight};
+    return {itemWidth, verticalPadding * 2 + symbolHeight + tabGap + titleHeight};
 }
 
 void SettingsTabItem::paintEvent(QPaintEvent *)
@@ -50,7 +50,7 @@ void SettingsTabItem::paintEvent(QPaintEvent *)
     const QFont font = TypographyFonts::ui(environment.typography(), 11, FontWeight::regular);
     painter.setFont(font);
     painter.setPen(tint);
-    const QRectF title(0, verticalPadding + symbolHeight + gap, width(),
+    const QRectF title(0, verticalPadding + symbolHeight + tabGap, width(),
                        QFontMetrics(font).height());
     painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, text());
     if (hasFocus()) {

@@ -34,9 +34,9 @@ constexpr int contentHeight = 470;
 constexpr int padding = 18;
 
 // The one-point line under the strip, in the palette's border colour.
-class Divider final : public QWidget {
+class SectionDivider final : public QWidget {
 public:
-    Divider() : m_environment(new EnvironmentFollower(this)) { setFixedHeight(1); }
+    SectionDivider() : m_environment(new EnvironmentFollower(this)) { setFixedHeight(1); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -69,7 +69,7 @@ SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(0);
     column->addWidget(m_strip);
-    column->addWidget(new Divider);
+    column->addWidget(new SectionDivider);
     column->addSpacing(12);
     connect(m_strip, &SettingsTabStrip::selectionChanged, this, [this](SettingsTab tab) {
         auto *layout = static_cast<QVBoxLayout *>(this->layout());

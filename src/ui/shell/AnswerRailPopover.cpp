@@ -23,7 +23,7 @@ namespace {
 
 constexpr int padding = 14;
 // Between the button's edge and the popover.
-constexpr int gap = 6;
+constexpr int popoverGap = 6;
 
 QWidget *divider(QWidget *parent)
 {
@@ -160,7 +160,8 @@ void ClaudeAnswerPopover::showBeside(const QWidget &anchor)
     setFixedSize(popoverWidth, fittingHeight(*this, popoverWidth));
     const QRect button(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
     const bool rightToLeft = anchor.layoutDirection() == Qt::RightToLeft;
-    const int x = rightToLeft ? button.left() - gap - popoverWidth : button.right() + 1 + gap;
+    const int x =
+        rightToLeft ? button.left() - popoverGap - popoverWidth : button.right() + 1 + popoverGap;
     int y = button.center().y() - height() / 2;
     // Kept on the screen the button is on.
     if (const QScreen *screen = anchor.screen()) {

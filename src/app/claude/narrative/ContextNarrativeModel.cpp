@@ -22,7 +22,7 @@ namespace {
 
 using Hold = ContextNarrativeTrigger::Hold;
 
-QString qtText(const ClaudeSessionID &id)
+QString sessionIDText(const ClaudeSessionID &id)
 {
     return QString::fromStdString(id.rawValue);
 }
@@ -150,7 +150,7 @@ std::optional<QFuture<void>> ContextNarrativeModel::consider(const ClaudeSession
     done->start();
     auto finished = done->future();
     m_running.insert_or_assign(id, Run{token, finished});
-    emit runningChanged(qtText(id));
+    emit runningChanged(sessionIDText(id));
 
     // Started from the event loop, so the run begins after `consider` has returned; a model
     // destroyed before then drops the call.
@@ -302,7 +302,7 @@ bool ContextNarrativeModel::isCurrent(const ClaudeSessionID &id, std::uint64_t t
 void ContextNarrativeModel::finishRun(const ClaudeSessionID &id)
 {
     if (m_running.erase(id) > 0) {
-        emit runningChanged(qtText(id));
+        emit runningChanged(sessionIDText(id));
     }
 }
 
@@ -310,10 +310,10 @@ void ContextNarrativeModel::forget(const ClaudeSessionID &id)
 {
     m_attempts.erase(id);
     if (m_narratives.erase(id) > 0) {
-        emit narrativeChanged(qtText(id));
+        emit narrativeChanged(sessionIDText(id));
     }
     if (m_statuses.erase(id) > 0) {
-        emit statusChanged(qtText(id));
+        emit statusChanged(sessionIDText(id));
     }
     finishRun(id);
 }
@@ -372,14 +372,14 @@ void ContextNarrativeModel::setStatus(const ClaudeSessionID &id, Status status)
         return;
     }
     m_statuses.insert_or_assign(id, std::move(status));
-    emit statusChanged(qtText(id));
+    emit statusChanged(sessionIDText(id));
 }
 
 void ContextNarrativeModel::setNarrative(const ClaudeSessionID &id,
                                          ClaudeContextNarrative narrative)
 {
     m_narratives.insert_or_assign(id, std::move(narrative));
-    emit narrativeChanged(qtText(id));
+    emit narrativeChanged(sessionIDText(id));
 }
 
 } // namespace morvane
