@@ -6,10 +6,8 @@
 #include <cmath>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QRadioButton>
-#include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -17,14 +15,12 @@
 
 #include "app/settings/ViewEnvironment.hpp"
 #include "core/settings/ThemeCatalog.hpp"
-#include "platform/settings/BundledFonts.hpp"
-#include "platform/settings/TypographyFonts.hpp"
 #include "ui/sessions/InstallSheet.hpp"
 #include "ui/sessions/SessionsWorkspaceFixture.hpp"
 #include "ui/settings/SettingsTabItem.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shared/ThemeApplier.hpp"
-#include "ui/support/UiApplication.hpp"
+#include "ui/support/Screenshots.hpp"
 
 namespace morvane {
 namespace {
@@ -78,17 +74,7 @@ bool holdsColour(const QImage &picture, const QColor &wanted)
 
 TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
 {
-    test::uiApplication();
-    // The application palette goes back as it was for the tests that follow.
-    struct Restore {
-        QPalette palette = QApplication::palette();
-        ~Restore() { QApplication::setPalette(palette); }
-    } restore;
-    BundledFonts::registerAll();
-    const QString folder = qEnvironmentVariable("MORVANE_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-    }
+    const test::Screenshots pictures;
     int pages = 0;
     for (const auto &theme : ThemeCatalog::themes()) {
         for (const auto &[polarity, palette] :
@@ -103,7 +89,7 @@ TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
             QWidget page;
             auto *environment = new ViewEnvironment(&page);
             environment->setPalette(*palette);
-            page.setFont(TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
+            page.setFont(test::interfaceFont());
             page.setAutoFillBackground(true);
             auto *column = new QVBoxLayout(&page);
             auto *marks = new QHBoxLayout;
@@ -113,7 +99,8 @@ TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
             auto *checkOff = new QCheckBox("Wrap my status line");
             auto *checkOn = new QCheckBox("Include sensitive clips");
             checkOn->setChecked(true);
-            for (QWidget *mark : std::initializer_list<QWidget *>{radioOff, radioOn, checkOff, checkOn}) {
+            for (QWidget *mark :
+                 std::initializer_list<QWidget *>{radioOff, radioOn, checkOff, checkOn}) {
                 marks->addWidget(mark);
             }
             column->addLayout(marks);
@@ -150,10 +137,8 @@ TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
             EXPECT_FALSE(holdsColour(focused->grab().toImage(), color(palette->accent)));
             EXPECT_TRUE(holdsColour(selected->grab().toImage(), color(palette->accent)));
 
-            if (!folder.isEmpty()) {
-                EXPECT_TRUE(shown.save(QDir(folder).filePath(
-                    QString("controls-%1-%2.png").arg(QString::fromStdString(theme.id), polarity))));
-            }
+            pictures.save(
+                shown, QString("controls-%1-%2").arg(QString::fromStdString(theme.id), polarity));
         }
     }
     EXPECT_EQ(ThemeCatalog::themes().size(), 11U);
