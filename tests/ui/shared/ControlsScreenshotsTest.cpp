@@ -1,10 +1,12 @@
 // The standard controls in every palette of the eleven themes: radio buttons and check boxes
-// (as the install sheet and the settings use them) stand out from the canvas, and a settings
-// tab holding the keyboard focus never looks like the selected one. Each page is written as
-// a PNG file to $MORVANE_SCREENSHOTS when it is set.
+// (as the install sheet and the settings use them) stand out from the canvas, button and
+// tooltip labels read on their faces, and a settings tab holding the keyboard focus never
+// looks like the selected one. Each page is written as a PNG file to $MORVANE_SCREENSHOTS
+// when it is set.
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -132,6 +134,14 @@ TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
                     EXPECT_GE(markContrast(shown, &page, mark), 1.5) << mark->text().toStdString();
                 }
             }
+            // Labels on buttons and tooltips read on their faces.
+            const QPalette applied = QApplication::palette();
+            EXPECT_GE(
+                contrast(applied.color(QPalette::Button), applied.color(QPalette::ButtonText)),
+                4.5);
+            EXPECT_GE(contrast(applied.color(QPalette::ToolTipBase),
+                               applied.color(QPalette::ToolTipText)),
+                      4.5);
             // The focused tab shows no accent: only the selected one is tinted and filled.
             ASSERT_TRUE(focused->hasFocus());
             EXPECT_FALSE(holdsColour(focused->grab().toImage(), color(palette->accent)));
