@@ -12,6 +12,9 @@
 
 #if defined(MORVANE_TEST_QT_WIDGETS)
 #include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyle>
 using TestApplication = QApplication;
 #elif defined(MORVANE_TEST_QT_GUI)
 #include <QGuiApplication>
@@ -32,6 +35,39 @@ class PostedEventsFlush : public testing::EmptyTestEventListener {
     }
 };
 
+#if defined(MORVANE_TEST_QT_WIDGETS)
+// A test that themes the whole application (its palette, style and font) gives the look
+// back when it ends, so that no later test runs in a theme it did not ask for.
+class ApplicationLookRestore : public testing::EmptyTestEventListener {
+public:
+    ApplicationLookRestore()
+        : m_style(QApplication::style()), m_styleName(m_style->name()),
+          m_palette(QApplication::palette()), m_font(QApplication::font())
+    {
+    }
+
+private:
+    void OnTestEnd(const testing::TestInfo &) override
+    {
+        if (QApplication::style() != m_style) {
+            QApplication::setStyle(m_styleName);
+            m_style = QApplication::style();
+        }
+        if (QApplication::palette() != m_palette) {
+            QApplication::setPalette(m_palette);
+        }
+        if (QApplication::font() != m_font) {
+            QApplication::setFont(m_font);
+        }
+    }
+
+    QStyle *m_style;
+    QString m_styleName;
+    QPalette m_palette;
+    QFont m_font;
+};
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,5 +83,8 @@ int main(int argc, char **argv)
 #endif
     TestApplication application(argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PostedEventsFlush);
+#if defined(MORVANE_TEST_QT_WIDGETS)
+    testing::UnitTest::GetInstance()->listeners().Append(new ApplicationLookRestore);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -11,7 +11,7 @@ namespace morvane {
 namespace {
 
 // A rail button as assistive technology sees it: a push button that reports, through the
-// selected state, which entry of the rail is the current one.
+// selected and checked states, which entry of the rail is the current one.
 class RailButtonAccessible final : public QAccessibleWidget {
 public:
     explicit RailButtonAccessible(RailButton *button)
@@ -26,6 +26,8 @@ public:
         const auto *button = static_cast<const RailButton *>(widget());
         state.selectable = true;
         state.selected = button->isActive();
+        state.checkable = true;
+        state.checked = button->isActive();
         state.pressed = button->isDown();
         return state;
     }
@@ -59,16 +61,19 @@ RailButton::RailButton(bool isActive, const QString &help, Glyph glyph, QWidget 
     : HoverButton(parent), m_isActive(isActive), m_glyph(std::move(glyph)),
       m_environment(new EnvironmentFollower(this))
 {
-    setFixedSize(28, 28);
-    setToolTip(help);
-    setAccessibleName(help);
-    setCheckable(false);
-    clickable(this);
+    // The factory comes before anything that announces a change to assistive technology:
+    // the first announcement makes and keeps the button's accessible interface, which
+    // must then be the rail's own.
     static const bool installed = [] {
         QAccessible::installFactory(railButtonAccessible);
         return true;
     }();
     Q_UNUSED(installed);
+    setFixedSize(28, 28);
+    setToolTip(help);
+    setAccessibleName(help);
+    setCheckable(false);
+    clickable(this);
 }
 
 RailButton::RailButton(const QString &symbol, bool isActive, const QString &help, QWidget *parent)
@@ -88,6 +93,7 @@ void RailButton::setActive(bool active)
         update();
         QAccessible::State changed;
         changed.selected = true;
+        changed.checked = true;
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
     }

@@ -1,15 +1,15 @@
 // The standard controls in every palette of the eleven themes: radio buttons and check boxes
-// (as the install sheet and the settings use them) stand out from the canvas, and a settings
-// tab holding the keyboard focus never looks like the selected one. Each page is written as
-// a PNG file to $MORVANE_SCREENSHOTS when it is set.
+// (as the install sheet and the settings use them) stand out from the canvas, button and
+// tooltip labels read on their faces, and a settings tab holding the keyboard focus never
+// looks like the selected one. Each page is written as a PNG file to $MORVANE_SCREENSHOTS
+// when it is set.
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QRadioButton>
-#include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -17,14 +17,12 @@
 
 #include "app/settings/ViewEnvironment.hpp"
 #include "core/settings/ThemeCatalog.hpp"
-#include "platform/settings/BundledFonts.hpp"
-#include "platform/settings/TypographyFonts.hpp"
 #include "ui/sessions/InstallSheet.hpp"
 #include "ui/sessions/SessionsWorkspaceFixture.hpp"
 #include "ui/settings/SettingsTabItem.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shared/ThemeApplier.hpp"
-#include "ui/support/UiApplication.hpp"
+#include "ui/support/Screenshots.hpp"
 
 namespace morvane {
 namespace {
@@ -78,17 +76,7 @@ bool holdsColour(const QImage &picture, const QColor &wanted)
 
 TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
 {
-    test::uiApplication();
-    // The application palette goes back as it was for the tests that follow.
-    struct Restore {
-        QPalette palette = QApplication::palette();
-        ~Restore() { QApplication::setPalette(palette); }
-    } restore;
-    BundledFonts::registerAll();
-    const QString folder = qEnvironmentVariable("MORVANE_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-    }
+    const test::Screenshots pictures;
     int pages = 0;
     for (const auto &theme : ThemeCatalog::themes()) {
         for (const auto &[polarity, palette] :
@@ -103,7 +91,7 @@ TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
             QWidget page;
             auto *environment = new ViewEnvironment(&page);
             environment->setPalette(*palette);
-            page.setFont(TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
+            page.setFont(test::interfaceFont());
             page.setAutoFillBackground(true);
             auto *column = new QVBoxLayout(&page);
             auto *marks = new QHBoxLayout;
@@ -113,7 +101,8 @@ TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
             auto *checkOff = new QCheckBox("Wrap my status line");
             auto *checkOn = new QCheckBox("Include sensitive clips");
             checkOn->setChecked(true);
-            for (QWidget *mark : std::initializer_list<QWidget *>{radioOff, radioOn, checkOff, checkOn}) {
+            for (QWidget *mark :
+                 std::initializer_list<QWidget *>{radioOff, radioOn, checkOff, checkOn}) {
                 marks->addWidget(mark);
             }
             column->addLayout(marks);
@@ -145,15 +134,21 @@ TEST(Screenshots, StandardControlsStayVisibleInEveryTheme)
                     EXPECT_GE(markContrast(shown, &page, mark), 1.5) << mark->text().toStdString();
                 }
             }
+            // Labels on buttons and tooltips read on their faces.
+            const QPalette applied = QApplication::palette();
+            EXPECT_GE(
+                contrast(applied.color(QPalette::Button), applied.color(QPalette::ButtonText)),
+                4.5);
+            EXPECT_GE(contrast(applied.color(QPalette::ToolTipBase),
+                               applied.color(QPalette::ToolTipText)),
+                      4.5);
             // The focused tab shows no accent: only the selected one is tinted and filled.
             ASSERT_TRUE(focused->hasFocus());
             EXPECT_FALSE(holdsColour(focused->grab().toImage(), color(palette->accent)));
             EXPECT_TRUE(holdsColour(selected->grab().toImage(), color(palette->accent)));
 
-            if (!folder.isEmpty()) {
-                EXPECT_TRUE(shown.save(QDir(folder).filePath(
-                    QString("controls-%1-%2.png").arg(QString::fromStdString(theme.id), polarity))));
-            }
+            pictures.save(
+                shown, QString("controls-%1-%2").arg(QString::fromStdString(theme.id), polarity));
         }
     }
     EXPECT_EQ(ThemeCatalog::themes().size(), 11U);

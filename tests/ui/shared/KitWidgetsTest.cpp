@@ -1,7 +1,8 @@
-#include <QProxyStyle>
+#include <QAccessible>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -381,6 +382,19 @@ TEST(RailButton, ActiveKeepsItsSoftGroundAndInactiveRaisesOnHover)
     QApplication::sendEvent(&active, &enter);
     EXPECT_NEAR(groundAt(active).alphaF(), 0.16, 0.01);
     EXPECT_EQ(active.accessibleName(), "Show Library");
+
+    // A screen reader hears which entry is the current one, and follows a change.
+    auto *reader = QAccessible::queryAccessibleInterface(&active);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->state().selected);
+    EXPECT_TRUE(reader->state().checked);
+    active.setActive(false);
+    EXPECT_FALSE(reader->state().selected);
+    EXPECT_FALSE(reader->state().checked);
+    // The first button made reports its state too, as an entry that can be the current one.
+    const auto idleState = QAccessible::queryAccessibleInterface(&idle)->state();
+    EXPECT_TRUE(idleState.checkable);
+    EXPECT_FALSE(idleState.checked);
 }
 
 TEST(MetaChip, ShowsTheIconOverTheSymbolAndCutsLongTextAtItsTail)

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,7 +53,7 @@
 #include "ui/shell/MainWindow.hpp"
 #include "ui/shell/MenuBarView.hpp"
 #include "ui/shell/MorvaneWindowController.hpp"
-#include "ui/support/UiApplication.hpp"
+#include "ui/support/Screenshots.hpp"
 
 namespace morvane {
 namespace {
@@ -238,11 +237,6 @@ void settle()
 TEST(LinuxTexts, EveryTextShowsLinuxKeysAndKeepsTheUsersAmpersands)
 {
     test::uiApplication();
-    // The application palette goes back as it was for the tests that follow.
-    struct Restore {
-        QPalette palette = QApplication::palette();
-        ~Restore() { QApplication::setPalette(palette); }
-    } restore;
     ThemeApplier::applyToApplication(MorvanePalette::dark());
     test::Shell shell;
     // The real library behind the commands, so that the status line says what a user sees.
@@ -264,12 +258,7 @@ TEST(LinuxTexts, EveryTextShowsLinuxKeysAndKeepsTheUsersAmpersands)
         "Q&A service returns 502 on /health",
     };
     for (const auto &text : clips) {
-        shell.advance(30);
-        ClipCapture capture;
-        capture.rawText = text;
-        capture.sourceApplicationName = "Tools & Terminal";
-        capture.capturedAt = shell.now;
-        ASSERT_TRUE(shell.repository().record(capture));
+        test::recordClip(shell, text, "Tools & Terminal", 30);
     }
     auto collections = shell.repository().collections();
     for (const std::string &name :
@@ -314,18 +303,23 @@ TEST(LinuxTexts, EveryTextShowsLinuxKeysAndKeepsTheUsersAmpersands)
 
     // The clip cards' and files' context menus, the collection chips' menus and the
     // new-collection popover.
+    // The walk tells actions apart by address: the menus stay until it ends, so that no
+    // later action takes the place of one already walked.
+    std::vector<std::unique_ptr<QMenu>> walkedMenus;
     auto *list = window.findChild<LibraryListView *>();
     ASSERT_TRUE(list);
     for (int row = 0; row < list->model()->rowCount(); ++row) {
-        if (std::unique_ptr<QMenu> menu{list->makeMenu(row, list)}) {
-            walk.menu(menu.get(), "card menu");
+        if (auto *menu = list->makeMenu(row, list)) {
+            walkedMenus.emplace_back(menu);
+            walk.menu(menu, "card menu");
         }
     }
     auto *bar = window.findChild<CollectionBar *>();
     ASSERT_TRUE(bar);
     for (const auto &collection : shell.repository().collections()) {
-        if (std::unique_ptr<QMenu> menu{bar->makeChipMenu(collection.id, bar)}) {
-            walk.menu(menu.get(), "chip menu");
+        if (auto *menu = bar->makeChipMenu(collection.id, bar)) {
+            walkedMenus.emplace_back(menu);
+            walk.menu(menu, "chip menu");
         }
     }
     bar->newCollectionButton()->click();
@@ -436,6 +430,7 @@ TEST(LinuxTexts, EveryTextShowsLinuxKeysAndKeepsTheUsersAmpersands)
 
     // The places the user meets those names show them whole, with the keys in one form.
     EXPECT_TRUE(walk.shows("tray", "R&D notes"));
+    EXPECT_TRUE(walk.shows("card menu › Collection", "Alpha&Zulu"));
     EXPECT_TRUE(walk.shows("tray", "Open Morvane\tSuper+Shift+V"));
     EXPECT_TRUE(walk.shows("tray", "Keep Claude's Last Answer\tSuper+Shift+J"));
     EXPECT_TRUE(walk.shows("menu bar", "Show Library\tCtrl+Meta+1"));

@@ -2,25 +2,12 @@
 // the reading pane, in a light and a dark theme, written as PNG files to
 // $MORVANE_SCREENSHOTS when it is set (`make screenshots`).
 
-#include <QApplication>
-#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "app/clipboard/ClipboardRepository.hpp"
-#include "app/library/LibraryModel.hpp"
-#include "app/settings/SettingsStore.hpp"
-#include "app/settings/ViewEnvironment.hpp"
-#include "app/shell/ShellFixture.hpp"
-#include "core/settings/MorvanePalette.hpp"
-#include "platform/settings/BundledFonts.hpp"
-#include "platform/settings/TypographyFonts.hpp"
 #include "ui/shared/KitSupport.hpp"
-#include "ui/shared/ThemeApplier.hpp"
-#include "ui/shell/MainWindow.hpp"
-#include "ui/shell/MorvaneWindowController.hpp"
-#include "ui/support/UiApplication.hpp"
+#include "ui/support/Screenshots.hpp"
 
 namespace morvane {
 namespace {
@@ -44,15 +31,8 @@ After this, `make test` passes on a clean Debian 12 machine.
 
 TEST(Screenshots, MainWindowInALightAndADarkTheme)
 {
-    test::uiApplication();
-    BundledFonts::registerAll();
-    const QString folder = qEnvironmentVariable("MORVANE_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-    }
+    const test::Screenshots pictures;
     test::Shell shell;
-    shell.settings().setShowsLibraryPanel(true);
-    shell.settings().setWorkspaceMode(WorkspaceMode::library);
     const struct {
         const char *text;
         const char *source;
@@ -72,43 +52,22 @@ TEST(Screenshots, MainWindowInALightAndADarkTheme)
         {answer, "Claude Code"},
     };
     for (const auto &clip : clips) {
-        shell.advance(97);
-        ClipCapture capture;
-        capture.rawText = clip.text;
-        capture.sourceApplicationName = clip.source;
-        capture.capturedAt = shell.now;
-        capture.cameFromClaudeCode = std::string(clip.source) == "Claude Code";
-        ASSERT_TRUE(shell.repository().record(capture));
+        test::recordClip(shell, clip.text, clip.source, 97,
+                         std::string(clip.source) == "Claude Code");
     }
-    auto &library = shell.environment->libraryModel();
-    library.setSelection(LibrarySelection::clip(shell.repository().summaries().front().id()));
+    test::showNewestClip(shell);
 
     MorvaneWindowController controller(*shell.environment);
     auto &window = controller.window();
-    auto *environment = &window.viewEnvironment();
-    window.setFont(TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
-    const struct {
-        const char *name;
-        MorvanePalette palette;
-    } themes[] = {
-        {"light", MorvanePalette::light()},
-        {"dark", MorvanePalette::dark()},
-    };
-    for (const auto &theme : themes) {
-        ThemeApplier::applyToApplication(theme.palette);
-        environment->setPalette(theme.palette);
-        controller.show();
-        window.resize(1180, 760);
+    for (const auto &theme : test::lightAndDark()) {
+        test::showInTheme(controller, theme.palette);
         QTest::qWait(400);
         const QImage picture = window.grab().toImage();
         ASSERT_FALSE(picture.isNull());
         // The reading pane's canvas fills the middle of the window.
         EXPECT_EQ(QColor(picture.pixel(picture.width() / 2, picture.height() - 6)),
                   color(theme.palette.canvas));
-        if (!folder.isEmpty()) {
-            EXPECT_TRUE(
-                picture.save(QDir(folder).filePath(QString("main-window-%1.png").arg(theme.name))));
-        }
+        pictures.save(picture, QString("main-window-%1").arg(theme.name));
     }
 }
 

@@ -4,52 +4,52 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
-#include "app/clipboard/ClipboardRepository.hpp"
-#include "app/library/LibraryModel.hpp"
-#include "app/settings/SettingsStore.hpp"
-#include "app/settings/ViewEnvironment.hpp"
-#include "app/shell/ShellFixture.hpp"
 #include "app/shell/Updater.hpp"
-#include "platform/settings/BundledFonts.hpp"
-#include "platform/settings/TypographyFonts.hpp"
 #include "ui/documents/DocumentHeader.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shared/RailButton.hpp"
-#include "ui/shared/ThemeApplier.hpp"
-#include "ui/shell/MainWindow.hpp"
 #include "ui/shell/MenuBarView.hpp"
-#include "ui/shell/MorvaneWindowController.hpp"
 #include "ui/shell/UtilityRail.hpp"
-#include "ui/support/UiApplication.hpp"
+#include "ui/support/Screenshots.hpp"
 
 namespace morvane {
 namespace {
 
-// The tooltip Qt shows for `widget`, pictured; null when none appeared.
+// The tooltip Qt shows for `widget`, pictured; null when none appeared. A tip closes itself
+// when the activation of a window changes under it (as the display's window manager
+// decides, after a menu closed), so it is shown again until one stays to be pictured.
 QImage tooltipOf(QWidget *widget)
 {
-    QToolTip::showText(widget->mapToGlobal(widget->rect().center()), widget->toolTip(), widget);
-    QWidget *tip = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (auto *top : QApplication::topLevelWidgets()) {
-                if (top->inherits("QTipLabel") && top->isVisible()) {
-                    tip = top;
+    QImage picture;
+    for (int attempt = 0; attempt < 5 && picture.isNull(); ++attempt) {
+        QToolTip::showText(widget->mapToGlobal(widget->rect().center()), widget->toolTip(), widget);
+        QPointer<QLabel> tip;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (auto *top : QApplication::topLevelWidgets()) {
+                    auto *label = qobject_cast<QLabel *>(top);
+                    if (label && top->inherits("QTipLabel") && top->isVisible() &&
+                        label->text() == widget->toolTip()) {
+                        tip = label;
+                    }
                 }
-            }
-            return tip != nullptr;
-        },
-        2000);
-    QTest::qWait(50);
-    const QImage picture = tip ? tip->grab().toImage() : QImage();
+                return tip != nullptr;
+            },
+            2000);
+        QTest::qWait(50);
+        if (tip && tip->isVisible()) {
+            picture = tip->grab().toImage();
+        }
+    }
     QToolTip::hideText();
     QTest::qWait(30);
     return picture;
@@ -77,49 +77,20 @@ QImage stacked(const std::vector<QImage> &pictures, const QColor &canvas)
 
 TEST(Screenshots, TrayMenuRailTooltipsAndClipHeaderTooltips)
 {
-    test::uiApplication();
-    // The application palette goes back as it was for the tests that follow.
-    struct Restore {
-        QPalette palette = QApplication::palette();
-        ~Restore() { QApplication::setPalette(palette); }
-    } restore;
-    BundledFonts::registerAll();
-    const QString folder = qEnvironmentVariable("MORVANE_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-    }
+    const test::Screenshots pictures;
     test::Shell shell;
-    shell.settings().setShowsLibraryPanel(true);
-    shell.settings().setWorkspaceMode(WorkspaceMode::library);
     for (const char *text : {"R&D notes for the quarter", "git rebase -i origin/main",
                              "Q&A service returns 502 on /health"}) {
-        shell.advance(40);
-        ClipCapture capture;
-        capture.rawText = text;
-        capture.sourceApplicationName = "Terminal";
-        capture.capturedAt = shell.now;
-        ASSERT_TRUE(shell.repository().record(capture));
+        test::recordClip(shell, text, "Terminal", 40);
     }
-    auto &library = shell.environment->libraryModel();
-    library.setSelection(LibrarySelection::clip(shell.repository().summaries().front().id()));
+    test::showNewestClip(shell);
 
     MorvaneWindowController controller(*shell.environment);
     auto &window = controller.window();
-    window.setFont(TypographyFonts::ui(Typography::standard(), 13, FontWeight::regular));
     Updater updater;
     MenuBarView tray(*shell.environment, updater, {});
-    const struct {
-        const char *name;
-        MorvanePalette palette;
-    } themes[] = {
-        {"light", MorvanePalette::light()},
-        {"dark", MorvanePalette::dark()},
-    };
-    for (const auto &theme : themes) {
-        ThemeApplier::applyToApplication(theme.palette);
-        window.viewEnvironment().setPalette(theme.palette);
-        controller.show();
-        window.resize(1180, 760);
+    for (const auto &theme : test::lightAndDark()) {
+        test::showInTheme(controller, theme.palette);
         QTest::qWait(300);
 
         // The tray menu as the tray icon opens it.
@@ -138,31 +109,34 @@ TEST(Screenshots, TrayMenuRailTooltipsAndClipHeaderTooltips)
             railTips.push_back(tooltipOf(button));
             ASSERT_FALSE(railTips.back().isNull()) << button->toolTip().toStdString();
         }
+        // A screen reader hears which workspace is the current one.
         auto *current = QAccessible::queryAccessibleInterface(rail->libraryButton());
         ASSERT_TRUE(current);
         EXPECT_EQ(current->text(QAccessible::Name), "Library (Ctrl+1)");
+        EXPECT_TRUE(current->state().selected);
+        EXPECT_TRUE(current->state().checked);
+        auto *other = QAccessible::queryAccessibleInterface(rail->sessionsButton());
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(other->state().selected);
+        EXPECT_FALSE(other->state().checked);
 
         auto *header = window.findChild<DocumentHeader *>();
         ASSERT_TRUE(header);
         std::vector<QImage> headerTips;
         for (auto *button : header->buttons()) {
-            EXPECT_FALSE(button->toolTip().contains(QChar(u'\u2318'))) << button->toolTip().toStdString();
+            EXPECT_FALSE(button->toolTip().contains(QChar(u'\u2318')))
+                << button->toolTip().toStdString();
             if (button->isEnabled()) {
                 headerTips.push_back(tooltipOf(button));
                 ASSERT_FALSE(headerTips.back().isNull()) << button->toolTip().toStdString();
             }
         }
 
-        if (folder.isEmpty()) {
-            continue;
-        }
-        const QDir out(folder);
         const QColor canvas = color(theme.palette.canvas);
-        EXPECT_TRUE(trayPicture.save(out.filePath(QString("tray-menu-%1.png").arg(theme.name))));
-        EXPECT_TRUE(stacked(railTips, canvas)
-                        .save(out.filePath(QString("rail-tooltips-%1.png").arg(theme.name))));
-        EXPECT_TRUE(stacked(headerTips, canvas)
-                        .save(out.filePath(QString("clip-header-tooltips-%1.png").arg(theme.name))));
+        pictures.save(trayPicture, QString("tray-menu-%1").arg(theme.name));
+        pictures.save(stacked(railTips, canvas), QString("rail-tooltips-%1").arg(theme.name));
+        pictures.save(stacked(headerTips, canvas),
+                      QString("clip-header-tooltips-%1").arg(theme.name));
     }
 }
 
