@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextOption>
 #include <QToolTip>
 
@@ -56,8 +57,9 @@ const QString openFilesTitle = QStringLiteral("OPEN FILES");
 } // namespace
 
 // Made once per typography: every layout asks each of up to thousands of rows for its height.
-// The lines shown are measured once too, since shaping a text costs more than drawing it and
-// the same cards are painted frame after frame.
+// The lines shown are cut, measured and shaped once too, since shaping a text costs more than
+// drawing it and the same cards are painted frame after frame (a keystroke in the search
+// paints most of the cards it painted before).
 struct LibraryRowDelegate::Fonts {
     QFont title, preview, chip, eyebrow, closeAll;
     double titleHeight = 0, previewHeight = 0, chipHeight = 0;
@@ -87,6 +89,22 @@ struct LibraryRowDelegate::Fonts {
         return kept(m_advances, Key{&font, text, Qt::ElideNone, 0},
                     [&] { return QFontMetricsF(font).horizontalAdvance(text); });
     }
+    // The line `elided` gives, shaped in `font` for the base `direction`: plain text, never
+    // wrapped. The painter draws it with its own pen.
+    QStaticText shaped(const QFont &font, const QString &text, Qt::TextElideMode mode,
+                       double width, Qt::LayoutDirection direction) const
+    {
+        return kept(m_shaped, Key{&font, text, mode, width, direction}, [&] {
+            QStaticText line(elided(font, text, mode, width));
+            line.setTextFormat(Qt::PlainText);
+            QTextOption option(Qt::AlignLeft);
+            option.setTextDirection(direction);
+            option.setWrapMode(QTextOption::NoWrap);
+            line.setTextOption(option);
+            line.prepare(QTransform(), font);
+            return line;
+        });
+    }
 
 private:
     struct Key {
@@ -94,12 +112,13 @@ private:
         QString text;
         Qt::TextElideMode mode;
         double width;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
         bool operator==(const Key &) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key &key) const noexcept
         {
-            return qHashMulti(0, key.font, key.text, int(key.mode), key.width);
+            return qHashMulti(0, key.font, key.text, int(key.mode), key.width, int(key.direction));
         }
     };
     // Enough for every line of a few screens of rows; a long scroll starts the store anew.
@@ -117,6 +136,7 @@ private:
 
     mutable std::unordered_map<Key, QString, KeyHash> m_lines;
     mutable std::unordered_map<Key, double, KeyHash> m_advances;
+    mutable std::unordered_map<Key, QStaticText, KeyHash> m_shaped;
 };
 
 namespace {
@@ -193,10 +213,18 @@ void drawLine(QPainter &painter, const QRectF &area, const QString &text,
 {
     painter.setFont(font);
     painter.setPen(colour);
-    QTextOption option(alignment | Qt::AlignVCenter);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(area, fonts.elided(font, text, elide, area.width()), option);
+    const QStaticText line = fonts.shaped(font, text, elide, area.width(), direction);
+    const QSizeF size = line.size();
+    double x = area.left();
+    if (alignment & Qt::AlignRight)
+        x = area.right() - size.width();
+    else if (alignment & Qt::AlignHCenter)
+        x = area.left() + (area.width() - size.width()) / 2;
+    // Clipped to its area like a drawn text, should a cut line still overhang by a fraction.
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.drawStaticText(QPointF(x, area.top() + (area.height() - size.height()) / 2), line);
+    painter.restore();
 }
 
 // What cards and file rows share: the ground (selection over hover) and the format icon;
