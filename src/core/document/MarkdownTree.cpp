@@ -1,12 +1,19 @@
 #include "core/document/MarkdownTree.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
+// The node layout, published for extensions: a node's text is read where it lies instead
+// of through the accessors, which copy each unterminated text into a new allocation.
+#include <cmark-gfm/node.h>
 
 namespace morvane {
 namespace {
@@ -55,6 +62,151 @@ void registerExtensions()
     std::call_once(once, [] { cmark_gfm_core_extensions_ensure_registered(); });
 }
 
+} // namespace
+
+// The memory of one parse: cmark's nodes, strings and buffers are carved out of large
+// slabs and all given back at once when the tree goes, instead of one allocation each. Only
+// the newest allocation is given back early, when freed (cmark's temporaries mostly are),
+// and only it grows in place.
+class MarkdownTree::Arena {
+public:
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+
+    // cmark's allocator interface carries no context: the arena of the parse running on
+    // this thread serves it.
+    static cmark_mem *allocator()
+    {
+        static cmark_mem mem{&callocate, &reallocate, &release};
+        return &mem;
+    }
+
+    class Use {
+    public:
+        explicit Use(Arena &arena) : m_previous(current) { current = &arena; }
+        ~Use() { current = m_previous; }
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+
+    private:
+        Arena *m_previous;
+    };
+
+private:
+    static constexpr std::size_t alignment = 16;
+    // Each allocation is preceded by its size, so that a reallocation knows what to copy.
+    static constexpr std::size_t header = alignment;
+    static constexpr std::size_t firstSlab = 64 * 1024;
+    static constexpr std::size_t largestSlab = 4 * 1024 * 1024;
+
+    struct SlabDeleter {
+        void operator()(unsigned char *slab) const { std::free(slab); }
+    };
+
+    static thread_local Arena *current;
+
+    static std::size_t rounded(std::size_t size)
+    {
+        return (size + alignment - 1) / alignment * alignment;
+    }
+
+    void *allocate(std::size_t size)
+    {
+        if (size > std::size_t{1} << 40) {
+            std::abort();
+        }
+        const std::size_t needed = header + rounded(size == 0 ? 1 : size);
+        if (needed > m_left) {
+            const std::size_t slab = std::max(needed, m_nextSlab);
+            m_nextSlab = std::min(m_nextSlab * 2, largestSlab);
+            auto *memory = static_cast<unsigned char *>(std::malloc(slab));
+            if (memory == nullptr) {
+                std::abort(); // as cmark's own allocator does
+            }
+            m_slabs.emplace_back(memory);
+            m_cursor = memory;
+            m_left = slab;
+        }
+        unsigned char *block = m_cursor;
+        std::memcpy(block, &size, sizeof size);
+        m_cursor += needed;
+        m_left -= needed;
+        m_last = block + header;
+        return m_last;
+    }
+
+    void *resize(void *pointer, std::size_t size)
+    {
+        if (pointer == nullptr) {
+            return allocate(size);
+        }
+        auto *block = static_cast<unsigned char *>(pointer) - header;
+        std::size_t old = 0;
+        std::memcpy(&old, block, sizeof old);
+        if (pointer == m_last) {
+            // The newest allocation ends at the cursor: it grows or shrinks in place while
+            // its slab has room.
+            const std::size_t oldRounded = rounded(old == 0 ? 1 : old);
+            const std::size_t newRounded = rounded(size == 0 ? 1 : size);
+            if (newRounded <= oldRounded + m_left) {
+                m_cursor = static_cast<unsigned char *>(pointer) + newRounded;
+                m_left = m_left + oldRounded - newRounded;
+                std::memcpy(block, &size, sizeof size);
+                return pointer;
+            }
+        }
+        void *moved = allocate(size);
+        std::memcpy(moved, pointer, std::min(old, size));
+        return moved;
+    }
+
+    void free(void *pointer)
+    {
+        if (pointer == nullptr || pointer != m_last) {
+            return;
+        }
+        std::size_t size = 0;
+        std::memcpy(&size, static_cast<unsigned char *>(pointer) - header, sizeof size);
+        const std::size_t used = header + rounded(size == 0 ? 1 : size);
+        m_cursor -= used;
+        m_left += used;
+        m_last = nullptr;
+    }
+
+    static void *callocate(std::size_t count, std::size_t size)
+    {
+        if (size != 0 && count > static_cast<std::size_t>(-1) / size) {
+            std::abort();
+        }
+        void *memory = current->allocate(count * size);
+        std::memset(memory, 0, count * size);
+        return memory;
+    }
+    static void *reallocate(void *pointer, std::size_t size)
+    {
+        return current->resize(pointer, size);
+    }
+    static void release(void *pointer)
+    {
+        // Freeing happens only while the tree is built (the tree itself goes with the
+        // arena), so a parse is always under way.
+        if (current != nullptr) {
+            current->free(pointer);
+        }
+    }
+
+    std::vector<std::unique_ptr<unsigned char, SlabDeleter>> m_slabs;
+    unsigned char *m_cursor = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_nextSlab = firstSlab;
+    void *m_last = nullptr;
+};
+
+thread_local MarkdownTree::Arena *MarkdownTree::Arena::current = nullptr;
+
+namespace {
+
 struct ParserDeleter {
     void operator()(cmark_parser *parser) const { cmark_parser_free(parser); }
 };
@@ -65,23 +217,23 @@ bool typeStringIs(cmark_node *node, const char *name)
     return type != nullptr && std::strcmp(type, name) == 0;
 }
 
-std::string_view view(const char *text)
+std::string_view view(const cmark_chunk &chunk)
 {
-    return text == nullptr ? std::string_view() : std::string_view(text);
+    if (chunk.data == nullptr || chunk.len <= 0) {
+        return {};
+    }
+    return {reinterpret_cast<const char *>(chunk.data), static_cast<std::size_t>(chunk.len)};
 }
 
 } // namespace
 
-void MarkdownTree::NodeDeleter::operator()(cmark_node *node) const
-{
-    cmark_node_free(node);
-}
-
-MarkdownTree::MarkdownTree(std::string_view markdown)
+MarkdownTree::MarkdownTree(std::string_view markdown) : m_arena(std::make_unique<Arena>())
 {
     registerExtensions();
     const std::lock_guard lock(parserMutex());
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(parserOptions));
+    const Arena::Use use(*m_arena);
+    std::unique_ptr<cmark_parser, ParserDeleter> parser(
+        cmark_parser_new_with_mem(parserOptions, Arena::allocator()));
     const bool tablesRefused = hasOverwideRow(markdown);
     for (const char *name : attachedExtensions) {
         if (tablesRefused && std::strcmp(name, "table") == 0) {
@@ -92,7 +244,7 @@ MarkdownTree::MarkdownTree(std::string_view markdown)
         }
     }
     cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
-    m_root.reset(cmark_parser_finish(parser.get()));
+    m_root = cmark_parser_finish(parser.get());
 }
 
 MarkdownTree::~MarkdownTree() = default;
@@ -175,12 +327,23 @@ MarkdownTree::Node MarkdownTree::Node::parent() const
 
 std::string_view MarkdownTree::Node::literal() const
 {
-    return view(cmark_node_get_literal(m_node));
+    switch (cmark_node_get_type(m_node)) {
+    case CMARK_NODE_TEXT:
+    case CMARK_NODE_CODE:
+    case CMARK_NODE_HTML_INLINE:
+    case CMARK_NODE_HTML_BLOCK:
+        return view(m_node->as.literal);
+    case CMARK_NODE_CODE_BLOCK:
+        return view(m_node->as.code.literal);
+    default:
+        return {};
+    }
 }
 
 std::string_view MarkdownTree::Node::fenceInfo() const
 {
-    return view(cmark_node_get_fence_info(m_node));
+    return cmark_node_get_type(m_node) == CMARK_NODE_CODE_BLOCK ? view(m_node->as.code.info)
+                                                                : std::string_view();
 }
 
 int MarkdownTree::Node::headingLevel() const
@@ -200,7 +363,13 @@ int MarkdownTree::Node::listStart() const
 
 std::string_view MarkdownTree::Node::url() const
 {
-    return view(cmark_node_get_url(m_node));
+    switch (cmark_node_get_type(m_node)) {
+    case CMARK_NODE_LINK:
+    case CMARK_NODE_IMAGE:
+        return view(m_node->as.link.url);
+    default:
+        return {};
+    }
 }
 
 std::optional<bool> MarkdownTree::Node::taskChecked() const
