@@ -64,15 +64,32 @@ void registerExtensions()
 
 } // namespace
 
-// The memory of one parse: cmark's nodes, strings and buffers are carved out of large
-// slabs and all given back at once when the tree goes, instead of one allocation each. Only
-// the newest allocation is given back early, when freed (cmark's temporaries mostly are),
-// and only it grows in place.
+// The memory of one parse. cmark's nodes and small records (everything it asks for zeroed)
+// are carved out of large slabs and given back all at once when the tree goes, instead of
+// one allocation each; the slabs stay with the thread for its next parse. Buffers that
+// grow (text and line buffers) live on the heap, so that the memory of those cmark frees
+// while it parses is used again; those still held go with the tree too.
 class MarkdownTree::Arena {
 public:
     Arena() = default;
     Arena(const Arena &) = delete;
     Arena &operator=(const Arena &) = delete;
+
+    ~Arena()
+    {
+        for (const Slab &slab : m_slabs) {
+            if (slab.size == slabSize && spares.slabs.size() < keptSlabs) {
+                spares.slabs.push_back(slab.memory);
+            } else {
+                std::free(slab.memory);
+            }
+        }
+        while (m_buffers.next != &m_buffers) {
+            Buffer *buffer = m_buffers.next;
+            unlink(buffer);
+            std::free(buffer);
+        }
+    }
 
     // cmark's allocator interface carries no context: the arena of the parse running on
     // this thread serves it.
@@ -95,20 +112,58 @@ public:
 
 private:
     static constexpr std::size_t alignment = 16;
-    // Each allocation is preceded by its size, so that a reallocation knows what to copy.
-    static constexpr std::size_t header = alignment;
-    static constexpr std::size_t firstSlab = 64 * 1024;
-    static constexpr std::size_t largestSlab = 4 * 1024 * 1024;
+    static constexpr std::size_t slabSize = 256 * 1024;
+    // Slabs kept by a thread for its next parse: fresh memory costs a page fault a page,
+    // which for a short text costs more than the parse itself.
+    static constexpr std::size_t keptSlabs = 32;
 
-    struct SlabDeleter {
-        void operator()(unsigned char *slab) const { std::free(slab); }
+    // What precedes every allocation: its size, and whether it is a slab's or a buffer.
+    struct Header {
+        std::size_t size;
+        std::size_t isBuffer;
+    };
+    static_assert(sizeof(Header) == alignment);
+    // A buffer also sits in the list of those still held.
+    struct Buffer {
+        Buffer *previous;
+        Buffer *next;
+        Header header;
+    };
+    static_assert(sizeof(Buffer) % alignment == 0);
+
+    struct Slab {
+        unsigned char *memory = nullptr;
+        std::size_t size = 0;
+    };
+    struct Spares {
+        std::vector<unsigned char *> slabs;
+        ~Spares()
+        {
+            for (unsigned char *slab : slabs) {
+                std::free(slab);
+            }
+        }
     };
 
     static thread_local Arena *current;
+    static thread_local Spares spares;
 
     static std::size_t rounded(std::size_t size)
     {
         return (size + alignment - 1) / alignment * alignment;
+    }
+    static Header &headerOf(void *pointer)
+    {
+        return *reinterpret_cast<Header *>(static_cast<unsigned char *>(pointer) - sizeof(Header));
+    }
+    static Buffer *bufferOf(void *pointer)
+    {
+        return reinterpret_cast<Buffer *>(static_cast<unsigned char *>(pointer) - sizeof(Buffer));
+    }
+    static void unlink(Buffer *buffer)
+    {
+        buffer->previous->next = buffer->next;
+        buffer->next->previous = buffer->previous;
     }
 
     void *allocate(std::size_t size)
@@ -116,62 +171,86 @@ private:
         if (size > std::size_t{1} << 40) {
             std::abort();
         }
-        const std::size_t needed = header + rounded(size == 0 ? 1 : size);
+        const std::size_t needed = sizeof(Header) + rounded(size == 0 ? 1 : size);
         if (needed > m_left) {
-            const std::size_t slab = std::max(needed, m_nextSlab);
-            m_nextSlab = std::min(m_nextSlab * 2, largestSlab);
-            auto *memory = static_cast<unsigned char *>(std::malloc(slab));
+            const std::size_t slab = std::max(needed, slabSize);
+            unsigned char *memory = nullptr;
+            if (slab == slabSize && !spares.slabs.empty()) {
+                memory = spares.slabs.back();
+                spares.slabs.pop_back();
+            } else {
+                memory = static_cast<unsigned char *>(std::malloc(slab));
+            }
             if (memory == nullptr) {
                 std::abort(); // as cmark's own allocator does
             }
-            m_slabs.emplace_back(memory);
+            m_slabs.push_back({memory, slab});
             m_cursor = memory;
             m_left = slab;
         }
-        unsigned char *block = m_cursor;
-        std::memcpy(block, &size, sizeof size);
+        void *pointer = m_cursor + sizeof(Header);
+        headerOf(pointer) = {size, 0};
         m_cursor += needed;
         m_left -= needed;
-        m_last = block + header;
-        return m_last;
+        m_last = pointer;
+        return pointer;
     }
 
     void *resize(void *pointer, std::size_t size)
     {
-        if (pointer == nullptr) {
-            return allocate(size);
+        if (size > std::size_t{1} << 40) {
+            std::abort();
         }
-        auto *block = static_cast<unsigned char *>(pointer) - header;
-        std::size_t old = 0;
-        std::memcpy(&old, block, sizeof old);
-        if (pointer == m_last) {
-            // The newest allocation ends at the cursor: it grows or shrinks in place while
-            // its slab has room.
-            const std::size_t oldRounded = rounded(old == 0 ? 1 : old);
-            const std::size_t newRounded = rounded(size == 0 ? 1 : size);
-            if (newRounded <= oldRounded + m_left) {
-                m_cursor = static_cast<unsigned char *>(pointer) + newRounded;
-                m_left = m_left + oldRounded - newRounded;
-                std::memcpy(block, &size, sizeof size);
-                return pointer;
+        if (pointer != nullptr && headerOf(pointer).isBuffer != 0) {
+            Buffer *buffer = bufferOf(pointer);
+            unlink(buffer);
+            auto *moved = static_cast<Buffer *>(std::realloc(buffer, sizeof(Buffer) + size));
+            if (moved == nullptr) {
+                std::abort();
             }
+            moved->header.size = size;
+            link(moved);
+            return moved + 1;
         }
-        void *moved = allocate(size);
-        std::memcpy(moved, pointer, std::min(old, size));
-        return moved;
+        auto *buffer = static_cast<Buffer *>(std::malloc(sizeof(Buffer) + size));
+        if (buffer == nullptr) {
+            std::abort();
+        }
+        buffer->header = {size, 1};
+        link(buffer);
+        if (pointer != nullptr) {
+            std::memcpy(buffer + 1, pointer, std::min(headerOf(pointer).size, size));
+            free(pointer);
+        }
+        return buffer + 1;
+    }
+
+    void link(Buffer *buffer)
+    {
+        buffer->previous = &m_buffers;
+        buffer->next = m_buffers.next;
+        m_buffers.next->previous = buffer;
+        m_buffers.next = buffer;
     }
 
     void free(void *pointer)
     {
-        if (pointer == nullptr || pointer != m_last) {
+        if (pointer == nullptr) {
             return;
         }
-        std::size_t size = 0;
-        std::memcpy(&size, static_cast<unsigned char *>(pointer) - header, sizeof size);
-        const std::size_t used = header + rounded(size == 0 ? 1 : size);
-        m_cursor -= used;
-        m_left += used;
-        m_last = nullptr;
+        if (headerOf(pointer).isBuffer != 0) {
+            Buffer *buffer = bufferOf(pointer);
+            unlink(buffer);
+            std::free(buffer);
+            return;
+        }
+        // The newest slab allocation is given back; older ones stay until the tree goes.
+        if (pointer == m_last) {
+            const std::size_t used = sizeof(Header) + rounded(std::max<std::size_t>(headerOf(pointer).size, 1));
+            m_cursor -= used;
+            m_left += used;
+            m_last = nullptr;
+        }
     }
 
     static void *callocate(std::size_t count, std::size_t size)
@@ -196,14 +275,16 @@ private:
         }
     }
 
-    std::vector<std::unique_ptr<unsigned char, SlabDeleter>> m_slabs;
+    std::vector<Slab> m_slabs;
     unsigned char *m_cursor = nullptr;
     std::size_t m_left = 0;
-    std::size_t m_nextSlab = firstSlab;
     void *m_last = nullptr;
+    // The list of buffers still held, through a sentinel.
+    Buffer m_buffers{&m_buffers, &m_buffers, {0, 1}};
 };
 
 thread_local MarkdownTree::Arena *MarkdownTree::Arena::current = nullptr;
+thread_local MarkdownTree::Arena::Spares MarkdownTree::Arena::spares;
 
 namespace {
 
