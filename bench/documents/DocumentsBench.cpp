@@ -1,9 +1,15 @@
-// Parsing and plain rendering of a 1 MB Markdown document, next to the cmark-gfm
+// Parsing and plain rendering of Markdown documents of 1, 10 and 50 MB, next to the cmark-gfm
 // command-line tool on the same file (its parse and HTML output are the floor).
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -25,6 +31,40 @@ namespace {
 const std::string &megabyteDocument()
 {
     static const std::string text = morvane::bench::reportMarkdown(1'000'000);
+    return text;
+}
+
+// The project's own documentation (real prose, tables, lists and code), repeated to the size.
+std::string documentationMarkdown(std::size_t bytes)
+{
+    std::string unit;
+    for (const char *name : {"/README.md", "/docs/ARCHITECTURE.md", "/docs/PERFORMANCE.md"}) {
+        std::ifstream in(std::string(MORVANE_SOURCE_DIR) + name, std::ios::binary);
+        std::ostringstream contents;
+        contents << in.rdbuf();
+        unit += contents.str();
+        unit += "\n\n";
+    }
+    std::string out;
+    if (unit.size() <= 2) {
+        return out;
+    }
+    out.reserve(bytes + unit.size());
+    while (out.size() < bytes) {
+        out += unit;
+    }
+    return out;
+}
+
+// Kind 0 is the generated report, kind 1 the documentation; sizes in megabytes.
+const std::string &sizedDocument(int kind, int megabytes)
+{
+    static std::map<std::pair<int, int>, std::string> texts;
+    auto &text = texts[{kind, megabytes}];
+    if (text.empty()) {
+        const auto bytes = static_cast<std::size_t>(megabytes) * 1'000'000;
+        text = kind == 0 ? morvane::bench::reportMarkdown(bytes) : documentationMarkdown(bytes);
+    }
     return text;
 }
 
@@ -69,7 +109,7 @@ const std::string cmarkTool = "/usr/bin/cmark-gfm";
 
 // Runs the tool on one file with the options and extensions the parser uses, its output
 // thrown away. Returns false when it could not run or failed.
-bool runCmarkTool(const std::string &path)
+bool runCmarkTool(const std::string &path, double *cpuSeconds = nullptr)
 {
     std::vector<std::string> arguments{cmarkTool, "--sourcepos",   "--smart", "-e",       "table",
                                        "-e",      "strikethrough", "-e",      "tasklist", path};
@@ -89,8 +129,13 @@ bool runCmarkTool(const std::string &path)
         return false;
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) {
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) {
         return false;
+    }
+    if (cpuSeconds != nullptr) {
+        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -160,5 +205,63 @@ void CmarkGfmToolEmptyFile(benchmark::State &state)
     }
 }
 BENCHMARK(CmarkGfmToolEmptyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Parse plus plain render and the tool on the same file, one after the other in every
+// iteration, so that both see the same load. The counters give each side's wall and CPU
+// time per iteration and their ratios; the benchmark's own time is the pair's.
+void ParseAndPlainAgainstTool(benchmark::State &state)
+{
+    const auto &text = sizedDocument(static_cast<int>(state.range(0)),
+                                     static_cast<int>(state.range(1)));
+    const TemporaryFile file(text);
+    if (text.empty() || file.path().empty() || access(cmarkTool.c_str(), X_OK) != 0) {
+        state.SkipWithError("document or cmark-gfm command-line tool not available");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double oursWall = 0;
+    double oursCpu = 0;
+    double toolWall = 0;
+    double toolCpu = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const double cpuStart = processCpuSeconds();
+        {
+            const auto document = morvane::ClaudeResponseParser::parse(text);
+            benchmark::DoNotOptimize(morvane::PlainTextRenderer::render(document));
+        }
+        oursCpu += processCpuSeconds() - cpuStart;
+        const auto middle = Clock::now();
+        double cpu = 0;
+        if (!runCmarkTool(file.path(), &cpu)) {
+            state.SkipWithError("cmark-gfm failed");
+            break;
+        }
+        toolCpu += cpu;
+        oursWall += std::chrono::duration<double>(middle - start).count();
+        toolWall += std::chrono::duration<double>(Clock::now() - middle).count();
+    }
+    const auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["ours_ms"] = oursWall / n * 1e3;
+    state.counters["tool_ms"] = toolWall / n * 1e3;
+    state.counters["ours_cpu_ms"] = oursCpu / n * 1e3;
+    state.counters["tool_cpu_ms"] = toolCpu / n * 1e3;
+    state.counters["ratio"] = toolWall > 0 ? oursWall / toolWall : 0;
+    state.counters["cpu_ratio"] = toolCpu > 0 ? oursCpu / toolCpu : 0;
+    state.SetLabel(state.range(0) == 0 ? "report" : "documentation");
+}
+BENCHMARK(ParseAndPlainAgainstTool)
+    ->ArgsProduct({{0, 1}, {1, 10, 50}})
+    ->ArgNames({"kind", "MB"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

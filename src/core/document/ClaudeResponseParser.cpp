@@ -7,6 +7,7 @@
 
 #include "core/document/InlineEnricher.hpp"
 #include "core/document/MarkdownTree.hpp"
+#include "core/parsing/DeveloperIdentifier.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane::ClaudeResponseParser {
@@ -65,34 +66,53 @@ std::string trimTrailingNewline(std::string_view text)
     return std::string(text);
 }
 
-std::vector<DocumentInline> inlines(Node parent, int depth);
+// Whether text runs are searched for developer identifiers and code spans given their kind
+// as they are read: everywhere but inside a link, whose text is already a target.
+enum class Marking { identifiers, none };
 
-void appendInline(Node node, int depth, std::vector<DocumentInline> &out)
+std::vector<DocumentInline> inlines(Node parent, int depth, Marking marking);
+
+void appendText(std::string_view text, Marking marking, std::vector<DocumentInline> &out)
+{
+    if (marking == Marking::identifiers) {
+        InlineEnricher::appendSplit(text, out);
+    } else {
+        out.push_back(DocumentInline::text(std::string(text)));
+    }
+}
+
+void appendInline(Node node, int depth, Marking marking, std::vector<DocumentInline> &out)
 {
     if (depth > maximumDepth) {
-        if (auto text = plainText(node); !text.empty()) {
-            out.push_back(DocumentInline::text(std::move(text)));
+        if (const auto text = plainText(node); !text.empty()) {
+            appendText(text, marking, out);
         }
         return;
     }
     switch (node.type()) {
     case NodeType::text:
-        out.push_back(DocumentInline::text(std::string(node.literal())));
+    case NodeType::htmlInline:
+        appendText(node.literal(), marking, out);
         return;
-    case NodeType::code:
-        out.push_back(DocumentInline::code(std::string(node.literal())));
+    case NodeType::code: {
+        const std::string_view code = node.literal();
+        out.push_back(DocumentInline::code(
+            std::string(code),
+            marking == Marking::identifiers ? DeveloperIdentifier::kind(code) : std::nullopt));
         return;
+    }
     case NodeType::strong:
-        out.push_back(DocumentInline::strong(inlines(node, depth + 1)));
+        out.push_back(DocumentInline::strong(inlines(node, depth + 1, marking)));
         return;
     case NodeType::emphasis:
-        out.push_back(DocumentInline::emphasis(inlines(node, depth + 1)));
+        out.push_back(DocumentInline::emphasis(inlines(node, depth + 1, marking)));
         return;
     case NodeType::strikethrough:
-        out.push_back(DocumentInline::strikethrough(inlines(node, depth + 1)));
+        out.push_back(DocumentInline::strikethrough(inlines(node, depth + 1, marking)));
         return;
     case NodeType::link:
-        out.push_back(DocumentInline::link(std::string(node.url()), inlines(node, depth + 1)));
+        out.push_back(
+            DocumentInline::link(std::string(node.url()), inlines(node, depth + 1, Marking::none)));
         return;
     case NodeType::image: {
         std::string source(node.url());
@@ -100,7 +120,9 @@ void appendInline(Node node, int depth, std::vector<DocumentInline> &out)
         if (label.empty()) {
             label = source.empty() ? std::string("image") : source;
         }
-        out.push_back(DocumentInline::link(std::move(source), {DocumentInline::text(label)}));
+        std::vector<DocumentInline> text;
+        text.push_back(DocumentInline::text(std::move(label)));
+        out.push_back(DocumentInline::link(std::move(source), std::move(text)));
         return;
     }
     case NodeType::softBreak:
@@ -109,29 +131,26 @@ void appendInline(Node node, int depth, std::vector<DocumentInline> &out)
     case NodeType::lineBreak:
         out.push_back(DocumentInline::lineBreak());
         return;
-    case NodeType::htmlInline:
-        out.push_back(DocumentInline::text(std::string(node.literal())));
-        return;
     default:
-        if (auto text = plainText(node); !text.empty()) {
-            out.push_back(DocumentInline::text(std::move(text)));
+        if (const auto text = plainText(node); !text.empty()) {
+            appendText(text, marking, out);
         }
         return;
     }
 }
 
-std::vector<DocumentInline> inlines(Node parent, int depth)
+std::vector<DocumentInline> inlines(Node parent, int depth, Marking marking)
 {
     std::vector<DocumentInline> out;
     for (Node child = parent.firstChild(); child; child = child.next()) {
-        appendInline(child, depth, out);
+        appendInline(child, depth, marking, out);
     }
     return out;
 }
 
 std::vector<DocumentInline> enrichedInlines(Node parent)
 {
-    return InlineEnricher::enrich(inlines(parent, 0));
+    return inlines(parent, 0, Marking::identifiers);
 }
 
 std::optional<SectionKind> leadInSection(Node paragraph)
@@ -284,13 +303,73 @@ std::vector<DocumentBlock> blocks(Node parent, int depth)
     return out;
 }
 
+bool isBlankLine(std::string_view line)
+{
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// A fence's character and length when the line opens or closes fenced code (three or more
+// backticks or tildes after at most three spaces).
+std::pair<char, std::size_t> fenceOf(std::string_view line)
+{
+    std::size_t indent = 0;
+    while (indent < line.size() && indent < 4 && line[indent] == ' ') {
+        ++indent;
+    }
+    if (indent > 3 || indent >= line.size() || (line[indent] != '`' && line[indent] != '~')) {
+        return {0, 0};
+    }
+    const char c = line[indent];
+    std::size_t length = 0;
+    while (indent + length < line.size() && line[indent + length] == c) {
+        ++length;
+    }
+    return length >= 3 ? std::pair{c, length} : std::pair{'\0', std::size_t{0}};
+}
+
 } // namespace
+
+std::size_t openingEnd(std::string_view markdown, std::size_t bytes)
+{
+    // Past twice the size asked for, a line of prose after a blank line will do.
+    const std::size_t headingsOnlyUntil = bytes > markdown.size() / 2 ? markdown.size() : bytes * 2;
+    char fence = 0;
+    std::size_t fenceLength = 0;
+    bool previousBlank = false;
+    std::size_t start = 0;
+    while (start < markdown.size()) {
+        std::size_t end = markdown.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = markdown.size();
+        }
+        const std::string_view line = markdown.substr(start, end - start);
+        if (fence == 0 && previousBlank && start >= bytes && !line.empty()) {
+            const char first = line.front();
+            const bool isLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+            if (first == '#' || (isLetter && start >= headingsOnlyUntil)) {
+                return start;
+            }
+        }
+        const auto [c, length] = fenceOf(line);
+        if (fence == 0 && c != 0) {
+            fence = c;
+            fenceLength = length;
+        } else if (fence != 0 && c == fence && length >= fenceLength &&
+                   isBlankLine(line.substr(line.find(c) + length))) {
+            fence = 0;
+        }
+        previousBlank = isBlankLine(line);
+        start = end + 1;
+    }
+    return markdown.size();
+}
 
 ClaudeDocument parse(std::string_view markdown)
 {
     if (text::trimmed(markdown).empty()) {
         return ClaudeDocument::empty;
     }
+    // The tree lives only while the model is built from it.
     const MarkdownTree tree(markdown);
     return ClaudeDocument{blocks(tree.root(), 0)};
 }

@@ -172,8 +172,8 @@ void splitTokens(std::string_view text, std::vector<DocumentInline> &out,
     emitTextUpTo(text.size());
 }
 
-void appendSplit(std::string_view text, std::vector<DocumentInline> &out,
-                 std::string *owned = nullptr)
+void appendSplitRuns(std::string_view text, std::vector<DocumentInline> &out,
+                     std::string *owned = nullptr)
 {
     if (text.empty()) {
         return;
@@ -195,7 +195,7 @@ void appendEnriched(DocumentInline &&inline_, std::vector<DocumentInline> &out)
     const bool replaced =
         std::visit(Overloaded{
                        [&](DocumentInline::Text &c) {
-                           appendSplit(c.text, out, &c.text);
+                           appendSplitRuns(c.text, out, &c.text);
                            return true;
                        },
                        [&](DocumentInline::Strong &c) {
@@ -238,8 +238,13 @@ std::vector<DocumentInline> enrich(std::vector<DocumentInline> inlines)
 std::vector<DocumentInline> split(std::string_view text)
 {
     std::vector<DocumentInline> out;
-    appendSplit(text, out);
+    appendSplitRuns(text, out);
     return out;
+}
+
+void appendSplit(std::string_view text, std::vector<DocumentInline> &out)
+{
+    appendSplitRuns(text, out);
 }
 
 } // namespace morvane::InlineEnricher

@@ -18,4 +18,8 @@ std::vector<DocumentInline> enrich(std::vector<DocumentInline> inlines);
 // `text` and `identifier` runs that together spell the text.
 std::vector<DocumentInline> split(std::string_view text);
 
+// The runs of `split`, appended to `out`: enriching while a run list is built spares a
+// second list.
+void appendSplit(std::string_view text, std::vector<DocumentInline> &out);
+
 } // namespace morvane::InlineEnricher

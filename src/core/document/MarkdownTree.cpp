@@ -1,12 +1,19 @@
 #include "core/document/MarkdownTree.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
+// The node layout, published for extensions: a node's text is read where it lies instead
+// of through the accessors, which copy each unterminated text into a new allocation.
+#include <cmark-gfm/node.h>
 
 namespace morvane {
 namespace {
@@ -55,6 +62,232 @@ void registerExtensions()
     std::call_once(once, [] { cmark_gfm_core_extensions_ensure_registered(); });
 }
 
+} // namespace
+
+// The memory of one parse. cmark's nodes and small records (everything it asks for zeroed)
+// are carved out of large slabs and given back all at once when the tree goes, instead of
+// one allocation each; the slabs stay with the thread for its next parse. Buffers that
+// grow (text and line buffers) live on the heap, so that the memory of those cmark frees
+// while it parses is used again; those still held go with the tree too.
+class MarkdownTree::Arena {
+public:
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+
+    ~Arena()
+    {
+        for (const Slab &slab : m_slabs) {
+            if (slab.size == slabSize && spares.slabs.size() < keptSlabs) {
+                spares.slabs.push_back(slab.memory);
+            } else {
+                std::free(slab.memory);
+            }
+        }
+        while (m_buffers.next != &m_buffers) {
+            Buffer *buffer = m_buffers.next;
+            unlink(buffer);
+            std::free(buffer);
+        }
+    }
+
+    // cmark's allocator interface carries no context: the arena of the parse running on
+    // this thread serves it.
+    static cmark_mem *allocator()
+    {
+        static cmark_mem mem{&callocate, &reallocate, &release};
+        return &mem;
+    }
+
+    class Use {
+    public:
+        explicit Use(Arena &arena) : m_previous(current) { current = &arena; }
+        ~Use() { current = m_previous; }
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+
+    private:
+        Arena *m_previous;
+    };
+
+private:
+    static constexpr std::size_t alignment = 16;
+    static constexpr std::size_t slabSize = 256 * 1024;
+    // Slabs kept by a thread for its next parse: fresh memory costs a page fault a page,
+    // which for a short text costs more than the parse itself.
+    static constexpr std::size_t keptSlabs = 32;
+
+    // What precedes every allocation: its size, and whether it is a slab's or a buffer.
+    struct Header {
+        std::size_t size;
+        std::size_t isBuffer;
+    };
+    static_assert(sizeof(Header) == alignment);
+    // A buffer also sits in the list of those still held.
+    struct Buffer {
+        Buffer *previous;
+        Buffer *next;
+        Header header;
+    };
+    static_assert(sizeof(Buffer) % alignment == 0);
+
+    struct Slab {
+        unsigned char *memory = nullptr;
+        std::size_t size = 0;
+    };
+    struct Spares {
+        std::vector<unsigned char *> slabs;
+        ~Spares()
+        {
+            for (unsigned char *slab : slabs) {
+                std::free(slab);
+            }
+        }
+    };
+
+    static thread_local Arena *current;
+    static thread_local Spares spares;
+
+    static std::size_t rounded(std::size_t size)
+    {
+        return (size + alignment - 1) / alignment * alignment;
+    }
+    static Header &headerOf(void *pointer)
+    {
+        return *reinterpret_cast<Header *>(static_cast<unsigned char *>(pointer) - sizeof(Header));
+    }
+    static Buffer *bufferOf(void *pointer)
+    {
+        return reinterpret_cast<Buffer *>(static_cast<unsigned char *>(pointer) - sizeof(Buffer));
+    }
+    static void unlink(Buffer *buffer)
+    {
+        buffer->previous->next = buffer->next;
+        buffer->next->previous = buffer->previous;
+    }
+
+    void *allocate(std::size_t size)
+    {
+        if (size > std::size_t{1} << 40) {
+            std::abort();
+        }
+        const std::size_t needed = sizeof(Header) + rounded(size == 0 ? 1 : size);
+        if (needed > m_left) {
+            const std::size_t slab = std::max(needed, slabSize);
+            unsigned char *memory = nullptr;
+            if (slab == slabSize && !spares.slabs.empty()) {
+                memory = spares.slabs.back();
+                spares.slabs.pop_back();
+            } else {
+                memory = static_cast<unsigned char *>(std::malloc(slab));
+            }
+            if (memory == nullptr) {
+                std::abort(); // as cmark's own allocator does
+            }
+            m_slabs.push_back({memory, slab});
+            m_cursor = memory;
+            m_left = slab;
+        }
+        void *pointer = m_cursor + sizeof(Header);
+        headerOf(pointer) = {size, 0};
+        m_cursor += needed;
+        m_left -= needed;
+        m_last = pointer;
+        return pointer;
+    }
+
+    void *resize(void *pointer, std::size_t size)
+    {
+        if (size > std::size_t{1} << 40) {
+            std::abort();
+        }
+        if (pointer != nullptr && headerOf(pointer).isBuffer != 0) {
+            Buffer *buffer = bufferOf(pointer);
+            unlink(buffer);
+            auto *moved = static_cast<Buffer *>(std::realloc(buffer, sizeof(Buffer) + size));
+            if (moved == nullptr) {
+                std::abort();
+            }
+            moved->header.size = size;
+            link(moved);
+            return moved + 1;
+        }
+        auto *buffer = static_cast<Buffer *>(std::malloc(sizeof(Buffer) + size));
+        if (buffer == nullptr) {
+            std::abort();
+        }
+        buffer->header = {size, 1};
+        link(buffer);
+        if (pointer != nullptr) {
+            std::memcpy(buffer + 1, pointer, std::min(headerOf(pointer).size, size));
+            free(pointer);
+        }
+        return buffer + 1;
+    }
+
+    void link(Buffer *buffer)
+    {
+        buffer->previous = &m_buffers;
+        buffer->next = m_buffers.next;
+        m_buffers.next->previous = buffer;
+        m_buffers.next = buffer;
+    }
+
+    void free(void *pointer)
+    {
+        if (pointer == nullptr) {
+            return;
+        }
+        if (headerOf(pointer).isBuffer != 0) {
+            Buffer *buffer = bufferOf(pointer);
+            unlink(buffer);
+            std::free(buffer);
+            return;
+        }
+        // The newest slab allocation is given back; older ones stay until the tree goes.
+        if (pointer == m_last) {
+            const std::size_t used = sizeof(Header) + rounded(std::max<std::size_t>(headerOf(pointer).size, 1));
+            m_cursor -= used;
+            m_left += used;
+            m_last = nullptr;
+        }
+    }
+
+    static void *callocate(std::size_t count, std::size_t size)
+    {
+        if (size != 0 && count > static_cast<std::size_t>(-1) / size) {
+            std::abort();
+        }
+        void *memory = current->allocate(count * size);
+        std::memset(memory, 0, count * size);
+        return memory;
+    }
+    static void *reallocate(void *pointer, std::size_t size)
+    {
+        return current->resize(pointer, size);
+    }
+    static void release(void *pointer)
+    {
+        // Freeing happens only while the tree is built (the tree itself goes with the
+        // arena), so a parse is always under way.
+        if (current != nullptr) {
+            current->free(pointer);
+        }
+    }
+
+    std::vector<Slab> m_slabs;
+    unsigned char *m_cursor = nullptr;
+    std::size_t m_left = 0;
+    void *m_last = nullptr;
+    // The list of buffers still held, through a sentinel.
+    Buffer m_buffers{&m_buffers, &m_buffers, {0, 1}};
+};
+
+thread_local MarkdownTree::Arena *MarkdownTree::Arena::current = nullptr;
+thread_local MarkdownTree::Arena::Spares MarkdownTree::Arena::spares;
+
+namespace {
+
 struct ParserDeleter {
     void operator()(cmark_parser *parser) const { cmark_parser_free(parser); }
 };
@@ -65,23 +298,23 @@ bool typeStringIs(cmark_node *node, const char *name)
     return type != nullptr && std::strcmp(type, name) == 0;
 }
 
-std::string_view view(const char *text)
+std::string_view view(const cmark_chunk &chunk)
 {
-    return text == nullptr ? std::string_view() : std::string_view(text);
+    if (chunk.data == nullptr || chunk.len <= 0) {
+        return {};
+    }
+    return {reinterpret_cast<const char *>(chunk.data), static_cast<std::size_t>(chunk.len)};
 }
 
 } // namespace
 
-void MarkdownTree::NodeDeleter::operator()(cmark_node *node) const
-{
-    cmark_node_free(node);
-}
-
-MarkdownTree::MarkdownTree(std::string_view markdown)
+MarkdownTree::MarkdownTree(std::string_view markdown) : m_arena(std::make_unique<Arena>())
 {
     registerExtensions();
     const std::lock_guard lock(parserMutex());
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(parserOptions));
+    const Arena::Use use(*m_arena);
+    std::unique_ptr<cmark_parser, ParserDeleter> parser(
+        cmark_parser_new_with_mem(parserOptions, Arena::allocator()));
     const bool tablesRefused = hasOverwideRow(markdown);
     for (const char *name : attachedExtensions) {
         if (tablesRefused && std::strcmp(name, "table") == 0) {
@@ -92,7 +325,7 @@ MarkdownTree::MarkdownTree(std::string_view markdown)
         }
     }
     cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
-    m_root.reset(cmark_parser_finish(parser.get()));
+    m_root = cmark_parser_finish(parser.get());
 }
 
 MarkdownTree::~MarkdownTree() = default;
@@ -175,12 +408,23 @@ MarkdownTree::Node MarkdownTree::Node::parent() const
 
 std::string_view MarkdownTree::Node::literal() const
 {
-    return view(cmark_node_get_literal(m_node));
+    switch (cmark_node_get_type(m_node)) {
+    case CMARK_NODE_TEXT:
+    case CMARK_NODE_CODE:
+    case CMARK_NODE_HTML_INLINE:
+    case CMARK_NODE_HTML_BLOCK:
+        return view(m_node->as.literal);
+    case CMARK_NODE_CODE_BLOCK:
+        return view(m_node->as.code.literal);
+    default:
+        return {};
+    }
 }
 
 std::string_view MarkdownTree::Node::fenceInfo() const
 {
-    return view(cmark_node_get_fence_info(m_node));
+    return cmark_node_get_type(m_node) == CMARK_NODE_CODE_BLOCK ? view(m_node->as.code.info)
+                                                                : std::string_view();
 }
 
 int MarkdownTree::Node::headingLevel() const
@@ -200,7 +444,13 @@ int MarkdownTree::Node::listStart() const
 
 std::string_view MarkdownTree::Node::url() const
 {
-    return view(cmark_node_get_url(m_node));
+    switch (cmark_node_get_type(m_node)) {
+    case CMARK_NODE_LINK:
+    case CMARK_NODE_IMAGE:
+        return view(m_node->as.link.url);
+    default:
+        return {};
+    }
 }
 
 std::optional<bool> MarkdownTree::Node::taskChecked() const

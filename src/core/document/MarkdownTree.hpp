@@ -1,7 +1,8 @@
 #pragma once
 
 // The one place that talks to cmark-gfm: parses Markdown into the library's syntax tree
-// and reads it through small node handles. Nothing else sees the C API.
+// and reads it through small node handles. Nothing else sees the C API. A tree's nodes live
+// in memory of its own, given back whole when the tree goes.
 
 #include <memory>
 #include <optional>
@@ -91,13 +92,14 @@ public:
     MarkdownTree(MarkdownTree &&) noexcept;
     MarkdownTree &operator=(MarkdownTree &&) noexcept;
 
-    Node root() const { return Node(m_root.get()); }
+
+    Node root() const { return Node(m_root); }
 
 private:
-    struct NodeDeleter {
-        void operator()(cmark_node *node) const;
-    };
-    std::unique_ptr<cmark_node, NodeDeleter> m_root;
+    class Arena;
+    // Holds every node: the tree is freed with it, at once.
+    std::unique_ptr<Arena> m_arena;
+    cmark_node *m_root = nullptr;
 };
 
 } // namespace morvane

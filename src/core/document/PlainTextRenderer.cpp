@@ -1,6 +1,8 @@
 #include "core/document/PlainTextRenderer.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string_view>
 
 #include "core/shared/Overloaded.hpp"
@@ -9,12 +11,74 @@
 namespace morvane::PlainTextRenderer {
 namespace {
 
-using Lines = std::vector<std::string>;
+// The lines of a block being written, as ranges of one buffer: a line costs no allocation
+// of its own, and the buffer is reused from block to block.
+class Lines {
+public:
+    std::size_t size() const { return m_spans.size(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        return {m_text.data() + m_spans[i].start, m_spans[i].size};
+    }
+    bool isEmpty(std::size_t i) const { return m_spans[i].size == 0; }
 
-std::string indentation(int level)
-{
-    return std::string(static_cast<std::size_t>(std::max(level, 0)) * 2, ' ');
-}
+    void addEmpty() { m_spans.push_back({m_text.size(), 0}); }
+    // A line of the text after the indentation of `level`.
+    void add(int level, std::string_view text)
+    {
+        const std::size_t start = begin(level);
+        m_text.append(text);
+        end(start);
+    }
+    // Starts a line with the indentation of `level`; `end` closes it.
+    std::size_t begin(int level)
+    {
+        const std::size_t start = m_text.size();
+        m_text.append(static_cast<std::size_t>(std::max(level, 0)) * 2, ' ');
+        return start;
+    }
+    void end(std::size_t start) { m_spans.push_back({start, m_text.size() - start}); }
+    std::string &text() { return m_text; }
+
+    void popBack() { m_spans.pop_back(); }
+    void erase(std::size_t first, std::size_t last)
+    {
+        m_spans.erase(m_spans.begin() + static_cast<std::ptrdiff_t>(first),
+                      m_spans.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+    // Line `i` becomes the indentation of `level`, then `marker`, then its text trimmed of
+    // blanks.
+    void mark(std::size_t i, int level, std::string_view marker)
+    {
+        const std::string_view line = (*this)[i];
+        const std::string_view kept = text::trimmedBlanks(line);
+        const std::size_t offset = m_spans[i].start + static_cast<std::size_t>(kept.data() - line.data());
+        const std::size_t length = kept.size();
+        const std::size_t start = begin(level);
+        m_text.append(marker);
+        m_text.append(m_text, offset, length);
+        m_spans[i] = {start, m_text.size() - start};
+    }
+    void clear()
+    {
+        m_text.clear();
+        m_spans.clear();
+    }
+
+private:
+    struct Span {
+        std::size_t start;
+        std::size_t size;
+    };
+    std::string m_text;
+    std::vector<Span> m_spans;
+};
+
+// What a block is written with: its lines and a buffer for the text of an inline list.
+struct Writer {
+    Lines lines;
+    std::string inlineBuffer;
+};
 
 void appendInlineText(std::string &out, const std::vector<DocumentInline> &inlines)
 {
@@ -50,21 +114,40 @@ std::string_view withoutTrailingWhitespace(std::string_view line)
     return line.substr(0, static_cast<std::size_t>(kept.data() + kept.size() - line.data()));
 }
 
-// Lines of the text, trimmed of blanks; a blank line becomes an empty line. Never breaks
-// a line at a width.
-void wrap(std::string_view text, int level, Lines &out)
+// Calls `visit` with each line of the text, split at line feeds only.
+template <typename Visit> void forEachLine(std::string_view text, Visit visit)
 {
-    for (const auto piece : text::lines(text)) {
-        const auto trimmed = text::trimmedBlanks(piece);
-        if (trimmed.empty()) {
-            out.emplace_back();
-        } else {
-            out.push_back(indentation(level) + std::string(trimmed));
+    std::size_t start = 0;
+    while (true) {
+        const auto newline = text.find('\n', start);
+        if (newline == std::string_view::npos) {
+            visit(text.substr(start));
+            return;
         }
+        visit(text.substr(start, newline - start));
+        start = newline + 1;
     }
 }
 
-std::string marker(const DocumentList &list, const DocumentListItem &item, std::size_t position)
+// Lines of an inline list's text, trimmed of blanks; a blank line becomes an empty line.
+// Never breaks a line at a width.
+void wrap(const std::vector<DocumentInline> &inlines, int level, Writer &out)
+{
+    out.inlineBuffer.clear();
+    appendInlineText(out.inlineBuffer, inlines);
+    forEachLine(out.inlineBuffer, [&](std::string_view piece) {
+        const auto trimmed = text::trimmedBlanks(piece);
+        if (trimmed.empty()) {
+            out.lines.addEmpty();
+        } else {
+            out.lines.add(level, trimmed);
+        }
+    });
+}
+
+// A list item's marker, written into `buffer`.
+std::string_view marker(const DocumentList &list, const DocumentListItem &item,
+                        std::size_t position, std::array<char, 32> &buffer)
 {
     if (item.checked) {
         return *item.checked ? "[x] " : "[ ] ";
@@ -72,39 +155,43 @@ std::string marker(const DocumentList &list, const DocumentListItem &item, std::
     if (!list.isOrdered) {
         return "\u2022 ";
     }
-    return std::to_string(static_cast<long long>(list.start) + static_cast<long long>(position)) +
-           ". ";
+    const long long number = static_cast<long long>(list.start) + static_cast<long long>(position);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 2, number);
+    char *end = result.ptr;
+    *end++ = '.';
+    *end++ = ' ';
+    return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }
 
-void appendBlock(const DocumentBlock &block, int level, Lines &out);
+void appendBlock(const DocumentBlock &block, int level, Writer &out);
 
-void appendList(const DocumentList &list, int level, Lines &out)
+void appendList(const DocumentList &list, int level, Writer &out)
 {
+    Lines &lines = out.lines;
+    std::array<char, 32> buffer{};
     for (std::size_t p = 0; p < list.items.size(); ++p) {
         const auto &item = list.items[p];
-        const std::string itemMarker = marker(list, item, p);
-        const std::size_t start = out.size();
+        const std::size_t start = lines.size();
         for (const auto &block : item.blocks) {
             appendBlock(block, level + 1, out);
         }
         // Only inner empty lines of an item stay.
-        while (out.size() > start && out.back().empty()) {
-            out.pop_back();
+        while (lines.size() > start && lines.isEmpty(lines.size() - 1)) {
+            lines.popBack();
         }
         std::size_t first = start;
-        while (first < out.size() && out[first].empty()) {
+        while (first < lines.size() && lines.isEmpty(first)) {
             ++first;
         }
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(start),
-                  out.begin() + static_cast<std::ptrdiff_t>(first));
-        if (out.size() > start) {
-            out[start] =
-                indentation(level) + itemMarker + std::string(text::trimmedBlanks(out[start]));
+        lines.erase(start, first);
+        const std::string_view itemMarker = marker(list, item, p, buffer);
+        if (lines.size() > start) {
+            lines.mark(start, level, itemMarker);
         } else {
-            out.push_back(indentation(level) + itemMarker);
+            lines.add(level, itemMarker);
         }
     }
-    out.emplace_back();
+    lines.addEmpty();
 }
 
 void appendTable(const DocumentTable &table, int level, Lines &out)
@@ -140,43 +227,42 @@ void appendTable(const DocumentTable &table, int level, Lines &out)
             widths[c] = std::max(widths[c], lengths[r][c]);
         }
     }
+    std::string &text = out.text();
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::string line = indentation(level);
+        const std::size_t start = out.begin(level);
         for (std::size_t c = 0; c < columns; ++c) {
             if (c > 0) {
-                line += "  ";
+                text += "  ";
             }
             if (c < rows[r].size()) {
-                line += rows[r][c];
+                text += rows[r][c];
             }
             if (c + 1 < columns) {
                 const std::size_t length = c < rows[r].size() ? lengths[r][c] : 0;
-                line.append(widths[c] - length, ' ');
+                text.append(widths[c] - length, ' ');
             }
         }
-        line.resize(withoutTrailingWhitespace(line).size());
-        out.push_back(std::move(line));
+        const std::string_view line(text.data() + start, text.size() - start);
+        text.resize(start + withoutTrailingWhitespace(line).size());
+        out.end(start);
     }
 }
 
-void appendBlock(const DocumentBlock &block, int level, Lines &out)
+void appendBlock(const DocumentBlock &block, int level, Writer &out)
 {
     std::visit(Overloaded{
                    [&](const DocumentBlock::Heading &c) {
-                       out.emplace_back();
-                       wrap(inlineText(c.inlines), level, out);
-                       out.emplace_back();
+                       out.lines.addEmpty();
+                       wrap(c.inlines, level, out);
+                       out.lines.addEmpty();
                    },
                    [&](const DocumentBlock::Paragraph &c) {
-                       wrap(inlineText(c.inlines), level, out);
-                       out.emplace_back();
+                       wrap(c.inlines, level, out);
+                       out.lines.addEmpty();
                    },
                    [&](const DocumentCodeBlock &c) {
-                       const std::string prefix = indentation(level);
-                       for (const auto piece : text::lines(c.code)) {
-                           out.push_back(prefix + std::string(piece));
-                       }
-                       out.emplace_back();
+                       forEachLine(c.code, [&](std::string_view piece) { out.lines.add(level, piece); });
+                       out.lines.addEmpty();
                    },
                    [&](const DocumentList &c) { appendList(c, level, out); },
                    [&](const DocumentBlock::BlockQuote &c) {
@@ -185,44 +271,52 @@ void appendBlock(const DocumentBlock &block, int level, Lines &out)
                        }
                    },
                    [&](const DocumentTable &c) {
-                       appendTable(c, level, out);
-                       out.emplace_back();
+                       appendTable(c, level, out.lines);
+                       out.lines.addEmpty();
                    },
-                   [&](const DocumentBlock::ThematicBreak &) { out.emplace_back(); },
+                   [&](const DocumentBlock::ThematicBreak &) { out.lines.addEmpty(); },
                },
                block.value);
 }
 
-// Appends one line under the collapsing rule: no empty line first, none after another.
-// Returns whether the line was kept.
-bool keep(std::string line, Lines &kept)
-{
-    if (line.empty() && (kept.empty() || kept.back().empty())) {
-        return false;
-    }
-    kept.push_back(std::move(line));
-    return true;
-}
+// The document's text, line by line, under the collapsing rule: no empty line first, none
+// after another and none last. An empty line is held back until a line with text follows.
+class Collapsed {
+public:
+    explicit Collapsed(std::string &out) : m_out(out) {}
 
-std::string joined(Lines &kept)
-{
-    while (!kept.empty() && kept.back().empty()) {
-        kept.pop_back();
-    }
-    std::size_t size = 0;
-    for (const auto &line : kept) {
-        size += line.size() + 1;
-    }
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0) {
-            out += '\n';
+    // Returns whether the line was kept.
+    bool keep(std::string_view line)
+    {
+        if (line.empty()) {
+            if (m_lines == 0 || m_emptyHeld) {
+                return false;
+            }
+            m_emptyHeld = true;
+            ++m_lines;
+            return true;
         }
-        out += kept[i];
+        if (m_lines > 0) {
+            m_out += '\n';
+        }
+        if (m_emptyHeld) {
+            m_out += '\n';
+            m_emptyHeld = false;
+        }
+        m_out += line;
+        ++m_lines;
+        return true;
     }
-    return out;
-}
+    // Lines kept so far, a held empty line included.
+    std::size_t lines() const { return m_lines; }
+    // Lines of the finished text: a held empty line is dropped.
+    std::size_t finalLines() const { return m_emptyHeld ? m_lines - 1 : m_lines; }
+
+private:
+    std::string &m_out;
+    std::size_t m_lines = 0;
+    bool m_emptyHeld = false;
+};
 
 } // namespace
 
@@ -235,59 +329,65 @@ std::string inlineText(const std::vector<DocumentInline> &inlines)
 
 std::string render(const ClaudeDocument &document)
 {
-    Lines lines;
+    std::string out;
+    Collapsed collapsed(out);
+    Writer writer;
     for (const auto &block : document.blocks) {
-        appendBlock(block, 0, lines);
+        writer.lines.clear();
+        appendBlock(block, 0, writer);
+        for (std::size_t i = 0; i < writer.lines.size(); ++i) {
+            collapsed.keep(writer.lines[i]);
+        }
     }
-    Lines kept;
-    kept.reserve(lines.size());
-    for (auto &line : lines) {
-        keep(std::move(line), kept);
-    }
-    return joined(kept);
+    return out;
 }
 
 SectionedText sectioned(const ClaudeDocument &document,
                         const std::vector<DocumentSection> &sections)
 {
-    Lines kept;
+    SectionedText out;
+    Collapsed collapsed(out.text);
+    Writer writer;
     std::vector<std::size_t> startLines(document.blocks.size(), 0);
-    Lines lines;
+    // Per kept line, its characters and one for the line feed after it.
+    std::vector<std::size_t> prefix{0};
+    std::vector<bool> endsInCarriageReturn;
     for (std::size_t i = 0; i < document.blocks.size(); ++i) {
-        lines.clear();
-        appendBlock(document.blocks[i], 0, lines);
+        writer.lines.clear();
+        appendBlock(document.blocks[i], 0, writer);
         bool recorded = false;
-        for (auto &line : lines) {
+        for (std::size_t l = 0; l < writer.lines.size(); ++l) {
+            const std::string_view line = writer.lines[l];
             if (!recorded && !line.empty()) {
-                startLines[i] = kept.size();
+                startLines[i] = collapsed.lines();
                 recorded = true;
             }
-            keep(std::move(line), kept);
+            if (collapsed.keep(line)) {
+                prefix.push_back(prefix.back() + text::graphemeCount(line) + 1);
+                endsInCarriageReturn.push_back(line.ends_with('\r'));
+            }
         }
         if (!recorded) {
-            startLines[i] = kept.size();
+            startLines[i] = collapsed.lines();
         }
     }
-    SectionedText out;
-    out.text = joined(kept);
+    const std::size_t kept = collapsed.finalLines();
+    prefix.resize(kept + 1);
 
     // Offsets count characters. A line feed is always a character of its own, except after
     // a carriage return, so the text's length follows from its lines' lengths.
-    std::vector<std::size_t> prefix{0};
-    prefix.reserve(kept.size() + 1);
     std::size_t joinedCarriageReturns = 0;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        prefix.push_back(prefix.back() + text::graphemeCount(kept[i]) + 1);
-        if (i + 1 < kept.size() && kept[i].ends_with('\r')) {
+    for (std::size_t i = 0; i + 1 < kept; ++i) {
+        if (endsInCarriageReturn[i]) {
             ++joinedCarriageReturns;
         }
     }
-    const std::size_t textLength = kept.empty() ? 0 : prefix.back() - 1 - joinedCarriageReturns;
+    const std::size_t textLength = kept == 0 ? 0 : prefix.back() - 1 - joinedCarriageReturns;
     out.offsets.reserve(sections.size());
     for (const auto &section : sections) {
         const std::size_t index = section.range.lowerBound;
         const std::size_t startLine =
-            std::min(index < startLines.size() ? startLines[index] : 0, kept.size());
+            std::min(index < startLines.size() ? startLines[index] : 0, kept);
         out.offsets.push_back(std::min(prefix[startLine], textLength));
     }
     return out;

@@ -185,3 +185,74 @@ TEST(ClaudeResponseParser, ParsesOnManyThreadsAtOnce)
     }
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
+
+TEST(ClaudeResponseParser, LongParagraphsAndCodeKeepEveryCharacter)
+{
+    // A text that grows cmark's buffers many times over, in one paragraph and one block.
+    std::string words;
+    std::string code;
+    for (int i = 0; i < 40000; ++i) {
+        words += "word" + std::to_string(i) + ' ';
+        code += "line " + std::to_string(i) + '\n';
+    }
+    words.pop_back();
+    code.pop_back();
+    const auto document = ClaudeResponseParser::parse(words + "\n\n```\n" + code + "\n```\n");
+    ASSERT_EQ(document.blocks.size(), 2u);
+    const auto *paragraph = document.blocks[0].as<DocumentBlock::Paragraph>();
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(ClaudeDocument::plainText(paragraph->inlines), words);
+    const auto *block = document.blocks[1].as<DocumentCodeBlock>();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->code, code);
+}
+
+TEST(ClaudeResponseParser, OpeningEndsBeforeAHeadingOutsideCode)
+{
+    struct Cut {
+        std::string markdown;
+        std::size_t bytes;
+        std::size_t expected;
+    };
+    const std::string head = "# A\n\ntext\n\n";
+    const std::vector<Cut> cuts{
+        // The first heading after a blank line at or past the size asked for.
+        {head + "## B\n\nmore\n", 4, head.size()},
+        // Never at the very start: a line of prose after the first blank line.
+        {head + "## B\n\nmore\n", 0, 5},
+        // Not inside fenced code, whatever its fence.
+        {"a\n\n```\n\n# not a heading\n```\n\n# B\n", 1, 29},
+        {"a\n\n~~~~\n\n# no\n~~~\n\n# no\n~~~~\n\n# B\n", 1, 30},
+        // A heading right below a paragraph line may close a list or quote: not there.
+        {"- item\n# B\n\n# C\n", 1, 12},
+        // Past twice the size asked for, a line of prose after a blank line will do.
+        {"a\n\n- b\n\nc\n\nd\n", 2, 8},
+        // Nothing fits: the whole text.
+        {"a\n\n- b\n\n  c\n", 2, 12},
+    };
+    for (const auto &cut : cuts) {
+        EXPECT_EQ(ClaudeResponseParser::openingEnd(cut.markdown, cut.bytes), cut.expected)
+            << cut.markdown;
+    }
+}
+
+TEST(ClaudeResponseParser, AnOpeningGivesTheBlocksOfTheWholeText)
+{
+    std::string whole;
+    for (int i = 0; i < 30; ++i) {
+        whole += test::readFixture("markdown/every-block.md") + "\n\n" +
+                 test::readFixture("markdown/report.md") + "\n\n";
+    }
+    const auto all = ClaudeResponseParser::parse(whole);
+    for (const std::size_t bytes : {std::size_t{100}, std::size_t{5000}, whole.size() / 2}) {
+        const std::size_t end = ClaudeResponseParser::openingEnd(whole, bytes);
+        ASSERT_GE(end, bytes);
+        ASSERT_LT(end, whole.size());
+        const auto opening = ClaudeResponseParser::parse(std::string_view(whole).substr(0, end));
+        ASSERT_GT(opening.blocks.size(), 1u);
+        ASSERT_LT(opening.blocks.size(), all.blocks.size());
+        for (std::size_t i = 0; i < opening.blocks.size(); ++i) {
+            EXPECT_EQ(dump(opening.blocks[i]), dump(all.blocks[i])) << "block " << i;
+        }
+    }
+}
