@@ -25,10 +25,7 @@ DEBUG_INFO ?= OFF
 UNITY      ?= OFF
 
 # The compiler cache lives outside the checkout and is shared by every checkout on the
-# machine: paths are hashed relative to the checkout, and the build folder is not hashed.
-export CCACHE_BASEDIR    := $(CURDIR)
-export CCACHE_NOHASHDIR  := 1
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# machine (cmake/BuildSpeed.cmake gives each compile the cache's settings).
 export CCACHE_MAXSIZE    ?= 30G
 
 .PHONY: all deps configure build run test peer bench bench-smoke asan fuzz clean screenshots

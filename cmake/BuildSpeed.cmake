@@ -8,8 +8,16 @@ option(MORVANE_SPLIT_DWARF "Keep debug information in .dwo files beside the obje
 if(MORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     find_program(MORVANE_CCACHE_PROGRAM ccache)
     if(MORVANE_CCACHE_PROGRAM)
-        set(CMAKE_C_COMPILER_LAUNCHER "${MORVANE_CCACHE_PROGRAM}")
-        set(CMAKE_CXX_COMPILER_LAUNCHER "${MORVANE_CCACHE_PROGRAM}")
+        # The cache's settings travel with every compile, however the build is started
+        # (make, ninja, cmake --build, an editor): paths are hashed relative to the checkout
+        # and the build folder is not hashed, so every checkout of the same code shares
+        # the cache; precompiled headers and time macros do not defeat it.
+        set(launcher "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
+            CCACHE_NOHASHDIR=1
+            "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+            "${MORVANE_CCACHE_PROGRAM}")
+        set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+        set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
     endif()
 endif()
 
