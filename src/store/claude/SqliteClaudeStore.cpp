@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include "core/claude/store/StoredClaudeDetails.hpp"
 #include "core/claude/store/StoredClaudeEvent.hpp"
@@ -25,6 +27,25 @@ using namespace SqliteColumns;
 
 namespace {
 
+// Whether the same write, tried again, cannot succeed: SQLite refused the write itself (a
+// constraint, a value too large or of the wrong kind), or it could not be put in the
+// store's form. A full disk, a busy, locked, read-only or damaged file may pass.
+bool refusedForGood(const std::exception &error)
+{
+    if (const auto *sqlite = dynamic_cast<const SQLite::Exception *>(&error)) {
+        switch (sqlite->getErrorCode() & 0xff) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_TOOBIG:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return dynamic_cast<const std::logic_error *>(&error) != nullptr;
+}
+
 template <typename Body> auto failingAs(const char *operation, Body &&body)
 {
     try {
@@ -32,6 +53,9 @@ template <typename Body> auto failingAs(const char *operation, Body &&body)
     } catch (const Failure<ClaudeSessionStoreError> &) {
         throw;
     } catch (const std::exception &error) {
+        if (refusedForGood(error)) {
+            throw Failure(ClaudeSessionStoreError::lastingRefusal(operation, error.what()));
+        }
         throw Failure(ClaudeSessionStoreError::operationFailed(operation, error.what()));
     }
 }
