@@ -7,20 +7,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <mutex>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -32,172 +27,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "e2e/ProgramRun.hpp"
 #include "support/Fixtures.hpp"
-#include "support/TempDir.hpp"
-
-extern char **environ;
 
 namespace morvane::test {
 namespace {
 
 using namespace std::chrono_literals;
-using SteadyClock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 // A bridge run that took this long may have been ended by its own time limit before it
 // delivered or spooled its line, which the bridge allows; its event is counted apart.
 constexpr auto bridgeMayHaveTimedOut = 40ms;
-// Generous bounds for conditions awaited, never timing assertions.
-constexpr auto patience = 180s;
-
-int environmentNumber(const char *name, int fallback)
-{
-    const char *value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
-}
-
-// The test's own environment with some variables replaced or added.
-class Environment {
-public:
-    explicit Environment(const std::map<std::string, std::string> &changes)
-    {
-        for (char **entry = environ; *entry != nullptr; ++entry) {
-            const std::string text(*entry);
-            if (!changes.contains(text.substr(0, text.find('=')))) {
-                m_entries.push_back(text);
-            }
-        }
-        for (const auto &[name, value] : changes) {
-            m_entries.push_back(name + "=" + value);
-        }
-        for (auto &entry : m_entries) {
-            m_pointers.push_back(entry.data());
-        }
-        m_pointers.push_back(nullptr);
-    }
-    char *const *get() const { return m_pointers.data(); }
-
-private:
-    std::vector<std::string> m_entries;
-    std::vector<char *> m_pointers;
-};
-
-// Starts `program` with standard input from `input` (or /dev/null) and both outputs to
-// `output`; -1 when it could not be started.
-pid_t spawn(const std::string &program, const std::vector<std::string> &arguments,
-            const Environment &environment, int input, int output)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, input, 0);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_adddup2(&actions, output, 1);
-    posix_spawn_file_actions_adddup2(&actions, output, 2);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (auto &word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int result =
-        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.get());
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? pid : -1;
-}
-
-int waitFor(pid_t pid)
-{
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
-// Waits until `done` holds, checking every `step`; false when `patience` ran out.
-template <typename Condition> bool waitUntil(Condition done, std::chrono::milliseconds step = 20ms)
-{
-    const auto deadline = SteadyClock::now() + patience;
-    while (!done()) {
-        if (SteadyClock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(step);
-    }
-    return true;
-}
-
-// The names in a folder; those ending in ".ndjson" alone when `spoolFilesOnly`.
-std::size_t countEntries(const fs::path &folder, bool spoolFilesOnly)
-{
-    std::error_code error;
-    std::size_t count = 0;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!spoolFilesOnly || it->path().filename().string().ends_with(".ndjson")) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-struct Home {
-    TempDir folder;
-    fs::path data = folder / "data";
-    fs::path support = data / "Morvane";
-    fs::path spool = support / "spool";
-    fs::path store = support / "Morvane.sessions.store";
-    int log = -1;
-
-    Home()
-    {
-        fs::create_directories(folder / "config");
-        log = ::open((folder / "output.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                     0600);
-    }
-    ~Home() { ::close(log); }
-
-    std::map<std::string, std::string> variables() const
-    {
-        return {{"HOME", folder.path().string()},
-                {"XDG_DATA_HOME", data.string()},
-                {"XDG_CONFIG_HOME", (folder / "config").string()}};
-    }
-};
-
-// The program over the test's home folder: on the X display when there is one.
-class Program {
-public:
-    explicit Program(const Home &home)
-    {
-        auto variables = home.variables();
-        const char *display = std::getenv("DISPLAY");
-        variables["QT_QPA_PLATFORM"] = display != nullptr && *display != '\0' ? "xcb" : "offscreen";
-        const Environment environment(variables);
-        m_pid = spawn(MORVANE_BINARY, {}, environment, -1, home.log);
-    }
-    ~Program()
-    {
-        if (m_pid > 0) {
-            kill(SIGKILL);
-        }
-    }
-    bool started() const { return m_pid > 0; }
-    // Sends the signal and waits for the end; the exit status.
-    int kill(int signal)
-    {
-        ::kill(m_pid, signal);
-        const int status = waitFor(m_pid);
-        m_pid = -1;
-        return status;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 // Hook events sent by real bridge runs from a few threads, each with a tool use id of its
 // own that its stored dedupe key ends with.
@@ -389,7 +230,7 @@ TEST(ProgramKilled, KeepsEveryEventABridgeRunHandedOver)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 
-    const auto stored = storedToolUseIDs(home.store);
+    const auto stored = storedToolUseIDs(home.sessionStore);
     const auto sent = senders.sent();
     int lost = 0;
     int uncertain = 0;

@@ -72,19 +72,88 @@ std::optional<ClaudeSessionState> sessionWith(const ClaudeSessionsModel &model,
     return std::nullopt;
 }
 
-// Lets the writer finish what it holds, then stops the application's parts in order.
-void stopApplication(std::unique_ptr<ClaudeSessionsCoordinator> &coordinator,
-                     ClaudeSocketListener &listener, PersistentClaudeStore &store)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (coordinator->writer().isDraining() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
+// The application's session monitor over the support folder the bridge derives from the
+// same home: the SQLite store, the socket listener and the coordinator, as the program
+// builds them; no retention limit.
+class MonitoredSessions {
+public:
+    MonitoredSessions(const test::PeerClaudeFolders &folders,
+                      std::shared_ptr<ClaudeGenerating> generator)
+    {
+        ClaudeIngestPolicy policy;
+        policy.homeFolder = folders.home.string();
+        policy.retention.window = ClaudeRetentionWindow::forever;
+        coordinator = std::make_unique<ClaudeSessionsCoordinator>(
+            model, store, policy,
+            std::make_shared<ClaudeSummaryEngine>(std::move(generator), claudeGenerationModel));
     }
-    coordinator.reset();
-    test::awaitTask(listener.stop());
-    store.waitForIdle();
-}
+
+    // Starts listening; whether batches are now pumped.
+    bool start()
+    {
+        test::awaitTask(coordinator->start(listener, support / "spool"));
+        return coordinator->isPumping();
+    }
+
+    // Takes what the listener delivers and whatever a hook had to spool instead, until a
+    // session holds every kind wanted or 30 s have passed.
+    std::optional<ClaudeSessionState> waitFor(const std::set<Kind> &wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!sessionWith(model, wanted) && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            coordinator->drainSpool(support / "spool");
+            QThread::msleep(100);
+        }
+        return sessionWith(model, wanted);
+    }
+
+    // Runs the tool until a session holds every kind wanted. The bridge ends every run
+    // within its short budget, so on a loaded machine a hook may be cut off before it
+    // arrives; the turn is then made again in a fresh session, three runs at most.
+    std::optional<ClaudeSessionState> runUntil(const std::string &claude,
+                                               const QStringList &arguments,
+                                               const test::PeerClaudeFolders &folders,
+                                               const QProcessEnvironment &environment,
+                                               const std::set<Kind> &wanted)
+    {
+        std::optional<ClaudeSessionState> seen;
+        for (int attempt = 1; attempt <= 3 && !seen; ++attempt) {
+            const auto run = test::runClaude(claude, arguments, folders.project, environment);
+            EXPECT_EQ(run.error, "");
+            if (!run.error.empty()) {
+                break;
+            }
+            seen = waitFor(wanted);
+        }
+        return seen;
+    }
+
+    // What the sessions seen so far hold, for a failure's message.
+    std::string kindsSeen() const
+    {
+        return model.states().empty() ? "" : names(kinds(model.states()[0]));
+    }
+
+    // Lets the writer finish what it holds, then stops the parts in order.
+    void stop()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (coordinator->writer().isDraining() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        coordinator.reset();
+        test::awaitTask(listener.stop());
+        store->waitForIdle();
+    }
+
+    const fs::path support = applicationSupportFolder();
+    ClaudeSessionsModel model;
+    std::shared_ptr<PersistentClaudeStore> store = PersistentClaudeStore::open(support);
+    ClaudeSocketListener listener{(support / "bridge.sock").string()};
+    std::unique_ptr<ClaudeSessionsCoordinator> coordinator;
+};
 
 using ClaudeSessionsPeer = test::ClaudePeerTest;
 
@@ -113,50 +182,22 @@ TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     folders.environment.set("PATH", fs::path(claude).parent_path().string() + ":" +
                                         environment.value("PATH").toStdString());
 
-    // The application, over the support folder the bridge derives from the same home.
-    const auto support = applicationSupportFolder();
-    ASSERT_EQ(support, folders.data / "Morvane");
-    ClaudeSessionsModel model;
-    auto store = PersistentClaudeStore::open(support);
-    ClaudeSocketListener listener((support / "bridge.sock").string());
-    ClaudeIngestPolicy policy;
-    policy.homeFolder = folders.home.string();
-    policy.retention.window = ClaudeRetentionWindow::forever;
-    auto generator = std::make_shared<PrivacyGatedClaudeGenerator>(
-        std::make_shared<ClaudeCLIGenerator>(), [] { return true; });
-    auto summaries = std::make_shared<ClaudeSummaryEngine>(generator, claudeGenerationModel);
-    auto coordinator = std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries);
+    MonitoredSessions sessions(folders, std::make_shared<PrivacyGatedClaudeGenerator>(
+                                            std::make_shared<ClaudeCLIGenerator>(),
+                                            [] { return true; }));
+    ASSERT_EQ(sessions.support, folders.data / "Morvane");
     int storeErrors = 0;
-    coordinator->setOnStoreError([&](std::exception_ptr) { ++storeErrors; });
-    test::awaitTask(coordinator->start(listener, support / "spool"));
-    ASSERT_TRUE(coordinator->isPumping());
+    sessions.coordinator->setOnStoreError([&](std::exception_ptr) { ++storeErrors; });
+    ASSERT_TRUE(sessions.start());
+    auto &summaries = sessions.coordinator->summaries();
 
     const std::set<Kind> failedTurn = {Kind::sessionStarted, Kind::promptSubmitted,
                                        Kind::toolStarted, Kind::toolFailed, Kind::turnEnded};
     const std::set<Kind> compaction = {Kind::compactStarted, Kind::compactFinished};
-    // Takes what the listener delivers and whatever a hook had to spool instead.
-    const auto waitFor = [&](const std::set<Kind> &wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!sessionWith(model, wanted) && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents();
-            coordinator->drainSpool(support / "spool");
-            QThread::msleep(100);
-        }
-        return sessionWith(model, wanted);
-    };
-
-    // The bridge ends every run within its short budget, so on a loaded machine a hook may
-    // be cut off before it arrives; the turn is then made again in a fresh session.
-    std::optional<ClaudeSessionState> failed;
-    for (int attempt = 1; attempt <= 3 && !failed; ++attempt) {
-        const auto turn = test::runClaude(
-            claude, {"-p", "list the missing folder", "--allowedTools", "Bash(ls:*)"},
-            folders.project, environment);
-        ASSERT_EQ(turn.error, "");
-        failed = waitFor(failedTurn);
-    }
-    ASSERT_TRUE(failed.has_value())
-        << "kinds seen: " << (model.states().empty() ? "" : names(kinds(model.states()[0])));
+    const auto failed =
+        sessions.runUntil(claude, {"-p", "list the missing folder", "--allowedTools", "Bash(ls:*)"},
+                          folders, environment, failedTurn);
+    ASSERT_TRUE(failed.has_value()) << "kinds seen: " << sessions.kindsSeen();
     for (const auto &event : failed->events) {
         if (event.kind == Kind::toolFailed) {
             EXPECT_EQ(event.payload.toolName, "Bash");
@@ -169,36 +210,31 @@ TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
 
     // The turn's end asked for a summary; it comes back through the real tool.
     const auto summaryDeadline = std::chrono::steady_clock::now() + 120s;
-    while (summaries->isInFlight(failed->session.id) &&
+    while (summaries.isInFlight(failed->session.id) &&
            std::chrono::steady_clock::now() < summaryDeadline) {
         QCoreApplication::processEvents();
         QThread::msleep(50);
     }
-    const auto summary = model.summary(failed->session.id);
+    const auto summary = sessions.model.summary(failed->session.id);
     ASSERT_TRUE(summary.has_value())
-        << (summaries->lastFailure() ? summaries->lastFailure()->message() : "no request");
+        << (summaries.lastFailure() ? summaries.lastFailure()->message() : "no request");
     EXPECT_EQ(summary->goal, "List the missing folder.");
     EXPECT_EQ(summary->trigger, ClaudeSummaryTrigger::turnEnded);
 
-    std::optional<ClaudeSessionState> compacted;
-    for (int attempt = 1; attempt <= 3 && !compacted; ++attempt) {
-        const auto turn =
-            test::runClaude(claude, {"-p", "--continue", "/compact"}, folders.project, environment);
-        ASSERT_EQ(turn.error, "");
-        compacted = waitFor(compaction);
-    }
+    const auto compacted = sessions.runUntil(claude, {"-p", "--continue", "/compact"}, folders,
+                                             environment, compaction);
     ASSERT_TRUE(compacted.has_value());
     ASSERT_EQ(compacted->compactions.size(), 1u);
     EXPECT_EQ(compacted->compactions[0].trigger, "manual");
 
     // Only the two runs in the project became sessions: the generation run's hooks were
     // dropped at ingest.
-    for (const auto &state : model.states()) {
+    for (const auto &state : sessions.model.states()) {
         EXPECT_EQ(state.session.projectPath, folders.project.string());
     }
 
     // And nothing failed on its way to the store.
-    stopApplication(coordinator, listener, *store);
+    sessions.stop();
     EXPECT_EQ(storeErrors, 0);
 }
 
@@ -237,40 +273,18 @@ TEST_F(ClaudeSessionsPeer, InstalledThroughTheSheetsStepsATurnReachesTheSessions
     ASSERT_TRUE(port.has_value()) << "the Messages API stand-in did not start";
     const auto environment = folders.claudeEnvironment(*port);
 
-    const auto support = applicationSupportFolder();
-    ClaudeSessionsModel model;
-    auto store = PersistentClaudeStore::open(support);
-    ClaudeSocketListener listener((support / "bridge.sock").string());
-    ClaudeIngestPolicy policy;
-    policy.homeFolder = folders.home.string();
-    policy.retention.window = ClaudeRetentionWindow::forever;
-    auto summaries = std::make_shared<ClaudeSummaryEngine>(
-        std::make_shared<RefusingClaudeGenerator>(), claudeGenerationModel);
-    auto coordinator = std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries);
-    test::awaitTask(coordinator->start(listener, support / "spool"));
-    ASSERT_TRUE(coordinator->isPumping());
+    MonitoredSessions sessions(folders, std::make_shared<RefusingClaudeGenerator>());
+    ASSERT_TRUE(sessions.start());
 
     // The sheet's standard coverage records the Bash call as the command it ran.
     const std::set<Kind> turn = {Kind::sessionStarted, Kind::promptSubmitted, Kind::commandRun,
                                  Kind::turnEnded};
-    std::optional<ClaudeSessionState> seen;
-    for (int attempt = 1; attempt <= 3 && !seen; ++attempt) {
-        const auto run = test::runClaude(claude, {"-p", "say hi", "--allowedTools", "Bash(echo:*)"},
-                                         folders.project, environment);
-        ASSERT_EQ(run.error, "");
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!(seen = sessionWith(model, turn)) && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents();
-            coordinator->drainSpool(support / "spool");
-            QThread::msleep(100);
-        }
-    }
-    ASSERT_TRUE(seen.has_value()) << "kinds seen: "
-                                  << (model.states().empty() ? ""
-                                                             : names(kinds(model.states()[0])));
+    const auto seen = sessions.runUntil(
+        claude, {"-p", "say hi", "--allowedTools", "Bash(echo:*)"}, folders, environment, turn);
+    ASSERT_TRUE(seen.has_value()) << "kinds seen: " << sessions.kindsSeen();
     EXPECT_EQ(seen->session.projectPath, folders.project.string());
 
-    stopApplication(coordinator, listener, *store);
+    sessions.stop();
 }
 
 // The real tool sends a tool's response as an object of that tool's shape; the timeline (and
@@ -304,38 +318,16 @@ TEST_F(ClaudeSessionsPeer, TheTimelineLabelsReadWriteAndBashStepsWithTheirHumanL
     ASSERT_TRUE(port.has_value()) << "the Messages API stand-in did not start";
     const auto environment = folders.claudeEnvironment(*port);
 
-    const auto support = applicationSupportFolder();
-    ClaudeSessionsModel model;
-    auto store = PersistentClaudeStore::open(support);
-    ClaudeSocketListener listener((support / "bridge.sock").string());
-    ClaudeIngestPolicy policy;
-    policy.homeFolder = folders.home.string();
-    policy.retention.window = ClaudeRetentionWindow::forever;
-    auto summaries = std::make_shared<ClaudeSummaryEngine>(
-        std::make_shared<RefusingClaudeGenerator>(), claudeGenerationModel);
-    auto coordinator = std::make_unique<ClaudeSessionsCoordinator>(model, store, policy, summaries);
-    test::awaitTask(coordinator->start(listener, support / "spool"));
-    ASSERT_TRUE(coordinator->isPumping());
+    MonitoredSessions sessions(folders, std::make_shared<RefusingClaudeGenerator>());
+    ASSERT_TRUE(sessions.start());
 
     const std::set<Kind> turn = {Kind::fileRead, Kind::fileWritten, Kind::commandRun,
                                  Kind::turnEnded};
-    std::optional<ClaudeSessionState> seen;
-    for (int attempt = 1; attempt <= 3 && !seen; ++attempt) {
-        const auto run = test::runClaude(claude,
-                                         {"-p", "read the notes, write the result, say hello",
-                                          "--allowedTools", "Read", "Write", "Bash(echo:*)"},
-                                         folders.project, environment);
-        ASSERT_EQ(run.error, "");
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!(seen = sessionWith(model, turn)) && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents();
-            coordinator->drainSpool(support / "spool");
-            QThread::msleep(100);
-        }
-    }
-    ASSERT_TRUE(seen.has_value()) << "kinds seen: "
-                                  << (model.states().empty() ? ""
-                                                             : names(kinds(model.states()[0])));
+    const auto seen = sessions.runUntil(claude,
+                                        {"-p", "read the notes, write the result, say hello",
+                                         "--allowedTools", "Read", "Write", "Bash(echo:*)"},
+                                        folders, environment, turn);
+    ASSERT_TRUE(seen.has_value()) << "kinds seen: " << sessions.kindsSeen();
     EXPECT_EQ(test::readBytes(result), "opens at nine\n");
 
     std::map<std::string, QString> labels; // by the row's symbol
@@ -356,7 +348,7 @@ TEST_F(ClaudeSessionsPeer, TheTimelineLabelsReadWriteAndBashStepsWithTheirHumanL
     ASSERT_FALSE(overview.empty());
     EXPECT_EQ(overview.front().label, TimelineRule::rows(*seen, Clock::now()).front().label);
 
-    stopApplication(coordinator, listener, *store);
+    sessions.stop();
 }
 
 } // namespace

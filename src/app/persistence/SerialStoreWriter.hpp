@@ -99,6 +99,20 @@ public:
     // exception (taken out of the worker thread's wrapper).
     std::function<void(std::exception_ptr)> onError;
 
+    // For a writer that retries: tells a rejection the same writes can never pass (the
+    // store refused a write itself) from one that may pass later. Unset, every rejection
+    // may pass later.
+    std::function<bool(std::exception_ptr)> isLasting;
+
+    // Told, on the main thread, instead of onError, when a list was rejected for good: each
+    // of its writes was then tried alone (a batch of events one event at a time); `refused`
+    // were rejected alone too and are dropped, the others are stored. `through` is the
+    // enqueued count the list reached: every change made until then is settled. Told before
+    // onSaved of the same list.
+    std::function<void(const std::vector<Write> &refused, std::exception_ptr rejection,
+                       std::uint64_t through)>
+        onRefused;
+
     bool isDraining() const { return m_draining; }
     const Queue &queue() const { return m_queue; }
     // The writes the store is applying, in order; empty when none.
@@ -138,6 +152,55 @@ private:
                 co_return; // the writer went while the store worked
             }
             if constexpr (onRejected == RejectedWrite::retried) {
+                if (failure && !m_inFlight.empty() && isLasting && isLasting(failure)) {
+                    // The writes one at a time, so that the one the store will never take
+                    // holds back none of the others. A rejection that may pass later
+                    // leaves the rest to the retry below.
+                    std::vector<Write> singles;
+                    for (auto &write : m_inFlight) {
+                        for (auto &single : separated(std::move(write))) {
+                            singles.push_back(std::move(single));
+                        }
+                    }
+                    m_inFlight = std::move(singles);
+                    std::vector<Write> refused;
+                    std::exception_ptr refusal = failure;
+                    failure = nullptr;
+                    while (!m_inFlight.empty()) {
+                        auto trying = applyAlone(*store, m_inFlight.front());
+                        std::exception_ptr alone;
+                        try {
+                            co_await trying;
+                        } catch (...) {
+                            alone = unwrapWorkerFailure(std::current_exception());
+                        }
+                        if (!self) {
+                            co_return;
+                        }
+                        if (m_reclaimed) {
+                            break; // the quit flush answers for the rest now
+                        }
+                        if (alone && !isLasting(alone)) {
+                            failure = alone;
+                            break;
+                        }
+                        if (alone) {
+                            refusal = alone;
+                            refused.push_back(std::move(m_inFlight.front()));
+                        }
+                        m_inFlight.erase(m_inFlight.begin());
+                    }
+                    if (!refused.empty()) {
+                        if (onRefused) {
+                            onRefused(refused, refusal, covers.value_or(m_committed));
+                        } else if (onError) {
+                            onError(refusal);
+                        }
+                        if (!self) {
+                            co_return;
+                        }
+                    }
+                }
                 if (failure && !m_inFlight.empty()) {
                     // Dropped, they would undo themselves at the next start (none of them
                     // was applied). Later writes wait behind them, since applying them
@@ -187,6 +250,26 @@ private:
         // starts a new drain.
         m_draining = false;
         settleIfIdle();
+    }
+
+    static std::vector<Write> separated(Write write)
+    {
+        if constexpr (requires { Queue::separated(std::move(write)); }) {
+            return Queue::separated(std::move(write));
+        } else {
+            std::vector<Write> writes;
+            writes.push_back(std::move(write));
+            return writes;
+        }
+    }
+
+    static QFuture<void> applyAlone(Store &store, const Write &write)
+    {
+        if constexpr (appliesWholeQueues) {
+            return store.applyAll(std::vector<Write>{write});
+        } else {
+            return store.apply(write);
+        }
     }
 
     // With nothing waiting and nothing under way, every write enqueued is in the store, or

@@ -1,5 +1,10 @@
 // What becomes of each copy and each Claude answer: dropped, kept at once or offered.
 
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
 #include <qcoro/qcorotask.h>
@@ -252,10 +257,39 @@ void AppEnvironment::offerLastClaudeAnswer()
 void AppEnvironment::wirePendingCaptures()
 {
     QPointer<AppEnvironment> self(this);
-    m_pendingCaptures->onPresent = [self](const PendingCapture &pending) {
+    // An answered prompt goes once the clip store holds every change made until then, a
+    // kept copy among them: a prompt seen to close on Keep never stands for a clip that a
+    // crash could still take. A store that fails lets it go at once (the banner tells why).
+    // The count of offers shown tells a later offer's prompt from the one answered.
+    auto shown = std::make_shared<std::uint64_t>(0);
+    auto closing = std::make_shared<std::optional<std::pair<std::uint64_t, std::uint64_t>>>();
+    const auto closeOnceStored = [self, shown, closing] {
+        if (!self || !*closing) {
+            return;
+        }
+        const auto [offer, mark] = **closing;
+        const auto &writer = self->m_repository->writer();
+        if (*shown == offer && writer.committedCount() < mark && writer.isDraining()) {
+            return;
+        }
+        closing->reset();
+        if (*shown == offer && self->hidePrompt) {
+            self->hidePrompt();
+        }
+    };
+    auto &writer = m_repository->writer();
+    writer.onSaved = [closeOnceStored](bool) { closeOnceStored(); };
+    writer.onError = [reported = writer.onError, closeOnceStored](std::exception_ptr error) {
+        if (reported) {
+            reported(error);
+        }
+        closeOnceStored();
+    };
+    m_pendingCaptures->onPresent = [self, shown](const PendingCapture &pending) {
         if (!self) {
             return;
         }
+        ++*shown;
         if (self->showPrompt) {
             self->showPrompt(pending);
         }
@@ -267,15 +301,23 @@ void AppEnvironment::wirePendingCaptures()
             });
         }
     };
-    m_pendingCaptures->onResolve = [self] {
+    m_pendingCaptures->onResolve = [self, shown, closing, closeOnceStored] {
         if (!self) {
             return;
         }
-        if (self->hidePrompt) {
-            self->hidePrompt();
-        }
         self->m_hotKeys->unregister(self->m_acceptHotKey);
         self->m_acceptHotKey.reset();
+        // A keep hands its clip to the writer right after this call: from the next turn the
+        // writes to wait for are known.
+        QMetaObject::invokeMethod(
+            self,
+            [self, offer = *shown, closing, closeOnceStored] {
+                if (self) {
+                    *closing = std::pair(offer, self->m_repository->writer().enqueuedCount());
+                    closeOnceStored();
+                }
+            },
+            Qt::QueuedConnection);
     };
     m_pendingCaptures->onAccept = [self](const PendingCapture &offer) {
         if (self) {

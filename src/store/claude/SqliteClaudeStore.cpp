@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include "core/claude/store/StoredClaudeDetails.hpp"
 #include "core/claude/store/StoredClaudeEvent.hpp"
@@ -17,7 +19,6 @@
 #include "core/shared/Overloaded.hpp"
 #include "store/shared/SqliteColumns.hpp"
 #include "store/shared/SqliteDatabase.hpp"
-#include "store/shared/StoreFailure.hpp"
 
 namespace morvane {
 
@@ -25,6 +26,39 @@ namespace Op = ClaudeSessionStoreOperation;
 using namespace SqliteColumns;
 
 namespace {
+
+// Whether the same write, tried again, cannot succeed: SQLite refused the write itself (a
+// constraint, a value too large or of the wrong kind), or it could not be put in the
+// store's form. A full disk, a busy, locked, read-only or damaged file may pass.
+bool refusedForGood(const std::exception &error)
+{
+    if (const auto *sqlite = dynamic_cast<const SQLite::Exception *>(&error)) {
+        switch (sqlite->getErrorCode() & 0xff) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_TOOBIG:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return dynamic_cast<const std::logic_error *>(&error) != nullptr;
+}
+
+template <typename Body> auto sessionStoreFailingAs(const char *operation, Body &&body)
+{
+    try {
+        return body();
+    } catch (const Failure<ClaudeSessionStoreError> &) {
+        throw;
+    } catch (const std::exception &error) {
+        if (refusedForGood(error)) {
+            throw Failure(ClaudeSessionStoreError::lastingRefusal(operation, error.what()));
+        }
+        throw Failure(ClaudeSessionStoreError::operationFailed(operation, error.what()));
+    }
+}
 
 std::optional<Uuid> uuidColumn(SQLite::Statement &query, int index)
 {
@@ -203,7 +237,7 @@ void SqliteClaudeStore::createSchema()
 
 std::vector<ClaudeSession> SqliteClaudeStore::loadSessions()
 {
-    return failingAs<ClaudeSessionStoreError>(Op::loadSessions, [&] {
+    return sessionStoreFailingAs(Op::loadSessions, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + sessionColumns +
                                                       " FROM sessions"
                                                       " ORDER BY lastActivityAt DESC");
@@ -239,7 +273,7 @@ std::vector<ClaudeSession> SqliteClaudeStore::loadSessions()
 
 std::vector<ClaudeEvent> SqliteClaudeStore::loadEvents(const ClaudeSessionID &id)
 {
-    return failingAs<ClaudeSessionStoreError>(Op::loadEvents, [&] {
+    return sessionStoreFailingAs(Op::loadEvents, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + eventColumns +
                                                       " FROM events WHERE sessionID = ?"
                                                       " ORDER BY sequence, rowid");
@@ -274,7 +308,7 @@ std::vector<ClaudeEvent> SqliteClaudeStore::loadEvents(const ClaudeSessionID &id
 
 std::vector<ClaudeTask> SqliteClaudeStore::loadTasks(const ClaudeSessionID &id)
 {
-    return failingAs<ClaudeSessionStoreError>(Op::loadTasks, [&] {
+    return sessionStoreFailingAs(Op::loadTasks, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + taskColumns +
                                                       " FROM tasks WHERE sessionID = ?"
                                                       " ORDER BY rowid");
@@ -306,7 +340,7 @@ std::vector<ClaudeTask> SqliteClaudeStore::loadTasks(const ClaudeSessionID &id)
 
 std::vector<ClaudeContextSnapshot> SqliteClaudeStore::loadContextSamples(const ClaudeSessionID &id)
 {
-    return failingAs<ClaudeSessionStoreError>(Op::loadContextSamples, [&] {
+    return sessionStoreFailingAs(Op::loadContextSamples, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + sampleColumns +
                                                       " FROM contextSamples WHERE sessionID = ?"
                                                       " ORDER BY sampledAt, rowid");
@@ -335,7 +369,7 @@ std::vector<ClaudeContextSnapshot> SqliteClaudeStore::loadContextSamples(const C
 
 std::vector<ClaudeCompactSummary> SqliteClaudeStore::loadCompactions(const ClaudeSessionID &id)
 {
-    return failingAs<ClaudeSessionStoreError>(Op::loadCompactions, [&] {
+    return sessionStoreFailingAs(Op::loadCompactions, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + compactionColumns +
                                                       " FROM compactions WHERE sessionID = ?"
                                                       " ORDER BY occurredAt, rowid");
@@ -367,7 +401,7 @@ std::vector<ClaudeCompactSummary> SqliteClaudeStore::loadCompactions(const Claud
 
 std::vector<ClaudeInstructionSource> SqliteClaudeStore::loadInstructions(const ClaudeSessionID &id)
 {
-    return failingAs<ClaudeSessionStoreError>(Op::loadInstructions, [&] {
+    return sessionStoreFailingAs(Op::loadInstructions, [&] {
         SQLite::Statement query(m_database->db(), std::string("SELECT ") + instructionColumns +
                                                       " FROM instructions WHERE sessionID = ?"
                                                       " ORDER BY loadedAt, rowid");
@@ -399,7 +433,7 @@ std::vector<ClaudeInstructionSource> SqliteClaudeStore::loadInstructions(const C
 
 std::vector<ClipSessionLink> SqliteClaudeStore::loadClipLinks()
 {
-    return failingAs<ClaudeSessionStoreError>(Op::loadClipLinks, [&] {
+    return sessionStoreFailingAs(Op::loadClipLinks, [&] {
         SQLite::Statement query(m_database->db(), "SELECT clipID, sessionID, capturedAt"
                                                   " FROM clipSessionLinks ORDER BY rowid");
         std::vector<ClipSessionLink> links;
@@ -422,7 +456,7 @@ std::vector<ClipSessionLink> SqliteClaudeStore::loadClipLinks()
 
 void SqliteClaudeStore::upsertSession(const ClaudeSession &session)
 {
-    failingAs<ClaudeSessionStoreError>(Op::upsertSession, [&] {
+    sessionStoreFailingAs(Op::upsertSession, [&] {
         const StoredClaudeSession stored(session);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement upsert(
@@ -461,7 +495,7 @@ void SqliteClaudeStore::appendEvents(const std::vector<ClaudeEvent> &events)
     if (events.empty()) {
         return;
     }
-    failingAs<ClaudeSessionStoreError>(Op::appendEvents, [&] {
+    sessionStoreFailingAs(Op::appendEvents, [&] {
         m_database->transaction([&](SQLite::Database &db) {
             // Every field but the sequence number follows the arriving event.
             SQLite::Statement upsert(
@@ -493,7 +527,7 @@ void SqliteClaudeStore::appendEvents(const std::vector<ClaudeEvent> &events)
 
 void SqliteClaudeStore::upsertTask(const ClaudeTask &task)
 {
-    failingAs<ClaudeSessionStoreError>(Op::upsertTask, [&] {
+    sessionStoreFailingAs(Op::upsertTask, [&] {
         const StoredClaudeTask stored(task);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement upsert(
@@ -522,7 +556,7 @@ void SqliteClaudeStore::upsertTask(const ClaudeTask &task)
 
 void SqliteClaudeStore::appendContextSample(const ClaudeContextSnapshot &sample)
 {
-    failingAs<ClaudeSessionStoreError>(Op::appendContextSample, [&] {
+    sessionStoreFailingAs(Op::appendContextSample, [&] {
         const StoredClaudeContextSample stored(sample);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement upsert(
@@ -548,7 +582,7 @@ void SqliteClaudeStore::appendContextSample(const ClaudeContextSnapshot &sample)
 
 void SqliteClaudeStore::upsertCompaction(const ClaudeCompactSummary &compaction)
 {
-    failingAs<ClaudeSessionStoreError>(Op::upsertCompaction, [&] {
+    sessionStoreFailingAs(Op::upsertCompaction, [&] {
         const StoredClaudeCompaction stored(compaction);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement upsert(db, std::string("INSERT INTO compactions (") +
@@ -570,7 +604,7 @@ void SqliteClaudeStore::upsertCompaction(const ClaudeCompactSummary &compaction)
 
 void SqliteClaudeStore::upsertInstruction(const ClaudeInstructionSource &instruction)
 {
-    failingAs<ClaudeSessionStoreError>(Op::upsertInstruction, [&] {
+    sessionStoreFailingAs(Op::upsertInstruction, [&] {
         const StoredClaudeInstruction stored(instruction);
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement insert(db, std::string("INSERT INTO instructions (") +
@@ -594,7 +628,7 @@ void SqliteClaudeStore::deleteSessions(const std::vector<ClaudeSessionID> &ids)
     if (ids.empty()) {
         return;
     }
-    failingAs<ClaudeSessionStoreError>(Op::deleteSessions, [&] {
+    sessionStoreFailingAs(Op::deleteSessions, [&] {
         m_database->transaction([&](SQLite::Database &db) {
             const std::span all(ids);
             for (const char *table : sessionTables) {
@@ -616,7 +650,7 @@ void SqliteClaudeStore::deleteSessions(const std::vector<ClaudeSessionID> &ids)
 
 void SqliteClaudeStore::deleteAllSessions()
 {
-    failingAs<ClaudeSessionStoreError>(Op::deleteAllSessions, [&] {
+    sessionStoreFailingAs(Op::deleteAllSessions, [&] {
         m_database->transaction([&](SQLite::Database &db) {
             for (const char *table : sessionTables) {
                 db.exec(std::string("DELETE FROM ") + table);
@@ -627,7 +661,7 @@ void SqliteClaudeStore::deleteAllSessions()
 
 std::optional<std::int64_t> SqliteClaudeStore::largestSequence()
 {
-    return failingAs<ClaudeSessionStoreError>(Op::loadEvents, [&]() -> std::optional<std::int64_t> {
+    return sessionStoreFailingAs(Op::loadEvents, [&]() -> std::optional<std::int64_t> {
         SQLite::Statement query(m_database->db(), "SELECT MAX(sequence) FROM events");
         if (!query.executeStep() || query.getColumn(0).isNull()) {
             return std::nullopt;
@@ -638,7 +672,7 @@ std::optional<std::int64_t> SqliteClaudeStore::largestSequence()
 
 void SqliteClaudeStore::pruneEvents(Date date)
 {
-    failingAs<ClaudeSessionStoreError>(Op::pruneEvents, [&] {
+    sessionStoreFailingAs(Op::pruneEvents, [&] {
         m_database->transaction([&](SQLite::Database &db) {
             SQLite::Statement remove(db, "DELETE FROM events WHERE occurredAt < ?");
             remove.bind(1, fromDate(date));
@@ -655,7 +689,7 @@ void SqliteClaudeStore::applyAll(const std::vector<ClaudeStoreWrite> &writes)
     using W = ClaudeStoreWrite;
     // Each operation's own transaction joins this one, and its failure keeps its own
     // phrase; a commit that fails is told as saving events, the bulk of every list.
-    failingAs<ClaudeSessionStoreError>(Op::appendEvents, [&] {
+    sessionStoreFailingAs(Op::appendEvents, [&] {
         m_database->transaction([&](SQLite::Database &) {
             for (const auto &write : writes) {
                 std::visit(

@@ -121,6 +121,10 @@ TEST(CaptureRoad, OffersHoldTheAcceptKeyOnceAndKeepingSelectsTheClip)
     EXPECT_EQ(shell.library.currentSelection,
               LibrarySelection::clip(shell.repository().summaries()[0].item.id));
     EXPECT_EQ(shell.grabber->released.size(), 1u);
+    // The prompt goes once the store holds the kept clip.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.back() == "hide"; }, 5000));
+    EXPECT_EQ(shell.repository().writer().committedCount(),
+              shell.repository().writer().enqueuedCount());
     EXPECT_EQ(prompt, (std::vector<std::string>{"show first copy of text",
                                                 "show second copy of text", "hide"}));
 

@@ -24,12 +24,16 @@ namespace morvane::test {
 class ScriptedClaudeStore : public ClaudeSessionStore, public ScriptedWrites<ClaudeStoreWrite> {
 public:
     ScriptedClaudeStore()
-        : ScriptedWrites([](const std::string &cause) {
-              return std::make_exception_ptr(
-                  Failure(ClaudeSessionStoreError::operationFailed("save events", cause)));
+        : ScriptedWrites([this](const std::string &cause) {
+              return std::make_exception_ptr(Failure(
+                  refusesForGood ? ClaudeSessionStoreError::lastingRefusal("save events", cause)
+                                 : ClaudeSessionStoreError::operationFailed("save events", cause)));
           })
     {
     }
+
+    // Whether the failures `failure` gives are refusals that trying again cannot change.
+    bool refusesForGood = false;
 
     std::vector<ClaudeSession> sessions;
     std::map<std::string, std::vector<ClaudeEvent>> events;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
@@ -320,6 +321,36 @@ TEST_F(SqliteClaudeStoreTest, StoresAListOfWritesWholeOrNotAtAll)
     EXPECT_EQ(store->loadSessions().size(), 1u);
     EXPECT_EQ(sequences(store->loadEvents({"s-1"})), (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(count("tasks"), 1);
+}
+
+TEST_F(SqliteClaudeStoreTest, TellsAWriteRefusedForGoodFromAFailureThatMayPass)
+{
+    using W = ClaudeStoreWrite;
+    {
+        auto db = raw();
+        db.exec("CREATE TRIGGER refuseEvent BEFORE INSERT ON events WHEN NEW.dedupeKey = 'bad'"
+                " BEGIN SELECT RAISE(ABORT, 'event refused'); END");
+        db.exec("DROP TABLE tasks");
+    }
+    // Whether the failure is lasting; absent when the operation succeeds.
+    const auto lasting = [](const std::function<void()> &operation) -> std::optional<bool> {
+        try {
+            operation();
+        } catch (const Failure<ClaudeSessionStoreError> &failure) {
+            return failure.error().lasting;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(lasting([&] {
+                  store->applyAll({W::upsertSession(bareSession("s-1")),
+                                   W::appendEvents({storeEvent("s-1", 1, "bad")})});
+              }),
+              true)
+        << "a constraint refuses the same write every time";
+    EXPECT_EQ(lasting([&] { store->applyAll({W::upsertTask(storeTask("s-1", "t"))}); }), false)
+        << "a damaged store may be repaired";
+    EXPECT_EQ(lasting([&] { store->applyAll({W::appendEvents({storeEvent("s-1", 2)})}); }),
+              std::nullopt);
 }
 
 TEST_F(SqliteClaudeStoreTest, SkipsAndCountsUnreadableRecordsAndLeavesThemStored)

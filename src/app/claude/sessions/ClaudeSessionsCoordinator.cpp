@@ -67,6 +67,19 @@ ClaudeSessionsCoordinator::ClaudeSessionsCoordinator(ClaudeSessionsModel &model,
     m_retentionTimer.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(oneDay));
     m_retentionTimer.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_retentionTimer, &QTimer::timeout, this, [this] { applyRetention(); });
+    m_writer->isLasting = [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Failure<ClaudeSessionStoreError> &failure) {
+            return failure.error().lasting;
+        } catch (...) {
+            return false;
+        }
+    };
+    m_writer->onRefused = [this](const std::vector<ClaudeStoreWrite> &refused,
+                                 std::exception_ptr rejection, std::uint64_t through) {
+        setAsideRefused(refused, rejection, through);
+    };
     m_writer->onSaved = [this](bool recovered) {
         releaseStored();
         if (recovered && m_onRecovered) {
@@ -289,6 +302,67 @@ void ClaudeSessionsCoordinator::releaseStored()
             ClaudeSpoolClaim::release(claim);
         }
         m_unstored.pop_front();
+    }
+}
+
+void ClaudeSessionsCoordinator::setAsideRefused(const std::vector<ClaudeStoreWrite> &refused,
+                                                std::exception_ptr rejection,
+                                                std::uint64_t through)
+{
+    std::size_t events = 0;
+    for (const auto &write : refused) {
+        if (const auto *batch = write.as<ClaudeStoreWrite::AppendEvents>()) {
+            events += batch->events.size();
+        }
+    }
+    // The lines cannot tell which of them held the refused events: every batch of the list
+    // is set aside. Its other events are in the store already. Without a refused event the
+    // lines are released as usual: the events are stored, and the records are rebuilt from
+    // them.
+    bool keptAll = true;
+    while (events > 0 && !m_unstored.empty() && m_unstored.front().mark <= through) {
+        auto &batch = m_unstored.front();
+        if (!batch.raw.empty()) {
+            std::string lines;
+            for (const auto &event : batch.raw) {
+                lines += ClaudeSpoolReader::line(event);
+            }
+            std::optional<std::filesystem::path> kept;
+            if (!m_spoolFolder.empty()) {
+                kept = ClaudeSpoolClaim::keep(m_spoolFolder, lines);
+            }
+            if (kept) {
+                batch.claims.push_back(std::move(*kept));
+            } else {
+                keptAll = false;
+            }
+        }
+        for (const auto &claim : batch.claims) {
+            if (!ClaudeSpoolClaim::setAside(claim)) {
+                keptAll = false; // abandoned: the next start tries it again
+            }
+        }
+        m_unstored.pop_front();
+    }
+    if (!m_writer->onError) {
+        return;
+    }
+    try {
+        std::rethrow_exception(rejection);
+    } catch (const Failure<ClaudeSessionStoreError> &failure) {
+        auto error = failure.error();
+        if (events > 0) {
+            error.underlying += "; " + std::to_string(events) +
+                                (events == 1 ? " event was" : " events were") + " not saved";
+            if (keptAll) {
+                error.underlying += ", and the lines that brought " +
+                                    std::string(events == 1 ? "it" : "them") + " are set aside in " +
+                                    m_spoolFolder.string();
+            }
+        }
+        m_writer->onError(std::make_exception_ptr(Failure(std::move(error))));
+    } catch (...) {
+        m_writer->onError(rejection);
     }
 }
 

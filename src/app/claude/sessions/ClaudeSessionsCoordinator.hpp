@@ -127,6 +127,11 @@ private:
     void admit(std::vector<ClaudeRawEvent> raw, std::optional<std::filesystem::path> claim);
     void process(std::vector<ClaudeRawEvent> raw);
     void releaseStored();
+    // Writes the store refused for good: the batches of the list they were in leave the
+    // queue of retries and, when events were refused, their lines are set aside in the
+    // spool folder; the user is told.
+    void setAsideRefused(const std::vector<ClaudeStoreWrite> &refused, std::exception_ptr rejection,
+                         std::uint64_t through);
     QCoro::Task<> loadFromStore();
     static QCoro::Task<> pump(QPointer<ClaudeSessionsCoordinator> self, ClaudeEventStream stream);
     void reduce(const std::vector<std::pair<ClaudeSessionID, std::vector<ClaudeEvent>>> &touched);

@@ -6,13 +6,19 @@ namespace morvane {
 
 ClaudeSessionStoreError ClaudeSessionStoreError::containerUnavailable(std::string underlying)
 {
-    return {Kind::containerUnavailable, {}, std::move(underlying)};
+    return {Kind::containerUnavailable, {}, std::move(underlying), false};
 }
 
 ClaudeSessionStoreError ClaudeSessionStoreError::operationFailed(std::string operation,
                                                                  std::string underlying)
 {
-    return {Kind::operationFailed, std::move(operation), std::move(underlying)};
+    return {Kind::operationFailed, std::move(operation), std::move(underlying), false};
+}
+
+ClaudeSessionStoreError ClaudeSessionStoreError::lastingRefusal(std::string operation,
+                                                                std::string underlying)
+{
+    return {Kind::operationFailed, std::move(operation), std::move(underlying), true};
 }
 
 std::string ClaudeSessionStoreError::description() const

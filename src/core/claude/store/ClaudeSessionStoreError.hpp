@@ -14,9 +14,15 @@ struct ClaudeSessionStoreError {
     Kind kind = Kind::operationFailed;
     std::string operation;  // one of ClaudeSessionStoreOperation's phrases
     std::string underlying; // the description of the error underneath
+    // The store refused the write itself (a constraint, a value it cannot hold): trying the
+    // same write again cannot succeed. Otherwise the failure may pass (a full disk, a busy
+    // or read-only file the user can repair).
+    bool lasting = false;
 
     static ClaudeSessionStoreError containerUnavailable(std::string underlying);
     static ClaudeSessionStoreError operationFailed(std::string operation, std::string underlying);
+    // An operation failed in a way that trying it again cannot change.
+    static ClaudeSessionStoreError lastingRefusal(std::string operation, std::string underlying);
 
     // "Morvane could not open the sessions store: …" or "Morvane could not <operation>: …".
     std::string description() const;

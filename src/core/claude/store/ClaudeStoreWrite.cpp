@@ -124,6 +124,20 @@ void ClaudeWriteQueue::append(ClaudeStoreWrite write)
     }
 }
 
+std::vector<ClaudeStoreWrite> ClaudeWriteQueue::separated(ClaudeStoreWrite write)
+{
+    std::vector<ClaudeStoreWrite> writes;
+    if (auto *batch = write.as<ClaudeStoreWrite::AppendEvents>(); batch && batch->events.size() > 1) {
+        writes.reserve(batch->events.size());
+        for (auto &event : batch->events) {
+            writes.push_back(ClaudeStoreWrite::appendEvents({std::move(event)}));
+        }
+        return writes;
+    }
+    writes.push_back(std::move(write));
+    return writes;
+}
+
 void ClaudeWriteQueue::appendDeletion(std::vector<ClaudeSessionID> ids)
 {
     if (ids.empty()) {

@@ -89,6 +89,10 @@ struct ClaudeWriteQueue {
 
     void append(ClaudeStoreWrite write);
 
+    // The write as the smallest writes that together make it, in order: a batch of events
+    // as one write per event, any other write as itself.
+    static std::vector<ClaudeStoreWrite> separated(ClaudeStoreWrite write);
+
     bool operator==(const ClaudeWriteQueue &) const = default;
 
 private:

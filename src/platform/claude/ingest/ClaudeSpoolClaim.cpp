@@ -292,6 +292,15 @@ void abandon(const std::filesystem::path &claim)
     heldByUs().erase(claim.string());
 }
 
+std::optional<std::filesystem::path> setAside(const std::filesystem::path &claim)
+{
+    auto refused = claim;
+    refused += ".refused";
+    const bool moved = ::rename(claim.c_str(), refused.c_str()) == 0;
+    abandon(claim);
+    return moved ? std::optional(refused) : std::nullopt;
+}
+
 std::optional<std::filesystem::path> keep(const std::filesystem::path &folder,
                                           std::string_view lines)
 {

@@ -35,6 +35,11 @@ void release(const std::filesystem::path &claim);
 // released or abandoned, a claim of this process is left alone by its own drains.
 void abandon(const std::filesystem::path &claim);
 
+// Moves a claim whose lines the store refused for good out of every drain's way, to
+// `<claim>.refused` beside it, where they stay for the user to look at. The path they now
+// have; absent when the claim could not be moved, and then it is abandoned instead.
+std::optional<std::filesystem::path> setAside(const std::filesystem::path &claim);
+
 // Keeps lines that came by another road as a claim of this process in the spool folder
 // (made, private, when missing), so that they are drained like spooled ones once this
 // process has ended without releasing them. Absent, and nothing left behind, when they

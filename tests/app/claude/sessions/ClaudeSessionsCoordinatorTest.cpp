@@ -478,6 +478,61 @@ TEST(ClaudeSessionsCoordinator, RetriesRefusedWritesAndTellsWhenTheStoreTakesThe
     EXPECT_TRUE(entries(spool.path()).empty());
 }
 
+TEST(ClaudeSessionsCoordinator, SetsAsideWhatTheStoreRefusesForGoodAndStoresTheRest)
+{
+    TempDir spool;
+    Fixture f;
+    f.store->refusesForGood = true;
+    const auto refuses = [](const W &write) -> std::optional<std::string> {
+        const auto *batch = write.as<W::AppendEvents>();
+        for (std::size_t i = 0; batch && i < batch->events.size(); ++i) {
+            if (batch->events[i].sessionID.rawValue == "bad") {
+                return "CHECK constraint failed: refused";
+            }
+        }
+        return std::nullopt;
+    };
+    f.store->failure = refuses;
+    FakeSource source;
+    f.start(source, spool.path());
+    // Two batches in one turn reach the store as one list, refused whole.
+    f.coordinator->ingest({prompt("good", "first")});
+    f.coordinator->ingest({prompt("bad", "never stored"), prompt("good", "second", 101)});
+    runUntil([&] { return !f.errors.empty() && !f.coordinator->writer().isDraining(); });
+
+    EXPECT_EQ(f.errors, std::vector<std::string>{
+                            "Morvane could not save events: CHECK constraint failed: refused; 1 "
+                            "event was not saved, and the lines that brought it are set aside in " +
+                            spool.path().string()});
+    EXPECT_EQ(sessionsOf(f.store->received()),
+              (std::vector<std::string>{"good", "bad", "good", "good", "bad", "good"}))
+        << "the list once whole, then each event alone";
+    EXPECT_EQ(f.coordinator->unstoredBatchCount(), 0u);
+    const auto names = entries(spool.path());
+    ASSERT_EQ(names.size(), 2u);
+    std::string setAside;
+    for (const auto &name : names) {
+        EXPECT_TRUE(name.ends_with(".claim.refused")) << name;
+        setAside += readBytes(spool / name);
+    }
+    EXPECT_NE(setAside.find("never stored"), std::string::npos);
+
+    // Not tried again: the next change is stored at once, and a start leaves the lines aside.
+    const auto before = f.store->calls.size();
+    f.coordinator->ingest({prompt("good", "third", 102)});
+    runUntil([&] { return f.coordinator->unstoredBatchCount() == 0; });
+    const auto all = f.store->received();
+    EXPECT_EQ(sessionsOf({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}),
+              std::vector<std::string>{"good"});
+    EXPECT_EQ(f.errors.size(), 1u);
+    f.coordinator.reset();
+    Fixture g;
+    FakeSource restarted;
+    g.start(restarted, spool.path());
+    EXPECT_TRUE(sessionsOf(g.written()).empty());
+    EXPECT_EQ(entries(spool.path()), names);
+}
+
 TEST(ClaudeSessionsCoordinator, AtQuitWhatCannotBeStoredGoesBackToTheSpool)
 {
     TempDir home;
