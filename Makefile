@@ -11,9 +11,18 @@ FUZZ_SECONDS ?= 10
 FUZZ_CC    ?= clang-19
 FUZZ_CXX   ?= clang++-19
 # The sanitizer run leaves out the tests that need a real X display. ASAN_QT=ON also builds
-# and runs the Qt layers (platform, application, interface) under the sanitizers.
+# and runs the Qt layers (platform, application, interface) under the sanitizers: then only
+# the test programs the run needs are built (the interface tests bring the program, which
+# they start), and the end-to-end tests, which are not built, stay out too.
 ASAN_QT ?= OFF
+ifeq ($(ASAN_QT),ON)
+ASAN_TARGETS ?= morvane_core_tests morvane_store_tests morvane_bridge_tests morvane_fuzz_replay \
+	morvane_platform_tests morvane_app_tests morvane_ui_tests
+ASAN_CTEST_ARGS ?= -LE 'x11|e2e' -E '^morvane_(x11|e2e)_tests_NOT_BUILT$$'
+else
+ASAN_TARGETS ?= all
 ASAN_CTEST_ARGS ?= -LE x11
+endif
 JOBS       ?= $(shell nproc)
 # Developers and CI build alike, so that they share the compiler cache: warnings are errors,
 # and no debug information is made (a fifth of the compile time); `make DEBUG_INFO=ON build`
@@ -75,7 +84,7 @@ bench-smoke: build
 # ASAN_QT=ON the Qt layers too.
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=$(ASAN_QT) -DMORVANE_WERROR=$(WERROR) -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_TARGETS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp QT_QPA_PLATFORM=offscreen \
 		ctest --output-on-failure -j $(JOBS) $(ASAN_CTEST_ARGS)

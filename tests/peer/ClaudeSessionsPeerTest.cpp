@@ -256,6 +256,7 @@ TEST_F(ClaudeSessionsPeer, InstalledThroughTheSheetsStepsATurnReachesTheSessions
         titles.push_back(primary.title);
         if (primary.action == Action::preview) {
             sheetModel.preview();
+            sheetModel.waitForIdle();
         } else if (primary.action == Action::install) {
             sheetModel.install();
         } else {

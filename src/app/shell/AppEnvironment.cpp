@@ -26,6 +26,7 @@
 #include "app/persistence/InMemoryClipboardStore.hpp"
 #include "app/persistence/PersistentClipboardStore.hpp"
 #include "app/settings/SettingsStore.hpp"
+#include "app/shared/Actor.hpp"
 #include "app/shell/LibraryCommands.hpp"
 #include "app/watching/ClaudeTranscriptWatcher.hpp"
 #include "core/claude/generate/ClaudeGenerationRequest.hpp"
@@ -65,6 +66,7 @@ AppEnvironment::AppEnvironment(Options options, QObject *parent) : QObject(paren
     m_answerRoot =
         options.answerRoot.empty() ? ClaudeResponseFileLookup::defaultRoot() : options.answerRoot;
     m_home = options.home.empty() ? std::filesystem::path(currentHomeFolder()) : options.home;
+    configureSerialPool(m_transcriptReads);
 
     m_sessions = std::make_unique<ClaudeSessionsModel>();
     m_hotKeys = std::make_unique<HotKeyCenter>(std::move(options.hotKeyGrabber));

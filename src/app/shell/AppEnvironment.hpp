@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <qcoro/qcorotask.h>
 
 #include "app/library/FileActions.hpp"
@@ -327,6 +328,8 @@ private:
     // Holds the connections to the settings while the parts run.
     QObject *m_settingsFollower = nullptr;
     ClaudeTranscriptWatcher *m_transcriptWatcher = nullptr;
+    // Reads the transcript for "keep the last answer", one press at a time and in order.
+    QThreadPool m_transcriptReads;
     QTimer *m_expiryTimer = nullptr;
     std::optional<HotKeyCenter::Identifier> m_acceptHotKey;
     // Each with its verdict, so that the copy is examined for secrets once on its way.

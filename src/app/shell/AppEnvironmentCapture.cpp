@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorotask.h>
 
 #include "app/clipboard/ClipboardMonitor.hpp"
@@ -241,17 +242,28 @@ void AppEnvironment::offerLastClaudeAnswer()
         }
         return;
     }
-    std::string answer;
-    try {
-        answer = transcriptReader().lastAnswer();
-    } catch (const Failure<ClaudeTranscriptReader::Failure> &failure) {
-        announce(failure.error().description());
-        return;
-    } catch (const std::exception &) {
-        announce(transcriptUnreadableMessage);
-        return;
-    }
-    offerClaudeAnswer(answer);
+    // A transcript's tail is read on a worker thread; presses are answered in their order.
+    struct Outcome {
+        std::optional<std::string> answer;
+        std::string failure;
+    };
+    QtConcurrent::run(&m_transcriptReads, [reader = transcriptReader().stoppedClock()] {
+        Outcome outcome;
+        try {
+            outcome.answer = reader.lastAnswer();
+        } catch (const Failure<ClaudeTranscriptReader::Failure> &failure) {
+            outcome.failure = failure.error().description();
+        } catch (const std::exception &) {
+            outcome.failure = transcriptUnreadableMessage;
+        }
+        return outcome;
+    }).then(this, [this](const Outcome &outcome) {
+        if (outcome.answer) {
+            offerClaudeAnswer(*outcome.answer);
+        } else {
+            announce(outcome.failure);
+        }
+    });
 }
 
 void AppEnvironment::wirePendingCaptures()

@@ -2,12 +2,31 @@
 
 #include <exception>
 
+#include <QFuture>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "app/shared/Actor.hpp"
 
 namespace morvane {
 namespace {
 
 constexpr int tickMilliseconds = 2000;
+
+// The last answer of the transcript, read on a thread of `pool`; absent when there is
+// nothing to report this time.
+QFuture<std::optional<std::string>> readAnswer(QThreadPool &pool,
+                                               const ClaudeTranscriptReader &reader)
+{
+    return QtConcurrent::run(&pool,
+                             [reader = reader.stoppedClock()]() -> std::optional<std::string> {
+                                 try {
+                                     return reader.lastAnswer();
+                                 } catch (const std::exception &) {
+                                     return std::nullopt;
+                                 }
+                             });
+}
 
 } // namespace
 
@@ -15,15 +34,12 @@ ClaudeTranscriptWatcher::ClaudeTranscriptWatcher(ClaudeTranscriptReader reader, 
                                                  QObject *parent)
     : QObject(parent), m_reader(std::move(reader)), m_onAnswer(std::move(onAnswer))
 {
+    configureSerialPool(m_readers);
 }
 
-std::optional<std::string> ClaudeTranscriptWatcher::readAnswer() const
+ClaudeTranscriptWatcher::~ClaudeTranscriptWatcher()
 {
-    try {
-        return m_reader.lastAnswer();
-    } catch (const std::exception &) {
-        return std::nullopt; // nothing to report this time
-    }
+    m_readers.waitForDone();
 }
 
 void ClaudeTranscriptWatcher::start()
@@ -31,11 +47,13 @@ void ClaudeTranscriptWatcher::start()
     if (m_timer) {
         return;
     }
-    m_lastSeen = readAnswer();
+    m_primed = false;
+    m_markedEarly = false;
     m_timer = new QTimer(this);
     m_timer->setInterval(tickMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &ClaudeTranscriptWatcher::tick);
     m_timer->start();
+    read(true);
 }
 
 void ClaudeTranscriptWatcher::stop()
@@ -45,24 +63,53 @@ void ClaudeTranscriptWatcher::stop()
         m_timer->deleteLater(); // stop may run from the timer's own callback
         m_timer = nullptr;
     }
+    ++m_generation;
+    m_reading = false;
+    m_primed = false;
     m_lastSeen.reset();
 }
 
 void ClaudeTranscriptWatcher::markSeen(std::string answer)
 {
+    if (!m_primed) {
+        m_markedEarly = true;
+    }
     m_lastSeen = std::move(answer);
 }
 
 void ClaudeTranscriptWatcher::tick()
 {
-    auto answer = readAnswer();
-    if (!answer || answer == m_lastSeen) {
+    if (!m_primed || m_reading) {
         return;
     }
-    m_lastSeen = answer;
-    if (m_onAnswer) {
-        m_onAnswer(*answer);
-    }
+    read(false);
+}
+
+void ClaudeTranscriptWatcher::read(bool first)
+{
+    m_reading = true;
+    const auto generation = m_generation;
+    readAnswer(m_readers, m_reader)
+        .then(this, [this, first, generation](const std::optional<std::string> &answer) {
+            if (generation != m_generation) {
+                return; // stopped since
+            }
+            m_reading = false;
+            if (first) {
+                m_primed = true;
+                if (!m_markedEarly) {
+                    m_lastSeen = answer;
+                }
+                return;
+            }
+            if (!answer || answer == m_lastSeen) {
+                return;
+            }
+            m_lastSeen = answer;
+            if (m_onAnswer) {
+                m_onAnswer(*answer);
+            }
+        });
 }
 
 } // namespace morvane

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <QObject>
+#include <QThreadPool>
 
 #include "core/watching/ClaudeTranscript.hpp"
 
@@ -14,7 +16,8 @@ namespace morvane {
 
 // Looks at the current Claude Code transcript every 2 seconds and reports each answer
 // that differs from the last one reported or marked as seen. The answer present at the
-// start is taken as seen.
+// start is taken as seen. Transcripts are read on a worker thread, one read at a time, and
+// answers are reported on the main thread in the order they were read.
 class ClaudeTranscriptWatcher : public QObject {
     Q_OBJECT
 
@@ -23,23 +26,32 @@ public:
 
     ClaudeTranscriptWatcher(ClaudeTranscriptReader reader, OnAnswer onAnswer,
                             QObject *parent = nullptr);
+    ~ClaudeTranscriptWatcher() override;
 
     void start();
-    // Stops and forgets the last answer.
+    // Stops and forgets the last answer; a read still under way is discarded.
     void stop();
     void markSeen(std::string answer);
     bool isWatching() const { return m_timer != nullptr; }
+    // Whether a read has not yet been reported (for tests).
+    bool isReading() const { return m_reading; }
 
-    // One look; the timer runs it while watching.
+    // One look; the timer runs it while watching. A look asked for while the last one is
+    // still reading is skipped: the next tick reads the newer transcript anyway.
     void tick();
 
 private:
-    std::optional<std::string> readAnswer() const;
+    void read(bool first);
 
     ClaudeTranscriptReader m_reader;
     OnAnswer m_onAnswer;
     QTimer *m_timer = nullptr;
     std::optional<std::string> m_lastSeen;
+    bool m_reading = false;
+    bool m_primed = false;      // the answer present at the start is known
+    bool m_markedEarly = false; // marked as seen before that first read came back
+    std::uint64_t m_generation = 0;
+    QThreadPool m_readers;
 };
 
 } // namespace morvane

@@ -224,9 +224,14 @@ DecodedText decode(std::string_view bytes)
 
     const bool hasMark = mark.encoding.has_value();
     DecodedText result = make(std::move(*chosen), chosenEncoding, hasMark);
-    const auto reencoded = encode(result.source, chosenEncoding, hasMark);
-    if (!reencoded || *reencoded != bytes) {
-        fail(FileTextError::Kind::notRoundTrippable);
+    // Valid UTF-8 decodes to its own bytes and ISO Latin-1 maps each byte to the scalar of
+    // that value, so both encode back to exactly the bytes read: checking it would only copy
+    // and compare the whole file once more. The other encodings are checked.
+    if (chosenEncoding != TextEncoding::utf8 && chosenEncoding != TextEncoding::isoLatin1) {
+        const auto reencoded = encode(result.source, chosenEncoding, hasMark);
+        if (!reencoded || *reencoded != bytes) {
+            fail(FileTextError::Kind::notRoundTrippable);
+        }
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "core/files/OwnedFile.hpp"
 
+#include "core/shared/DateRange.hpp"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -16,6 +18,12 @@ bool isPrivateFolder(const struct stat &status)
 bool isOwnRegularFile(const struct stat &status)
 {
     return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+std::optional<Date> modificationDate(const struct stat &status)
+{
+    return dateFromWholeSeconds1970(std::chrono::seconds(status.st_mtim.tv_sec),
+                                    std::chrono::nanoseconds(status.st_mtim.tv_nsec));
 }
 
 std::optional<Opened> open(const std::filesystem::path &file)

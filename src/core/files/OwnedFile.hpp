@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "core/shared/Date.hpp"
 #include "core/shared/FileDescriptor.hpp"
 
 namespace morvane::OwnedFile {
@@ -17,6 +18,9 @@ namespace morvane::OwnedFile {
 bool isPrivateFolder(const struct stat &status);
 // A regular file that belongs to the user.
 bool isOwnRegularFile(const struct stat &status);
+// The modification date; absent when it lies outside the range a date holds, so that a file
+// stamped centuries away is refused rather than taken for one of another date.
+std::optional<Date> modificationDate(const struct stat &status);
 
 struct Opened {
     FileDescriptor descriptor;

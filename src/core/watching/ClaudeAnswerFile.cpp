@@ -17,13 +17,6 @@ namespace {
 // UTF-8 spends at most four bytes on a scalar, and a character has at least one.
 constexpr std::int64_t maximumBytesPerCharacter = 4;
 
-Date dateOf(const struct stat &status)
-{
-    const auto sinceEpoch = std::chrono::seconds(status.st_mtim.tv_sec) +
-                            std::chrono::nanoseconds(status.st_mtim.tv_nsec);
-    return Date(std::chrono::duration_cast<Clock::duration>(sinceEpoch));
-}
-
 } // namespace
 
 std::optional<Contents> read(const std::filesystem::path &file, std::int64_t maximumCharacters)
@@ -39,7 +32,8 @@ std::optional<Contents> read(const std::filesystem::path &file, std::int64_t max
         maximumCharacters > std::numeric_limits<std::int64_t>::max() / maximumBytesPerCharacter
             ? std::numeric_limits<std::int64_t>::max()
             : maximumCharacters * maximumBytesPerCharacter;
-    if (opened->status.st_size > limit) {
+    const auto modifiedAt = OwnedFile::modificationDate(opened->status);
+    if (!modifiedAt || opened->status.st_size > limit) {
         return std::nullopt;
     }
     const auto byteLimit = static_cast<std::size_t>(limit);
@@ -49,7 +43,7 @@ std::optional<Contents> read(const std::filesystem::path &file, std::int64_t max
         text::hasMoreGraphemesThan(*bytes, static_cast<std::size_t>(maximumCharacters))) {
         return std::nullopt;
     }
-    return Contents{std::move(*bytes), dateOf(opened->status)};
+    return Contents{std::move(*bytes), *modifiedAt};
 }
 
 std::optional<Date> modificationDate(const std::filesystem::path &file)
@@ -58,7 +52,7 @@ std::optional<Date> modificationDate(const std::filesystem::path &file)
     if (!opened) {
         return std::nullopt;
     }
-    return dateOf(opened->status);
+    return OwnedFile::modificationDate(opened->status);
 }
 
 } // namespace morvane::ClaudeAnswerFile

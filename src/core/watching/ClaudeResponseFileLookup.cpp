@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "core/files/OwnedFile.hpp"
 #include "core/text/Text.hpp"
 #include "core/watching/ClaudeAnswerFile.hpp"
 #include "core/watching/ClaudeResponseFileRules.hpp"
@@ -20,9 +21,7 @@ std::optional<Date> lstatDate(const std::filesystem::path &path)
     if (::lstat(path.c_str(), &status) != 0) {
         return std::nullopt;
     }
-    const auto sinceEpoch = std::chrono::seconds(status.st_mtim.tv_sec) +
-                            std::chrono::nanoseconds(status.st_mtim.tv_nsec);
-    return Date(std::chrono::duration_cast<Clock::duration>(sinceEpoch));
+    return OwnedFile::modificationDate(status);
 }
 
 } // namespace

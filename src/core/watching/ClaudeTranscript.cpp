@@ -127,6 +127,11 @@ ClaudeTranscriptReader::ClaudeTranscriptReader(std::string_view directoryName)
 {
 }
 
+ClaudeTranscriptReader ClaudeTranscriptReader::stoppedClock() const
+{
+    return ClaudeTranscriptReader(m_root, [now = m_now()] { return now; });
+}
+
 std::filesystem::path ClaudeTranscriptReader::projectsRoot(std::string_view directoryName,
                                                            const std::filesystem::path &home)
 {
@@ -172,12 +177,13 @@ std::filesystem::path ClaudeTranscriptReader::currentSession() const
             !OwnedFile::isOwnRegularFile(status)) {
             continue;
         }
-        const auto date = Date(std::chrono::duration_cast<Clock::duration>(
-            std::chrono::seconds(status.st_mtim.tv_sec) +
-            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
-        if (!newest || date > newestDate) {
+        const auto date = OwnedFile::modificationDate(status);
+        if (!date) {
+            continue; // stamped outside the dates a transcript can have
+        }
+        if (!newest || *date > newestDate) {
             newest = path;
-            newestDate = date;
+            newestDate = *date;
         }
     }
     if (!newest) {

@@ -47,6 +47,9 @@ public:
                                               const std::filesystem::path &home);
 
     const std::filesystem::path &root() const { return m_root; }
+    // This reader with its clock read once, now: a copy that another thread may use without
+    // calling the clock it was given.
+    ClaudeTranscriptReader stoppedClock() const;
 
     // The newest transcript; throws Failure<Failure> noSession or stale.
     std::filesystem::path currentSession() const;

@@ -22,6 +22,7 @@ struct Workspace {
         std::filesystem::create_directories(installer.settingsURL.parent_path());
         test::writeBytes(installer.settingsURL, "{\"model\": \"opus\"}\n");
         integration.refresh();
+        integration.waitForIdle();
     }
 
     test::TempDir folder;
@@ -72,6 +73,7 @@ TEST(SessionsWorkspacePresenter, BarFollowsTheRealInstallation)
     // Someone takes the hooks out of settings.json by hand.
     test::writeBytes(workspace.installer.settingsURL, "{\"model\": \"opus\"}\n");
     workspace.integration.refresh();
+    workspace.integration.waitForIdle();
     ASSERT_EQ(workspace.integration.state(), ClaudeIntegrationState::changedSinceInstall(false));
     EXPECT_EQ(workspace.presenter.integrationBar().buttonTitle, QString::fromUtf8("Repair…"));
     // Opening the sheet from it starts nothing and changes no state.

@@ -290,10 +290,13 @@ TEST(CaptureRoad, KeepingTheLastAnswerWithTranscriptsOffPointsToTheSetting)
 
     // On, but no session under the projects folder: the reader's sentence.
     shell.settings().setReadsClaudeTranscript(true);
+    // The transcript is read on a worker thread.
     shell.environment->offerLastClaudeAnswer();
-    EXPECT_EQ(shell.library.announcements.back(),
-              ClaudeTranscriptReader::Failure{ClaudeTranscriptReader::Failure::Case::noSession}
-                  .description());
+    const auto noSession =
+        ClaudeTranscriptReader::Failure{ClaudeTranscriptReader::Failure::Case::noSession}
+            .description();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shell.library.announcements.back() == noSession; }, 10'000));
 }
 
 TEST(CaptureRoad, TurningTranscriptReadingOffClearsTheUnseenAnswer)

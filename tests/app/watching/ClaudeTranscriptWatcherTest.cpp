@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "support/TempDir.hpp"
@@ -20,6 +21,19 @@ void writeAnswer(const std::filesystem::path &file, const std::string &answer)
         << "\"}]}}\n";
 }
 
+// Waits for the read under way, if any, to be reported.
+void settle(const ClaudeTranscriptWatcher &watcher)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.isReading(); }, 10'000));
+}
+
+// One look, waited for.
+void look(ClaudeTranscriptWatcher &watcher)
+{
+    watcher.tick();
+    settle(watcher);
+}
+
 } // namespace
 
 TEST(ClaudeTranscriptWatcher, ReportsEachNewAnswerOnce)
@@ -31,25 +45,26 @@ TEST(ClaudeTranscriptWatcher, ReportsEachNewAnswerOnce)
     ClaudeTranscriptWatcher watcher(ClaudeTranscriptReader(root.path()),
                                     [&](const std::string &answer) { answers.push_back(answer); });
     watcher.start();
-    watcher.tick();
+    settle(watcher);
+    look(watcher);
     EXPECT_TRUE(answers.empty());
 
     writeAnswer(transcript, "second");
-    watcher.tick();
-    watcher.tick();
+    look(watcher);
+    look(watcher);
     EXPECT_EQ(answers, (std::vector<std::string>{"second"}));
 
     // An answer the program offered by other means is not offered again.
     writeAnswer(transcript, "third");
     watcher.markSeen("third");
-    watcher.tick();
+    look(watcher);
     EXPECT_EQ(answers.size(), 1u);
 
     // A tick that cannot read keeps what it saw.
     std::filesystem::rename(transcript, root / "-home-dev-shop" / "moved.txt");
-    watcher.tick();
+    look(watcher);
     std::filesystem::rename(root / "-home-dev-shop" / "moved.txt", transcript);
-    watcher.tick();
+    look(watcher);
     EXPECT_EQ(answers.size(), 1u);
 
     // A restart takes the answer present then as seen.
@@ -57,6 +72,22 @@ TEST(ClaudeTranscriptWatcher, ReportsEachNewAnswerOnce)
     EXPECT_FALSE(watcher.isWatching());
     writeAnswer(transcript, "fourth");
     watcher.start();
-    watcher.tick();
+    settle(watcher);
+    look(watcher);
     EXPECT_EQ(answers.size(), 1u);
+
+    // A look asked for while the last one still reads is skipped, and a stop drops the read
+    // under way: nothing is reported twice or after the stop.
+    writeAnswer(transcript, "fifth");
+    watcher.tick();
+    watcher.tick();
+    settle(watcher);
+    EXPECT_EQ(answers, (std::vector<std::string>{"second", "fifth"}));
+    writeAnswer(transcript, "sixth");
+    watcher.tick();
+    watcher.stop();
+    // Reads come back in order: once the new start's read is in, the dropped one was too.
+    watcher.start();
+    settle(watcher);
+    EXPECT_EQ(answers.size(), 2u);
 }

@@ -90,6 +90,19 @@ TEST(ClaudeAnswerFile, ReadsOnlyTheUsersOwnRegularFilesInPrivateFolders)
     EXPECT_EQ(ClaudeAnswerFile::read(open / "response.md", captureLimit), std::nullopt);
 }
 
+TEST(ClaudeAnswerFile, RefusesAFileStampedBeyondTheDatesADateHolds)
+{
+    // 2300-01-01: past the last date nanoseconds since 1970 hold in 64 bits, where the date
+    // used to wrap round to 1716.
+    test::TempDir root;
+    const auto folder = answerFolder(root.path(), "claude-far", answer);
+    const timespec far[2] = {{10'413'792'000, 0}, {10'413'792'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "response.md").c_str(), far, 0), 0);
+    EXPECT_EQ(ClaudeAnswerFile::read(folder / "response.md", captureLimit), std::nullopt);
+    EXPECT_EQ(ClaudeAnswerFile::modificationDate(folder / "response.md"), std::nullopt);
+    EXPECT_TRUE(ClaudeResponseFileLookup::responseFiles(root.path()).empty());
+}
+
 TEST(ClaudeAnswerFile, IgnoresFilesAndFoldersOfAnotherUser)
 {
     if (::geteuid() != 0) {

@@ -122,6 +122,19 @@ TEST(ClaudeTranscriptReader, FindsTheLastAnswerOfTheNewestTranscript)
     EXPECT_EQ(failureOf(reader), ReaderFailure::Case::noAssistantText);
 }
 
+TEST(ClaudeTranscriptReader, PassesOverATranscriptStampedBeyondTheDatesADateHolds)
+{
+    // 2300-01-01 would wrap round to 1716 and be taken for a stale session.
+    test::TempDir root;
+    const auto far = root / "-home-dev-far" / "a.jsonl";
+    write(far, assistant(R"({"type":"text","text":"from the future"})") + "\n");
+    const timespec times[2] = {{10'413'792'000, 0}, {10'413'792'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, far.c_str(), times, 0), 0);
+    const auto now = at(2'000'000'000);
+    EXPECT_EQ(failureOf(ClaudeTranscriptReader(root.path(), [&] { return now; })),
+              ReaderFailure::Case::noSession);
+}
+
 TEST(ClaudeTranscriptReader, ReportsWhenThereIsNoSession)
 {
     test::TempDir root;

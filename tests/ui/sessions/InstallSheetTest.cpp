@@ -26,6 +26,7 @@ TEST(InstallSheet, ReturnWalksPreviewAndInstallButNeverPressesBack)
     EXPECT_FALSE(sheet.removeButton()->isVisible());
 
     QTest::keyClick(&sheet, Qt::Key_Return);
+    workspace.integration.waitForIdle(); // the preview reads settings.json on a worker
     ASSERT_TRUE(workspace.integration.phase().is(Phase::Case::previewing));
     EXPECT_EQ(sheet.primaryButton()->text(), "Install");
     EXPECT_FALSE(std::filesystem::exists(workspace.installer.manifestURL));
@@ -44,6 +45,7 @@ TEST(InstallSheet, ReturnWalksPreviewAndInstallButNeverPressesBack)
 
     // Previewing an installed integration has nothing to change: Return is "Done".
     QTest::keyClick(&sheet, Qt::Key_Return);
+    workspace.integration.waitForIdle();
     EXPECT_EQ(sheet.primaryButton()->text(), "Done");
     QTest::keyClick(&sheet, Qt::Key_Return);
     EXPECT_EQ(closes, 1);
@@ -98,6 +100,7 @@ TEST(InstallSheet, RemoveAsksFirstOnlyWhenTheSettingsChangedSinceTheInstall)
     text.insert(text.find('{') + 1, "\n  \"theme\": \"dark\",");
     std::ofstream(settings) << text;
     workspace.integration.refresh();
+    workspace.integration.waitForIdle();
 
     sheet.removeButton()->click();
     ASSERT_EQ(questions.size(), 1u);

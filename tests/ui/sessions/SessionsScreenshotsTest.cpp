@@ -197,6 +197,7 @@ TEST_F(SessionsScreenshots, WorkspaceWithSeveralSessions)
         // Hooks edited away since the install; the tasks tab.
         test::writeBytes(workspace.installer.settingsURL, "{}\n");
         workspace.integration.refresh();
+        workspace.integration.waitForIdle();
         workspace.sessions.setTab(ClaudeSessionsModel::Tab::tasks);
         save(workspace.host, "sessions-repair-" + name);
     }
@@ -306,6 +307,7 @@ TEST_F(SessionsScreenshots, InstallSheetPhases)
         workspace.integration.setCoverage(ClaudeToolCoverage::everything);
         save(host, "install-sheet-everything-" + name);
         workspace.integration.preview();
+        workspace.integration.waitForIdle();
         save(host, "install-sheet-preview-" + name);
         workspace.integration.install();
         save(host, "install-sheet-installed-" + name);

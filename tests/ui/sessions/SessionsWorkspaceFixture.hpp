@@ -30,6 +30,7 @@ struct SessionsWorkspaceFixture {
         std::filesystem::create_directories(installer.settingsURL.parent_path());
         writeBytes(installer.settingsURL, "{\"model\": \"opus\"}\n");
         integration.refresh();
+        integration.waitForIdle();
         auto *environment = new ViewEnvironment(&host);
         environment->setPalette(palette);
         root = new SessionsRoot(presenter, rows, &host);

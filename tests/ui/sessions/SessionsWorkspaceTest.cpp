@@ -78,6 +78,7 @@ TEST(SessionsWorkspace, IntegrationBarFollowsTheInstallation)
     EXPECT_EQ(bar->text(), "Watching your Claude Code sessions.");
     test::writeBytes(workspace.installer.settingsURL, "{}\n");
     workspace.integration.refresh();
+    workspace.integration.waitForIdle();
     EXPECT_EQ(bar->button()->text(), QString::fromUtf8("Repair…"));
     EXPECT_NE(bar->text(), "Watching your Claude Code sessions.");
 

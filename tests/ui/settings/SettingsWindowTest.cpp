@@ -296,6 +296,7 @@ TEST_F(SettingsWindowTest, RemovingAChangedInstallationAsksFirstAndSaysWhatItDid
     text.replace(text.find("\"opus\""), 6, "\"sonnet\"");
     test::writeBytes(settingsFile, text);
     integration->refresh();
+    integration->waitForIdle();
 
     block->removeButton()->click(); // cancelled
     ASSERT_EQ(removalQuestions.size(), 1u);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "app/shared/Actor.hpp"
 #include "core/claude/install/ClaudeConfigDiff.hpp"
 #include "core/claude/install/ClaudeConfigLocation.hpp"
 #include "core/shared/Error.hpp"
@@ -34,7 +36,25 @@ ClaudeIntegrationModel::ClaudeIntegrationModel(ClaudeIntegrationInstaller instal
     : QObject(parent), m_installer(std::move(installer)), m_bridgeSource(std::move(bridgeSource)),
       m_now(std::move(now))
 {
+    configureSerialPool(m_worker);
     refresh();
+}
+
+ClaudeIntegrationModel::~ClaudeIntegrationModel()
+{
+    m_worker.waitForDone();
+}
+
+void ClaudeIntegrationModel::waitForIdle()
+{
+    while (m_pending > 0) {
+        m_worker.waitForDone();
+        // The answers come back as queued calls to this object.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (m_pending > 0) {
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 ClaudeIntegrationInstaller
@@ -71,6 +91,12 @@ ClaudeIntegrationModel::standard(const std::string &claudeDirectoryName, QObject
 
 void ClaudeIntegrationModel::setPhase(Phase phase)
 {
+    ++m_phaseLook;
+    applyPhase(std::move(phase));
+}
+
+void ClaudeIntegrationModel::applyPhase(Phase phase)
+{
     if (phase == m_phase) {
         return;
     }
@@ -105,29 +131,62 @@ void ClaudeIntegrationModel::setWrapsStatusLine(bool wraps)
     emit wrapsStatusLineChanged();
 }
 
-void ClaudeIntegrationModel::refresh()
+namespace {
+
+ClaudeIntegrationState stateOf(const ClaudeIntegrationInstaller &installer)
 {
     try {
-        setState(m_installer.state());
+        return installer.state();
     } catch (...) {
-        setState(ClaudeIntegrationState::notInstalled());
+        return ClaudeIntegrationState::notInstalled();
     }
+}
+
+} // namespace
+
+void ClaudeIntegrationModel::refreshNow()
+{
+    ++m_stateLook;
+    setState(stateOf(m_installer));
+}
+
+void ClaudeIntegrationModel::refresh()
+{
+    const auto look = ++m_stateLook;
+    ++m_pending;
+    QtConcurrent::run(&m_worker, [installer = m_installer] {
+        return stateOf(installer);
+    }).then(this, [this, look](ClaudeIntegrationState state) {
+        --m_pending;
+        if (look == m_stateLook) {
+            setState(state);
+        }
+    });
 }
 
 void ClaudeIntegrationModel::preview()
 {
     setPhase(Phase::working());
-    try {
-        const auto loaded = ClaudeSettingsFile(m_installer.settingsURL).load();
-        const ClaudeIntegrationRequest request{m_installer.bridgeURL.string(),
-                                               m_installer.wrapperURL.string(), m_coverage,
-                                               m_wrapsStatusLine};
-        const auto plan =
-            ClaudeConfigPlan::install(loaded.json, request, m_installer.recordedFootprint());
-        setPhase(Phase::previewing(ClaudeConfigDiff::render(plan, loaded.indent), !plan.isNoOp()));
-    } catch (...) {
-        setPhase(Phase::failed(message(std::current_exception())));
-    }
+    const auto look = m_phaseLook;
+    ++m_pending;
+    const ClaudeIntegrationRequest request{m_installer.bridgeURL.string(),
+                                           m_installer.wrapperURL.string(), m_coverage,
+                                           m_wrapsStatusLine};
+    QtConcurrent::run(&m_worker, [installer = m_installer, request] {
+        try {
+            const auto loaded = ClaudeSettingsFile(installer.settingsURL).load();
+            const auto plan =
+                ClaudeConfigPlan::install(loaded.json, request, installer.recordedFootprint());
+            return Phase::previewing(ClaudeConfigDiff::render(plan, loaded.indent), !plan.isNoOp());
+        } catch (...) {
+            return Phase::failed(message(std::current_exception()));
+        }
+    }).then(this, [this, look](Phase phase) {
+        --m_pending;
+        if (look == m_phaseLook) {
+            applyPhase(std::move(phase));
+        }
+    });
 }
 
 void ClaudeIntegrationModel::install()
@@ -141,7 +200,7 @@ void ClaudeIntegrationModel::install()
         setPhase(Phase::failed(message(std::current_exception())));
         return;
     }
-    refresh();
+    refreshNow();
     if (!report.changedSettings) {
         setPhase(Phase::installed("Already installed. Nothing needed changing."));
     } else if (report.backupURL) {
@@ -162,7 +221,7 @@ void ClaudeIntegrationModel::uninstall()
         setPhase(Phase::failed(message(std::current_exception())));
         return;
     }
-    refresh();
+    refreshNow();
     setPhase(Phase::installed(removalSummary(report)));
 }
 

@@ -2,9 +2,11 @@
 
 // The observable model behind every place the user sees or changes the Claude Code
 // integration: the user's two choices, the verdict on the installation, and the phase of
-// the last action with its sentence. Main thread only; every operation runs to its end
-// before it returns.
+// the last action with its sentence. Main thread only. Looking at settings.json (refresh,
+// preview) reads it on a worker thread and reports through the signals; installing and
+// removing run to their end before they return, and a look still under way then is dropped.
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include <QObject>
+#include <QThreadPool>
 
 #include "core/claude/install/ClaudeInstallManifest.hpp"
 #include "core/claude/install/ClaudeIntegrationRequest.hpp"
@@ -72,9 +75,10 @@ public:
     ClaudeIntegrationModel(ClaudeIntegrationInstaller installer,
                            std::optional<std::filesystem::path> bridgeSource, Now now,
                            QObject *parent = nullptr);
+    ~ClaudeIntegrationModel() override;
 
     // The model for the configured Claude Code folder name (CLAUDE_CONFIG_DIR first), the
-    // support folder and the bridge beside the running program; already refreshed.
+    // support folder and the bridge beside the running program; its first look is under way.
     static std::unique_ptr<ClaudeIntegrationModel> standard(const std::string &claudeDirectoryName,
                                                             QObject *parent = nullptr);
     // The installer `standard` uses, with the locations taken from the environment.
@@ -94,6 +98,10 @@ public:
     void preview();
     void install();
     void uninstall();
+    // Whether a look at settings.json has not reported yet; waitForIdle() waits for every
+    // one to report (for tests).
+    bool isBusy() const { return m_pending > 0; }
+    void waitForIdle();
 
 signals:
     void phaseChanged();
@@ -103,6 +111,9 @@ signals:
 
 private:
     void setState(ClaudeIntegrationState state);
+    void applyPhase(Phase phase);
+    // The state read on this thread, for the end of an install or a removal.
+    void refreshNow();
     void placeBridge() const;
     static std::string message(const std::exception_ptr &error);
     // What a removal did, in one or two sentences.
@@ -115,6 +126,12 @@ private:
     ClaudeIntegrationInstaller m_installer;
     std::optional<std::filesystem::path> m_bridgeSource;
     Now m_now;
+    // Each look is numbered: only the latest one's answer is taken, and installing,
+    // removing or setting a phase takes a new number so that an older look cannot undo it.
+    std::uint64_t m_stateLook = 0;
+    std::uint64_t m_phaseLook = 0;
+    int m_pending = 0;
+    QThreadPool m_worker;
 };
 
 } // namespace morvane

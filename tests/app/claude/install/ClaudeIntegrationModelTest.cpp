@@ -56,6 +56,8 @@ TEST_F(ClaudeIntegrationModelTest, InstallsPreviewsAndRemovesWithItsSentences)
     EXPECT_EQ(integration->state(), ClaudeIntegrationState::notInstalled());
 
     integration->preview();
+
+    integration->waitForIdle();
     ASSERT_TRUE(integration->phase().is(Phase::Case::previewing));
     EXPECT_TRUE(integration->phase().changes());
     EXPECT_NE(integration->phase().text().find("+     \"SessionStart\": ["), std::string::npos);
@@ -81,6 +83,8 @@ TEST_F(ClaudeIntegrationModelTest, InstallsPreviewsAndRemovesWithItsSentences)
     EXPECT_EQ(test::readBytes(m_installer.bridgeURL), "#!/bin/sh\nexit 0\n");
 
     integration->preview();
+
+    integration->waitForIdle();
     EXPECT_EQ(integration->phase(), Phase::previewing("", false));
 
     integration->uninstall();
@@ -107,6 +111,7 @@ TEST_F(ClaudeIntegrationModelTest, RemovalOfAChangedInstallationKeepsLaterEditsA
     edited.replace(edited.find("\"opus\""), 6, "\"sonnet\", \"theme\": \"dark\"");
     writeSettings(edited);
     integration->refresh();
+    integration->waitForIdle();
     ASSERT_EQ(integration->state(), ClaudeIntegrationState::changedSinceInstall(true));
 
     integration->uninstall();
@@ -133,6 +138,30 @@ TEST_F(ClaudeIntegrationModelTest, RemovalOfAChangedInstallationKeepsLaterEditsA
     EXPECT_EQ(test::readBytes(m_installer.settingsURL), settings);
 }
 
+// Looks at settings.json run on a worker thread: one still under way when the user installs
+// or removes reports nothing over what that did.
+TEST_F(ClaudeIntegrationModelTest, ALookStillUnderWayDoesNotUndoAnInstall)
+{
+    writeSettings("{\"model\": \"opus\"}\n");
+    auto integration = model();
+    QSignalSpy phases(integration.get(), &ClaudeIntegrationModel::phaseChanged);
+    integration->refresh();
+    integration->preview();
+    EXPECT_EQ(integration->phase(), Phase::working());
+    EXPECT_TRUE(integration->isBusy());
+    integration->install();
+    integration->waitForIdle();
+    EXPECT_FALSE(integration->isBusy());
+    EXPECT_EQ(integration->state(), ClaudeIntegrationState::installed());
+    EXPECT_TRUE(integration->phase().is(Phase::Case::installed));
+    EXPECT_EQ(phases.count(), 2); // working, then installed
+
+    integration->refresh();
+    integration->uninstall();
+    integration->waitForIdle();
+    EXPECT_EQ(integration->state(), ClaudeIntegrationState::notInstalled());
+}
+
 TEST_F(ClaudeIntegrationModelTest, InstallingWhereNoSettingsExistedSaysInstalled)
 {
     auto integration = model();
@@ -151,6 +180,7 @@ TEST_F(ClaudeIntegrationModelTest, FailuresBecomeOneSentenceAndLeaveTheStateAlon
     EXPECT_EQ(test::readBytes(m_installer.settingsURL), "{\"model\": \"opus\"}\n");
     EXPECT_FALSE(std::filesystem::exists(m_installer.manifestURL));
     integration->preview();
+    integration->waitForIdle();
     EXPECT_TRUE(integration->phase().is(Phase::Case::previewing));
 
     writeSettings("{\"statusLine\": \"mine\"}");
@@ -159,6 +189,7 @@ TEST_F(ClaudeIntegrationModelTest, FailuresBecomeOneSentenceAndLeaveTheStateAlon
     EXPECT_EQ(other->phase(), Phase::failed("statusLine is not an object"));
     writeSettings("{\"a\": 1,}");
     other->preview();
+    other->waitForIdle();
     EXPECT_EQ(other->phase(), Phase::failed("expected a key at byte 8"));
 }
 
@@ -169,6 +200,7 @@ TEST_F(ClaudeIntegrationModelTest, AStateCheckThatFailsCountsAsNotInstalled)
     EXPECT_EQ(integration->state(), ClaudeIntegrationState::installed());
     writeSettings("not json");
     integration->refresh();
+    integration->waitForIdle();
     EXPECT_EQ(integration->state(), ClaudeIntegrationState::notInstalled());
 }
 

@@ -414,7 +414,9 @@ TEST_F(ClaudeSocketListenerTest, KeepsAtMostFourMebibytesOfAConnection)
         Peer peer(socketPath);
         allWritten = peer.send(bytes);
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listener->corruptLineCount() > 0; }, 10000));
+    // Decoding 4 MiB of lines takes over 30 s in a sanitizer build on a busy machine: the
+    // deadline only ends a run that would otherwise hang.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listener->corruptLineCount() > 0; }, 180'000));
     writer.join();
     stopListening();
 
