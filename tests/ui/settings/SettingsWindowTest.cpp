@@ -342,7 +342,10 @@ TEST_F(SettingsWindowTest, HooksTakenOutByHandShowTheWorkspaceBarsStateAndTheRep
     window.selectTab(SettingsTab::privacy);
     auto *block = window.pane()->findChild<ClaudeIntegrationSettings *>();
     ASSERT_TRUE(block);
-    // Opening the block reads settings.json as it is now; the bar follows the same model.
+    // Opening the block reads settings.json as it is now (on a worker); the bar follows the
+    // same model.
+    integration->waitForIdle();
+    QCoreApplication::processEvents();
     EXPECT_EQ(integration->state(), ClaudeIntegrationState::changedSinceInstall(false));
     const auto bar = workspace.integrationBar();
     EXPECT_EQ(block->statusText(), bar.text);
