@@ -361,6 +361,8 @@ TEST_F(SettingsWindowTest, HooksTakenOutByHandShowTheWorkspaceBarsStateAndTheRep
     for (int step = 0; step < 3 && integration->state() != ClaudeIntegrationState::installed();
          ++step) {
         primary->click();
+        integration->waitForIdle();
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(integration->state(), ClaudeIntegrationState::installed());
     EXPECT_EQ(block->statusText(), workspace.integrationBar().text);
