@@ -16,6 +16,13 @@ find_package(SQLiteCpp REQUIRED)
 
 if(MORVANE_WITH_QT)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Network Concurrent Test Svg)
+    # QtTest names the test's source and build folders in every compile of a program that links
+    # it (for QFINDTESTDATA, which nothing here uses): those paths would make the compiler
+    # cache miss for every checkout of the same code.
+    get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+    list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+    set_target_properties(Qt6::Test PROPERTIES
+        INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
     find_package(QCoro6 REQUIRED COMPONENTS Core)
     find_package(X11 REQUIRED)
     if(NOT X11_Xtst_FOUND)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "FuzzTarget.hpp"
+#include "support/BuildPaths.hpp"
 
 namespace morvane::fuzz {
 namespace {
@@ -34,7 +35,8 @@ std::vector<std::filesystem::path> keptInputs(const std::string &name)
 {
     std::vector<std::filesystem::path> files;
     for (const char *kind : {"corpus", "regressions"}) {
-        const auto folder = std::filesystem::path(MORVANE_FUZZ_DIR) / kind / name;
+        const auto folder =
+            std::filesystem::path(morvane::build::sourceDirectory()) / "fuzz" / kind / name;
         std::error_code error;
         for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
             if (entry.is_regular_file()) {

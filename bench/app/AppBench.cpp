@@ -47,6 +47,7 @@
 #include "platform/settings/UserDefaults.hpp"
 #include "platform/shared/BenchmarkMoments.hpp"
 #include "store/persistence/SqliteClipboardStore.hpp"
+#include "support/BuildPaths.hpp"
 #include "ui/shell/PaintMoments.hpp"
 
 // After every Qt header: Xlib defines names Qt uses.
@@ -702,7 +703,8 @@ int main(int argc, char **argv)
         }
     }
     try {
-        return runBenchmark(options, MORVANE_BINARY, fs::canonical("/proc/self/exe"));
+        return runBenchmark(options, morvane::build::programPath(),
+                            fs::canonical("/proc/self/exe"));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench/app: %s\n", error.what());
         return 1;

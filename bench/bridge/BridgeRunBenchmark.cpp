@@ -1,5 +1,6 @@
 // Wall time of one hook run of morvane-bridge, with the application listening and without,
 // beside /bin/true started the same way.
+#include "support/BuildPaths.hpp"
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -26,7 +27,8 @@ namespace fs = std::filesystem;
 
 std::string hookPayload()
 {
-    std::ifstream in(fs::path(MORVANE_FIXTURES_DIR) / "claude-code/hook-payloads.ndjson");
+    std::ifstream in(fs::path(morvane::build::fixturesDirectory()) /
+                     "claude-code/hook-payloads.ndjson");
     std::string line;
     std::getline(in, line);
     return line + "\n";
@@ -161,7 +163,7 @@ void BM_HookRunListenerPresent(benchmark::State &state)
     const auto payload = hookPayload();
     const std::vector<std::string> environment{"HOME=" + home.path().string()};
     for (auto _ : state) {
-        runOnce(MORVANE_BRIDGE_BINARY, {"--event", "hook"}, environment, payload);
+        runOnce(morvane::build::bridgePath(), {"--event", "hook"}, environment, payload);
     }
 }
 
@@ -171,7 +173,7 @@ void BM_HookRunListenerAbsent(benchmark::State &state)
     const auto payload = hookPayload();
     const std::vector<std::string> environment{"HOME=" + home.path().string()};
     for (auto _ : state) {
-        runOnce(MORVANE_BRIDGE_BINARY, {"--event", "hook"}, environment, payload);
+        runOnce(morvane::build::bridgePath(), {"--event", "hook"}, environment, payload);
     }
     state.counters["spooled bytes"] = static_cast<double>(
         fs::file_size(*fs::directory_iterator(home.path() / ".local/share/Morvane/spool")));

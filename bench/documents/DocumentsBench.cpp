@@ -18,11 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../support/ReportMarkdown.hpp"
 #include "core/document/ClaudeResponseParser.hpp"
 #include "core/document/DocumentDirection.hpp"
 #include "core/document/DocumentSections.hpp"
 #include "core/document/PlainTextRenderer.hpp"
-#include "../support/ReportMarkdown.hpp"
+#include "support/BuildPaths.hpp"
 
 extern char **environ;
 
@@ -39,7 +40,7 @@ std::string documentationMarkdown(std::size_t bytes)
 {
     std::string unit;
     for (const char *name : {"/README.md", "/docs/ARCHITECTURE.md", "/docs/PERFORMANCE.md"}) {
-        std::ifstream in(std::string(MORVANE_SOURCE_DIR) + name, std::ios::binary);
+        std::ifstream in(std::string(morvane::build::sourceDirectory()) + name, std::ios::binary);
         std::ostringstream contents;
         contents << in.rdbuf();
         unit += contents.str();

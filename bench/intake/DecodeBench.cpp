@@ -7,6 +7,7 @@
 
 #include "core/claude/ingest/ClaudeEventDecoder.hpp"
 #include "core/claude/ingest/ClaudeSpoolReader.hpp"
+#include "support/BuildPaths.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ using namespace morvane;
 
 std::vector<std::string> fixtureLines(const std::string &name)
 {
-    std::ifstream in(std::string(MORVANE_FIXTURES_DIR) + "/claude-code/" + name);
+    std::ifstream in(std::string(morvane::build::fixturesDirectory()) + "/claude-code/" + name);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty()) {

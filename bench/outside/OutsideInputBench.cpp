@@ -24,6 +24,7 @@
 #include "core/shared/Error.hpp"
 #include "core/watching/ClaudeResponseFileRules.hpp"
 #include "core/watching/ClaudeTranscript.hpp"
+#include "support/BuildPaths.hpp"
 
 namespace {
 
@@ -31,7 +32,8 @@ using namespace morvane;
 
 std::string fixture(const char *name)
 {
-    std::ifstream in(std::string(MORVANE_FIXTURES_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(morvane::build::fixturesDirectory()) + "/" + name,
+                     std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 

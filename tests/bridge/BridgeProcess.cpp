@@ -1,4 +1,5 @@
 #include "BridgeProcess.hpp"
+#include "support/BuildPaths.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -39,7 +40,7 @@ BridgeProcess::BridgeProcess(const BridgeRun &run)
     : m_keepInputOpen(run.keepInputOpen), m_inputBytes(run.input)
 {
     (void)pipeSignalIgnored;
-    std::vector<std::string> texts{MORVANE_BRIDGE_BINARY};
+    std::vector<std::string> texts{build::bridgePath()};
     texts.insert(texts.end(), run.arguments.begin(), run.arguments.end());
     std::vector<std::string> environment;
     bool hasZone = false;

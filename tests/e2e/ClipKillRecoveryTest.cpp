@@ -31,6 +31,7 @@
 
 #include "e2e/DesktopScreen.hpp"
 #include "e2e/ProgramRun.hpp"
+#include "support/BuildPaths.hpp"
 #include "x11/support/DesktopSession.hpp"
 
 namespace morvane::test {
@@ -60,7 +61,7 @@ public:
         }
         auto variables = home.variables();
         variables["QT_QPA_PLATFORM"] = "xcb";
-        m_pid = spawn(MORVANE_X11_PEER, {"--class", "MorvaneCopier"}, Environment(variables),
+        m_pid = spawn(build::x11PeerPath(), {"--class", "MorvaneCopier"}, Environment(variables),
                       input[0], output[1]);
         ::close(input[0]);
         ::close(output[1]);

@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/ProgramRun.hpp"
+#include "support/BuildPaths.hpp"
 #include "support/Fixtures.hpp"
 
 namespace morvane::test {
@@ -112,7 +113,7 @@ private:
             ::close(pipe[1]);
             const auto began = SteadyClock::now();
             const pid_t pid =
-                spawn(MORVANE_BRIDGE_BINARY, {"--event", "hook"}, m_environment, pipe[0], devNull);
+                spawn(build::bridgePath(), {"--event", "hook"}, m_environment, pipe[0], devNull);
             ::close(pipe[0]);
             if (pid > 0) {
                 waitFor(pid);

@@ -1,4 +1,5 @@
 #include "e2e/ProgramRun.hpp"
+#include "support/BuildPaths.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -115,7 +116,7 @@ Program::Program(const Home &home)
     const char *display = std::getenv("DISPLAY");
     variables["QT_QPA_PLATFORM"] = display != nullptr && *display != '\0' ? "xcb" : "offscreen";
     const Environment environment(variables);
-    m_pid = spawn(MORVANE_BINARY, {}, environment, -1, home.log);
+    m_pid = spawn(build::programPath(), {}, environment, -1, home.log);
 }
 
 Program::~Program()

@@ -19,6 +19,7 @@
 #include "core/claude/summary/ClaudeSummaryParser.hpp"
 #include "peer/PeerClaude.hpp"
 #include "platform/claude/generate/ClaudeCLIGenerator.hpp"
+#include "support/BuildPaths.hpp"
 #include "support/FileBytes.hpp"
 #include "support/TempDir.hpp"
 
@@ -63,7 +64,7 @@ TEST_F(ClaudeGenerationPeer, ASummaryComesBackAndItsRunNeverBecomesASession)
     test::PeerClaudeFolders folders(root.path());
 
     ClaudeIntegrationModel model(ClaudeIntegrationModel::standardInstaller(".claude"),
-                                 fs::path(MORVANE_BRIDGE_BINARY), [] { return Clock::now(); });
+                                 fs::path(build::bridgePath()), [] { return Clock::now(); });
     model.setCoverage(ClaudeToolCoverage::everything);
     model.install();
     ASSERT_TRUE(model.phase().is(ClaudeIntegrationModel::Phase::Case::installed))

@@ -21,6 +21,7 @@
 #include "app/claude/install/ClaudeIntegrationModel.hpp"
 #include "peer/PeerClaude.hpp"
 #include "platform/shared/QtText.hpp"
+#include "support/BuildPaths.hpp"
 #include "support/FileBytes.hpp"
 #include "support/TempDir.hpp"
 
@@ -97,7 +98,7 @@ TEST_F(ClaudeIntegrationPeer, EveryHookOfATurnReachesTheSpoolAndRemovalRestoresS
 
     const auto installer = ClaudeIntegrationModel::standardInstaller(".claude");
     ASSERT_EQ(installer.settingsURL, config / "settings.json");
-    ClaudeIntegrationModel model(installer, fs::path(MORVANE_BRIDGE_BINARY),
+    ClaudeIntegrationModel model(installer, fs::path(build::bridgePath()),
                                  [] { return Clock::now(); });
     model.setCoverage(ClaudeToolCoverage::everything);
     model.install();

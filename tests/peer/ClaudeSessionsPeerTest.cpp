@@ -31,6 +31,7 @@
 #include "platform/claude/ingest/ClaudeSocketListener.hpp"
 #include "platform/shared/SupportFolder.hpp"
 #include "support/AwaitTask.hpp"
+#include "support/BuildPaths.hpp"
 #include "support/FileBytes.hpp"
 #include "support/TempDir.hpp"
 
@@ -163,7 +164,7 @@ TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     test::PeerClaudeFolders folders(root.path());
     test::writeBytes(folders.project / "CLAUDE.md", "# Shop\n\nKeep answers short.\n");
     ClaudeIntegrationModel integration(ClaudeIntegrationModel::standardInstaller(".claude"),
-                                       fs::path(MORVANE_BRIDGE_BINARY),
+                                       fs::path(build::bridgePath()),
                                        [] { return Clock::now(); });
     integration.setCoverage(ClaudeToolCoverage::everything);
     integration.install();
@@ -247,7 +248,7 @@ TEST_F(ClaudeSessionsPeer, InstalledThroughTheSheetsStepsATurnReachesTheSessions
     auto integration = ClaudeIntegrationModel::standard(".claude");
     ASSERT_EQ(integration->installer().settingsURL, folders.config / "settings.json");
     // `standard` looks for the bridge beside the running program; the build's is handed in.
-    ClaudeIntegrationModel sheetModel(integration->installer(), fs::path(MORVANE_BRIDGE_BINARY),
+    ClaudeIntegrationModel sheetModel(integration->installer(), fs::path(build::bridgePath()),
                                       [] { return Clock::now(); });
     using Action = InstallSheetPresenter::PrimaryAction;
     std::vector<QString> titles;
@@ -301,7 +302,7 @@ TEST_F(ClaudeSessionsPeer, TheTimelineLabelsReadWriteAndBashStepsWithTheirHumanL
     test::writeBytes(notes, "# Notes\n\nThe shop opens at nine.\n");
     fs::create_directories(result.parent_path());
     ClaudeIntegrationModel integration(ClaudeIntegrationModel::standardInstaller(".claude"),
-                                       fs::path(MORVANE_BRIDGE_BINARY),
+                                       fs::path(build::bridgePath()),
                                        [] { return Clock::now(); });
     integration.setCoverage(ClaudeToolCoverage::everything);
     integration.install();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/shared/QtText.hpp"
+#include "support/BuildPaths.hpp"
 #include "support/FileBytes.hpp"
 
 namespace morvane::test {
@@ -50,7 +51,9 @@ MessagesStandIn::MessagesStandIn(const fs::path &log, const std::optional<std::s
                                  const std::optional<std::string> &bashCommand,
                                  const std::optional<nlohmann::json> &toolSteps)
 {
-    QStringList arguments{MORVANE_MESSAGES_STANDIN, "--log", toQString(log.string())};
+    const QString standin =
+        QString::fromUtf8(build::sourceDirectory()) + "/tests/support/messages_api_standin.py";
+    QStringList arguments{standin, "--log", toQString(log.string())};
     if (answer) {
         arguments << "--text" << toQString(*answer);
     }

@@ -1,3 +1,4 @@
+#include "support/BuildPaths.hpp"
 #include "support/Fixtures.hpp"
 
 #include <fstream>
@@ -8,7 +9,7 @@ namespace morvane::test {
 
 std::filesystem::path fixturesDir()
 {
-    return MORVANE_FIXTURES_DIR;
+    return build::fixturesDirectory();
 }
 
 std::string readFixture(const std::filesystem::path &relative)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/BuildPaths.hpp"
 #include "support/TempDir.hpp"
 
 namespace morvane {
@@ -28,7 +29,7 @@ TEST(ApplicationIcons, FindsAnEntryByIdAndNeverLeavesTheApplicationsFolders)
     QDir().mkpath(data + "/applications");
     QFile entry(data + "/applications/org.example.Editor.desktop");
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nName=Editor\nIcon=" + QByteArray(MORVANE_FIXTURES_DIR) +
+    entry.write("[Desktop Entry]\nName=Editor\nIcon=" + QByteArray(build::fixturesDirectory()) +
                 "/../../resources/icons/morvane.svg\n");
     entry.close();
     QFile outside(data + "/outside.desktop");

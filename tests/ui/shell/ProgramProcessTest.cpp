@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/shared/BuildVersion.hpp"
+#include "support/BuildPaths.hpp"
 #include "support/TempDir.hpp"
 #include "ui/shell/SingleInstance.hpp"
 
@@ -33,7 +34,7 @@ struct Program {
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.remove("DISPLAY");
         process.setProcessEnvironment(environment);
-        process.start(MORVANE_BINARY, arguments);
+        process.start(QString::fromUtf8(build::programPath()), arguments);
     }
     ~Program()
     {

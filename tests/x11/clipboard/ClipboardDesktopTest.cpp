@@ -22,6 +22,7 @@
 #include "platform/clipboard/SourceApplicationDetector.hpp"
 #include "platform/clipboard/SystemPasteboard.hpp"
 #include "platform/clipboard/X11Workspace.hpp"
+#include "support/BuildPaths.hpp"
 #include "support/TempDir.hpp"
 #include "x11/support/DesktopSession.hpp"
 
@@ -53,7 +54,7 @@ public:
         if (pasteMode != nullptr) {
             arguments << QString::fromLatin1(pasteMode);
         }
-        m_process.start(QStringLiteral(MORVANE_X11_PEER), arguments);
+        m_process.start(QString::fromUtf8(build::x11PeerPath()), arguments);
     }
     ~Peer()
     {

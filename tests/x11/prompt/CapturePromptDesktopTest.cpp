@@ -15,6 +15,7 @@
 #include "app/clipboard/PendingCaptureController.hpp"
 #include "app/support/LibraryFixture.hpp"
 #include "platform/x11/X11Display.hpp"
+#include "support/BuildPaths.hpp"
 #include "ui/prompt/CapturePromptController.hpp"
 #include "ui/prompt/CapturePromptHost.hpp"
 #include "ui/prompt/CapturePromptPanel.hpp"
@@ -45,7 +46,7 @@ TEST(CapturePromptDesktop, ShowsInItsCornerWithoutTakingTheFocus)
     ASSERT_TRUE(display);
 
     QProcess peer;
-    peer.start(QStringLiteral(MORVANE_X11_PEER),
+    peer.start(QString::fromUtf8(build::x11PeerPath()),
                {QStringLiteral("--class"), QStringLiteral("PeerNotes")});
     QByteArray output;
     ASSERT_TRUE(QTest::qWaitFor(

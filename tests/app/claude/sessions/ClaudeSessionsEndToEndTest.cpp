@@ -18,6 +18,7 @@
 #include "app/sessions/SessionSidebarModel.hpp"
 #include "platform/claude/ingest/ClaudeSocketListener.hpp"
 #include "support/AwaitTask.hpp"
+#include "support/BuildPaths.hpp"
 #include "support/FileBytes.hpp"
 #include "support/Fixtures.hpp"
 #include "support/ScriptedGenerator.hpp"
@@ -92,7 +93,7 @@ void runBridge(const std::filesystem::path &support, const std::string &payload)
     environment.insert("MORVANE_BRIDGE_SPOOL",
                        QString::fromStdString((support / "spool").string()));
     bridge.setProcessEnvironment(environment);
-    bridge.start(MORVANE_BRIDGE_BINARY, {"--event", "hook"});
+    bridge.start(QString::fromUtf8(build::bridgePath()), {"--event", "hook"});
     ASSERT_TRUE(bridge.waitForStarted(30000));
     bridge.write(payload.data(), static_cast<qint64>(payload.size()));
     bridge.closeWriteChannel();
