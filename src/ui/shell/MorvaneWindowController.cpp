@@ -206,7 +206,7 @@ bool MorvaneWindowController::handleKey(QKeyEvent &event)
     return true;
 }
 
-void MorvaneWindowController::handleClick(QMouseEvent &event)
+void MorvaneWindowController::handleClick(QMouseEvent &event, QObject *receiver)
 {
     // A press that a child ignores reaches its parents too; it counts once.
     const auto stamp = event.timestamp();
@@ -216,6 +216,12 @@ void MorvaneWindowController::handleClick(QMouseEvent &event)
     m_lastClick = stamp;
     auto &library = m_environment.libraryModel();
     library.setEverythingSelected(false);
+    // Qt gives a clicked text field the keyboard focus before the click comes by here, and
+    // the library's search field has then made search the focus area: the user is about to
+    // type there, so the pane's focus must not take it back.
+    if (const auto *field = qobject_cast<const QLineEdit *>(receiver); field && field->hasFocus()) {
+        return;
+    }
     const auto *content = m_window->centralWidget();
     const double width = content ? content->width() : m_window->width();
     const auto target =
@@ -253,7 +259,7 @@ bool MorvaneWindowController::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress: {
         auto &click = static_cast<QMouseEvent &>(*event);
         if (m_clickMonitor && click.button() == Qt::LeftButton && belongsToWindow(watched)) {
-            handleClick(click);
+            handleClick(click, watched);
         }
         break;
     }

@@ -67,7 +67,7 @@ private:
     bool belongsToWindow(QObject *object) const;
     // True when the press was turned into a command (or closed a file) and is consumed.
     bool handleKey(QKeyEvent &event);
-    void handleClick(QMouseEvent &event);
+    void handleClick(QMouseEvent &event, QObject *receiver);
 
     AppEnvironment &m_environment;
     MainWindowView::Parts m_parts;

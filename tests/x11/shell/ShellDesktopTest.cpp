@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -20,6 +21,10 @@
 #include "ui/shell/MenuBarView.hpp"
 #include "ui/shell/MorvaneWindowController.hpp"
 #include "x11/support/DesktopSession.hpp"
+
+// Xlib's macros (None, Bool, KeyPress, …) clash with Qt's names: included last.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 using namespace morvane;
 
@@ -111,4 +116,47 @@ TEST(MenuBar, AMenuShortcutReachesTheModelThroughTheDispatcher)
     QTest::keyClick(&controller.window(), Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(shell.library.announcements,
               std::vector<std::string>{AppEnvironment::transcriptOffMessage()});
+}
+
+TEST(MainWindow, AClickIntoTheSearchFieldLeavesTheKeyboardThere)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    test::Shell shell;
+    shell.settings().setReadsClaudeTranscript(false);
+    shell.settings().setShowsLibraryPanel(true);
+    shell.settings().setWorkspaceMode(WorkspaceMode::library);
+    MorvaneWindowController controller(*shell.environment);
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller.window(), deadline));
+    auto &library = shell.environment->libraryModel();
+    library.setFocus(FocusTarget::content);
+    QLineEdit *search = nullptr;
+    for (auto *field : controller.view()->libraryPanel()->findChildren<QLineEdit *>()) {
+        if (field->accessibleName() == "Search") {
+            search = field;
+        }
+    }
+    ASSERT_NE(search, nullptr);
+
+    // A real click and real keys, as the X server delivers them to the window.
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const QPoint at = search->mapToGlobal(QPoint(10, search->height() / 2));
+    XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }, deadline));
+    EXPECT_EQ(library.focus(), FocusTarget::search);
+    // The stand-in library commands keep a focus of their own; the program's follow the model.
+    shell.library.currentFocus = library.focus();
+    for (const char *name : {"m", "i", "g"}) {
+        const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(name));
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+    }
+    XFlush(display);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return library.query() == "mig"; }, deadline))
+        << library.query();
+    XCloseDisplay(display);
 }
