@@ -20,6 +20,10 @@ if(MORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
         set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
     endif()
 endif()
+# `__FILE__` names a source relative to the checkout. In a batch the compiler names each
+# included source by its absolute path, and GoogleTest records every test's file: without
+# this, each checkout would compile the test batches afresh.
+add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
 
 if(MORVANE_FAST_LINK)
     find_program(MORVANE_MOLD mold)
