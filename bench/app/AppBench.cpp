@@ -6,8 +6,8 @@
 // painted once the library has loaded, and, for each query shape typed into the search
 // field with XTest, the list painted after the query was applied. Beside them: the peak
 // resident memory of the process and the processor time it uses over a span at rest with
-// the first clip shown. A bare Qt Widgets window, started the same way (this program run
-// again in that role), is the anchor.
+// the first clip shown. The anchor is a bare Qt Widgets window, started the same way and
+// timed the same way: its own executable (BareWindow.cpp), which links only Qt Widgets.
 //
 // morvane_bench_app            10,000 and 100,000 clips, several rounds
 // morvane_bench_app --quick    a small library, one round: checks that it still runs
@@ -37,10 +37,6 @@
 #include <utility>
 #include <vector>
 
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-
 #include <SQLiteCpp/Database.h>
 
 #include "../support/RealisticClipRows.hpp"
@@ -48,7 +44,6 @@
 #include "platform/shared/BenchmarkMoments.hpp"
 #include "store/persistence/SqliteClipboardStore.hpp"
 #include "support/BuildPaths.hpp"
-#include "ui/shell/PaintMoments.hpp"
 
 // After every Qt header: Xlib defines names Qt uses.
 #include <X11/Xatom.h>
@@ -60,8 +55,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace morvane;
-
-const char *const bareVariable = "MORVANE_BENCH_APP_BARE";
 
 std::int64_t now()
 {
@@ -83,20 +76,6 @@ void sleepMs(int ms)
 [[noreturn]] void fail(const std::string &what)
 {
     throw std::runtime_error(what);
-}
-
-// --- the bare window ------------------------------------------------------------------
-
-// This program in the anchor's role: a Qt Widgets main window and nothing else.
-[[noreturn]] void runBareWindow(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setCentralWidget(new QLabel(QStringLiteral("A bare Qt Widgets window")));
-    window.resize(1200, 800);
-    const PaintMoments moments(window);
-    window.show();
-    std::_Exit(QApplication::exec());
 }
 
 // --- processes --------------------------------------------------------------------------
@@ -460,8 +439,8 @@ struct Session {
 
 class Run {
 public:
-    Run(Options options, fs::path binary, fs::path self)
-        : m_options(std::move(options)), m_binary(std::move(binary)), m_self(std::move(self)),
+    Run(Options options, fs::path binary, fs::path bare)
+        : m_options(std::move(options)), m_binary(std::move(binary)), m_bare(std::move(bare)),
           m_work(fs::temp_directory_path() /
                  ("morvane-bench-app-run-" + std::to_string(::getpid()))),
           m_server((fs::create_directories(m_work), m_work))
@@ -490,13 +469,11 @@ public:
             {"QT_QPA_PLATFORM", "xcb"},
             {BenchmarkMoments::fileVariable, moments.file().string()},
         };
-        if (!count)
-            environment[bareVariable] = "1";
         const std::vector<std::string> unset{"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
                                              "QT_SCALE_FACTOR", "MORVANE_CLAUDE_CODE"};
         const auto log = m_work / (count ? "morvane.log" : "bare.log");
         const std::int64_t started = now();
-        const pid_t pid = spawn({(count ? m_binary : m_self).string()}, environment, unset, log);
+        const pid_t pid = spawn({(count ? m_binary : m_bare).string()}, environment, unset, log);
         struct Ender {
             pid_t pid;
             ~Ender() { stop(pid); }
@@ -591,7 +568,7 @@ private:
 
     Options m_options;
     fs::path m_binary;
-    fs::path m_self;
+    fs::path m_bare;
     fs::path m_work;
     XServer m_server;
 };
@@ -621,14 +598,14 @@ std::string withThousands(std::size_t value)
     return text;
 }
 
-int runBenchmark(const Options &options, const fs::path &binary, const fs::path &self)
+int runBenchmark(const Options &options, const fs::path &binary, const fs::path &bareBinary)
 {
     for (const auto count : options.counts)
         prepareTemplate(count);
     std::printf("bench/app: %s, %d round(s); load average at the start %s\n",
                 options.quick ? "quick" : "full", options.rounds, loadAverage().c_str());
     std::fflush(stdout);
-    Run run(options, binary, self);
+    Run run(options, binary, bareBinary);
 
     std::vector<double> bareFirst, barePeak;
     std::optional<double> bareRest;
@@ -645,9 +622,12 @@ int runBenchmark(const Options &options, const fs::path &binary, const fs::path 
     std::printf("| first painted window, no library | | %.0f ms | 1.00× |\n", bare);
     for (const auto count : options.counts) {
         const auto clips = withThousands(count);
-        std::vector<double> first, list, peak;
+        std::vector<double> first, list, peak, anchor;
         Session detailed;
         for (int round = 0; round < options.rounds; ++round) {
+            // Each start of the program follows one of the bare window, so that both see the
+            // same load on a busy machine.
+            anchor.push_back(run.start(std::nullopt, false, false).firstPaintMs);
             // The rest and the keys are measured in the last round, after the others.
             const bool last = round + 1 == options.rounds;
             const auto session = run.start(count, last, last);
@@ -658,7 +638,7 @@ int runBenchmark(const Options &options, const fs::path &binary, const fs::path 
                 detailed = session;
         }
         std::printf("| first painted window, %s clips | %.0f ms | %.0f ms | %.2f× |\n",
-                    clips.c_str(), median(first), bare, median(first) / bare);
+                    clips.c_str(), median(first), median(anchor), median(first) / median(anchor));
         std::printf("| process start to full list, %s clips | %.0f ms | | |\n", clips.c_str(),
                     median(list));
         std::printf("| peak resident memory, %s clips | %.0f MB | %.0f MB | %.2f× |\n",
@@ -682,8 +662,6 @@ int runBenchmark(const Options &options, const fs::path &binary, const fs::path 
 
 int main(int argc, char **argv)
 {
-    if (std::getenv(bareVariable) != nullptr)
-        runBareWindow(argc, argv);
     Options options;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
@@ -704,7 +682,7 @@ int main(int argc, char **argv)
     }
     try {
         return runBenchmark(options, morvane::build::programPath(),
-                            fs::canonical("/proc/self/exe"));
+                            morvane::build::bareWindowPath());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench/app: %s\n", error.what());
         return 1;

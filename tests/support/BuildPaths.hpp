@@ -11,5 +11,6 @@ const char *fixturesDirectory(); // tests/fixtures of the checkout
 const char *programPath();       // the built morvane ("" when this build has none)
 const char *bridgePath();        // the built morvane-bridge
 const char *x11PeerPath();       // the desktop program the X11 tests copy from
+const char *bareWindowPath();    // the bare Qt window the program's benchmark starts as anchor
 
 } // namespace morvane::build

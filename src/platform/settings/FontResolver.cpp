@@ -34,12 +34,20 @@ const FontResolver &FontResolver::system()
 {
     // The bundled faces count as installed before their files are registered: the font
     // made for one registers them (MorvaneFont::font).
+    // The generic families are asked for only when needed: with the bundled faces installed
+    // a start needs none of them.
     static const FontResolver resolver(
-        QFontDatabase::families() + BundledFonts::installed().families(),
-        {
-            {AppFont::Category::sans, genericFamily("sans-serif", QFont::SansSerif)},
-            {AppFont::Category::serif, genericFamily("serif", QFont::Serif)},
-            {AppFont::Category::mono, genericFamily("monospace", QFont::Monospace)},
+        Asked{}, QFontDatabase::families() + BundledFonts::installed().families(),
+        [](AppFont::Category category) {
+            switch (category) {
+            case AppFont::Category::serif:
+                return genericFamily("serif", QFont::Serif);
+            case AppFont::Category::mono:
+                return genericFamily("monospace", QFont::Monospace);
+            case AppFont::Category::sans:
+                break;
+            }
+            return genericFamily("sans-serif", QFont::SansSerif);
         });
     return resolver;
 }
@@ -48,6 +56,20 @@ FontResolver::FontResolver(QStringList installedFamilies,
                            std::map<AppFont::Category, QString> generics)
     : m_installed(std::move(installedFamilies)), m_generics(std::move(generics))
 {
+}
+
+FontResolver::FontResolver(Asked, QStringList installedFamilies, GenericLookup generics)
+    : m_installed(std::move(installedFamilies)), m_lookup(std::move(generics))
+{
+}
+
+const QString &FontResolver::generic(AppFont::Category category) const
+{
+    auto known = m_generics.find(category);
+    if (known == m_generics.end()) {
+        known = m_generics.emplace(category, m_lookup ? m_lookup(category) : QString()).first;
+    }
+    return known->second;
 }
 
 bool FontResolver::isInstalled(const QString &family) const
@@ -85,11 +107,11 @@ std::optional<QString> FontResolver::resolve(const QString &family) const
     if (hebrew) {
         return std::nullopt;
     }
-    const auto generic = m_generics.find(*wanted);
-    if (generic == m_generics.end() || generic->second.isEmpty()) {
+    const QString &fallback = generic(*wanted);
+    if (fallback.isEmpty()) {
         return std::nullopt;
     }
-    return generic->second;
+    return fallback;
 }
 
 } // namespace morvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -16,7 +17,7 @@ class FontResolver {
 public:
     // The machine's families (QFontDatabase, over fontconfig), the bundled faces
     // (BundledFonts::installed()) and its generic sans, serif and monospace families.
-    // Needs a QGuiApplication; built once.
+    // Needs a QGuiApplication; built once, on the interface thread, which alone uses it.
     static const FontResolver &system();
 
     FontResolver(QStringList installedFamilies, std::map<AppFont::Category, QString> generics);
@@ -32,8 +33,17 @@ public:
     static std::optional<AppFont::Category> category(const QString &family);
 
 private:
+    // The generic family of a category, asked for the first time a family of that category
+    // falls back to it (asking fontconfig loads a face).
+    using GenericLookup = std::function<QString(AppFont::Category)>;
+    struct Asked {};
+    FontResolver(Asked, QStringList installedFamilies, GenericLookup generics);
+
+    const QString &generic(AppFont::Category category) const;
+
     QStringList m_installed;
-    std::map<AppFont::Category, QString> m_generics;
+    GenericLookup m_lookup;
+    mutable std::map<AppFont::Category, QString> m_generics;
 };
 
 } // namespace morvane

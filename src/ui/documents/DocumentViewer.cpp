@@ -101,10 +101,6 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
     m_columnLayout = new QVBoxLayout(m_column);
     m_columnLayout->setContentsMargins(0, 0, 0, 0);
     m_columnLayout->setAlignment(Qt::AlignTop);
-    m_documentView = new DocumentView(m_column);
-    m_textView = new SelectableTextView(m_column);
-    m_columnLayout->addWidget(m_documentView);
-    m_columnLayout->addWidget(m_textView);
     m_columnLayout->addStretch(1);
     m_scroll->setWidget(m_page);
     m_marker = new ReadingMarker(m_page);
@@ -123,11 +119,6 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
         m_scrollAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
 
-    m_documentView->setOnCopyCode([this](const std::string &code) { m_source.copy(code); });
-    connect(m_documentView, &DocumentView::blocksChanged, this, [this] {
-        m_marker->setAnchors(m_documentView->blockBounds());
-        followReading();
-    });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         m_marker->refresh();
         followReading();
@@ -172,6 +163,27 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
     emptyLayout->addStretch(1);
 
     refresh();
+}
+
+// The document view, made the first time a document is shown (the empty state of a start
+// needs neither it nor the plain text view), shown in place of the plain text.
+DocumentView &DocumentViewer::showDocumentView()
+{
+    if (m_documentView == nullptr) {
+        m_documentView = new DocumentView(m_column);
+        // Below the metadata row, above the closing stretch.
+        m_columnLayout->insertWidget(m_columnLayout->count() - 1, m_documentView);
+        m_documentView->setOnCopyCode([this](const std::string &code) { m_source.copy(code); });
+        connect(m_documentView, &DocumentView::blocksChanged, this, [this] {
+            m_marker->setAnchors(m_documentView->blockBounds());
+            followReading();
+        });
+    }
+    if (m_textView != nullptr) {
+        m_textView->hide();
+    }
+    m_documentView->show();
+    return *m_documentView;
 }
 
 bool DocumentViewer::showsEmptyState() const
@@ -265,12 +277,11 @@ void DocumentViewer::showClip(const ClipSummary &clip)
     m_sections = m_source.sections(clip);
     if (mode == DisplayMode::document) {
         const ClaudeDocument document = m_source.document(clip);
-        m_documentView->setDocumentDirection(DocumentDirection::documentDirection(document));
-        m_documentView->setEverythingSelected(m_source.isEverythingSelected());
-        m_documentView->setDocument(document);
-        m_documentView->show();
-        m_textView->hide();
-        m_marker->setAnchors(m_documentView->blockBounds());
+        DocumentView &view = showDocumentView();
+        view.setDocumentDirection(DocumentDirection::documentDirection(document));
+        view.setEverythingSelected(m_source.isEverythingSelected());
+        view.setDocument(document);
+        m_marker->setAnchors(view.blockBounds());
         m_marker->setBlock(Viewer::markedBlock(m_sections, m_source.contentHasFocus(),
                                                m_source.currentSectionIndex()));
         followReading();
@@ -315,11 +326,10 @@ void DocumentViewer::showFile(const TextFile &file)
     const DisplayMode mode = m_source.displayMode(file);
     m_mode = mode;
     if (mode == DisplayMode::document) {
-        m_documentView->setDocumentDirection(TextDirection::leftToRight);
-        m_documentView->setEverythingSelected(false);
-        m_documentView->setDocument(m_source.document(file));
-        m_documentView->show();
-        m_textView->hide();
+        DocumentView &view = showDocumentView();
+        view.setDocumentDirection(TextDirection::leftToRight);
+        view.setEverythingSelected(false);
+        view.setDocument(m_source.document(file));
     } else {
         showPlain(mode == DisplayMode::text ? Viewer::cleanedText(file.buffer)
                                             : Viewer::rawText(file.decoded.source),
@@ -343,7 +353,14 @@ void DocumentViewer::showPlain(const Viewer::PlainContent &content, bool raw)
     const MorvanePalette &palette = ViewEnvironment::of(this).palette();
     const QFont font = TypographyFonts::roleFont(type, TypeRole::mono, FontWeight::regular,
                                                  DocumentLayoutRules::plainTextSize(type));
-    m_documentView->hide();
+    if (m_documentView != nullptr) {
+        m_documentView->hide();
+    }
+    if (m_textView == nullptr) {
+        // Made the first time plain text is shown, below the metadata row.
+        m_textView = new SelectableTextView(m_column);
+        m_columnLayout->insertWidget(m_columnLayout->count() - 1, m_textView);
+    }
     m_textView->show();
     m_textView->setContent(content.text, font, color(palette.textPrimary),
                            DocumentLayoutRules::plainTextLineSpacing(type),
@@ -378,7 +395,8 @@ QMenu *DocumentViewer::makeDisplayModeMenu(QWidget *parent)
 void DocumentViewer::followReading()
 {
     if (!m_subject || !std::holds_alternative<ClipSummary>(*m_subject) ||
-        m_mode != DisplayMode::document || !m_documentView->isVisible()) {
+        m_mode != DisplayMode::document || m_documentView == nullptr ||
+        !m_documentView->isVisible()) {
         return;
     }
     const BlockBounds bounds = m_documentView->blockBounds();
@@ -413,12 +431,12 @@ void DocumentViewer::scrollToSection()
     if (clip == nullptr || !m_mode) {
         return;
     }
-    if (*m_mode == DisplayMode::text) {
+    if (*m_mode == DisplayMode::text && m_textView != nullptr) {
         const auto content = Viewer::cleanedText(*clip, m_source);
         m_textView->setScroll(content.scrollTarget, content.scrollRequest);
         return;
     }
-    if (*m_mode != DisplayMode::document) {
+    if (*m_mode != DisplayMode::document || m_documentView == nullptr) {
         return;
     }
     const auto jump =

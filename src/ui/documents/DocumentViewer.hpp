@@ -48,6 +48,8 @@ public:
     DocumentViewer(ReadingPaneSource &source, FileViews fileViews = {}, QWidget *parent = nullptr,
                    std::function<Date()> now = {});
 
+    // The views of a document and of plain text, each made the first time a subject shows
+    // in it (null until then).
     DocumentView *documentView() const { return m_documentView; }
     SelectableTextView *textView() const { return m_textView; }
     QScrollArea *scrollArea() const { return m_scroll; }
@@ -75,6 +77,7 @@ private:
     void showClip(const ClipSummary &clip);
     void showFile(const TextFile &file);
     void showPlain(const DocumentViewerPresenter::PlainContent &content, bool raw);
+    DocumentView &showDocumentView();
     void dropEditor();
     void replaceHeader(QWidget *header);
     void replaceMetadata(QWidget *row);
@@ -98,8 +101,8 @@ private:
     QVBoxLayout *m_columnLayout;
     QWidget *m_metadata = nullptr;
     DocumentMetadataRow *m_clipMetadata = nullptr;
-    DocumentView *m_documentView;
-    SelectableTextView *m_textView;
+    DocumentView *m_documentView = nullptr;
+    SelectableTextView *m_textView = nullptr;
     ReadingMarker *m_marker;
     QWidget *m_editorPage;
     QWidget *m_editor = nullptr;

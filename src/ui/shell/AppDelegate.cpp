@@ -1,6 +1,11 @@
 #include "ui/shell/AppDelegate.hpp"
 
+#include <functional>
+#include <utility>
+
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,6 +14,35 @@
 #include "ui/shell/MorvaneWindowController.hpp"
 
 namespace morvane {
+
+namespace {
+
+// Calls back once, on the turn after the window was first exposed: by then the window has
+// handled the expose, which paints it.
+class AfterFirstExpose final : public QObject {
+public:
+    AfterFirstExpose(QWindow &window, std::function<void()> then)
+        : QObject(&window), m_then(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && m_then &&
+            static_cast<QWindow *>(watched)->isExposed()) {
+            QTimer::singleShot(0, parent(), std::exchange(m_then, {}));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
 
 AppDelegate::AppDelegate(AppEnvironment::Options options, QObject *parent)
     : QObject(parent), m_environment(std::make_unique<AppEnvironment>(std::move(options)))
@@ -56,13 +90,37 @@ void AppDelegate::didFinishLaunching()
     m_hasFinishedLaunching = true;
     auto queued = std::exchange(m_pendingPaths, {});
     open(std::move(queued));
+    // The library loads once the window has been painted the first time: its readers would
+    // otherwise take the processor from the window's making and first paint. Should the
+    // window not come up (another desktop, no window manager yet), it loads after a while.
+    const auto start = [self] {
+        if (self) {
+            self->startEnvironment();
+        }
+    };
+    QWidget *window = m_controller ? m_controller->existingWindow() : m_window.data();
+    QWindow *handle = window != nullptr && window->isVisible() ? window->windowHandle() : nullptr;
+    if (handle == nullptr || handle->isExposed()) {
+        start();
+        return;
+    }
+    new AfterFirstExpose(*handle, start);
+    QTimer::singleShot(startWithoutExposeAfter, this, start);
+}
+
+void AppDelegate::startEnvironment()
+{
+    if (m_startRequested) {
+        return;
+    }
+    m_startRequested = true;
     [](QPointer<AppDelegate> self) -> QCoro::Task<> {
         auto start = self->m_environment->start();
         co_await start;
         if (self) {
             self->m_hasStarted = true;
         }
-    }(self);
+    }(this);
 }
 
 void AppDelegate::open(std::vector<std::filesystem::path> paths)

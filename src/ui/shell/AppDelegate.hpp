@@ -52,13 +52,18 @@ public:
     void toggleWindow();
 
     static constexpr std::chrono::seconds flushTimeout{2};
+    // How long the library's load waits for the window's first paint at most.
+    static constexpr std::chrono::milliseconds startWithoutExposeAfter{1000};
 
 private:
+    void startEnvironment();
+
     std::unique_ptr<AppEnvironment> m_environment;
     QPointer<QWidget> m_window;
     QPointer<MorvaneWindowController> m_controller;
     std::vector<std::filesystem::path> m_pendingPaths;
     bool m_hasFinishedLaunching = false;
+    bool m_startRequested = false;
     bool m_hasStarted = false;
     bool m_hasTerminated = false;
 };

@@ -107,10 +107,6 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
         [&sessions](const ClaudeSessionID &id) { return sessions.summary(id); });
     connect(&sessions, &ClaudeSessionsModel::summariesChanged, m_sessionsPresenter,
             &SessionsWorkspacePresenter::summariesDidChange);
-    m_sessions = new SessionsRoot(*m_sessionsPresenter, *m_sessionRows, m_workspace);
-    m_sessions->setAdviceServices(&environment.compactAdvisor(), &environment.pasteController());
-    m_sessions->setNarrativeModel(&environment.narratives());
-    m_workspace->addWidget(m_sessions);
 
     m_banner = new ErrorBanner(*m_bannerPresenter, this);
     // Files dragged over any part of the window open in the reading pane; the overlay says
@@ -140,7 +136,7 @@ MainWindowView::~MainWindowView() = default;
 
 bool MainWindowView::isShowingSessions() const
 {
-    return m_workspace->currentWidget() == m_sessions;
+    return m_sessions != nullptr && m_workspace->currentWidget() == m_sessions;
 }
 
 void MainWindowView::followTypography()
@@ -164,7 +160,21 @@ void MainWindowView::followPalette()
 void MainWindowView::showWorkspace()
 {
     const bool sessions = m_environment.settings().workspaceMode() == WorkspaceMode::sessions;
+    if (sessions && m_sessions == nullptr) {
+        makeSessions();
+    }
     m_workspace->setCurrentWidget(sessions ? static_cast<QWidget *>(m_sessions) : m_libraryPage);
+}
+
+// The sessions workspace is made when it is first shown: a start in the library does not
+// build views nobody sees, nor keep them up to date while hidden.
+void MainWindowView::makeSessions()
+{
+    m_sessions = new SessionsRoot(*m_sessionsPresenter, *m_sessionRows, m_workspace);
+    m_sessions->setAdviceServices(&m_environment.compactAdvisor(),
+                                  &m_environment.pasteController());
+    m_sessions->setNarrativeModel(&m_environment.narratives());
+    m_workspace->addWidget(m_sessions);
 }
 
 void MainWindowView::showPanel()

@@ -51,6 +51,7 @@ public:
     UtilityRail *rail() const { return m_rail; }
     DocumentViewer *readingPane() const { return m_reader; }
     QWidget *libraryPanel() const { return m_panel; }
+    // Made the first time the sessions workspace is shown; null until then.
     SessionsRoot *sessionsRoot() const { return m_sessions; }
     SessionsWorkspacePresenter &sessionsPresenter() const { return *m_sessionsPresenter; }
     ErrorBanner *banner() const { return m_banner; }
@@ -64,6 +65,7 @@ protected:
 
 private:
     void showWorkspace();
+    void makeSessions();
     void showPanel();
     void showPalette();
     void followTypography();
@@ -81,7 +83,7 @@ private:
     DocumentViewer *m_reader;
     QWidget *m_panelDivider;
     QWidget *m_panel;
-    SessionsRoot *m_sessions;
+    SessionsRoot *m_sessions = nullptr;
     ErrorBanner *m_banner;
     CommandPaletteOverlay *m_palette = nullptr;
 };

@@ -68,7 +68,10 @@ TEST(Screenshots, DocumentsInALightAndADarkTheme)
             window.resize(980, 1500);
             viewer->resize(980, 1500);
             window.show();
-            viewer->documentView()->buildAll();
+            // Plain text and raw modes show no document view.
+            if (auto *view = viewer->documentView()) {
+                view->buildAll();
+            }
             QTest::qWait(300);
             const QImage picture = window.grab().toImage();
             ASSERT_FALSE(picture.isNull());

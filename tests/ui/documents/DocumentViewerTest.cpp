@@ -75,6 +75,9 @@ TEST(DocumentViewer, NothingSelectedShowsTheEmptyState)
     Pane pane;
     pane.show();
     EXPECT_TRUE(pane.viewer->showsEmptyState());
+    // Neither body view is made for the empty state.
+    EXPECT_EQ(pane.viewer->documentView(), nullptr);
+    EXPECT_EQ(pane.viewer->textView(), nullptr);
     const auto labels = pane.viewer->emptyState()->findChildren<QLabel *>();
     ASSERT_EQ(labels.size(), 2);
     EXPECT_EQ(labels[0]->text(), "Nothing selected");

@@ -147,9 +147,12 @@ TEST(MainWindowView, WorkspaceAndPanelFollowTheSettings)
     Window w;
     auto *view = w.controller->view();
     EXPECT_FALSE(view->isShowingSessions());
+    // The sessions workspace is made only once it is shown.
+    EXPECT_EQ(view->sessionsRoot(), nullptr);
     EXPECT_TRUE(view->libraryPanel()->isVisible());
     w.shell.settings().setWorkspaceMode(WorkspaceMode::sessions);
     EXPECT_TRUE(view->isShowingSessions());
+    EXPECT_NE(view->sessionsRoot(), nullptr);
     EXPECT_FALSE(view->readingPane()->isVisible());
     EXPECT_FALSE(view->libraryPanel()->isVisible());
     w.shell.settings().setWorkspaceMode(WorkspaceMode::library);
