@@ -1,8 +1,8 @@
 #include "core/files/FileFingerprint.hpp"
 
-#include <chrono>
-
 #include <sys/stat.h>
+
+#include "core/files/OwnedFile.hpp"
 
 namespace morvane {
 
@@ -13,10 +13,9 @@ std::optional<FileFingerprint> FileFingerprint::read(const std::filesystem::path
     if (::lstat(url.c_str(), &status) != 0) {
         return std::nullopt;
     }
-    const auto sinceEpoch = std::chrono::seconds(status.st_mtim.tv_sec) +
-                            std::chrono::nanoseconds(status.st_mtim.tv_nsec);
     FileFingerprint fingerprint;
-    fingerprint.modifiedAt = Date(std::chrono::duration_cast<Clock::duration>(sinceEpoch));
+    // A time a date cannot hold leaves the date out rather than wrapping round to another.
+    fingerprint.modifiedAt = OwnedFile::modificationDate(status);
     fingerprint.size = static_cast<std::int64_t>(status.st_size);
     fingerprint.inode = static_cast<std::uint64_t>(status.st_ino);
     return fingerprint;

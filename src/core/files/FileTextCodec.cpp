@@ -42,6 +42,24 @@ constexpr std::array<MarkEntry, 5> marks{{
     throw Failure<FileTextError>(FileTextError{kind});
 }
 
+// The counts of each kind of line ending, from the carriage returns and CR LF pairs found.
+std::map<FileLineEnding, std::size_t> countsOf(std::string_view text, std::size_t crTotal,
+                                               std::size_t crlf)
+{
+    const auto lfTotal = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    std::map<FileLineEnding, std::size_t> counts;
+    if (lfTotal > crlf) {
+        counts[FileLineEnding::lf] = lfTotal - crlf;
+    }
+    if (crlf > 0) {
+        counts[FileLineEnding::crlf] = crlf;
+    }
+    if (crTotal > crlf) {
+        counts[FileLineEnding::cr] = crTotal - crlf;
+    }
+    return counts;
+}
+
 } // namespace
 
 bool isText(std::string_view text)
@@ -78,7 +96,6 @@ std::map<FileLineEnding, std::size_t> lineEndingCounts(std::string_view text)
     // other CR as cr and any other LF as lf. CR and LF are single bytes in UTF-8 that
     // appear inside no other scalar, so the same counts come from the bytes: the CR LF
     // pairs, and every other CR and LF.
-    const auto lfTotal = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     std::size_t crTotal = 0;
     std::size_t crlf = 0;
     for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
@@ -88,17 +105,7 @@ std::map<FileLineEnding, std::size_t> lineEndingCounts(std::string_view text)
             ++crlf;
         }
     }
-    std::map<FileLineEnding, std::size_t> counts;
-    if (lfTotal > crlf) {
-        counts[FileLineEnding::lf] = lfTotal - crlf;
-    }
-    if (crlf > 0) {
-        counts[FileLineEnding::crlf] = crlf;
-    }
-    if (crTotal > crlf) {
-        counts[FileLineEnding::cr] = crTotal - crlf;
-    }
-    return counts;
+    return countsOf(text, crTotal, crlf);
 }
 
 std::string_view byteOrderMarkBytes(TextEncoding encoding)
@@ -148,22 +155,32 @@ FileLineEnding dominantLineEnding(const std::map<FileLineEnding, std::size_t> &c
 
 DecodedText make(std::string source, TextEncoding encoding, bool hasByteOrderMark)
 {
-    const auto counts = lineEndingCounts(source);
     DecodedText result;
-    // One pass does both replacements: CR LF becomes LF, then any CR left becomes LF.
-    // Stretches without CR are copied whole.
-    result.buffer.reserve(source.size());
-    std::size_t start = 0;
-    for (std::size_t cr = source.find('\r'); cr != std::string::npos;
-         cr = source.find('\r', start)) {
-        result.buffer.append(source, start, cr - start);
-        result.buffer.push_back('\n');
-        start = cr + 1;
-        if (start < source.size() && source[start] == '\n') {
-            ++start;
+    const std::string_view text(source);
+    // One walk from carriage return to carriage return counts them and writes the buffer:
+    // CR LF becomes LF, then any CR left becomes LF; the stretches between are copied whole
+    // into a buffer sized once. A text without CR is copied as it is.
+    std::size_t crTotal = 0;
+    std::size_t crlf = 0;
+    std::size_t cr = text.find('\r');
+    if (cr == std::string_view::npos) {
+        result.buffer = source;
+    } else {
+        result.buffer.reserve(text.size());
+        std::size_t start = 0;
+        for (; cr != std::string_view::npos; cr = text.find('\r', start)) {
+            result.buffer.append(text.data() + start, cr - start);
+            result.buffer.push_back('\n');
+            ++crTotal;
+            start = cr + 1;
+            if (start < text.size() && text[start] == '\n') {
+                ++crlf;
+                ++start;
+            }
         }
+        result.buffer.append(text.data() + start, text.size() - start);
     }
-    result.buffer.append(source, start, std::string::npos);
+    const auto counts = countsOf(text, crTotal, crlf);
     result.source = std::move(source);
     result.encoding = encoding;
     result.hasByteOrderMark = hasByteOrderMark;
@@ -200,8 +217,15 @@ DecodedText decode(std::string_view bytes)
             return;
         }
         tried.push_back(candidate);
+        // UTF-8 and ISO Latin-1 keep every byte below 0x20 as that control and make no other
+        // byte one: their text test runs on the bytes, so a refused file is never copied.
+        const bool bytesAreScalars =
+            candidate == TextEncoding::utf8 || candidate == TextEncoding::isoLatin1;
+        if (bytesAreScalars && !isText(payload)) {
+            return;
+        }
         auto text = decodedText(payload, candidate);
-        if (text && isText(*text)) {
+        if (text && (bytesAreScalars || isText(*text))) {
             chosen = std::move(text);
             chosenEncoding = candidate;
         }

@@ -1,5 +1,6 @@
 #include "core/files/TextEncoding.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/text/Text.hpp"
@@ -74,8 +75,11 @@ std::optional<std::string> decodeUtf32(std::string_view bytes, bool bigEndian)
 
 std::string decodeLatin1(std::string_view bytes)
 {
+    // Each byte from 0x80 takes two bytes in UTF-8: the text is sized once, never grown.
+    const auto high = static_cast<std::size_t>(std::count_if(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
     std::string text;
-    text.reserve(bytes.size());
+    text.reserve(bytes.size() + high);
     for (const char c : bytes) {
         text::appendScalar(text, static_cast<unsigned char>(c));
     }

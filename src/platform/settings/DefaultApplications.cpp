@@ -94,7 +94,9 @@ XdgDefaultApplications::handler(const std::string &type) const
     if (bare.ends_with(".desktop")) {
         bare.remove_suffix(8);
     }
-    if (const auto *entry = DesktopEntries::installed().byId(bare)) {
+    // The entries are held while their entry is read.
+    const auto entries = DesktopEntries::installed();
+    if (const auto *entry = entries.byId(bare)) {
         handler.name = entry->name;
     }
     return handler;

@@ -291,8 +291,12 @@ TEST_F(LibraryModelTest, DocumentsAreCachedPerCleanUpSettingAndEmptiedAtTheirBou
     EXPECT_EQ(model.document(clip), cleaned);
     EXPECT_EQ(model.cachedClipDocuments(), 2u) << "found again, not parsed anew";
 
-    const auto blank = record(" \n \n");
-    EXPECT_EQ(model.document(*repository.summary(blank)), ClaudeDocument::empty);
+    // The library keeps no blank clip, so this one is made by hand.
+    auto blank = clip;
+    blank.item.id = Uuid::generate();
+    blank.item.rawText = " \n \n";
+    blank.lineCount = 3;
+    EXPECT_EQ(model.document(blank), ClaudeDocument::empty);
 
     for (int i = 0; model.cachedClipDocuments() < LibraryModel::clipDocumentCacheLimit; ++i)
         model.document(*repository.summary(record("clip " + std::to_string(i))));

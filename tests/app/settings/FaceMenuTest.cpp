@@ -135,7 +135,8 @@ TEST(FaceMenu, HebrewSelectionFollowsTheChoiceAndAnUnknownFamilyMarksNothing)
     };
     for (const auto &c : cases) {
         const Typeset typeset = AppearanceSettings::withHebrew(Typeset{}, TypeRole::body, c.choice);
-        const auto marked = selected(FaceMenu::hebrewColumn(typeset, TypeRole::body));
+        const auto column = FaceMenu::hebrewColumn(typeset, TypeRole::body);
+        const auto marked = selected(column);
         if (c.marked.isEmpty()) {
             EXPECT_TRUE(marked.empty());
         } else {

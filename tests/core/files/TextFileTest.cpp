@@ -1,11 +1,15 @@
 #include "core/files/TextFile.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/files/FileDocumentRule.hpp"
 #include "core/files/LibrarySelection.hpp"
 #include "core/files/TextFileReader.hpp"
 #include "core/files/UnsavedWorkReview.hpp"
+#include "core/shared/DateRange.hpp"
 #include "support/FileBytes.hpp"
 #include "support/TempDir.hpp"
 
@@ -61,6 +65,29 @@ TEST(FileFingerprint, AbsentForAMissingPathAndUnequalWhenOneSideLacksAField)
     FileFingerprint noDate = *read;
     noDate.modifiedAt.reset();
     EXPECT_NE(noDate, *read);
+}
+
+TEST(FileFingerprint, LeavesOutAModificationTimeADateCannotHold)
+{
+    test::TempDir dir;
+    test::writeBytes(dir / "f", "12345");
+    const auto stamp = [&](std::int64_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        return ::utimensat(AT_FDCWD, (dir / "f").c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    // 2001-01-01 reads back as itself.
+    ASSERT_TRUE(stamp(978'307'200));
+    auto read = FileFingerprint::read(dir / "f");
+    ASSERT_TRUE(read && read->modifiedAt);
+    EXPECT_EQ(*read->modifiedAt, *dateFromWholeSeconds1970(std::chrono::seconds(978'307'200),
+                                                           std::chrono::nanoseconds(0)));
+    // 2300-01-01 lies past the last date nanoseconds since 1970 hold in 64 bits: it used to
+    // wrap round to 1716.
+    ASSERT_TRUE(stamp(10'413'792'000));
+    read = FileFingerprint::read(dir / "f");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->modifiedAt, std::nullopt);
+    EXPECT_EQ(read->size, 5);
 }
 
 TEST(UnsavedWorkReview, KeepsOnlyEditedFilesInOrder)
