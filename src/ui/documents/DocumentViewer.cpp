@@ -264,10 +264,14 @@ void DocumentViewer::showClip(const ClipSummary &clip)
     m_mode = mode;
     m_sections = m_source.sections(clip);
     if (mode == DisplayMode::document) {
-        const ClaudeDocument document = m_source.document(clip);
-        m_documentView->setDocumentDirection(DocumentDirection::documentDirection(document));
+        SharedDocument document = m_source.document(clip);
+        if (document != m_directionDocument) {
+            m_documentDirection = DocumentDirection::documentDirection(*document);
+            m_directionDocument = document;
+        }
+        m_documentView->setDocumentDirection(m_documentDirection);
         m_documentView->setEverythingSelected(m_source.isEverythingSelected());
-        m_documentView->setDocument(document);
+        m_documentView->setDocument(std::move(document));
         m_documentView->show();
         m_textView->hide();
         m_marker->setAnchors(m_documentView->blockBounds());
@@ -381,7 +385,7 @@ void DocumentViewer::followReading()
         m_mode != DisplayMode::document || !m_documentView->isVisible()) {
         return;
     }
-    const BlockBounds bounds = m_documentView->blockBounds();
+    const BlockBounds &bounds = m_documentView->blockBounds();
     const QWidget *viewport = m_scroll->viewport();
     const auto reading = Viewer::readingBlock(
         Viewer::stops(m_sections),
