@@ -1,84 +1,272 @@
-// The reading pane's document view on the offscreen platform: a 1 MB Markdown file from
-// its text to the first painted screen (parse, column built for the visible area, painted),
-// and showing an equal document again.
+// The reading pane on the offscreen platform, built as the program builds it (the library
+// model, its reading source and the viewer, 900 × 1000): a Markdown file or clip of 1 and
+// 10 MB from its selection to the first painted screen, the frames after it while the whole
+// text is parsed on a worker and takes the opening's place, and dragging the scroll bar of
+// the 10 MB document to its end until the column is built. The document view alone: a
+// parsed 1 MB document to its first screen, and showing an equal document again.
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <memory>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
+#include "../support/NoDesktop.hpp"
 #include "../support/ReportMarkdown.hpp"
+#include "app/clipboard/ClipboardPasteController.hpp"
+#include "app/clipboard/ClipboardRepository.hpp"
+#include "app/files/FileUndoRegistry.hpp"
+#include "app/files/OpenFileStore.hpp"
+#include "app/library/LibraryModel.hpp"
+#include "app/library/LibraryReadingSource.hpp"
+#include "app/persistence/InMemoryClipboardStore.hpp"
+#include "app/settings/SettingsStore.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "core/document/ClaudeResponseParser.hpp"
+#include "platform/clipboard/SourceApplicationDetector.hpp"
+#include "platform/clipboard/SystemPasteboard.hpp"
 #include "platform/settings/BundledFonts.hpp"
+#include "platform/settings/UserDefaults.hpp"
 #include "ui/documents/DocumentView.hpp"
+#include "ui/documents/DocumentViewer.hpp"
+#include "ui/documents/FileViews.hpp"
 
 namespace {
 
-const std::string &megabyteDocument()
+using namespace morvane;
+
+const std::string &report(int megabytes)
 {
-    static const std::string text = morvane::bench::reportMarkdown(1'000'000);
+    static std::map<int, std::string> texts;
+    auto &text = texts[megabytes];
+    if (text.empty()) {
+        text = bench::reportMarkdown(static_cast<std::size_t>(megabytes) * 1'000'000);
+    }
     return text;
 }
 
-// A reader 900 × 1000 with the view inside, shown.
+double milliseconds(const QElapsedTimer &timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Lays out and paints what `widget` shows, as a frame would.
+void paint(QWidget &widget)
+{
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    widget.render(&painter);
+}
+
+// The reading pane with the library behind it, shown.
+struct Pane {
+    Pane()
+    {
+        new ViewEnvironment(&window);
+        viewer = new DocumentViewer(
+            source, standardFileViews(source, files, undo, FileActions{}, "/home/reader"), &window);
+        window.resize(900, 1000);
+        viewer->resize(window.size());
+        window.show();
+        QObject::connect(&model, &LibraryModel::documentCompleted, &window,
+                         [this] { completed = true; });
+        frame();
+    }
+    ~Pane()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // One turn of the event loop and the frame painted after it.
+    void frame()
+    {
+        QApplication::processEvents();
+        paint(window);
+    }
+
+    // Selects a new file or clip holding `text`.
+    void open(const std::string &text, bool clip)
+    {
+        ++opened;
+        completed = false;
+        if (clip) {
+            ClipboardItem item;
+            item.id = Uuid::generate();
+            // A line of its own, so that the import never takes it for the last one.
+            item.rawText = item.normalizedText = text + "\n\nopened " + std::to_string(opened);
+            item.detectedFormat = ContentFormat::markdown;
+            item.createdAt = item.updatedAt = Clock::now();
+            repository.importItems({std::move(item)});
+            subject = LibrarySelection::clip(repository.summaries().front().item.id);
+        } else {
+            TextFile file;
+            file.id = Uuid::generate();
+            file.url = "/tmp/report-" + std::to_string(opened) + ".md";
+            file.displayName = "report.md";
+            file.format = ContentFormat::markdown;
+            file.buffer = text;
+            file.savedBuffer = text;
+            subject = LibrarySelection::file(files.open(std::move(file)).id);
+        }
+    }
+    void select() { model.setSelection(subject); }
+
+    // Frames until the whole document is shown; the longest of them.
+    double framesUntilWhole()
+    {
+        double longest = 0;
+        QElapsedTimer turn;
+        for (int after = 0; after < 3;) {
+            turn.start();
+            frame();
+            longest = std::max(longest, milliseconds(turn));
+            after += completed ? 1 : 0;
+        }
+        return longest;
+    }
+
+    // Closes what was opened, and lets the repository's writes land.
+    void close()
+    {
+        if (subject.kind == LibrarySelection::Kind::file) {
+            files.close(subject.id);
+        } else {
+            repository.deleteClip(subject.id);
+        }
+        while (repository.writer().isDraining())
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        frame();
+    }
+
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("morvane-bench-pane-" + Uuid::generate().toString());
+    UserDefaults defaults{folder / "defaults.json"};
+    SettingsStore settings{defaults};
+    ClipboardRepository repository{std::make_shared<InMemoryClipboardStore>(), settings};
+    bench::NoDesktop desktop;
+    SystemPasteboard pasteboard{QGuiApplication::clipboard()};
+    SourceApplicationDetector detector{desktop, std::string("morvane"), std::nullopt};
+    ClipboardPasteController paste{pasteboard, detector, desktop, settings};
+    OpenFileStore files;
+    FileUndoRegistry undo;
+    LibraryModel model{repository, paste, settings, files, undo};
+    LibraryReadingSource source{model};
+    QWidget window;
+    DocumentViewer *viewer = nullptr;
+    LibrarySelection subject = LibrarySelection::clip({});
+    bool completed = false;
+    int opened = 0;
+};
+
+// Selecting a file (argument 0) or a clip (1) to its first painted screen; the counters give
+// the longest frame while the rest is parsed and takes the opening's place, and how many
+// blocks the first screen showed of how many.
+void OpenMarkdownToFirstScreen(benchmark::State &state)
+{
+    const auto &text = report(static_cast<int>(state.range(0)));
+    const bool clip = state.range(1) == 1;
+    Pane pane;
+    double longest = 0;
+    double firstBlocks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pane.open(text, clip);
+        state.ResumeTiming();
+        pane.select();
+        pane.frame();
+        state.PauseTiming();
+        firstBlocks = pane.viewer->documentView()->blockCount();
+        longest = std::max(longest, pane.framesUntilWhole());
+        pane.close();
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_after_ms"] = longest;
+    state.counters["first_blocks"] = firstBlocks;
+    state.counters["blocks"] = static_cast<double>(ClaudeResponseParser::parse(text).blocks.size());
+}
+BENCHMARK(OpenMarkdownToFirstScreen)
+    ->ArgsProduct({{1, 10}, {0, 1}})
+    ->ArgNames({"MB", "clip"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The 10 MB document shown whole, then its scroll bar dragged to the end on every frame
+// until the column is built; the counters give the longest frame and how many there were.
+void ScrollToTheEnd(benchmark::State &state)
+{
+    const auto &text = report(static_cast<int>(state.range(0)));
+    const bool clip = state.range(1) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pane pane;
+        pane.open(text, clip);
+        pane.select();
+        pane.framesUntilWhole();
+        DocumentView *view = pane.viewer->documentView();
+        QScrollBar *bar = pane.viewer->findChild<QScrollArea *>()->verticalScrollBar();
+        double longest = 0;
+        double frames = 0;
+        QElapsedTimer turn;
+        state.ResumeTiming();
+        while (view->builtCount() < view->blockCount()) {
+            turn.start();
+            bar->setValue(bar->maximum());
+            pane.frame();
+            longest = std::max(longest, milliseconds(turn));
+            ++frames;
+        }
+        state.PauseTiming();
+        state.counters["longest_frame_ms"] = longest;
+        state.counters["frames"] = frames;
+        state.counters["blocks"] = view->blockCount();
+    }
+}
+BENCHMARK(ScrollToTheEnd)
+    ->ArgsProduct({{10}, {0, 1}})
+    ->ArgNames({"MB", "clip"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A document view 900 × 1000 in a scroll area, shown.
 struct Reader {
     QScrollArea area;
-    morvane::DocumentView *view;
+    DocumentView *view;
 
     Reader()
     {
-        new morvane::ViewEnvironment(&area);
-        view = new morvane::DocumentView;
+        new ViewEnvironment(&area);
+        view = new DocumentView;
         area.setWidgetResizable(true);
         area.setWidget(view);
         area.resize(900, 1000);
         area.show();
     }
-
-    // Lays out and paints what the reader shows.
-    void paint()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        area.render(&painter);
-    }
 };
 
-void OpenMegabyteMarkdownToFirstScreen(benchmark::State &state)
-{
-    const auto &text = megabyteDocument();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto reader = std::make_unique<Reader>();
-        state.ResumeTiming();
-        reader->view->setDocument(morvane::ClaudeResponseParser::parse(text));
-        reader->paint();
-        // Closing the reader is not part of showing it.
-        state.PauseTiming();
-        reader.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(OpenMegabyteMarkdownToFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The view's share of the above, the document already parsed.
+// The view's share of showing a document: a parsed 1 MB document to its first painted
+// screen.
 void ShowParsedMegabyteDocument(benchmark::State &state)
 {
-    const auto document = morvane::ClaudeResponseParser::parse(megabyteDocument());
+    const auto document =
+        std::make_shared<const ClaudeDocument>(ClaudeResponseParser::parse(report(1)));
     for (auto _ : state) {
         state.PauseTiming();
         auto reader = std::make_unique<Reader>();
-        auto copy = document;
         state.ResumeTiming();
-        reader->view->setDocument(std::move(copy));
-        reader->paint();
+        reader->view->setDocument(document);
+        paint(reader->area);
         state.PauseTiming();
         reader.reset();
         state.ResumeTiming();
@@ -86,15 +274,19 @@ void ShowParsedMegabyteDocument(benchmark::State &state)
 }
 BENCHMARK(ShowParsedMegabyteDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// An equal document parsed again (another copy) shown again: compared, not rebuilt, painted.
 void ShowEqualDocumentAgain(benchmark::State &state)
 {
-    const auto document = morvane::ClaudeResponseParser::parse(megabyteDocument());
+    const auto document = ClaudeResponseParser::parse(report(1));
     Reader reader;
     reader.view->setDocument(document);
-    reader.paint();
+    paint(reader.area);
     for (auto _ : state) {
-        reader.view->setDocument(document);
-        reader.paint();
+        state.PauseTiming();
+        auto copy = std::make_shared<const ClaudeDocument>(document);
+        state.ResumeTiming();
+        reader.view->setDocument(std::move(copy));
+        paint(reader.area);
     }
 }
 BENCHMARK(ShowEqualDocumentAgain)->Unit(benchmark::kMillisecond)->UseRealTime();

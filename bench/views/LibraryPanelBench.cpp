@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include "../support/ClipCorpus.hpp"
+#include "../support/NoDesktop.hpp"
 #include "app/clipboard/ClipboardPasteController.hpp"
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/FileUndoRegistry.hpp"
@@ -32,15 +33,7 @@ namespace {
 
 using namespace morvane;
 
-class NoDesktop final : public DesktopWorkspace {
-public:
-    std::optional<RunningApplication> frontmostApplication() override { return std::nullopt; }
-    bool isTerminated(const RunningApplication &) override { return true; }
-    bool activate(const RunningApplication &) override { return false; }
-    bool isActive(const RunningApplication &) override { return false; }
-    bool canTypeKeys() override { return false; }
-    bool typePasteKey(PasteKey) override { return false; }
-};
+using bench::NoDesktop;
 
 struct Library {
     explicit Library(std::size_t count)

@@ -57,20 +57,21 @@ public:
         const auto found = modes.find(textFile.id.toString());
         return found == modes.end() ? DisplayMode::document : found->second;
     }
-    ClaudeDocument document(const ClipSummary &clip) const override
+    SharedDocument document(const ClipSummary &clip) const override
     {
-        return ClaudeResponseParser::parse(clip.item.rawText);
+        return std::make_shared<const ClaudeDocument>(
+            ClaudeResponseParser::parse(clip.item.rawText));
     }
-    ClaudeDocument document(const TextFile &textFile) const override
+    SharedDocument document(const TextFile &textFile) const override
     {
-        return ClaudeResponseParser::parse(textFile.buffer);
+        return std::make_shared<const ClaudeDocument>(ClaudeResponseParser::parse(textFile.buffer));
     }
     std::vector<DocumentSection> sections(const ClipSummary &clip) const override
     {
         if (displayMode(clip) == DisplayMode::raw) {
             return {};
         }
-        return DocumentSections::sections(document(clip));
+        return DocumentSections::sections(*document(clip));
     }
 
     void setDisplayMode(DisplayMode mode, const ClipSummary &clip) override

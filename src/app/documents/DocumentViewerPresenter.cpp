@@ -115,7 +115,8 @@ PlainContent cleanedText(const ClipSummary &clip, const ReadingPaneSource &sourc
     std::string plain;
     std::vector<std::size_t> offsets;
     if (isProse(clip.item.detectedFormat)) {
-        auto sectioned = PlainTextRenderer::sectioned(source.document(clip), source.sections(clip));
+        auto sectioned =
+            PlainTextRenderer::sectioned(*source.document(clip), source.sections(clip));
         plain = std::move(sectioned.text);
         offsets = std::move(sectioned.offsets);
     } else {

@@ -14,6 +14,7 @@
 
 #include "core/clipboard/ClipboardItem.hpp"
 #include "core/document/ClaudeDocument.hpp"
+#include "core/document/SharedDocument.hpp"
 #include "core/files/TextFile.hpp"
 #include "core/parsing/ContentFormat.hpp"
 #include "core/shared/Uuid.hpp"
@@ -40,8 +41,10 @@ public:
 
     virtual DisplayMode displayMode(const ClipSummary &clip) const = 0;
     virtual DisplayMode displayMode(const TextFile &file) const = 0;
-    virtual ClaudeDocument document(const ClipSummary &clip) const = 0;
-    virtual ClaudeDocument document(const TextFile &file) const = 0;
+    // What is shown of the subject's document (of a long text, its opening until the whole
+    // is parsed).
+    virtual SharedDocument document(const ClipSummary &clip) const = 0;
+    virtual SharedDocument document(const TextFile &file) const = 0;
     virtual std::vector<DocumentSection> sections(const ClipSummary &clip) const = 0;
 
     virtual void setDisplayMode(DisplayMode mode, const ClipSummary &clip) = 0;

@@ -23,6 +23,7 @@
 #include "core/clipboard/ClipCollection.hpp"
 #include "core/clipboard/ClipboardItem.hpp"
 #include "core/document/ClaudeDocument.hpp"
+#include "core/document/SharedDocument.hpp"
 #include "core/files/FileDocumentRule.hpp"
 #include "core/files/LibrarySelection.hpp"
 #include "core/files/TextFile.hpp"
@@ -51,6 +52,10 @@ public:
     static constexpr std::chrono::milliseconds sectionSettleTime{320};
     static constexpr std::size_t clipDocumentCacheLimit = 61;
     static constexpr std::size_t fileDocumentCacheLimit = 21;
+    // A text longer than this is shown from its opening (about openingBytes of it) while
+    // the whole is parsed on a worker.
+    static constexpr std::size_t openingThreshold = 256 * 1024;
+    static constexpr std::size_t openingBytes = 32 * 1024;
 
     // The collaborators must outlive the model. Without `schedule`, steps run on
     // single-shot timers owned by the model.
@@ -109,8 +114,15 @@ public:
 
     // --- Documents, display modes and sections --------------------------------------
 
-    ClaudeDocument document(const ClipSummary &clip);
-    ClaudeDocument document(const TextFile &file);
+    // The whole document, parsed here when it is not cached. Documents are shared, never
+    // copied: the same pointer again means the same document.
+    SharedDocument document(const ClipSummary &clip);
+    SharedDocument document(const TextFile &file);
+    // The document to show: the whole one, except for a long text not parsed yet, which
+    // gives the document of its opening at once and is parsed whole on a worker
+    // (documentCompleted follows).
+    SharedDocument shownDocument(const ClipSummary &clip);
+    SharedDocument shownDocument(const TextFile &file);
     DisplayMode displayMode(const ClipSummary &clip) const;
     DisplayMode displayMode(const TextFile &file) const;
     void setDisplayMode(DisplayMode mode, const ClipSummary &clip);
@@ -160,6 +172,8 @@ signals:
     // The texts of a clip shown without them are now at hand: its document, plain text
     // and selectedClip() give them.
     void clipTextArrived(const morvane::Uuid &id);
+    // A long text shown from its opening is parsed whole: shownDocument gives all of it.
+    void documentCompleted();
 
 private:
     struct DocumentCacheKey {
@@ -176,7 +190,11 @@ private:
     void setScrollingToSection(bool scrolling);
     void requestSectionScroll();
     void writeToPasteboard(const std::string &text, bool concealed);
-    ClaudeDocument parsed(const std::string &text) const;
+    static SharedDocument parsed(const std::string &text);
+    // Parses `text` on a worker, then hands the document to `done` on this thread (never
+    // after the model is gone).
+    void parseInBackground(std::string text, bool cleaned,
+                           std::function<void(SharedDocument)> done);
     // The clip with its texts: itself when it holds them, else the texts at hand; none
     // while they are read (asked for here).
     std::optional<ClipSummary> whole(const ClipSummary &clip) const;
@@ -200,8 +218,15 @@ private:
     bool m_isEverythingSelected = false;
     std::optional<std::string> m_statusMessage;
     std::unordered_map<Uuid, DisplayMode> m_displayModeOverrides;
-    std::unordered_map<DocumentCacheKey, ClaudeDocument, DocumentCacheKeyHash> m_documentCache;
-    std::unordered_map<FileDocumentRule::CacheKey, ClaudeDocument> m_fileDocumentCache;
+    std::unordered_map<DocumentCacheKey, SharedDocument, DocumentCacheKeyHash> m_documentCache;
+    std::unordered_map<FileDocumentRule::CacheKey, SharedDocument> m_fileDocumentCache;
+    // The openings shown of long texts being parsed whole.
+    std::unordered_map<DocumentCacheKey, SharedDocument, DocumentCacheKeyHash> m_clipOpenings;
+    std::unordered_map<FileDocumentRule::CacheKey, SharedDocument> m_fileOpenings;
+    // The sections of the document last asked about: the reader's scroll reports ask
+    // again and again while the same document is shown.
+    SharedDocument m_sectionsDocument;
+    std::vector<DocumentSection> m_documentSections;
     // Where each clip stood in the repository's list when last looked at: a search's ids
     // become the list's clips without indexing the whole library again at each keystroke.
     mutable std::unordered_map<Uuid, std::size_t> m_places;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <functional>
 
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/settings/SettingsStore.hpp"
 #include "core/document/ClaudeResponseParser.hpp"
@@ -24,14 +26,33 @@ LibraryModel::DocumentCacheKeyHash::operator()(const DocumentCacheKey &key) cons
            static_cast<std::size_t>(key.cleaned);
 }
 
-ClaudeDocument LibraryModel::parsed(const std::string &text) const
+SharedDocument LibraryModel::parsed(const std::string &text)
 {
+    static const auto empty = std::make_shared<const ClaudeDocument>();
     if (text::trimmed(text).empty())
-        return ClaudeDocument::empty;
-    return ClaudeResponseParser::parse(text);
+        return empty;
+    return std::make_shared<const ClaudeDocument>(ClaudeResponseParser::parse(text));
 }
 
-ClaudeDocument LibraryModel::document(const ClipSummary &clip)
+namespace {
+
+std::string cleanedText(const std::string &raw)
+{
+    return TerminalTextNormalizer::normalize(raw, TerminalCleanupOptions::allSwitches(true));
+}
+
+// The document of a long text's opening, cleaned as the whole is.
+SharedDocument openingDocument(std::string_view text, bool cleaned)
+{
+    const auto opening =
+        text.substr(0, ClaudeResponseParser::openingEnd(text, LibraryModel::openingBytes));
+    return std::make_shared<const ClaudeDocument>(ClaudeResponseParser::parse(
+        cleaned ? std::string_view(cleanedText(std::string(opening))) : opening));
+}
+
+} // namespace
+
+SharedDocument LibraryModel::document(const ClipSummary &clip)
 {
     const bool cleaned = m_settings.cleansTerminalArtefacts();
     const DocumentCacheKey key{clip.item.id, cleaned, clip.item.updatedAt};
@@ -41,12 +62,10 @@ ClaudeDocument LibraryModel::document(const ClipSummary &clip)
     if (!clip.holdsTexts()) {
         fetched = whole(clip);
         if (!fetched)
-            return ClaudeDocument::empty; // not kept: the text follows
+            return parsed({}); // not kept: the text follows
     }
     const auto &raw = fetched ? fetched->item.rawText : clip.item.rawText;
-    auto document = cleaned ? parsed(TerminalTextNormalizer::normalize(
-                                  raw, TerminalCleanupOptions::allSwitches(true)))
-                            : parsed(raw);
+    auto document = cleaned ? parsed(cleanedText(raw)) : parsed(raw);
     // Emptied whole at the bound: no bookkeeping, and a stale key lives only until then.
     if (m_documentCache.size() >= clipDocumentCacheLimit)
         m_documentCache.clear();
@@ -54,7 +73,7 @@ ClaudeDocument LibraryModel::document(const ClipSummary &clip)
     return document;
 }
 
-ClaudeDocument LibraryModel::document(const TextFile &file)
+SharedDocument LibraryModel::document(const TextFile &file)
 {
     FileDocumentRule::CacheKey key{file.id, file.buffer};
     if (const auto it = m_fileDocumentCache.find(key); it != m_fileDocumentCache.end())
@@ -64,6 +83,70 @@ ClaudeDocument LibraryModel::document(const TextFile &file)
         m_fileDocumentCache.clear();
     m_fileDocumentCache.emplace(std::move(key), document);
     return document;
+}
+
+void LibraryModel::parseInBackground(std::string text, bool cleaned,
+                                     std::function<void(SharedDocument)> done)
+{
+    // The watcher goes with the model: a parse that ends later is dropped.
+    auto *watcher = new QFutureWatcher<SharedDocument>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->future().takeResult());
+    });
+    watcher->setFuture(QtConcurrent::run([text = std::move(text), cleaned] {
+        return cleaned ? parsed(cleanedText(text)) : parsed(text);
+    }));
+}
+
+SharedDocument LibraryModel::shownDocument(const ClipSummary &clip)
+{
+    const bool cleaned = m_settings.cleansTerminalArtefacts();
+    const DocumentCacheKey key{clip.item.id, cleaned, clip.item.updatedAt};
+    if (const auto it = m_documentCache.find(key); it != m_documentCache.end())
+        return it->second;
+    if (const auto it = m_clipOpenings.find(key); it != m_clipOpenings.end())
+        return it->second;
+    std::optional<ClipSummary> fetched;
+    if (!clip.holdsTexts()) {
+        fetched = whole(clip);
+        if (!fetched)
+            return parsed({}); // not kept: the text follows
+    }
+    const auto &raw = fetched ? fetched->item.rawText : clip.item.rawText;
+    if (raw.size() <= openingThreshold)
+        return document(clip);
+    auto opening = openingDocument(raw, cleaned);
+    m_clipOpenings.emplace(key, opening);
+    parseInBackground(raw, cleaned, [this, key](SharedDocument whole) {
+        m_clipOpenings.erase(key);
+        if (m_documentCache.size() >= clipDocumentCacheLimit)
+            m_documentCache.clear();
+        m_documentCache.emplace(key, std::move(whole));
+        emit documentCompleted();
+    });
+    return opening;
+}
+
+SharedDocument LibraryModel::shownDocument(const TextFile &file)
+{
+    FileDocumentRule::CacheKey key{file.id, file.buffer};
+    if (const auto it = m_fileDocumentCache.find(key); it != m_fileDocumentCache.end())
+        return it->second;
+    if (const auto it = m_fileOpenings.find(key); it != m_fileOpenings.end())
+        return it->second;
+    if (file.buffer.size() <= openingThreshold)
+        return document(file);
+    auto opening = openingDocument(file.buffer, false);
+    m_fileOpenings.emplace(key, opening);
+    parseInBackground(file.buffer, false, [this, key](SharedDocument whole) {
+        m_fileOpenings.erase(key);
+        if (m_fileDocumentCache.size() >= fileDocumentCacheLimit)
+            m_fileDocumentCache.clear();
+        m_fileDocumentCache.emplace(key, std::move(whole));
+        emit documentCompleted();
+    });
+    return opening;
 }
 
 DisplayMode LibraryModel::displayMode(const ClipSummary &clip) const
@@ -131,7 +214,12 @@ std::vector<DocumentSection> LibraryModel::sections(const ClipSummary &clip)
 {
     if (!isProse(clip.item.detectedFormat) || displayMode(clip) == DisplayMode::raw)
         return {};
-    return DocumentSections::sections(document(clip));
+    auto document = shownDocument(clip);
+    if (document != m_sectionsDocument) {
+        m_documentSections = DocumentSections::sections(*document);
+        m_sectionsDocument = std::move(document);
+    }
+    return m_documentSections;
 }
 
 std::vector<DocumentSection> LibraryModel::currentSections()
@@ -150,7 +238,7 @@ std::string LibraryModel::plainText(const ClipSummary &clip)
         const auto fetched = whole(clip);
         return fetched ? fetched->item.normalizedText : std::string();
     }
-    return PlainTextRenderer::render(document(clip));
+    return PlainTextRenderer::render(*document(clip));
 }
 
 void LibraryModel::moveSection(int delta)

@@ -29,6 +29,8 @@ LibraryReadingSource::LibraryReadingSource(LibraryModel &model, QObject *parent)
     }
     // A clip kept without its text is shown again once the store has read the text.
     connect(&model, &LibraryModel::clipTextArrived, this, &ReadingPaneSource::changed);
+    // A long text shown from its opening is shown whole once parsed.
+    connect(&model, &LibraryModel::documentCompleted, this, &ReadingPaneSource::changed);
     // A clip's text or format, or a file's buffer, changes what the pane shows.
     connect(&model.repository(), &ClipboardRepository::summariesChanged, this,
             &ReadingPaneSource::changed);
@@ -120,14 +122,14 @@ DisplayMode LibraryReadingSource::displayMode(const TextFile &file) const
     return m_model.displayMode(file);
 }
 
-ClaudeDocument LibraryReadingSource::document(const ClipSummary &clip) const
+SharedDocument LibraryReadingSource::document(const ClipSummary &clip) const
 {
-    return m_model.document(clip);
+    return m_model.shownDocument(clip);
 }
 
-ClaudeDocument LibraryReadingSource::document(const TextFile &file) const
+SharedDocument LibraryReadingSource::document(const TextFile &file) const
 {
-    return m_model.document(file);
+    return m_model.shownDocument(file);
 }
 
 std::vector<DocumentSection> LibraryReadingSource::sections(const ClipSummary &clip) const

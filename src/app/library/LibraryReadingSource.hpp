@@ -26,8 +26,8 @@ public:
 
     DisplayMode displayMode(const ClipSummary &clip) const override;
     DisplayMode displayMode(const TextFile &file) const override;
-    ClaudeDocument document(const ClipSummary &clip) const override;
-    ClaudeDocument document(const TextFile &file) const override;
+    SharedDocument document(const ClipSummary &clip) const override;
+    SharedDocument document(const TextFile &file) const override;
     std::vector<DocumentSection> sections(const ClipSummary &clip) const override;
 
     void setDisplayMode(DisplayMode mode, const ClipSummary &clip) override;

@@ -47,10 +47,17 @@ std::size_t characterCount(const std::vector<DocumentInline> &inlines)
     return count;
 }
 
+const SharedDocument &noDocument()
+{
+    static const auto none = std::make_shared<const ClaudeDocument>();
+    return none;
+}
+
 } // namespace
 
 DocumentView::DocumentView(QWidget *parent)
-    : QWidget(parent), m_onOpenLink([](const QUrl &url) { QDesktopServices::openUrl(url); }),
+    : QWidget(parent), m_document(noDocument()),
+      m_onOpenLink([](const QUrl &url) { QDesktopServices::openUrl(url); }),
       m_environment(new EnvironmentFollower(this))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -62,16 +69,28 @@ DocumentView::DocumentView(QWidget *parent)
 
 void DocumentView::setDocument(ClaudeDocument document)
 {
-    if (document == m_document && m_columnBuilds > 0) {
+    setDocument(std::make_shared<const ClaudeDocument>(std::move(document)));
+}
+
+void DocumentView::setDocument(SharedDocument document)
+{
+    if (document == nullptr) {
+        document = noDocument();
+    }
+    if (m_columnBuilds > 0 && (document == m_document || *document == *m_document)) {
+        // Held from now on: the next time it comes, the pointer tells it is the same.
+        m_document = std::move(document);
         return;
     }
     // The views of the leading blocks that did not change stay: an edit in a live preview
     // rebuilds from the first block it touched.
     std::size_t kept = 0;
     if (m_columnBuilds > 0) {
-        const std::size_t limit = std::min({document.blocks.size(), m_document.blocks.size(),
-                                            static_cast<std::size_t>(m_built)});
-        while (kept < limit && document.blocks[kept] == m_document.blocks[kept]) {
+        const auto &blocks = document->blocks;
+        const auto &shown = m_document->blocks;
+        const std::size_t limit =
+            std::min({blocks.size(), shown.size(), static_cast<std::size_t>(m_built)});
+        while (kept < limit && blocks[kept] == shown[kept]) {
             ++kept;
         }
     }
@@ -146,10 +165,14 @@ void DocumentView::restart(int kept)
         delete m_views[i];
     }
     m_views.resize(keep);
-    m_views.resize(m_document.blocks.size(), nullptr);
+    m_views.resize(m_document->blocks.size(), nullptr);
     m_tops.resize(keep);
-    m_tops.resize(m_document.blocks.size(), 0);
+    m_tops.resize(m_document->blocks.size(), 0);
     m_built = static_cast<int>(keep);
+    m_bounds = BlockBounds();
+    for (std::size_t i = 0; i < keep; ++i) {
+        m_bounds.merge(BlockBounds::of(static_cast<int>(i), m_views[i]));
+    }
     m_builtBottom = keep == 0 ? 0 : m_tops[keep - 1] + m_views[keep - 1]->height();
     m_buildQueued = false;
     // Kept views were made with the current style: only a column built afresh takes a new one.
@@ -192,11 +215,11 @@ void DocumentView::estimate(double width)
         return;
     }
     m_estimateWidth = width;
-    m_estimates.resize(m_document.blocks.size());
+    m_estimates.resize(m_document->blocks.size());
     m_unbuiltEstimate = 0;
     const double gap = spacing();
-    for (std::size_t i = 0; i < m_document.blocks.size(); ++i) {
-        m_estimates[i] = estimateHeight(m_document.blocks[i], width) + (i == 0 ? 0 : gap);
+    for (std::size_t i = 0; i < m_document->blocks.size(); ++i) {
+        m_estimates[i] = estimateHeight(m_document->blocks[i], width) + (i == 0 ? 0 : gap);
         if (static_cast<int>(i) >= m_built) {
             m_unbuiltEstimate += m_estimates[i];
         }
@@ -264,9 +287,10 @@ void DocumentView::build(double height, int count)
     clock.start();
     while (m_built < last && (m_builtBottom < height || m_built == first)) {
         const auto index = static_cast<std::size_t>(m_built);
-        QWidget *view = DocumentBlockView::make(m_document.blocks[index], m_style, this);
+        QWidget *view = DocumentBlockView::make(m_document->blocks[index], m_style, this);
         view->setProperty("blockIndex", m_built);
         m_views[index] = view;
+        m_bounds.merge(BlockBounds::of(m_built, view));
         const double top = m_built == 0 ? 0 : m_builtBottom + gap;
         const int viewHeight = view->hasHeightForWidth()
                                    ? view->heightForWidth(static_cast<int>(width))
@@ -325,15 +349,6 @@ void DocumentView::buildAll()
     if (blockCount() > 0) {
         blockView(blockCount() - 1);
     }
-}
-
-BlockBounds DocumentView::blockBounds() const
-{
-    BlockBounds bounds;
-    for (int i = 0; i < m_built; ++i) {
-        bounds.merge(BlockBounds::of(i, m_views[static_cast<std::size_t>(i)]));
-    }
-    return bounds;
 }
 
 void DocumentView::place(int from)

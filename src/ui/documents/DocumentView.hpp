@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "core/document/ClaudeDocument.hpp"
+#include "core/document/SharedDocument.hpp"
 #include "ui/documents/DocumentStyle.hpp"
 #include "ui/shared/BlockBounds.hpp"
 
@@ -27,9 +28,11 @@ class DocumentView : public QWidget {
 public:
     explicit DocumentView(QWidget *parent = nullptr);
 
-    // An equal document changes nothing: the built blocks stay.
+    // An equal document changes nothing: the built blocks stay. The same shared document
+    // again is known equal without a comparison.
+    void setDocument(SharedDocument document);
     void setDocument(ClaudeDocument document);
-    const ClaudeDocument &document() const { return m_document; }
+    const ClaudeDocument &document() const { return *m_document; }
 
     void setOnCopyCode(std::function<void(const std::string &)> onCopyCode);
     // Opens a link address; the default hands it to the desktop.
@@ -41,7 +44,7 @@ public:
 
     // The gap between blocks.
     double spacing() const;
-    int blockCount() const { return static_cast<int>(m_document.blocks.size()); }
+    int blockCount() const { return static_cast<int>(m_document->blocks.size()); }
     int builtCount() const { return m_built; }
     // How many times the column was started afresh (a new document or look).
     int columnBuilds() const { return m_columnBuilds; }
@@ -49,7 +52,7 @@ public:
     QWidget *blockView(int index);
     void buildAll();
     // The bounds of the top-level blocks built so far, by index.
-    BlockBounds blockBounds() const;
+    const BlockBounds &blockBounds() const { return m_bounds; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -77,7 +80,7 @@ private:
     void estimate(double width);
     double estimateHeight(const DocumentBlock &block, double width) const;
 
-    ClaudeDocument m_document;
+    SharedDocument m_document;
     DocumentStyle m_style;
     std::function<void(const std::string &)> m_onCopyCode;
     std::function<void(const QUrl &)> m_onOpenLink;
@@ -86,6 +89,9 @@ private:
     EnvironmentFollower *m_environment;
 
     std::vector<QWidget *> m_views;
+    // The built blocks' bounds, added to as blocks are built: a long document's column
+    // need not be walked each time a few more blocks are built.
+    BlockBounds m_bounds;
     std::vector<double> m_tops;
     int m_built = 0;
     double m_builtBottom = 0;

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "app/documents/DocumentViewerPresenter.hpp"
+#include "core/document/SharedDocument.hpp"
 #include "core/shared/Date.hpp"
 
 class QMenu;
@@ -112,6 +113,10 @@ private:
     std::optional<DocumentViewerPresenter::ViewerSubject> m_subject;
     std::optional<DisplayMode> m_mode;
     std::vector<DocumentSection> m_sections;
+    // The direction of the clip's document last shown: walking a long document's text for
+    // it again at each refresh would stall the pane.
+    SharedDocument m_directionDocument;
+    TextDirection m_documentDirection = TextDirection::leftToRight;
     std::optional<int> m_reading;
     std::optional<int> m_scrollTarget;
     bool m_refreshQueued = false;

@@ -31,7 +31,7 @@ DocumentViewer::FileViews standardFileViews(ReadingPaneSource &source, OpenFileS
         services.setBuffer = [&files](std::string buffer, const Uuid &id) {
             files.setBuffer(std::move(buffer), id);
         };
-        services.document = [&source](const TextFile &shown) { return source.document(shown); };
+        services.document = [&source](const TextFile &shown) { return *source.document(shown); };
         services.parse = [](const std::string &buffer) {
             return text::trimmed(buffer).empty() ? ClaudeDocument::empty
                                                  : ClaudeResponseParser::parse(buffer);

@@ -1,11 +1,14 @@
 #include "app/library/LibraryModel.hpp"
 
+#include <algorithm>
+
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/support/LibraryFixture.hpp"
+#include "core/document/ClaudeResponseParser.hpp"
 #include "core/library/SelectionAfterDelete.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
 
@@ -285,18 +288,18 @@ TEST_F(LibraryModelTest, DocumentsAreCachedPerCleanUpSettingAndEmptiedAtTheirBou
     const auto cleaned = model.document(clip);
     settings.store().setCleansTerminalArtefacts(false);
     const auto raw = model.document(clip);
-    EXPECT_NE(cleaned, raw);
+    EXPECT_NE(*cleaned, *raw);
     EXPECT_EQ(model.cachedClipDocuments(), 2u);
     settings.store().setCleansTerminalArtefacts(true);
-    EXPECT_EQ(model.document(clip), cleaned);
-    EXPECT_EQ(model.cachedClipDocuments(), 2u) << "found again, not parsed anew";
+    EXPECT_EQ(model.document(clip), cleaned) << "found again, not parsed anew";
+    EXPECT_EQ(model.cachedClipDocuments(), 2u);
 
     // The library keeps no blank clip, so this one is made by hand.
     auto blank = clip;
     blank.item.id = Uuid::generate();
     blank.item.rawText = " \n \n";
     blank.lineCount = 3;
-    EXPECT_EQ(model.document(blank), ClaudeDocument::empty);
+    EXPECT_EQ(*model.document(blank), ClaudeDocument::empty);
 
     for (int i = 0; model.cachedClipDocuments() < LibraryModel::clipDocumentCacheLimit; ++i)
         model.document(*repository.summary(record("clip " + std::to_string(i))));
@@ -309,6 +312,47 @@ TEST_F(LibraryModelTest, DocumentsAreCachedPerCleanUpSettingAndEmptiedAtTheirBou
         model.document(file);
     }
     EXPECT_EQ(model.cachedFileDocuments(), 1u);
+}
+
+TEST_F(LibraryModelTest, LongTextsShowTheirOpeningAtOnceAndTheWholeOnceParsed)
+{
+    std::string text;
+    for (int i = 0; text.size() <= LibraryModel::openingThreshold; ++i) {
+        const auto n = std::to_string(i);
+        text +=
+            "## Step " + n + "\n\nThe fix in src/core/Module" + n + ".cpp holds.\n\n- a\n- b\n\n";
+    }
+    settings.store().setCleansTerminalArtefacts(false);
+    const auto whole = ClaudeResponseParser::parse(text);
+    QSignalSpy completed(&model, &LibraryModel::documentCompleted);
+
+    const auto check = [&](auto shown, const char *what) {
+        const auto opening = shown();
+        ASSERT_GT(opening->blocks.size(), 1u) << what;
+        ASSERT_LT(opening->blocks.size(), whole.blocks.size()) << what;
+        EXPECT_TRUE(
+            std::equal(opening->blocks.begin(), opening->blocks.end(), whole.blocks.begin()))
+            << what;
+        EXPECT_EQ(shown(), opening) << what << ": the same opening while the whole is parsed";
+        ASSERT_TRUE(completed.wait(60000)) << what;
+        const auto shownWhole = shown();
+        EXPECT_EQ(*shownWhole, whole) << what;
+        EXPECT_EQ(shown(), shownWhole) << what << ": kept, not parsed again";
+    };
+    const auto clip = *repository.summary(record(text));
+    check([&] { return model.shownDocument(clip); }, "clip");
+    EXPECT_EQ(model.cachedClipDocuments(), 1u);
+    EXPECT_EQ(model.document(clip), model.shownDocument(clip));
+
+    const auto file = *files.file(openFile("long.md", text, ContentFormat::markdown));
+    check([&] { return model.shownDocument(file); }, "file");
+    EXPECT_EQ(model.document(file), model.shownDocument(file));
+
+    // A short text is parsed whole at once.
+    completed.clear();
+    const auto shortClip = *repository.summary(record("# short\n\ntext"));
+    EXPECT_EQ(*model.shownDocument(shortClip), ClaudeResponseParser::parse("# short\n\ntext"));
+    EXPECT_EQ(completed.count(), 0);
 }
 
 TEST_F(LibraryModelTest, MovesThroughSectionsAndAnnouncesThePosition)
@@ -379,7 +423,7 @@ TEST_F(LibraryModelTest, AClipKeptWithoutItsTextIsReadBeforeItIsShownCopiedOrPas
     EXPECT_TRUE(lean.item.rawText.empty()) << "given at once, without its text";
     // A store that is idle may answer before the model is asked again.
     if (arrived.empty() && !repository.wholeClipAtHand(shown)) {
-        EXPECT_EQ(model.document(lean), ClaudeDocument::empty);
+        EXPECT_EQ(*model.document(lean), ClaudeDocument::empty);
         EXPECT_EQ(model.cachedClipDocuments(), 0u) << "an empty stand-in is not kept";
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.empty(); }, 10000));

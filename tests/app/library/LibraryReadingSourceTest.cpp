@@ -1,5 +1,7 @@
 #include "app/library/LibraryReadingSource.hpp"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include "app/support/LibraryFixture.hpp"
@@ -24,10 +26,8 @@ TEST(LibraryReadingSource, TheSearchTellsThePaneOnlyWhenItsClipChanges)
         std::optional<Uuid> shown;
     } steps[] = {
         // Nothing selected: the pane shows the top result.
-        {"review", false, review},
-        {"deploy", true, deploy},
-        {"deplo", false, deploy},
-        {"nothing matches this", true, std::nullopt},
+        {"review", false, review}, {"deploy", true, deploy},
+        {"deplo", false, deploy},  {"nothing matches this", true, std::nullopt},
         {"", true, review},
     };
     for (const auto &step : steps) {
@@ -56,6 +56,27 @@ TEST(LibraryReadingSource, TheSearchTellsThePaneOnlyWhenItsClipChanges)
     changes = 0;
     library.model.setQuery("revie");
     EXPECT_EQ(changes, 0);
+}
+
+// A long clip is shown from its opening at once; the pane is told when the whole is parsed.
+TEST(LibraryReadingSource, ALongClipShowsItsOpeningThenTellsThePaneOfTheWhole)
+{
+    test::LibraryFixture library;
+    std::string text;
+    while (text.size() <= LibraryModel::openingThreshold) {
+        text += "## Part\n\nSome words of the part.\n\n";
+    }
+    library.model.setSelection(LibrarySelection::clip(library.record(text)));
+    LibraryReadingSource source(library.model);
+    const auto clip = *source.selectedClip();
+    const auto opening = source.document(clip);
+    QSignalSpy changed(&source, &ReadingPaneSource::changed);
+    QSignalSpy completed(&library.model, &LibraryModel::documentCompleted);
+    ASSERT_TRUE(completed.wait(60000));
+    EXPECT_GE(changed.count(), 1);
+    const auto whole = source.document(clip);
+    EXPECT_GT(whole->blocks.size(), opening->blocks.size());
+    EXPECT_EQ(whole, library.model.document(clip));
 }
 
 } // namespace
