@@ -274,8 +274,16 @@ void ClipListModel::refresh()
         descents += previous && at < *previous ? 1 : 0;
         previous = at;
     }
-    // A new order altogether (a search ranks the list anew) is cheaper to show as a new list.
-    if (descents > movesBeforeReset) {
+    // Runs of rows that leave and of rows that arrive, each one step for the view.
+    std::size_t runs = 0;
+    for (std::size_t row = 0; row < m_places.size(); ++row)
+        runs += !isListed(row) && (row == 0 || isListed(row - 1)) ? 1 : 0;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        runs += !held[i] && (i == 0 || held[i - 1]) ? 1 : 0;
+    // A new order altogether (a search ranks the list anew), or a list cut into many pieces
+    // (a collection that holds every other clip), is cheaper to show as a new list: each
+    // step moves the rows after it.
+    if (descents > movesBeforeReset || runs > runsBeforeReset) {
         beginResetModel();
         adopt(results);
         endResetModel();

@@ -38,6 +38,8 @@ public:
 
     // More moves than this between two lists are shown as a new list.
     static constexpr std::size_t movesBeforeReset = 48;
+    // More runs of rows leaving or arriving than this are shown as a new list as well.
+    static constexpr std::size_t runsBeforeReset = 64;
 
     ClipListModel(LibraryModel &library, QObject *parent = nullptr);
 

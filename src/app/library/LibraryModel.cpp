@@ -1,6 +1,8 @@
 #include "app/library/LibraryModel.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -20,6 +22,12 @@ std::optional<Uuid> clipIdOf(const std::optional<LibrarySelection> &selection)
     if (selection && selection->isClip())
         return selection->id;
     return std::nullopt;
+}
+
+// An id's hash spread over all 64 bits: the upper half picks the cell, the lower half tags it.
+std::uint64_t placeHash(const Uuid &id)
+{
+    return static_cast<std::uint64_t>(std::hash<Uuid>{}(id)) * 0x9E3779B97F4A7C15ULL;
 }
 
 } // namespace
@@ -169,18 +177,34 @@ std::vector<const ClipSummary *> LibraryModel::results() const
 const ClipSummary *LibraryModel::held(const Uuid &id, bool &placedAnew) const
 {
     const auto &summaries = m_repository.summaries();
+    const auto hash = placeHash(id);
+    const auto tag = hash & 0xFFFFFFFFu;
     for (;;) {
-        if (const auto it = m_places.find(id); it != m_places.end() &&
-                                               it->second < summaries.size() &&
-                                               summaries[it->second].item.id == id)
-            return &summaries[it->second];
+        if (!m_placeCells.empty()) {
+            const auto mask = m_placeCells.size() - 1;
+            for (auto cell = (hash >> 32) & mask;; cell = (cell + 1) & mask) {
+                const auto entry = m_placeCells[cell];
+                if (entry == 0)
+                    break;
+                if ((entry >> 32) != tag)
+                    continue;
+                const auto place = static_cast<std::size_t>((entry & 0xFFFFFFFFu) - 1);
+                if (place < summaries.size() && summaries[place].item.id == id)
+                    return &summaries[place];
+            }
+        }
         // A clip missing or moved since: every place is found again, once per list.
         if (placedAnew)
             return nullptr;
-        m_places.clear();
-        m_places.reserve(summaries.size());
-        for (std::size_t i = 0; i < summaries.size(); ++i)
-            m_places.emplace(summaries[i].item.id, i);
+        m_placeCells.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * summaries.size())), 0);
+        const auto mask = m_placeCells.size() - 1;
+        for (std::size_t i = 0; i < summaries.size(); ++i) {
+            const auto other = placeHash(summaries[i].item.id);
+            auto cell = (other >> 32) & mask;
+            while (m_placeCells[cell] != 0)
+                cell = (cell + 1) & mask;
+            m_placeCells[cell] = (other << 32) | (static_cast<std::uint64_t>(i) + 1);
+        }
         placedAnew = true;
     }
 }

@@ -229,7 +229,10 @@ private:
     std::vector<DocumentSection> m_documentSections;
     // Where each clip stood in the repository's list when last looked at: a search's ids
     // become the list's clips without indexing the whole library again at each keystroke.
-    mutable std::unordered_map<Uuid, std::size_t> m_places;
+    // An open-addressed table, twice the library's size: each cell holds the upper half of
+    // its clip's id hash and the place plus one (zero for an empty cell), so that a look-up
+    // reads one cell and then the one clip it names.
+    mutable std::vector<std::uint64_t> m_placeCells;
     // The pending clearing of the status line and end of a section jump: a step runs
     // only while its number is still the latest one handed out.
     std::uint64_t m_statusReset = 0;

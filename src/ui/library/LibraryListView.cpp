@@ -1,8 +1,11 @@
 #include "ui/library/LibraryListView.hpp"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -34,6 +37,20 @@ LibraryListView::LibraryListView(LibraryModel &model, LibraryListModel &rows,
 {
     setModel(&rows);
     setItemDelegate(m_delegate);
+    // Any change of the rows or of what they show places them again before they are next
+    // painted or asked for; the layout itself is put off until then (the base class has
+    // scheduled it).
+    const auto replace = [this] {
+        m_placesStale = true;
+        scheduleDelayedItemsLayout();
+    };
+    connect(&rows, &QAbstractItemModel::rowsInserted, this, replace);
+    connect(&rows, &QAbstractItemModel::rowsRemoved, this, replace);
+    connect(&rows, &QAbstractItemModel::rowsMoved, this, replace);
+    connect(&rows, &QAbstractItemModel::modelReset, this, replace);
+    connect(&rows, &QAbstractItemModel::layoutChanged, this, replace);
+    // A card's text can change whether it shows a preview line, and with it its height.
+    connect(&rows, &QAbstractItemModel::dataChanged, this, replace);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
@@ -93,13 +110,185 @@ private:
 void LibraryListView::doItemsLayout()
 {
     const EnvironmentPass pass(*m_delegate, this);
-    QListView::doItemsLayout();
+    // Asked for by the base class after a change, and by the panel when the fonts change.
+    if (currentHeights() != m_heights)
+        m_placesStale = true;
+    placeRows();
+    // Showing or hiding the scroll bar resizes the viewport: no second layout for that.
+    const auto before = state();
+    setState(ExpandingState);
+    QAbstractItemView::doItemsLayout();
+    setState(before);
+}
+
+LibraryListView::Heights LibraryListView::currentHeights() const
+{
+    // Every card is one of two heights, every other row one per kind.
+    return {m_delegate->rowHeight(this, Kind::clip, false),
+            m_delegate->rowHeight(this, Kind::clip, true),
+            m_delegate->rowHeight(this, Kind::file, false),
+            m_delegate->rowHeight(this, Kind::filesHeader, false),
+            m_delegate->rowHeight(this, Kind::filesDivider, false),
+            m_delegate->rowHeight(this, Kind::noClipsNote, false)};
+}
+
+void LibraryListView::placeRows() const
+{
+    const int count = m_rows.rowCount();
+    if (!m_placesStale && m_tops.size() == static_cast<std::size_t>(count) + 1)
+        return;
+    const auto heights = currentHeights();
+    const auto &clips = m_rows.clips();
+    const int firstClip = m_rows.clipOffset();
+    const int clipCount = clips.rowCount();
+    const auto other = [&](Kind kind) {
+        switch (kind) {
+        case Kind::file:
+            return heights.file;
+        case Kind::filesHeader:
+            return heights.filesHeader;
+        case Kind::filesDivider:
+            return heights.filesDivider;
+        case Kind::noClipsNote:
+            return heights.note;
+        case Kind::clip:
+            break;
+        }
+        return heights.card;
+    };
+    m_tops.resize(static_cast<std::size_t>(count) + 1);
+    int top = 0;
+    for (int row = 0; row < count; ++row) {
+        m_tops[static_cast<std::size_t>(row)] = top;
+        const int clip = row - firstClip;
+        if (clip >= 0 && clip < clipCount)
+            top += clips.hasPreview(clip) ? heights.cardWithPreview : heights.card;
+        else
+            top += other(m_rows.kind(row));
+    }
+    m_heights = heights;
+    m_tops[static_cast<std::size_t>(count)] = top;
+    m_placesStale = false;
+}
+
+int LibraryListView::rowAtY(int y) const
+{
+    placeRows();
+    const auto rows = static_cast<std::ptrdiff_t>(m_tops.size()) - 1;
+    if (rows <= 0)
+        return -1;
+    const auto it = std::upper_bound(m_tops.begin(), m_tops.begin() + rows, y);
+    return static_cast<int>(std::max<std::ptrdiff_t>(0, (it - m_tops.begin()) - 1));
+}
+
+QRect LibraryListView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != &m_rows || index.parent().isValid())
+        return {};
+    placeRows();
+    const auto row = static_cast<std::size_t>(index.row());
+    if (row + 1 >= m_tops.size())
+        return {};
+    return {-horizontalOffset(), m_tops[row] - verticalOffset(), viewport()->width(),
+            m_tops[row + 1] - m_tops[row]};
+}
+
+QModelIndex LibraryListView::indexAt(const QPoint &point) const
+{
+    placeRows();
+    const int y = point.y() + verticalOffset();
+    if (m_tops.size() < 2 || y < 0 || y >= m_tops.back() || point.x() < 0 ||
+        point.x() >= viewport()->width())
+        return {};
+    return m_rows.index(rowAtY(y));
+}
+
+void LibraryListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (m_placesStale)
+        doItemsLayout();
+    else
+        executeDelayedItemsLayout();
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible && area.contains(rect)) {
+        viewport()->update(rect);
+        return;
+    }
+    const bool above = hint == EnsureVisible && rect.top() < area.top();
+    const bool below = hint == EnsureVisible && rect.bottom() > area.bottom();
+    int value = verticalScrollBar()->value();
+    if (hint == PositionAtTop || above)
+        value += rect.top();
+    else if (hint == PositionAtBottom || below)
+        value += std::min(rect.top(), rect.bottom() - area.height() + 1);
+    else if (hint == PositionAtCenter)
+        value += rect.top() - (area.height() - rect.height()) / 2;
+    verticalScrollBar()->setValue(value);
+}
+
+void LibraryListView::updateGeometries()
+{
+    placeRows();
+    const int total = m_tops.empty() ? 0 : m_tops.back();
+    auto *bar = verticalScrollBar();
+    if (geometry().isEmpty() || m_tops.size() < 2) {
+        bar->setRange(0, 0);
+    } else {
+        bar->setSingleStep(m_tops[1] - m_tops[0]);
+        bar->setPageStep(viewport()->height());
+        bar->setRange(0, std::max(0, total - viewport()->height()));
+    }
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void LibraryListView::scrollContentsBy(int dx, int dy)
+{
+    QAbstractItemView::scrollContentsBy(dx, dy);
+}
+
+int LibraryListView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int LibraryListView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+QSize LibraryListView::viewportSizeHint() const
+{
+    placeRows();
+    return {viewport()->width(), m_tops.empty() ? 0 : m_tops.back()};
 }
 
 void LibraryListView::paintEvent(QPaintEvent *event)
 {
     const EnvironmentPass pass(*m_delegate, this);
-    QListView::paintEvent(event);
+    // Rows changed since the last layout are placed now: the list is never painted blank
+    // while a layout is pending.
+    placeRows();
+    const int count = static_cast<int>(m_tops.size()) - 1;
+    if (count <= 0)
+        return;
+    const QRect area = event->rect();
+    const int offset = verticalOffset();
+    if (area.top() + offset >= m_tops.back())
+        return;
+    const int first = rowAtY(area.top() + offset);
+    const int last = rowAtY(area.bottom() + offset);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+    for (int row = first; row <= last && row < count; ++row) {
+        const auto index = m_rows.index(row);
+        option.rect = visualRect(index);
+        m_delegate->paint(&painter, option, index);
+    }
 }
 
 QStyleOptionViewItem LibraryListView::optionFor(const QModelIndex &index) const

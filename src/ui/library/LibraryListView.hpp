@@ -37,9 +37,17 @@ public:
     double buttonLight() const;
 
     void doItemsLayout() override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    QSize viewportSizeHint() const override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -49,6 +57,12 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // The height of a row of each kind, from the delegate and the list's fonts.
+    struct Heights {
+        int card = 0, cardWithPreview = 0, file = 0, filesHeader = 0, filesDivider = 0, note = 0;
+        bool operator==(const Heights &) const = default;
+    };
+
     struct Press {
         int row;
         std::optional<LibraryRowDelegate::Button> button;
@@ -56,6 +70,11 @@ private:
     };
 
     QStyleOptionViewItem optionFor(const QModelIndex &index) const;
+    Heights currentHeights() const;
+    // Places the rows again when the model changed since they were last placed.
+    void placeRows() const;
+    // The row whose span holds `y` (in the list's own coordinates), clamped to the rows.
+    int rowAtY(int y) const;
     std::optional<LibraryRowDelegate::Button> buttonAt(QPoint pointer) const;
     void hover(std::optional<QPoint> pointer);
     void press(int row, LibraryRowDelegate::Button button);
@@ -72,6 +91,10 @@ private:
     std::optional<LibraryRowDelegate::Button> m_hoveredButton;
     QPoint m_pointer;
     std::optional<Press> m_press;
+    mutable Heights m_heights; // those the rows were last placed with
+    // The top of each row in the list's own coordinates, and the height of all of them last.
+    mutable std::vector<int> m_tops;
+    mutable bool m_placesStale = true;
 };
 
 } // namespace morvane

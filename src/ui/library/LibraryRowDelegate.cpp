@@ -283,12 +283,21 @@ bool LibraryRowDelegate::isHovered(const QModelIndex &index) const
 QSize LibraryRowDelegate::sizeHint(const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    const auto &fonts = fontsOf(option.widget);
+    const auto kind = kindOf(index);
+    const bool preview =
+        kind == Kind::clip && index.data(LibraryListModel::HasPreviewRole).toBool();
+    return {option.rect.width(), rowHeight(option.widget, kind, preview)};
+}
+
+int LibraryRowDelegate::rowHeight(const QWidget *widget, LibraryListModel::RowKind kind,
+                                  bool hasPreview) const
+{
+    const auto &fonts = fontsOf(widget);
     double height = 0;
-    switch (kindOf(index)) {
+    switch (kind) {
     case Kind::clip: {
         double text = fonts.titleHeight + lineGap + 1 + fonts.chipHeight;
-        if (index.data(LibraryListModel::HasPreviewRole).toBool())
+        if (hasPreview)
             text += lineGap + fonts.previewHeight;
         height = std::max({text, iconFrame + 1, 2 * buttonSide + buttonGap}) + 2 * padVertical;
         break;
@@ -311,7 +320,7 @@ QSize LibraryRowDelegate::sizeHint(const QStyleOptionViewItem &option,
         height = 2 * notePad + fonts.previewHeight;
         break;
     }
-    return {option.rect.width(), static_cast<int>(std::ceil(height))};
+    return static_cast<int>(std::ceil(height));
 }
 
 QRectF LibraryRowDelegate::buttonRect(const QStyleOptionViewItem &option, const QModelIndex &index,

@@ -13,6 +13,7 @@
 
 #include <QStyledItemDelegate>
 
+#include "app/library/LibraryListModel.hpp"
 #include "core/settings/Typography.hpp"
 #include "core/shared/Date.hpp"
 
@@ -63,6 +64,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The height of a row of `kind` (a card with or without its preview line), as sizeHint
+    // gives it: the list lays out its rows from this without asking each one.
+    int rowHeight(const QWidget *widget, LibraryListModel::RowKind kind, bool hasPreview) const;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 

@@ -2,6 +2,8 @@
 // cards and rows, their hover buttons, middle clicks and context menus, the collection bar
 // and its rename sheet.
 
+#include <set>
+
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -354,6 +356,46 @@ TEST_F(LibraryPanelTest, UnsavedFileShowsItsCloseButtonWithoutHover)
     EXPECT_EQ(buttonAt(row, buttonCentre(row, Button::close)), Button::close);
     files.setBuffer("saved text", file);
     EXPECT_EQ(buttonAt(row, buttonCentre(row, Button::close)), std::nullopt);
+}
+
+// The list places its rows itself: each at the delegate's height for it, edge to edge, and
+// found again by the pointer; a new search places them anew before anything asks for them.
+TEST_F(LibraryPanelTest, RowsLieEdgeToEdgeAtTheirOwnHeightsThroughEachNewList)
+{
+    record("alpha one line");
+    record("alpha with more\nsecond line of text\nthird line");
+    record("beta one line");
+    record("beta with more\nsecond line of text");
+    openFile("notes.md");
+    show();
+    const auto checkRows = [&](const char *when) {
+        auto &rows = panel->rows();
+        int top = rectOf(0).top();
+        std::set<int> cardHeights;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const QRect rect = rectOf(row);
+            QStyleOptionViewItem option;
+            option.rect = rect;
+            option.widget = &list();
+            const int height = list().rowDelegate().sizeHint(option, rows.index(row)).height();
+            EXPECT_EQ(rect.top(), top) << when << ", row " << row;
+            EXPECT_EQ(rect.height(), height) << when << ", row " << row;
+            EXPECT_EQ(rect.width(), viewport()->width()) << when << ", row " << row;
+            EXPECT_EQ(list().indexAt(rect.center()).row(), row) << when << ", row " << row;
+            if (rows.kind(row) == LibraryListModel::RowKind::clip)
+                cardHeights.insert(height);
+            top = rect.bottom() + 1;
+        }
+        EXPECT_FALSE(list().indexAt(QPoint(10, top + 1)).isValid()) << when;
+        return cardHeights.size();
+    };
+    EXPECT_EQ(checkRows("every clip"), 2u) << "cards with and without a preview line";
+    // Asked at once, before the event loop turns: the rows are those of the new list.
+    model.setQuery("with more");
+    EXPECT_EQ(panel->rows().clips().rowCount(), 2);
+    checkRows("two clips");
+    model.setQuery("");
+    checkRows("every clip again");
 }
 
 TEST_F(LibraryPanelTest, SelectingAnItemOutOfSightScrollsItToTheMiddle)
