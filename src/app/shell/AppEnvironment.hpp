@@ -283,9 +283,11 @@ private:
     void recordSave(const TextFile &written, std::optional<FileFingerprint> fingerprint);
     // Takes what is on disk now as the file's starting point; its edits stay unsaved.
     void keepEditsOverDisk(const Uuid &id);
-    // A save found the file changed on disk and wrote nothing: the user keeps their edits
-    // (the next save writes them) or takes what is on disk, as for any outside change.
-    ExternalChangeAnswer askAboutChangeFoundBySave(const TextFile &file);
+    // Asks the user about a file changed on disk since it was read and settles the answer:
+    // "keep mine" takes the disk as the file's starting point (the edits stay, for the next
+    // save to write), a reload takes what is on disk. A cancel changes nothing and is left
+    // to the caller, as is a file no longer open (answered as a cancel).
+    ExternalChangeAnswer settleExternalChange(const TextFile &file);
     // The review's save of one file, synchronous; false when the review must stop.
     bool saveDuringReview(TextFile file);
     QCoro::Task<> openFile(std::filesystem::path path, std::optional<std::string> &failure);

@@ -343,8 +343,9 @@ void AppEnvironment::accept(const PendingCapture &offer)
     const ClipCapture &capture = offer.capture;
     // The offer's reason is the verdict on this very text.
     auto verdict = SensitiveVerdict::reached(offer.sensitiveReason);
-    // The user asked to keep this copy: when it cannot be kept, they are told why instead
-    // of the prompt closing as if it had been.
+    // The user asked to keep this copy. The offer is resolved already and the prompt closes
+    // as after any keep; when the copy cannot be kept, the status line says why, so that the
+    // prompt going is not taken for a keep.
     if (m_settings->isMonitoringPaused()) {
         announce(keptWhilePausedMessage);
         return;

@@ -96,8 +96,17 @@ QCoro::Task<> AppEnvironment::saveFileAsync(TextFile file)
     } catch (const Failure<FileWriteError> &failure) {
         if (self) {
             if (failure.error().kind == FileWriteError::Kind::changedOnDisk) {
-                if (self->askAboutChangeFoundBySave(file) == ExternalChangeAnswer::keepMine) {
+                // Nothing was written: the user keeps their edits and saves them over the
+                // disk, or takes what is on disk, as for any outside change.
+                switch (self->settleExternalChange(file)) {
+                case ExternalChangeAnswer::keepMine:
                     self->saveFile(file);
+                    break;
+                case ExternalChangeAnswer::reloadFromDisk:
+                    break;
+                case ExternalChangeAnswer::cancel:
+                    self->announce(FileWriteError::changedOnDisk(file.displayName).message());
+                    break;
                 }
             } else {
                 self->setFileFailure(failure.error().message());
@@ -136,7 +145,7 @@ void AppEnvironment::keepEditsOverDisk(const Uuid &id)
     }
 }
 
-ExternalChangeAnswer AppEnvironment::askAboutChangeFoundBySave(const TextFile &file)
+ExternalChangeAnswer AppEnvironment::settleExternalChange(const TextFile &file)
 {
     const auto stored = m_files->file(file.id);
     if (!stored) {
@@ -147,13 +156,12 @@ ExternalChangeAnswer AppEnvironment::askAboutChangeFoundBySave(const TextFile &f
                             : ExternalChangeAnswer::cancel;
     switch (answer) {
     case ExternalChangeAnswer::keepMine:
-        keepEditsOverDisk(file.id);
+        keepEditsOverDisk(stored->id);
         break;
     case ExternalChangeAnswer::reloadFromDisk:
         performReload(*stored);
         break;
     case ExternalChangeAnswer::cancel:
-        announce(FileWriteError::changedOnDisk(file.displayName).message());
         break;
     }
     return answer;
@@ -217,19 +225,8 @@ void AppEnvironment::checkOpenFilesForExternalChange()
             reloadFile(file);
             continue;
         }
-        const auto answer = filePrompts.askAboutExternalChange
-                                ? filePrompts.askAboutExternalChange(file)
-                                : ExternalChangeAnswer::cancel;
-        switch (answer) {
-        case ExternalChangeAnswer::keepMine:
-            keepEditsOverDisk(file.id);
-            break;
-        case ExternalChangeAnswer::reloadFromDisk:
-            performReload(file);
-            break;
-        case ExternalChangeAnswer::cancel:
-            break;
-        }
+        // Cancelled, the question comes again with the next check.
+        settleExternalChange(file);
     }
 }
 
@@ -250,7 +247,11 @@ bool AppEnvironment::saveDuringReview(TextFile file)
         }
         // Changed on disk: only the user's "keep mine" lets this review write over it; a
         // reload shows what is on disk and stops the review there.
-        if (askAboutChangeFoundBySave(file) != ExternalChangeAnswer::keepMine) {
+        const auto answer = settleExternalChange(file);
+        if (answer == ExternalChangeAnswer::cancel) {
+            announce(FileWriteError::changedOnDisk(file.displayName).message());
+        }
+        if (answer != ExternalChangeAnswer::keepMine) {
             return false;
         }
         const auto stored = m_files->file(file.id);

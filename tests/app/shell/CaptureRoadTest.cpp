@@ -133,10 +133,12 @@ TEST(CaptureRoad, OffersHoldTheAcceptKeyOnceAndKeepingSelectsTheClip)
     EXPECT_EQ(shell.grabber->grabbed.size(), 2u);
 }
 
-TEST(CaptureRoad, KeepingACopyThatCannotBeKeptSaysWhyInsteadOfClosingAsKept)
+TEST(CaptureRoad, KeepingACopyThatCannotBeKeptClosesThePromptAndSaysWhy)
 {
     Shell shell;
     awaitTask(shell.environment->start());
+    int hidden = 0;
+    shell.environment->hidePrompt = [&] { ++hidden; };
     auto &offers = shell.environment->pendingCaptures();
 
     shell.environment->offerIfAllowed(copy("a copy to keep later", shell.now));
@@ -146,6 +148,7 @@ TEST(CaptureRoad, KeepingACopyThatCannotBeKeptSaysWhyInsteadOfClosingAsKept)
     EXPECT_TRUE(shell.repository().summaries().empty());
     EXPECT_EQ(shell.library.announcements,
               std::vector<std::string>{AppEnvironment::keptWhilePausedMessage});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hidden == 1; }, 5000));
 
     shell.settings().setMonitoringPaused(false);
     shell.environment->offerIfAllowed(copy("another copy to keep", shell.now));

@@ -33,21 +33,11 @@
 #include "ui/settings/SettingsTabStrip.hpp"
 #include "ui/shared/GlassSwitch.hpp"
 #include "ui/shared/ThemeApplier.hpp"
+#include "ui/support/StillApplications.hpp"
 #include "ui/support/UiApplication.hpp"
 
 namespace morvane {
 namespace {
-
-class StillApplications final : public DefaultApplications {
-public:
-    std::optional<std::string> markdownType() const override { return "text/markdown"; }
-    std::optional<Handler> handler(const std::string &) const override
-    {
-        return Handler{"org.gnome.TextEditor.desktop", "Text Editor"};
-    }
-    std::string ownId() const override { return "morvane.desktop"; }
-    std::optional<std::string> makeDefault(const std::string &) override { return std::nullopt; }
-};
 
 template <typename T> T *find(QWidget *root, const QString &text)
 {
@@ -97,7 +87,7 @@ protected:
             repository->clearAll();
         };
         context.actions.canTypeKeys = [] { return false; };
-        context.defaultApplications = std::make_shared<StillApplications>();
+        context.defaultApplications = std::make_shared<test::StillApplications>();
         context.dialogs.confirm = [this](QWidget *, const QString &question) {
             questions.push_back(question);
             return confirms;
@@ -392,7 +382,7 @@ TEST(Screenshots, EverySettingsPaneInALightAndADarkTheme)
         SettingsContext context{settings, appearance, &repository};
         context.actions.canTypeKeys = [] { return false; };
         context.actions.transcriptHotKeyUnavailable = true;
-        context.defaultApplications = std::make_shared<StillApplications>();
+        context.defaultApplications = std::make_shared<test::StillApplications>();
         context.supportFolder = "~/.local/share/Morvane";
         context.animates = false;
         // A Claude folder with two projects, and the integration installed there.

@@ -54,6 +54,7 @@
 #include "ui/shell/MenuBarView.hpp"
 #include "ui/shell/MorvaneWindowController.hpp"
 #include "ui/support/Screenshots.hpp"
+#include "ui/support/StillApplications.hpp"
 
 namespace morvane {
 namespace {
@@ -218,17 +219,6 @@ private:
     std::set<QAction *> m_actions;
 };
 
-class StillApplications final : public DefaultApplications {
-public:
-    std::optional<std::string> markdownType() const override { return "text/markdown"; }
-    std::optional<Handler> handler(const std::string &) const override
-    {
-        return Handler{"org.gnome.TextEditor.desktop", "Text & Notes"};
-    }
-    std::string ownId() const override { return "morvane.desktop"; }
-    std::optional<std::string> makeDefault(const std::string &) override { return std::nullopt; }
-};
-
 void settle()
 {
     QTest::qWait(60);
@@ -386,7 +376,7 @@ TEST(LinuxTexts, EveryTextShowsLinuxKeysAndKeepsTheUsersAmpersands)
     DesktopAppearance desktop{QPalette(), true};
     AppearanceModel appearance{shell.settings(), desktop};
     SettingsContext context{shell.settings(), appearance, &shell.repository()};
-    context.defaultApplications = std::make_shared<StillApplications>();
+    context.defaultApplications = std::make_shared<test::StillApplications>("Text & Notes");
     context.actions.canTypeKeys = [] { return false; };
     context.supportFolder = "~/.local/share/Morvane & Co";
     context.animates = false;

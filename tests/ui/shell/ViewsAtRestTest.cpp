@@ -43,6 +43,7 @@
 #include "ui/shell/MainWindow.hpp"
 #include "ui/shell/MainWindowView.hpp"
 #include "ui/shell/MorvaneWindowController.hpp"
+#include "ui/support/StillApplications.hpp"
 #include "ui/support/UiApplication.hpp"
 
 namespace morvane {
@@ -147,17 +148,6 @@ std::string longText(const std::string &paragraph, int paragraphs)
     }
     return text;
 }
-
-class StillApplications final : public DefaultApplications {
-public:
-    std::optional<std::string> markdownType() const override { return "text/markdown"; }
-    std::optional<Handler> handler(const std::string &) const override
-    {
-        return Handler{"org.gnome.TextEditor.desktop", "Text Editor"};
-    }
-    std::string ownId() const override { return "morvane.desktop"; }
-    std::optional<std::string> makeDefault(const std::string &) override { return std::nullopt; }
-};
 
 class ViewsAtRest : public ::testing::Test {
 protected:
@@ -277,7 +267,7 @@ TEST_F(ViewsAtRest, TheSettingsWindowInEachTab)
     DesktopAppearance desktop{QPalette(), false};
     AppearanceModel appearance{shell.settings(), desktop};
     SettingsContext context(shell.settings(), appearance, &shell.repository());
-    context.defaultApplications = std::make_shared<StillApplications>();
+    context.defaultApplications = std::make_shared<test::StillApplications>();
     context.integration = &shell.environment->integration();
     context.supportFolder = "~/.local/share/Morvane";
     SettingsWindow window(std::move(context));

@@ -1,6 +1,7 @@
 #include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
 
 #include <algorithm>
+#include <set>
 #include <variant>
 
 #include <qcoro/qcorofuture.h>
@@ -77,8 +78,8 @@ ClaudeSessionsCoordinator::ClaudeSessionsCoordinator(ClaudeSessionsModel &model,
         }
     };
     m_writer->onRefused = [this](const std::vector<ClaudeStoreWrite> &refused,
-                                 std::exception_ptr rejection, std::uint64_t through) {
-        setAsideRefused(refused, rejection, through);
+                                 std::exception_ptr rejection, std::uint64_t) {
+        setAsideRefused(refused, rejection);
     };
     m_writer->onSaved = [this](bool recovered) {
         releaseStored();
@@ -306,43 +307,70 @@ void ClaudeSessionsCoordinator::releaseStored()
 }
 
 void ClaudeSessionsCoordinator::setAsideRefused(const std::vector<ClaudeStoreWrite> &refused,
-                                                std::exception_ptr rejection,
-                                                std::uint64_t through)
+                                                std::exception_ptr rejection)
 {
-    std::size_t events = 0;
+    std::set<std::int64_t> numbers;
     for (const auto &write : refused) {
         if (const auto *batch = write.as<ClaudeStoreWrite::AppendEvents>()) {
-            events += batch->events.size();
+            for (const auto &event : batch->events) {
+                numbers.insert(event.sequence);
+            }
         }
     }
-    // The lines cannot tell which of them held the refused events: every batch of the list
-    // is set aside. Its other events are in the store already. Without a refused event the
-    // lines are released as usual: the events are stored, and the records are rebuilt from
-    // them.
-    bool keptAll = true;
-    while (events > 0 && !m_unstored.empty() && m_unstored.front().mark <= through) {
-        auto &batch = m_unstored.front();
-        if (!batch.raw.empty()) {
-            std::string lines;
-            for (const auto &event : batch.raw) {
-                lines += ClaudeSpoolReader::line(event);
-            }
-            std::optional<std::filesystem::path> kept;
-            if (!m_spoolFolder.empty()) {
-                kept = ClaudeSpoolClaim::keep(m_spoolFolder, lines);
-            }
-            if (kept) {
-                batch.claims.push_back(std::move(*kept));
+    const std::size_t events = numbers.size();
+    // The refused events' own lines, oldest first. The other events of their batches are
+    // stored (or still on their way): the batches' claims go once those are, as usual.
+    std::string lines;
+    std::size_t found = 0;
+    std::vector<bool> holding(m_unstored.size(), false);
+    for (std::size_t index = 0; index < m_unstored.size(); ++index) {
+        auto &batch = m_unstored[index];
+        for (auto line = batch.lines.begin(); line != batch.lines.end();) {
+            if (numbers.contains(line->first)) {
+                lines += ClaudeSpoolReader::line(line->second);
+                ++found;
+                holding[index] = true;
+                line = batch.lines.erase(line);
             } else {
-                keptAll = false;
+                ++line;
             }
         }
-        for (const auto &claim : batch.claims) {
-            if (!ClaudeSpoolClaim::setAside(claim)) {
-                keptAll = false; // abandoned: the next start tries it again
-            }
+    }
+    bool keptAll = found == events;
+    if (!lines.empty()) {
+        std::optional<std::filesystem::path> kept;
+        if (!m_spoolFolder.empty()) {
+            kept = ClaudeSpoolClaim::keep(m_spoolFolder, lines);
         }
-        m_unstored.pop_front();
+        if (kept) {
+            // Not moved aside, the claim is abandoned: the next start tries its lines again.
+            keptAll = ClaudeSpoolClaim::setAside(*kept).has_value() && keptAll;
+        } else {
+            // The lines cannot be written apart: each batch that held a refused event is set
+            // aside whole, so that nothing is lost; events of it that are in the store too
+            // are merged by their keys if the lines are ever brought back.
+            std::deque<Unstored> waiting;
+            for (std::size_t index = 0; index < m_unstored.size(); ++index) {
+                auto &batch = m_unstored[index];
+                if (!holding[index]) {
+                    waiting.push_back(std::move(batch));
+                    continue;
+                }
+                if (batch.claims.empty()) {
+                    // Held in memory only, it waits as it was: a quit whose flush fails
+                    // tries once more to write it back to the spool.
+                    keptAll = false;
+                    waiting.push_back(std::move(batch));
+                    continue;
+                }
+                for (const auto &claim : batch.claims) {
+                    if (!ClaudeSpoolClaim::setAside(claim)) {
+                        keptAll = false; // abandoned: the next start tries it again
+                    }
+                }
+            }
+            m_unstored = std::move(waiting);
+        }
     }
     if (!m_writer->onError) {
         return;
@@ -461,7 +489,7 @@ void ClaudeSessionsCoordinator::admit(std::vector<ClaudeRawEvent> raw,
             batch.raw = std::move(unkept);
         }
     }
-    process(std::move(raw));
+    batch.lines = process(std::move(raw));
     if (!batch.claims.empty() || !batch.raw.empty()) {
         batch.mark = m_writer->enqueuedCount();
         m_unstored.push_back(std::move(batch));
@@ -469,10 +497,12 @@ void ClaudeSessionsCoordinator::admit(std::vector<ClaudeRawEvent> raw,
     }
 }
 
-void ClaudeSessionsCoordinator::process(std::vector<ClaudeRawEvent> raw)
+std::map<std::int64_t, ClaudeRawEvent>
+ClaudeSessionsCoordinator::process(std::vector<ClaudeRawEvent> raw)
 {
+    std::map<std::int64_t, ClaudeRawEvent> lines;
     if (raw.empty()) {
-        return;
+        return lines;
     }
     std::vector<ClaudeEvent> decoded;
     decoded.reserve(raw.size());
@@ -481,6 +511,7 @@ void ClaudeSessionsCoordinator::process(std::vector<ClaudeRawEvent> raw)
         if (auto *event = std::get_if<ClaudeEvent>(&outcome)) {
             ++m_nextSequence;
             m_projectPaths.learn(envelope, *event);
+            lines.emplace(event->sequence, std::move(envelope));
             decoded.push_back(std::move(*event));
         } else if (const auto *unknown = std::get_if<ClaudeEventDecoder::UnknownHook>(&outcome)) {
             ++m_unknownHookCounts[unknown->name];
@@ -489,8 +520,15 @@ void ClaudeSessionsCoordinator::process(std::vector<ClaudeRawEvent> raw)
 
     auto kept = m_policy.apply(std::move(decoded), m_projectPaths.paths());
     m_droppedByPolicy += kept.excludedCount + kept.withheldCount;
+    // Only the lines of events that go to the store.
+    std::map<std::int64_t, ClaudeRawEvent> stored;
+    for (const auto &event : kept.events) {
+        if (auto line = lines.extract(event.sequence)) {
+            stored.insert(std::move(line));
+        }
+    }
     if (kept.events.empty()) {
-        return;
+        return stored;
     }
     m_writer->enqueue(ClaudeStoreWrite::appendEvents(kept.events));
 
@@ -506,6 +544,7 @@ void ClaudeSessionsCoordinator::process(std::vector<ClaudeRawEvent> raw)
         entry->second.push_back(std::move(event));
     }
     reduce(touched);
+    return stored;
 }
 
 void ClaudeSessionsCoordinator::reduce(

@@ -122,16 +122,20 @@ private:
         std::vector<std::filesystem::path> claims;
         // Kept only when no claim could be written.
         std::vector<ClaudeRawEvent> raw;
+        // The line each event handed to the store came from, by the event's number, so that
+        // only the lines of events the store refuses are set aside.
+        std::map<std::int64_t, ClaudeRawEvent> lines;
     };
 
     void admit(std::vector<ClaudeRawEvent> raw, std::optional<std::filesystem::path> claim);
-    void process(std::vector<ClaudeRawEvent> raw);
+    // Decodes, filters and stores the batch, and folds it onto its sessions; returns the
+    // line of every event handed to the store, by the event's number.
+    std::map<std::int64_t, ClaudeRawEvent> process(std::vector<ClaudeRawEvent> raw);
     void releaseStored();
-    // Writes the store refused for good: the batches of the list they were in leave the
-    // queue of retries and, when events were refused, their lines are set aside in the
-    // spool folder; the user is told.
-    void setAsideRefused(const std::vector<ClaudeStoreWrite> &refused, std::exception_ptr rejection,
-                         std::uint64_t through);
+    // Events the store refused for good: their lines, and only theirs, are set aside in the
+    // spool folder, while the claims of their batches go once the rest is stored, as usual;
+    // the user is told.
+    void setAsideRefused(const std::vector<ClaudeStoreWrite> &refused, std::exception_ptr rejection);
     QCoro::Task<> loadFromStore();
     static QCoro::Task<> pump(QPointer<ClaudeSessionsCoordinator> self, ClaudeEventStream stream);
     void reduce(const std::vector<std::pair<ClaudeSessionID, std::vector<ClaudeEvent>>> &touched);

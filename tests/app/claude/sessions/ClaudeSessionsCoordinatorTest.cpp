@@ -478,11 +478,9 @@ TEST(ClaudeSessionsCoordinator, RetriesRefusedWritesAndTellsWhenTheStoreTakesThe
     EXPECT_TRUE(entries(spool.path()).empty());
 }
 
-TEST(ClaudeSessionsCoordinator, SetsAsideWhatTheStoreRefusesForGoodAndStoresTheRest)
+TEST(ClaudeSessionsCoordinator, SetsAsideOnlyTheLinesOfEventsTheStoreRefusesForGood)
 {
     TempDir spool;
-    Fixture f;
-    f.store->refusesForGood = true;
     const auto refuses = [](const W &write) -> std::optional<std::string> {
         const auto *batch = write.as<W::AppendEvents>();
         for (std::size_t i = 0; batch && i < batch->events.size(); ++i) {
@@ -492,13 +490,27 @@ TEST(ClaudeSessionsCoordinator, SetsAsideWhatTheStoreRefusesForGoodAndStoresTheR
         }
         return std::nullopt;
     };
+    // The lines now in the spool folder, each set-aside file's text.
+    const auto setAside = [&] {
+        std::vector<std::string> texts;
+        for (const auto &name : entries(spool.path())) {
+            EXPECT_TRUE(name.ends_with(".claim.refused")) << name;
+            texts.push_back(readBytes(spool / name));
+        }
+        return texts;
+    };
+    Fixture f;
+    f.store->refusesForGood = true;
     f.store->failure = refuses;
     FakeSource source;
     f.start(source, spool.path());
     // Two batches in one turn reach the store as one list, refused whole.
     f.coordinator->ingest({prompt("good", "first")});
     f.coordinator->ingest({prompt("bad", "never stored"), prompt("good", "second", 101)});
-    runUntil([&] { return !f.errors.empty() && !f.coordinator->writer().isDraining(); });
+    runUntil([&] {
+        return !f.errors.empty() && !f.coordinator->writer().isDraining() &&
+               f.coordinator->unstoredBatchCount() == 0;
+    });
 
     EXPECT_EQ(f.errors, std::vector<std::string>{
                             "Morvane could not save events: CHECK constraint failed: refused; 1 "
@@ -507,17 +519,14 @@ TEST(ClaudeSessionsCoordinator, SetsAsideWhatTheStoreRefusesForGoodAndStoresTheR
     EXPECT_EQ(sessionsOf(f.store->received()),
               (std::vector<std::string>{"good", "bad", "good", "good", "bad", "good"}))
         << "the list once whole, then each event alone";
-    EXPECT_EQ(f.coordinator->unstoredBatchCount(), 0u);
-    const auto names = entries(spool.path());
-    ASSERT_EQ(names.size(), 2u);
-    std::string setAside;
-    for (const auto &name : names) {
-        EXPECT_TRUE(name.ends_with(".claim.refused")) << name;
-        setAside += readBytes(spool / name);
-    }
-    EXPECT_NE(setAside.find("never stored"), std::string::npos);
+    // The stored events' lines are gone with their claims: only the refused one is aside.
+    auto texts = setAside();
+    ASSERT_EQ(texts.size(), 1u);
+    const auto firstAside = texts[0];
+    EXPECT_EQ(ClaudeSpoolReader::read(firstAside, testNow).events,
+              std::vector{prompt("bad", "never stored")});
 
-    // Not tried again: the next change is stored at once, and a start leaves the lines aside.
+    // Not tried again: the next change is stored at once, and a start leaves the line aside.
     const auto before = f.store->calls.size();
     f.coordinator->ingest({prompt("good", "third", 102)});
     runUntil([&] { return f.coordinator->unstoredBatchCount() == 0; });
@@ -526,11 +535,29 @@ TEST(ClaudeSessionsCoordinator, SetsAsideWhatTheStoreRefusesForGoodAndStoresTheR
               std::vector<std::string>{"good"});
     EXPECT_EQ(f.errors.size(), 1u);
     f.coordinator.reset();
+
+    // A spooled file split the same way: its good line stored, its claim gone, the refused
+    // line set aside on its own.
+    writeBytes(spool / "2025-03-01.ndjson", spoolLine(payload("good", "SessionStart")) +
+                                                spoolLine(payload("bad", "SessionStart")) +
+                                                spoolLine(payload("good", "Stop")));
     Fixture g;
+    g.store->refusesForGood = true;
+    g.store->failure = refuses;
     FakeSource restarted;
     g.start(restarted, spool.path());
-    EXPECT_TRUE(sessionsOf(g.written()).empty());
-    EXPECT_EQ(entries(spool.path()), names);
+    runUntil([&] {
+        return !g.errors.empty() && !g.coordinator->writer().isDraining() &&
+               g.coordinator->unstoredBatchCount() == 0;
+    });
+    EXPECT_EQ(sessionsOf(g.store->received()),
+              (std::vector<std::string>{"good", "bad", "good", "good", "bad", "good"}));
+    texts = setAside();
+    ASSERT_EQ(texts.size(), 2u) << "the earlier line still aside, the spooled one beside it";
+    const auto spooled =
+        ClaudeSpoolReader::read(texts[0] == firstAside ? texts[1] : texts[0], testNow).events;
+    ASSERT_EQ(spooled.size(), 1u);
+    EXPECT_EQ(spooled[0].payloadJSON, payload("bad", "SessionStart"));
 }
 
 TEST(ClaudeSessionsCoordinator, AtQuitWhatCannotBeStoredGoesBackToTheSpool)
