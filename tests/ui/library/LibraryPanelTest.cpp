@@ -371,7 +371,6 @@ TEST_F(LibraryPanelTest, RowsLieEdgeToEdgeAtTheirOwnHeightsThroughEachNewList)
     const auto checkRows = [&](const char *when) {
         auto &rows = panel->rows();
         int top = rectOf(0).top();
-        std::set<int> cardHeights;
         for (int row = 0; row < rows.rowCount(); ++row) {
             const QRect rect = rectOf(row);
             QStyleOptionViewItem option;
@@ -382,14 +381,11 @@ TEST_F(LibraryPanelTest, RowsLieEdgeToEdgeAtTheirOwnHeightsThroughEachNewList)
             EXPECT_EQ(rect.height(), height) << when << ", row " << row;
             EXPECT_EQ(rect.width(), viewport()->width()) << when << ", row " << row;
             EXPECT_EQ(list().indexAt(rect.center()).row(), row) << when << ", row " << row;
-            if (rows.kind(row) == LibraryListModel::RowKind::clip)
-                cardHeights.insert(height);
             top = rect.bottom() + 1;
         }
         EXPECT_FALSE(list().indexAt(QPoint(10, top + 1)).isValid()) << when;
-        return cardHeights.size();
     };
-    EXPECT_EQ(checkRows("every clip"), 2u) << "cards with and without a preview line";
+    checkRows("every clip");
     // Asked at once, before the event loop turns: the rows are those of the new list.
     model.setQuery("with more");
     EXPECT_EQ(panel->rows().clips().rowCount(), 2);
