@@ -276,26 +276,16 @@ void DocumentViewer::showClip(const ClipSummary &clip)
     m_mode = mode;
     m_sections = m_source.sections(clip);
     if (mode == DisplayMode::document) {
-<<<<<<< HEAD
-        const ClaudeDocument document = m_source.document(clip);
-        DocumentView &view = showDocumentView();
-        view.setDocumentDirection(DocumentDirection::documentDirection(document));
-        view.setEverythingSelected(m_source.isEverythingSelected());
-        view.setDocument(document);
-        m_marker->setAnchors(view.blockBounds());
-=======
         SharedDocument document = m_source.document(clip);
         if (document != m_directionDocument) {
             m_documentDirection = DocumentDirection::documentDirection(*document);
             m_directionDocument = document;
         }
-        m_documentView->setDocumentDirection(m_documentDirection);
-        m_documentView->setEverythingSelected(m_source.isEverythingSelected());
-        m_documentView->setDocument(std::move(document));
-        m_documentView->show();
-        m_textView->hide();
-        m_marker->setAnchors(m_documentView->blockBounds());
->>>>>>> issue-49
+        DocumentView &view = showDocumentView();
+        view.setDocumentDirection(m_documentDirection);
+        view.setEverythingSelected(m_source.isEverythingSelected());
+        view.setDocument(std::move(document));
+        m_marker->setAnchors(view.blockBounds());
         m_marker->setBlock(Viewer::markedBlock(m_sections, m_source.contentHasFocus(),
                                                m_source.currentSectionIndex()));
         followReading();
