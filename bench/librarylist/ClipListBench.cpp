@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../support/ClipCorpus.hpp"
+#include "../support/NoDesktop.hpp"
 #include "app/clipboard/ClipboardPasteController.hpp"
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/FileUndoRegistry.hpp"
@@ -19,7 +20,6 @@
 #include "app/library/LibraryModel.hpp"
 #include "app/persistence/InMemoryClipboardStore.hpp"
 #include "app/settings/SettingsStore.hpp"
-#include "platform/clipboard/DesktopWorkspace.hpp"
 #include "platform/clipboard/SourceApplicationDetector.hpp"
 #include "platform/clipboard/SystemPasteboard.hpp"
 #include "platform/settings/UserDefaults.hpp"
@@ -27,16 +27,6 @@
 namespace {
 
 using namespace morvane;
-
-class NoDesktop final : public DesktopWorkspace {
-public:
-    std::optional<RunningApplication> frontmostApplication() override { return std::nullopt; }
-    bool isTerminated(const RunningApplication &) override { return true; }
-    bool activate(const RunningApplication &) override { return false; }
-    bool isActive(const RunningApplication &) override { return false; }
-    bool canTypeKeys() override { return false; }
-    bool typePasteKey(PasteKey) override { return false; }
-};
 
 QGuiApplication &application()
 {
@@ -75,7 +65,7 @@ struct Library {
     UserDefaults defaults{folder / "defaults.json"};
     SettingsStore settings{defaults};
     ClipboardRepository repository{std::make_shared<InMemoryClipboardStore>(), settings};
-    NoDesktop desktop;
+    bench::NoDesktop desktop;
     SystemPasteboard pasteboard{QGuiApplication::clipboard()};
     SourceApplicationDetector detector{desktop, std::string("morvane"), std::nullopt};
     ClipboardPasteController paste{pasteboard, detector, desktop, settings};
