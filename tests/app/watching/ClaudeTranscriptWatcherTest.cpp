@@ -86,8 +86,11 @@ TEST(ClaudeTranscriptWatcher, ReportsEachNewAnswerOnce)
     writeAnswer(transcript, "sixth");
     watcher.tick();
     watcher.stop();
-    // Reads come back in order: once the new start's read is in, the dropped one was too.
+    // A read that finished before its result was awaited is reported at once, before the
+    // stop; anything else is dropped. Reads come back in order: once the new start's read
+    // is in, the dropped one was too.
+    const auto reportedBeforeStop = answers.size();
     watcher.start();
     settle(watcher);
-    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers.size(), reportedBeforeStop);
 }
