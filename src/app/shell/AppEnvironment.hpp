@@ -300,6 +300,8 @@ private:
     std::unique_ptr<ClaudeSessionsModel> m_sessions;
     std::unique_ptr<HotKeyCenter> m_hotKeys;
     std::unique_ptr<OpenFileStore> m_files;
+    // Files the program is writing now: the disk changing under them is its own doing.
+    std::vector<Uuid> m_savesUnderWay;
     std::unique_ptr<UserDefaults> m_ownDefaults;
     std::unique_ptr<UserDefaults> m_ownEarlierDefaults;
     std::unique_ptr<SettingsStore> m_settings;

@@ -1,6 +1,8 @@
 // The file commands: open, save, reload, the check for changes on disk and the review of
 // unsaved work before files close or the program quits.
 
+#include <algorithm>
+
 #include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -83,6 +85,20 @@ void AppEnvironment::saveFile(const TextFile &file)
 QCoro::Task<> AppEnvironment::saveFileAsync(TextFile file)
 {
     QPointer<AppEnvironment> self(this);
+    // Until the write is recorded, a check for outside changes would take the program's own
+    // write for one (the window comes to the front as a question about this save closes).
+    m_savesUnderWay.push_back(file.id);
+    struct UnderWay {
+        QPointer<AppEnvironment> self;
+        Uuid id;
+        ~UnderWay()
+        {
+            if (self) {
+                auto &saves = self->m_savesUnderWay;
+                saves.erase(std::find(saves.begin(), saves.end(), id));
+            }
+        }
+    } underWay{self, file.id};
     auto write = QtConcurrent::run([file](QPromise<std::optional<FileFingerprint>> &promise) {
         try {
             promise.addResult(FileWriter::writeSynchronously(file));
@@ -213,6 +229,10 @@ void AppEnvironment::checkOpenFilesForExternalChange()
 {
     const std::vector<TextFile> files = m_files->files();
     for (const auto &file : files) {
+        if (std::find(m_savesUnderWay.begin(), m_savesUnderWay.end(), file.id) !=
+            m_savesUnderWay.end()) {
+            continue; // looked at again once its save is recorded
+        }
         const auto current = FileFingerprint::read(file.url);
         if (!current) {
             announce(file.displayName + " is no longer on disk. Your text is still here.");

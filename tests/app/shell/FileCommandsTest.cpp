@@ -1,4 +1,6 @@
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <QTest>
 
@@ -225,6 +227,32 @@ TEST(FileCommands, ASaveOfAFileChangedOnDiskAsksBeforeWritingAnything)
               UnsavedWorkReview::Verdict::proceed);
     EXPECT_EQ(questions, 5);
     EXPECT_EQ(readFile(path), "last words\n");
+}
+
+TEST(FileCommands, TheProgramsOwnSaveIsNotTakenForAnOutsideChange)
+{
+    Shell shell;
+    const auto path = writeFile(shell.folder / "notes.md", "one\n");
+    const auto file = openOne(shell, path);
+    int questions = 0;
+    shell.environment->filePrompts.askAboutExternalChange = [&](const TextFile &) {
+        ++questions;
+        return ExternalChangeAnswer::cancel;
+    };
+    edit(shell, file, "one\nmine\n");
+    shell.environment->saveFile(file);
+    // The window comes to the front after the write reached the disk and before the save is
+    // recorded (its result waits for the event loop, which does not turn here).
+    for (int tries = 0; readFile(path) != "one\nmine\n" && tries < 1000; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(readFile(path), "one\nmine\n");
+    shell.environment->checkOpenFilesForExternalChange();
+    const auto &said = shell.library.announcements;
+    ASSERT_TRUE(waitFor([&] { return !said.empty() && said.back() == "Saved notes.md."; }));
+    shell.environment->checkOpenFilesForExternalChange();
+    EXPECT_EQ(questions, 0);
+    EXPECT_FALSE(shell.environment->files().file(file.id)->hasUnsavedEdits());
 }
 
 } // namespace
