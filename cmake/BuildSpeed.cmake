@@ -11,9 +11,11 @@ if(MORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
         # The cache's settings travel with every compile, however the build is started
         # (make, ninja, cmake --build, an editor): paths are hashed relative to the checkout
         # and the build folder is not hashed, so every checkout of the same code shares
-        # the cache; precompiled headers and time macros do not defeat it.
+        # the cache; precompiled headers and time macros do not defeat it. The inode cache
+        # keeps each file's hash between compiles: without it every compile that uses a
+        # precompiled header (100–260 MB) reads and hashes it again, seconds each, hit or miss.
         set(launcher "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
-            CCACHE_NOHASHDIR=1
+            CCACHE_NOHASHDIR=1 CCACHE_INODECACHE=1
             "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
             "${MORVANE_CCACHE_PROGRAM}")
         set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
