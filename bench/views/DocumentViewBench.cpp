@@ -72,6 +72,8 @@ void paint(QWidget &widget)
 struct Pane {
     Pane()
     {
+        // A clip of 10 MB is over the capture policy's default bound: raised, as a user would.
+        settings.setMaximumCharacterCount(100'000'000);
         new ViewEnvironment(&window);
         viewer = new DocumentViewer(
             source, standardFileViews(source, files, undo, FileActions{}, "/home/reader"), &window);
@@ -105,7 +107,8 @@ struct Pane {
             item.id = Uuid::generate();
             // A line of its own, so that the import never takes it for the last one.
             item.rawText = item.normalizedText = text + "\n\nopened " + std::to_string(opened);
-            item.detectedFormat = ContentFormat::markdown;
+            // A Claude response opens as a document; a Markdown clip opens as its raw text.
+            item.detectedFormat = ContentFormat::claudeResponse;
             item.createdAt = item.updatedAt = Clock::now();
             repository.importItems({std::move(item)});
             subject = LibrarySelection::clip(repository.summaries().front().item.id);

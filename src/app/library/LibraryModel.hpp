@@ -185,6 +185,11 @@ private:
     struct DocumentCacheKeyHash {
         std::size_t operator()(const DocumentCacheKey &key) const noexcept;
     };
+    using ClipDocuments =
+        std::unordered_map<DocumentCacheKey, SharedDocument, DocumentCacheKeyHash>;
+    using FileDocuments =
+        std::unordered_map<FileDocumentRule::CacheKey, SharedDocument,
+                           FileDocumentRule::CacheKeyHash, FileDocumentRule::CacheKeyEqual>;
 
     void after(std::chrono::milliseconds delay, std::function<void()> step);
     void setScrollingToSection(bool scrolling);
@@ -193,8 +198,12 @@ private:
     static SharedDocument parsed(const std::string &text);
     // Parses `text` on a worker, then hands the document to `done` on this thread (never
     // after the model is gone).
-    void parseInBackground(std::string text, bool cleaned,
+    void parseInBackground(std::shared_ptr<const std::string> text, bool cleaned,
                            std::function<void(SharedDocument)> done);
+    // A clip's or file's document, whole (`shown` false) or as shownDocument gives it; the
+    // one look-up behind document and shownDocument.
+    SharedDocument clipDocument(const ClipSummary &clip, bool shown);
+    SharedDocument fileDocument(const TextFile &file, bool shown);
     // The clip with its texts: itself when it holds them, else the texts at hand; none
     // while they are read (asked for here).
     std::optional<ClipSummary> whole(const ClipSummary &clip) const;
@@ -218,11 +227,11 @@ private:
     bool m_isEverythingSelected = false;
     std::optional<std::string> m_statusMessage;
     std::unordered_map<Uuid, DisplayMode> m_displayModeOverrides;
-    std::unordered_map<DocumentCacheKey, SharedDocument, DocumentCacheKeyHash> m_documentCache;
-    std::unordered_map<FileDocumentRule::CacheKey, SharedDocument> m_fileDocumentCache;
+    ClipDocuments m_documentCache;
+    FileDocuments m_fileDocumentCache;
     // The openings shown of long texts being parsed whole.
-    std::unordered_map<DocumentCacheKey, SharedDocument, DocumentCacheKeyHash> m_clipOpenings;
-    std::unordered_map<FileDocumentRule::CacheKey, SharedDocument> m_fileOpenings;
+    ClipDocuments m_clipOpenings;
+    FileDocuments m_fileOpenings;
     // The sections of the document last asked about: the reader's scroll reports ask
     // again and again while the same document is shown.
     SharedDocument m_sectionsDocument;

@@ -50,42 +50,107 @@ SharedDocument openingDocument(std::string_view text, bool cleaned)
         cleaned ? std::string_view(cleanedText(std::string(opening))) : opening));
 }
 
+// Keeps `document` under `key` (a document already there stays). The cache is emptied whole
+// at its bound: no bookkeeping, and a stale key lives only until then.
+template <typename Cache, typename Key>
+void remember(Cache &cache, std::size_t limit, Key &&key, SharedDocument document)
+{
+    if (cache.size() >= limit)
+        cache.clear();
+    cache.emplace(std::forward<Key>(key), std::move(document));
+}
+
 } // namespace
 
 SharedDocument LibraryModel::document(const ClipSummary &clip)
+{
+    return clipDocument(clip, false);
+}
+
+SharedDocument LibraryModel::shownDocument(const ClipSummary &clip)
+{
+    return clipDocument(clip, true);
+}
+
+SharedDocument LibraryModel::document(const TextFile &file)
+{
+    return fileDocument(file, false);
+}
+
+SharedDocument LibraryModel::shownDocument(const TextFile &file)
+{
+    return fileDocument(file, true);
+}
+
+SharedDocument LibraryModel::clipDocument(const ClipSummary &clip, bool shown)
 {
     const bool cleaned = m_settings.cleansTerminalArtefacts();
     const DocumentCacheKey key{clip.item.id, cleaned, clip.item.updatedAt};
     if (const auto it = m_documentCache.find(key); it != m_documentCache.end())
         return it->second;
+    if (shown) {
+        if (const auto it = m_clipOpenings.find(key); it != m_clipOpenings.end())
+            return it->second;
+    }
     std::optional<ClipSummary> fetched;
     if (!clip.holdsTexts()) {
         fetched = whole(clip);
         if (!fetched)
             return parsed({}); // not kept: the text follows
     }
-    const auto &raw = fetched ? fetched->item.rawText : clip.item.rawText;
-    auto document = cleaned ? parsed(cleanedText(raw)) : parsed(raw);
-    // Emptied whole at the bound: no bookkeeping, and a stale key lives only until then.
-    if (m_documentCache.size() >= clipDocumentCacheLimit)
-        m_documentCache.clear();
-    m_documentCache.emplace(key, document);
-    return document;
+    auto &raw = fetched ? fetched->item.rawText : clip.item.rawText;
+    if (!shown || raw.size() <= openingThreshold) {
+        auto document = cleaned ? parsed(cleanedText(raw)) : parsed(raw);
+        remember(m_documentCache, clipDocumentCacheLimit, key, document);
+        return document;
+    }
+    auto opening = openingDocument(raw, cleaned);
+    m_clipOpenings.emplace(key, opening);
+    auto text = fetched ? std::make_shared<const std::string>(std::move(fetched->item.rawText))
+                        : std::make_shared<const std::string>(raw);
+    parseInBackground(std::move(text), cleaned, [this, key](SharedDocument whole) {
+        m_clipOpenings.erase(key);
+        remember(m_documentCache, clipDocumentCacheLimit, key, std::move(whole));
+        emit documentCompleted();
+    });
+    return opening;
 }
 
-SharedDocument LibraryModel::document(const TextFile &file)
+SharedDocument LibraryModel::fileDocument(const TextFile &file, bool shown)
 {
-    FileDocumentRule::CacheKey key{file.id, file.buffer};
+    // Looked up over the file's own buffer: a copy is made only to keep a new entry.
+    const FileDocumentRule::CacheKeyView key{file.id, file.buffer};
     if (const auto it = m_fileDocumentCache.find(key); it != m_fileDocumentCache.end())
         return it->second;
-    auto document = parsed(file.buffer);
-    if (m_fileDocumentCache.size() >= fileDocumentCacheLimit)
-        m_fileDocumentCache.clear();
-    m_fileDocumentCache.emplace(std::move(key), document);
-    return document;
+    if (shown) {
+        if (const auto it = m_fileOpenings.find(key); it != m_fileOpenings.end())
+            return it->second;
+    }
+    if (!shown || file.buffer.size() <= openingThreshold) {
+        auto document = parsed(file.buffer);
+        remember(m_fileDocumentCache, fileDocumentCacheLimit,
+                 FileDocumentRule::CacheKey{file.id, file.buffer}, document);
+        return document;
+    }
+    auto opening = openingDocument(file.buffer, false);
+    m_fileOpenings.emplace(FileDocumentRule::CacheKey{file.id, file.buffer}, opening);
+    auto text = std::make_shared<const std::string>(file.buffer);
+    parseInBackground(text, false, [this, id = file.id, text](SharedDocument whole) {
+        // The opening's entry, key and all, becomes the whole document's.
+        const auto it = m_fileOpenings.find(FileDocumentRule::CacheKeyView{id, *text});
+        if (it == m_fileOpenings.end())
+            return;
+        auto entry = m_fileOpenings.extract(it);
+        entry.mapped() = std::move(whole);
+        if (m_fileDocumentCache.size() >= fileDocumentCacheLimit)
+            m_fileDocumentCache.clear();
+        m_fileDocumentCache.insert(std::move(entry));
+        emit documentCompleted();
+    });
+    return opening;
 }
 
-void LibraryModel::parseInBackground(std::string text, bool cleaned,
+void LibraryModel::parseInBackground(std::shared_ptr<const std::string> text, bool cleaned,
                                      std::function<void(SharedDocument)> done)
 {
     // The watcher goes with the model: a parse that ends later is dropped.
@@ -95,58 +160,8 @@ void LibraryModel::parseInBackground(std::string text, bool cleaned,
         done(watcher->future().takeResult());
     });
     watcher->setFuture(QtConcurrent::run([text = std::move(text), cleaned] {
-        return cleaned ? parsed(cleanedText(text)) : parsed(text);
+        return cleaned ? parsed(cleanedText(*text)) : parsed(*text);
     }));
-}
-
-SharedDocument LibraryModel::shownDocument(const ClipSummary &clip)
-{
-    const bool cleaned = m_settings.cleansTerminalArtefacts();
-    const DocumentCacheKey key{clip.item.id, cleaned, clip.item.updatedAt};
-    if (const auto it = m_documentCache.find(key); it != m_documentCache.end())
-        return it->second;
-    if (const auto it = m_clipOpenings.find(key); it != m_clipOpenings.end())
-        return it->second;
-    std::optional<ClipSummary> fetched;
-    if (!clip.holdsTexts()) {
-        fetched = whole(clip);
-        if (!fetched)
-            return parsed({}); // not kept: the text follows
-    }
-    const auto &raw = fetched ? fetched->item.rawText : clip.item.rawText;
-    if (raw.size() <= openingThreshold)
-        return document(clip);
-    auto opening = openingDocument(raw, cleaned);
-    m_clipOpenings.emplace(key, opening);
-    parseInBackground(raw, cleaned, [this, key](SharedDocument whole) {
-        m_clipOpenings.erase(key);
-        if (m_documentCache.size() >= clipDocumentCacheLimit)
-            m_documentCache.clear();
-        m_documentCache.emplace(key, std::move(whole));
-        emit documentCompleted();
-    });
-    return opening;
-}
-
-SharedDocument LibraryModel::shownDocument(const TextFile &file)
-{
-    FileDocumentRule::CacheKey key{file.id, file.buffer};
-    if (const auto it = m_fileDocumentCache.find(key); it != m_fileDocumentCache.end())
-        return it->second;
-    if (const auto it = m_fileOpenings.find(key); it != m_fileOpenings.end())
-        return it->second;
-    if (file.buffer.size() <= openingThreshold)
-        return document(file);
-    auto opening = openingDocument(file.buffer, false);
-    m_fileOpenings.emplace(key, opening);
-    parseInBackground(file.buffer, false, [this, key](SharedDocument whole) {
-        m_fileOpenings.erase(key);
-        if (m_fileDocumentCache.size() >= fileDocumentCacheLimit)
-            m_fileDocumentCache.clear();
-        m_fileDocumentCache.emplace(key, std::move(whole));
-        emit documentCompleted();
-    });
-    return opening;
 }
 
 DisplayMode LibraryModel::displayMode(const ClipSummary &clip) const

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include "app/documents/DocumentLayoutRules.hpp"
@@ -404,7 +405,10 @@ QSize DocumentView::sizeHint() const
 void DocumentView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    place(0);
+    // The column's height follows the blocks built; only a new width moves them.
+    if (event->size().width() != event->oldSize().width()) {
+        place(0);
+    }
 }
 
 void DocumentView::showEvent(QShowEvent *event)

@@ -175,7 +175,10 @@ DocumentView &DocumentViewer::showDocumentView()
         m_columnLayout->insertWidget(m_columnLayout->count() - 1, m_documentView);
         m_documentView->setOnCopyCode([this](const std::string &code) { m_source.copy(code); });
         connect(m_documentView, &DocumentView::blocksChanged, this, [this] {
-            m_marker->setAnchors(m_documentView->blockBounds());
+            // A marker without a block reads no bounds (showClip gives them with the block).
+            if (m_marker->block()) {
+                m_marker->setAnchors(m_documentView->blockBounds());
+            }
             followReading();
         });
     }

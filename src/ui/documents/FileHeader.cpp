@@ -1,5 +1,7 @@
 #include "ui/documents/FileHeader.hpp"
 
+#include <memory>
+
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -67,14 +69,16 @@ FileHeader::FileHeader(ReadingPaneSource &source, OpenFileStore &files, const Te
 
     auto *row = new QHBoxLayout;
     row->setSpacing(1);
+    // One copy of the file for all the buttons: a long file's texts are not copied for each.
+    const auto shown = std::make_shared<const TextFile>(file);
     for (const auto &button : FileHeaderPresenter::buttons(file)) {
         auto *view = new IconButton(
             button.symbol, button.help,
             button.tintedWithAccent ? std::optional(color(palette.accent)) : std::nullopt, this);
         view->setAccessibleName(button.help);
         const auto action = button.action;
-        connect(view, &QAbstractButton::clicked, this, [&files, file, actions, action] {
-            FileHeaderPresenter::perform(action, file, files, actions);
+        connect(view, &QAbstractButton::clicked, this, [&files, shown, actions, action] {
+            FileHeaderPresenter::perform(action, *shown, files, actions);
         });
         row->addWidget(view);
         m_buttons.push_back(view);

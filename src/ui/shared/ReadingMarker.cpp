@@ -34,14 +34,7 @@ ReadingMarker::ReadingMarker(QWidget *container)
 
 void ReadingMarker::setAnchors(const BlockBounds &anchors)
 {
-    for (QWidget *view : m_anchors.views()) {
-        view->removeEventFilter(this);
-    }
     m_anchors = anchors;
-    // A block that moves or resizes (layout, scrolling inside it) takes the bar along at once.
-    for (QWidget *view : m_anchors.views()) {
-        view->installEventFilter(this);
-    }
     place(false);
 }
 
@@ -79,8 +72,25 @@ double ReadingMarker::opacity() const
     return m_opacity->value();
 }
 
+void ReadingMarker::watch(QWidget *view)
+{
+    if (view == m_watched) {
+        return;
+    }
+    if (m_watched != nullptr) {
+        m_watched->removeEventFilter(this);
+    }
+    m_watched = view;
+    if (view != nullptr) {
+        view->installEventFilter(this);
+    }
+}
+
 void ReadingMarker::place(bool blockChanged)
 {
+    // The view of the block read, moved or resized (layout, scrolling inside it), takes the
+    // bar along at once; no other block's view is watched.
+    watch(m_block ? m_anchors.view(*m_block) : nullptr);
     const auto bar = barTarget();
     if (!bar) {
         if (m_shown) {
@@ -111,7 +121,7 @@ bool ReadingMarker::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         place(false);
-    } else if (watched != parentWidget() &&
+    } else if (watched == m_watched.data() &&
                (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         place(false);
     }

@@ -41,9 +41,11 @@ protected:
 
 private:
     void place(bool blockChanged);
+    void watch(QWidget *view);
 
     BlockBounds m_anchors;
     std::optional<int> m_block;
+    QPointer<QWidget> m_watched;
     bool m_shown = false;
     double m_x = 0;
     EnvironmentFollower *m_environment;

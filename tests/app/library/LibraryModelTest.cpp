@@ -312,6 +312,17 @@ TEST_F(LibraryModelTest, DocumentsAreCachedPerCleanUpSettingAndEmptiedAtTheirBou
         model.document(file);
     }
     EXPECT_EQ(model.cachedFileDocuments(), 1u);
+
+    // A long file changed in its middle, its length kept, is parsed anew; its first text
+    // again is found.
+    const std::string text = "# long\n\n" + std::string(20000, 'x') + "\n";
+    file.buffer = text;
+    const auto first = model.document(file);
+    file.buffer[10100] = 'y';
+    const auto changed = model.document(file);
+    EXPECT_NE(*changed, *first);
+    file.buffer = text;
+    EXPECT_EQ(model.document(file), first);
 }
 
 TEST_F(LibraryModelTest, LongTextsShowTheirOpeningAtOnceAndTheWholeOnceParsed)
