@@ -2,7 +2,6 @@
 # serves `make run`, `make test`, `make peer`, `make screenshots` and the benchmarks' smoke
 # run; the sanitizer build and `make bench` (Release, for figures) have folders of their own.
 BUILD      ?= build
-ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs in `make fuzz`; a short default, so that all of them
@@ -15,6 +14,16 @@ FUZZ_CXX   ?= clang++-19
 # the test programs the run needs are built (the interface tests bring the program, which
 # they start), and the end-to-end tests, which are not built, stay out too.
 ASAN_QT ?= OFF
+# The sanitizer build compiles with clang at -O1 with line tables only: the same checks as
+# g++ at -O0 with full debug information in about 70 % of the compile time (figures in
+# docs/PERFORMANCE.md), and every report still names file and line (llvm-19 symbolizes). A
+# Debug build, so that Qt's own assertions stay on. `make asan ASAN_CC=gcc ASAN_CXX=g++
+# ASAN_FLAGS=-g` builds with g++. Each compiler has a folder of its own: CMake cannot switch
+# a configured folder to another compiler without losing its settings.
+ASAN_CC    ?= clang-19
+ASAN_CXX   ?= clang++-19
+ASAN_FLAGS ?= -O1 -gline-tables-only
+ASAN_BUILD ?= build-asan-$(ASAN_CC)
 ifeq ($(ASAN_QT),ON)
 ASAN_TARGETS ?= morvane_core_tests morvane_store_tests morvane_bridge_tests morvane_fuzz_replay \
 	morvane_platform_tests morvane_app_tests morvane_ui_tests
@@ -83,7 +92,9 @@ bench-smoke: build
 # The layers under ASan and UBSan: the code without Qt (core, store, bridge), and with
 # ASAN_QT=ON the Qt layers too.
 asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=$(ASAN_QT) -DMORVANE_WERROR=$(WERROR) -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) \
+		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG="$(ASAN_FLAGS)" -DMORVANE_DEBUG_INFO=OFF \
+		-DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=$(ASAN_QT) -DMORVANE_WERROR=$(WERROR) -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_TARGETS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp QT_QPA_PLATFORM=offscreen \

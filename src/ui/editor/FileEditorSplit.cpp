@@ -1,6 +1,8 @@
 #include "ui/editor/FileEditorSplit.hpp"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTimer>
@@ -110,13 +112,19 @@ void FileEditorSplit::showPreview(const QString &buffer)
     const quint64 revision = ++m_previewRevision;
     if (m_services.parse) {
         ++m_parsing;
+        // Continued on the application, which outlives the split: a continuation whose
+        // context is gone when the parse ends trips Qt's own assertion.
+        auto *const application = QCoreApplication::instance();
         QtConcurrent::run([parse = m_services.parse, text = buffer.toStdString()] {
             return parse(text);
-        }).then(this, [this, revision](ClaudeDocument document) {
-            --m_parsing;
+        }).then(application, [self = QPointer(this), revision](ClaudeDocument document) {
+            if (!self) {
+                return;
+            }
+            --self->m_parsing;
             // A later pause already asked for a newer text.
-            if (revision == m_previewRevision) {
-                m_preview->setDocument(std::move(document));
+            if (revision == self->m_previewRevision) {
+                self->m_preview->setDocument(std::move(document));
             }
         });
         return;

@@ -147,6 +147,11 @@ QMenu *CollectionBar::makeChipMenu(const Uuid &id, QWidget *parent)
     return menu;
 }
 
+RenameCollectionSheet *CollectionBar::renameSheet() const
+{
+    return m_sheet;
+}
+
 void CollectionBar::rename(const ClipCollection &collection)
 {
     delete m_sheet;
@@ -159,7 +164,6 @@ void CollectionBar::rename(const ClipCollection &collection)
         },
         this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_sheet, &QObject::destroyed, this, [this] { m_sheet = nullptr; });
     m_sheet->open();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "app/library/CollectionBarRules.hpp"
@@ -39,7 +40,7 @@ public:
     const std::vector<CollectionChip *> &chips() const { return m_chips; }
     CollectionChip *newCollectionButton() const { return m_plus; }
     NewCollectionPopover *popover() const { return m_popover; }
-    RenameCollectionSheet *renameSheet() const { return m_sheet; }
+    RenameCollectionSheet *renameSheet() const;
     // A chip's menu, not yet shown; null for an id no collection has.
     QMenu *makeChipMenu(const Uuid &id, QWidget *parent);
 
@@ -67,7 +68,8 @@ private:
     std::vector<Uuid> m_chipIDs;
     CollectionChip *m_plus;
     NewCollectionPopover *m_popover;
-    RenameCollectionSheet *m_sheet = nullptr;
+    // Cleared by Qt when the sheet goes, also while this bar's own children are deleted.
+    QPointer<RenameCollectionSheet> m_sheet;
 };
 
 } // namespace morvane

@@ -59,7 +59,8 @@ void CapturePromptPanel::setContent(QWidget *content)
         return;
     }
     QWidget *previous = m_content;
-    layout()->replaceWidget(previous, content);
+    // The layout hands back the item that held the previous card: ours to delete.
+    delete layout()->replaceWidget(previous, content);
     m_content = content;
     // The previous card may be the one whose button led here.
     previous->hide();

@@ -75,7 +75,8 @@ SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
         auto *layout = static_cast<QVBoxLayout *>(this->layout());
         QWidget *next = buildPane(tab);
         if (m_pane) {
-            layout->replaceWidget(m_pane, next);
+            // The layout hands back the item that held the old pane: ours to delete.
+            delete layout->replaceWidget(m_pane, next);
             m_pane->deleteLater();
             m_pane->hide();
         } else {

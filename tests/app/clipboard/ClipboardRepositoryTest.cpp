@@ -699,6 +699,10 @@ TEST_F(ClipboardRepositoryTest, FullTextOfAClipTheStoreHasNotWrittenComesFromIts
         EXPECT_EQ(*whole, clip.item);
     }
     EXPECT_EQ(scripted->clipReads, 0);
+    // The store answers at last, so that the writer's drain ends rather than wait for ever.
+    scripted->holds = false;
+    scripted->finishAll();
+    settleEvents();
 }
 
 TEST_F(ClipboardRepositoryTest, ClearingRemovesByRuleOrEverything)
@@ -881,6 +885,10 @@ TEST_F(ClipboardRepositoryTest, QuitFlushAppliesWhatIsPendingAndReportsWhatIsNot
     EXPECT_EQ(repository->flushBeforeQuitting(std::chrono::milliseconds(30)).size(), 2u);
     EXPECT_EQ(repository->lastErrorMessage(),
               "Morvane could not save 2 changes to the library before quitting.");
+    // The store answers after all, so that the writer's drain ends rather than wait for ever.
+    silent->holds = false;
+    silent->finishAll();
+    settleEvents();
 }
 
 TEST_F(ClipboardRepositoryTest, RejectedWritesReachTheErrorMessageOnce)

@@ -91,6 +91,8 @@ ClaudeSessionsCoordinator::ClaudeSessionsCoordinator(ClaudeSessionsModel &model,
 
 ClaudeSessionsCoordinator::~ClaudeSessionsCoordinator()
 {
+    // Stops the source; the pump, waiting for its next batch, returns at once.
+    m_events.cancel();
     for (const auto &claim : unstoredClaims()) {
         ClaudeSpoolClaim::abandon(claim);
     }
@@ -173,22 +175,21 @@ QCoro::Task<> ClaudeSessionsCoordinator::start(ClaudeEventSource &source,
     // Hooks that ran while we started found no listener and spooled their lines; they are
     // older than anything the socket delivers, so they go first.
     drainSpool(spoolDirectory);
+    m_events = std::move(stream);
     m_pumping = true;
-    pump(self, std::move(stream));
+    pump(self);
 }
 
-QCoro::Task<> ClaudeSessionsCoordinator::pump(QPointer<ClaudeSessionsCoordinator> self,
-                                              ClaudeEventStream stream)
+QCoro::Task<> ClaudeSessionsCoordinator::pump(QPointer<ClaudeSessionsCoordinator> self)
 {
-    for (;;) {
-        auto next = stream.next();
+    while (self) {
+        // The stream's read holds its channel, even if the coordinator goes meanwhile.
+        auto next = self->m_events.next();
         auto batch = co_await std::move(next);
-        if (!batch) {
+        if (!batch || !self) {
             break;
         }
-        if (self) {
-            self->ingest(std::move(*batch));
-        }
+        self->ingest(std::move(*batch));
     }
     if (self) {
         self->m_pumping = false;

@@ -137,7 +137,7 @@ private:
     // the user is told.
     void setAsideRefused(const std::vector<ClaudeStoreWrite> &refused, std::exception_ptr rejection);
     QCoro::Task<> loadFromStore();
-    static QCoro::Task<> pump(QPointer<ClaudeSessionsCoordinator> self, ClaudeEventStream stream);
+    static QCoro::Task<> pump(QPointer<ClaudeSessionsCoordinator> self);
     void reduce(const std::vector<std::pair<ClaudeSessionID, std::vector<ClaudeEvent>>> &touched);
     ClaudeSessionFold &foldOf(const ClaudeSessionID &id);
     void persist(const ClaudeSessionState &state);
@@ -155,6 +155,9 @@ private:
     std::deque<Unstored> m_unstored;
     std::function<void()> m_onRecovered;
 
+    // The source's batches, read by `pump`; ended when this object goes, so that the pump
+    // returns then.
+    ClaudeEventStream m_events;
     bool m_pumping = false;
     std::int64_t m_nextSequence = 0;
     // Every event of every known session in this run, folded into its state: the stored

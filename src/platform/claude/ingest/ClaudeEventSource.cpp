@@ -2,13 +2,59 @@
 
 #include <utility>
 
-#include <qcoro/qcorofuture.h>
-
 namespace morvane {
+
+// Suspends the consumer until the waiter's future finishes; the watcher delivers that on the
+// consumer's thread, or `terminate` resumes the consumer directly.
+class ClaudeEventChannel::Wake {
+public:
+    Wake(ClaudeEventChannel &channel, QFuture<void> future)
+        : m_channel(channel), m_future(std::move(future))
+    {
+    }
+    bool await_ready() const { return m_future.isFinished(); }
+    void await_suspend(std::coroutine_handle<> consumer)
+    {
+        auto *watcher = new QFutureWatcher<void>();
+        m_channel.m_waiting = consumer;
+        m_channel.m_watcher = watcher;
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                         [channel = &m_channel] { channel->wakeConsumer(true); });
+        watcher->setFuture(m_future);
+    }
+    void await_resume() const {}
+
+private:
+    ClaudeEventChannel &m_channel;
+    QFuture<void> m_future;
+};
 
 ClaudeEventChannel::ClaudeEventChannel(std::function<void()> onTermination)
     : m_onTermination(std::move(onTermination))
 {
+}
+
+ClaudeEventChannel::~ClaudeEventChannel()
+{
+    // Only a channel whose consumer never resumed still has a watcher; the watcher cannot
+    // call back into this channel once it is gone.
+    delete m_watcher;
+}
+
+void ClaudeEventChannel::wakeConsumer(bool fromWatcher)
+{
+    if (auto *watcher = std::exchange(m_watcher, nullptr)) {
+        // Outside its own signal the watcher goes at once, and with it a delivery it may
+        // still have pending.
+        if (fromWatcher) {
+            watcher->deleteLater();
+        } else {
+            delete watcher;
+        }
+    }
+    if (auto consumer = std::exchange(m_waiting, {})) {
+        consumer.resume();
+    }
 }
 
 void ClaudeEventChannel::yield(ClaudeRawEventBatch batch)
@@ -57,7 +103,7 @@ QCoro::Task<std::optional<ClaudeRawEventBatch>> ClaudeEventChannel::next()
             wake = m_waiter->future();
         }
         // The watcher behind this resumes us on our own thread once the source yields.
-        co_await wake;
+        co_await Wake(*this, std::move(wake));
     }
 }
 
@@ -81,6 +127,9 @@ void ClaudeEventChannel::terminate()
     if (onTermination) {
         onTermination();
     }
+    // The consumer waiting in `next` ends its wait now rather than when the event loop next
+    // runs, which at teardown it may never do.
+    wakeConsumer(false);
 }
 
 ClaudeEventStream::ClaudeEventStream(std::shared_ptr<ClaudeEventChannel> channel)

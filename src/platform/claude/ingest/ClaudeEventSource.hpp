@@ -3,6 +3,7 @@
 // The seam between intake and coordination: a source of raw events, handed to the main
 // thread in batches, without the consumer knowing where they come from.
 
+#include <coroutine>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QPromise>
 #include <qcoro/qcorotask.h>
 
@@ -26,6 +28,7 @@ class ClaudeEventChannel {
 public:
     // `onTermination` runs once when the consumer ends its iteration or discards the stream.
     explicit ClaudeEventChannel(std::function<void()> onTermination = {});
+    ~ClaudeEventChannel();
     ClaudeEventChannel(const ClaudeEventChannel &) = delete;
     ClaudeEventChannel &operator=(const ClaudeEventChannel &) = delete;
 
@@ -35,17 +38,27 @@ public:
     // From any thread: no batch follows; the consumer's iteration ends after the buffered ones.
     void finish();
 
-    // For the stream, on the consumer's thread.
+    // For the stream, on the consumer's thread. A `next()` still waiting when the consumer
+    // terminates returns nothing at once, without the event loop: a consumer torn down after
+    // the loop has ended still finishes its iteration.
     QCoro::Task<std::optional<ClaudeRawEventBatch>> next();
     void terminate();
 
 private:
+    class Wake;
+    // On the consumer's thread: resumes the consumer waiting in `next`, if any.
+    void wakeConsumer(bool fromWatcher);
+
     std::mutex m_mutex;
     std::deque<ClaudeRawEventBatch> m_batches; // oldest first
     bool m_finished = false;
     bool m_terminated = false;
     std::optional<QPromise<void>> m_waiter;
     std::function<void()> m_onTermination;
+    // The consumer's side of the wait, touched on its thread only: the coroutine waiting in
+    // `next` and the watcher that resumes it there once the source has yielded or finished.
+    std::coroutine_handle<> m_waiting;
+    QFutureWatcher<void> *m_watcher = nullptr;
 };
 
 // The consumer's end of a source's batches. Iterate with `next()` on one thread that runs

@@ -220,6 +220,8 @@ TEST(ClaudeSessionsCoordinator, PumpsBatchesInOrderAndDropsThemOnceTheCoordinato
     EXPECT_EQ(f.model.states()[0].events[1].sequence, 1);
 
     f.coordinator.reset();
+    // The pump returned at once and holds the source's stream no more.
+    EXPECT_EQ(source.channel.use_count(), 1);
     source.channel->yield({prompt("s2", "after")});
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();

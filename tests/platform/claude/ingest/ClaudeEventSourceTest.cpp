@@ -86,5 +86,31 @@ TEST_F(ClaudeEventStreamTest, EndingTheIterationTerminatesTheSourceOnce)
     EXPECT_EQ(terminations, 2);
 }
 
+TEST_F(ClaudeEventStreamTest, AConsumerWaitingForABatchEndsWhenTheIterationEndsWithoutTheEventLoop)
+{
+    // With a batch already on its way through the event loop or without: the consumer is
+    // resumed once, at the cancel, and lets go of the channel.
+    for (const bool yieldedFirst : {false, true}) {
+        SCOPED_TRACE(yieldedFirst);
+        auto channel = std::make_shared<ClaudeEventChannel>();
+        ClaudeEventStream stream(channel);
+        int resumed = 0;
+        auto waiting = [](ClaudeEventStream &stream, int &resumed) -> QCoro::Task<> {
+            const auto batch = co_await stream.next();
+            EXPECT_EQ(batch, std::nullopt);
+            ++resumed;
+        }(stream, resumed);
+        EXPECT_EQ(resumed, 0);
+        if (yieldedFirst) {
+            channel->yield(batchOf(1));
+        }
+        stream.cancel();
+        EXPECT_EQ(resumed, 1);
+        EXPECT_EQ(channel.use_count(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(resumed, 1);
+    }
+}
+
 } // namespace
 } // namespace morvane
