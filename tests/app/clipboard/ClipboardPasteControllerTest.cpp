@@ -13,6 +13,8 @@
 #include "platform/clipboard/SourceApplicationDetector.hpp"
 #include "platform/clipboard/SystemPasteboard.hpp"
 
+namespace clipboard_paste_controller_test {
+
 using namespace morvane;
 
 namespace {
@@ -261,3 +263,5 @@ TEST(ClipboardPasteController, SetsThePrimarySelectionTooForATerminalThatPastesI
               PasteOutcome::copiedOnly(
                   "Copied. Press Shift+Insert in XTerm, or turn on automatic paste in Settings."));
 }
+
+} // namespace clipboard_paste_controller_test

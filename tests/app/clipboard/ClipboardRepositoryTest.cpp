@@ -17,6 +17,8 @@
 #include "support/FirstLayoutClipStore.hpp"
 #include "support/TempDir.hpp"
 
+namespace clipboard_repository_test {
+
 using namespace morvane;
 using test::awaitResult;
 using test::settleEvents;
@@ -943,3 +945,5 @@ TEST_F(ClipboardRepositoryTest, DeletingACollectionUnfilesItsClipsInTheSameStep)
     ASSERT_NE(unfiled, stillStored.end());
     EXPECT_EQ(unfiled->item.rawText, "filed first");
 }
+
+} // namespace clipboard_repository_test

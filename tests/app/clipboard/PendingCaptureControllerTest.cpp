@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pending_capture_controller_test {
+
 using namespace morvane;
 
 namespace {
@@ -90,3 +92,5 @@ TEST(PendingCaptureController, CountsDownFromTheMomentOfTheCopy)
     ASSERT_TRUE(o.controller.pending());
     EXPECT_EQ(o.controller.remainingFraction(), std::nullopt);
 }
+
+} // namespace pending_capture_controller_test

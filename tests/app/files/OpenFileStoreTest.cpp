@@ -6,6 +6,8 @@
 
 #include "app/files/FileUndoRegistry.hpp"
 
+namespace open_file_store_test {
+
 using namespace morvane;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(FileUndoRegistry, KeepsOneHistoryPerOpenFile)
     registry.keepOnly({});
     EXPECT_EQ(registry.manager(a)->count(), 0);
 }
+
+} // namespace open_file_store_test

@@ -11,6 +11,8 @@
 #include "app/library/LibraryListModel.hpp"
 #include "app/support/LibraryFixture.hpp"
 
+namespace library_panel_rules_test {
+
 using namespace morvane;
 
 namespace {
@@ -301,3 +303,5 @@ TEST_F(LibraryListModelTest, FilesComeFirstWithTheirHeaderAndDivider)
     files.closeAll();
     EXPECT_EQ(rows.rowCount(), 0);
 }
+
+} // namespace library_panel_rules_test

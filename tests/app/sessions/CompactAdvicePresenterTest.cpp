@@ -2,6 +2,8 @@
 
 #include "app/sessions/CompactAdvicePresenter.hpp"
 
+namespace compact_advice_presenter_test {
+
 using namespace morvane;
 
 namespace {
@@ -140,3 +142,5 @@ TEST(CompactAdviceBlock, ASecondCopyMovesTheMarkAndRestartsItsWait)
     EXPECT_FALSE(mark.timer().isActive());
     EXPECT_EQ(changes, 3);
 }
+
+} // namespace compact_advice_presenter_test

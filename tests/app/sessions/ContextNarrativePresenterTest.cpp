@@ -4,6 +4,8 @@
 #include "app/sessions/ContextNarrativePresenter.hpp"
 #include "support/SessionStates.hpp"
 
+namespace context_narrative_presenter_test {
+
 using namespace morvane;
 
 namespace {
@@ -228,3 +230,5 @@ TEST(ConsiderTrigger, AsksOnAppearingAndOnANewSessionOrEventCountWhileShown)
     EXPECT_TRUE(trigger.appeared(first)); // back on screen: once again
     EXPECT_FALSE(trigger.changed(first));
 }
+
+} // namespace context_narrative_presenter_test

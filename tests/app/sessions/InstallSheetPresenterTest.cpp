@@ -2,7 +2,7 @@
 
 #include "app/sessions/InstallSheetPresenter.hpp"
 
-namespace morvane {
+namespace morvane::install_sheet_presenter_test {
 namespace {
 
 using Phase = ClaudeIntegrationModel::Phase;
@@ -86,4 +86,4 @@ TEST(InstallSheetPresenter, WrapLineOnlyWhenTheStatusLineIsWrapped)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::install_sheet_presenter_test

@@ -4,6 +4,8 @@
 #include "app/sessions/TaskStatusOrder.hpp"
 #include "support/SessionStates.hpp"
 
+namespace session_components_test {
+
 using namespace morvane;
 
 TEST(StatusDotRule, EachStatusHasItsGlyphColourAndName)
@@ -132,3 +134,5 @@ TEST(TaskStatusOrder, GroupsByRankKeepingTaskOrder)
     }
     EXPECT_EQ(pending, (std::vector<std::string>{"b", "e", "g"}));
 }
+
+} // namespace session_components_test

@@ -12,6 +12,8 @@
 #include "app/shared/SymbolTable.hpp"
 #include "core/claude/reduce/ClaudeSessionState.hpp"
 
+namespace session_panes_test {
+
 using namespace morvane;
 
 namespace {
@@ -471,3 +473,5 @@ TEST(ContextPane, CompactionsAndInventory)
     };
     EXPECT_EQ(rows, expected);
 }
+
+} // namespace session_panes_test

@@ -6,6 +6,8 @@
 #include "app/sessions/SessionSidebarModel.hpp"
 #include "support/SessionStates.hpp"
 
+namespace session_sidebar_model_test {
+
 using namespace morvane;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(SessionSidebarModel, TimeAndContextFraction)
     EXPECT_EQ(row("cart").data(Qt::AccessibleTextRole).toString(),
               "Shop-Cart, feature/Checkout, just now, Context 100 percent used");
 }
+
+} // namespace session_sidebar_model_test

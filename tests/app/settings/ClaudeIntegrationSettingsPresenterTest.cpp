@@ -12,7 +12,7 @@
 #include "support/FileBytes.hpp"
 #include "support/TempDir.hpp"
 
-namespace morvane {
+namespace morvane::claude_integration_settings_presenter_test {
 namespace {
 
 using Presenter = ClaudeIntegrationSettingsPresenter;
@@ -142,4 +142,4 @@ TEST(ClaudeIntegrationSettingsPresenter, ManualCommandsTouchOnlyWhatTheInstallWr
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::claude_integration_settings_presenter_test

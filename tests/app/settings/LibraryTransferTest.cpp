@@ -13,7 +13,7 @@
 #include "support/AwaitTask.hpp"
 #include "support/TempDir.hpp"
 
-namespace morvane {
+namespace morvane::library_transfer_test {
 namespace {
 
 Date at(double seconds)
@@ -169,4 +169,4 @@ TEST_F(LibraryTransferTest, ABadFileFailsWithAReasonAndChangesNothing)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::library_transfer_test

@@ -12,7 +12,7 @@
 #include "core/watching/ClaudeTranscript.hpp"
 #include "support/AwaitTask.hpp"
 
-namespace morvane::test {
+namespace morvane::test::capture_road_test {
 namespace {
 
 ClipCapture copy(std::string text, Date at, std::string source = "org.example.Terminal")
@@ -321,4 +321,4 @@ TEST(CaptureRoad, TurningTranscriptReadingOffClearsTheUnseenAnswer)
 }
 
 } // namespace
-} // namespace morvane::test
+} // namespace morvane::test::capture_road_test

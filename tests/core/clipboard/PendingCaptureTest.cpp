@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pending_capture_test {
+
 using namespace morvane;
 
 namespace {
@@ -49,3 +51,5 @@ TEST(PendingCapture, CountsDownOverItsLifetime)
     EXPECT_EQ(PendingCaptureLifetime::seconds(3), PendingCaptureLifetime::seconds(3));
     EXPECT_NE(PendingCaptureLifetime::seconds(3), PendingCaptureLifetime::seconds(4));
 }
+
+} // namespace pending_capture_test

@@ -8,6 +8,8 @@
 
 #include "core/text/Text.hpp"
 
+namespace clip_factory_test {
+
 using namespace morvane;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(ClipFactory, BuildsLowerCasedSearchTextFromTheFirstTwelveThousandCharacters
     EXPECT_EQ(text::lines(ClipFactory::searchText("t", ClipFactory::makeItem(terminal, allOn)))[1],
               "terminal");
 }
+
+} // namespace clip_factory_test

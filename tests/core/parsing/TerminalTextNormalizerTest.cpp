@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace terminal_text_normalizer_test {
+
 using namespace morvane;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(TerminalTextNormalizer, RunsAllStepsInOrder)
     EXPECT_EQ(TerminalTextNormalizer::normalize(input, allOn),
               "Checked " + wrapped + " the rest\n\nls");
 }
+
+} // namespace terminal_text_normalizer_test

@@ -8,6 +8,8 @@
 
 #include "core/rendering/LanguageSyntax.hpp"
 
+namespace syntax_highlighter_test {
+
 using namespace morvane;
 
 namespace {
@@ -44,6 +46,7 @@ void check(const Case &c)
 }
 
 } // namespace
+} // namespace syntax_highlighter_test
 
 namespace morvane {
 void PrintTo(const CodeSpan &span, std::ostream *os)
@@ -51,6 +54,8 @@ void PrintTo(const CodeSpan &span, std::ostream *os)
     *os << "{" << testing::PrintToString(span.text) << ", " << static_cast<int>(span.token) << "}";
 }
 } // namespace morvane
+
+namespace syntax_highlighter_test {
 
 TEST(SyntaxHighlighter, ChoosesTheSyntaxByCaselessExactTag)
 {
@@ -156,3 +161,5 @@ TEST(LanguageSyntax, HoldsTheKeywordSetsAsStored)
     EXPECT_EQ(LanguageSyntax::named("Bash"), &LanguageSyntax::shell());
     EXPECT_EQ(LanguageSyntax::named(std::nullopt), nullptr);
 }
+
+} // namespace syntax_highlighter_test

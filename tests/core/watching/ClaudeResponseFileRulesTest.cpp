@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace claude_response_file_rules_test {
+
 using namespace morvane;
 
 namespace {
@@ -62,3 +64,5 @@ TEST(ClaudeResponseFileRules, KnowsAnswerFilePaths)
         EXPECT_EQ(ClaudeResponseFileRules::matchesResponsePath(path), expected) << path;
     }
 }
+
+} // namespace claude_response_file_rules_test

@@ -15,6 +15,8 @@
 #include "support/Fixtures.hpp"
 #include "support/TempDir.hpp"
 
+namespace claude_transcript_test {
+
 using namespace morvane;
 namespace fs = std::filesystem;
 
@@ -213,3 +215,5 @@ TEST(ClaudeTranscriptReader, PlacesTheProjectsFolder)
         ::unsetenv("CLAUDE_CONFIG_DIR");
     }
 }
+
+} // namespace claude_transcript_test

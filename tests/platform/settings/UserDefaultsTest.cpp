@@ -18,7 +18,7 @@
 #include "platform/shared/ProcessSignals.hpp"
 #include "support/TempDir.hpp"
 
-namespace morvane {
+namespace morvane::user_defaults_test {
 namespace {
 
 std::string readText(const std::filesystem::path &path)
@@ -270,4 +270,4 @@ TEST_F(UserDefaultsTest, DomainsLiveInTheConfigFolder)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::user_defaults_test

@@ -15,6 +15,8 @@
 #include "support/FirstLayoutClipStore.hpp"
 #include "support/TempDir.hpp"
 
+namespace sqlite_clipboard_store_test {
+
 using namespace morvane;
 
 namespace {
@@ -495,3 +497,5 @@ TEST_F(SqliteClipboardStoreTest, MovesALibraryOfTheFirstLayoutWithItsTextsAndCou
                   0);
     }
 }
+
+} // namespace sqlite_clipboard_store_test

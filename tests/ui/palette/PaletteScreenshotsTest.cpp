@@ -16,7 +16,7 @@
 #include "ui/shared/ThemeApplier.hpp"
 #include "ui/support/UiApplication.hpp"
 
-namespace morvane {
+namespace morvane::palette_screenshots_test {
 namespace {
 
 struct Picture {
@@ -81,4 +81,4 @@ TEST(Screenshots, CommandPaletteInALightAndADarkTheme)
     }
 }
 
-} // namespace morvane
+} // namespace morvane::palette_screenshots_test

@@ -20,7 +20,7 @@
 #include "ui/shell/AnswerRailPopover.hpp"
 #include "ui/support/UiApplication.hpp"
 
-namespace morvane {
+namespace morvane::prompt_screenshots_test {
 namespace {
 
 const struct {
@@ -165,4 +165,4 @@ TEST(Screenshots, AnswerPopoverInALightAndADarkTheme)
     }
 }
 
-} // namespace morvane
+} // namespace morvane::prompt_screenshots_test

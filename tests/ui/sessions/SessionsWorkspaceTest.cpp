@@ -14,6 +14,8 @@
 #include "ui/sessions/SessionsEmptyState.hpp"
 #include "ui/sessions/SessionsWorkspaceFixture.hpp"
 
+namespace sessions_workspace_test {
+
 using namespace morvane;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(SessionsWorkspace, ZoomScalesSizes)
     // The rebuilt views show what the model holds.
     EXPECT_EQ(workspace.root->sidebar()->filterField()->text(), "alp");
 }
+
+} // namespace sessions_workspace_test

@@ -56,7 +56,7 @@
 #include "ui/support/Screenshots.hpp"
 #include "ui/support/StillApplications.hpp"
 
-namespace morvane {
+namespace morvane::linux_texts_walk_test {
 namespace {
 
 constexpr int deadline = 10'000;
@@ -434,4 +434,4 @@ TEST(LinuxTexts, EveryTextShowsLinuxKeysAndKeepsTheUsersAmpersands)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::linux_texts_walk_test

@@ -18,7 +18,7 @@
 #include "support/TempDir.hpp"
 #include "ui/shell/SingleInstance.hpp"
 
-namespace morvane::test {
+namespace morvane::test::program_process_test {
 namespace {
 
 constexpr int deadline = 30'000;
@@ -185,4 +185,4 @@ TEST(SingleInstance, TheHolderHearsTheFilesAndARequestToShowTheWindow)
 }
 
 } // namespace
-} // namespace morvane::test
+} // namespace morvane::test::program_process_test

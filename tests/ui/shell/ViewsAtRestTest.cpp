@@ -46,7 +46,7 @@
 #include "ui/support/StillApplications.hpp"
 #include "ui/support/UiApplication.hpp"
 
-namespace morvane {
+namespace morvane::views_at_rest_test {
 namespace {
 
 // Counts the paints and layout requests that reach any widget, by the widget's class and
@@ -298,4 +298,4 @@ TEST_F(ViewsAtRest, TheCapturePrompt)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::views_at_rest_test

@@ -11,6 +11,8 @@
 #include "platform/x11/XTestKeyboard.hpp"
 #include "x11/support/DesktopSession.hpp"
 
+namespace hot_keys_desktop_test {
+
 using namespace morvane;
 
 namespace {
@@ -56,3 +58,5 @@ TEST(HotKeysDesktop, AKeyTypedAnywhereRunsTheActionAndAHeldKeyIsRefused)
 }
 
 } // namespace
+
+} // namespace hot_keys_desktop_test

@@ -22,6 +22,8 @@
 #include "ui/support/UiApplication.hpp"
 #include "x11/support/DesktopSession.hpp"
 
+namespace capture_prompt_desktop_test {
+
 using namespace morvane;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(CapturePromptDesktop, WithoutACompositorTheCornersShowTheDesktopBehind)
     EXPECT_TRUE(drawn);
     prompt.hide();
 }
+
+} // namespace capture_prompt_desktop_test

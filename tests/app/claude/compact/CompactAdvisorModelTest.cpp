@@ -9,7 +9,7 @@
 #include "core/claude/compact/CompactAdvicePrompt.hpp"
 #include "support/ScriptedGenerator.hpp"
 
-namespace morvane {
+namespace morvane::compact_advisor_model_test {
 namespace {
 
 using Status = CompactAdvisorModel::Status;
@@ -300,4 +300,4 @@ TEST(CompactAdvisorReasons, RejectionsFirstThenOneDuplicatePerRepeat)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::compact_advisor_model_test

@@ -22,6 +22,7 @@ void PrintTo(const ContextNarrativeModel::Status &status, std::ostream *os)
         << status.message() << "\"";
 }
 
+namespace context_narrative_model_test {
 namespace {
 
 using Status = ContextNarrativeModel::Status;
@@ -348,4 +349,5 @@ TEST_F(ContextNarrativeModelTest, InstructionHeadsAreReadSafelyAndCapped)
 }
 
 } // namespace
+} // namespace context_narrative_model_test
 } // namespace morvane

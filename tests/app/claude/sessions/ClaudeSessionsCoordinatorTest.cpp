@@ -24,6 +24,8 @@
 #include "support/ScriptedGenerator.hpp"
 #include "support/TempDir.hpp"
 
+namespace claude_sessions_coordinator_test {
+
 using namespace morvane;
 using namespace morvane::test;
 using W = ClaudeStoreWrite;
@@ -744,3 +746,5 @@ TEST(ClaudeSessionsCoordinator, ReportsWritesThatCannotBeFlushedAtQuit)
     ASSERT_EQ(f.errors.size(), 1u);
     EXPECT_NE(f.errors[0].find("before quitting"), std::string::npos);
 }
+
+} // namespace claude_sessions_coordinator_test

@@ -13,6 +13,8 @@
 #include "support/ClaudeStoreValues.hpp"
 #include "support/TempDir.hpp"
 
+namespace claude_store_writer_test {
+
 using namespace morvane;
 using namespace morvane::test;
 using W = ClaudeStoreWrite;
@@ -225,3 +227,5 @@ TEST(PersistentClaudeStore, RefusesToOpenWithoutASupportFolder)
         EXPECT_EQ(failure.error().kind, ClaudeSessionStoreError::Kind::containerUnavailable);
     }
 }
+
+} // namespace claude_store_writer_test

@@ -14,7 +14,7 @@
 #include "core/claude/summary/SummaryStates.hpp"
 #include "support/ScriptedGenerator.hpp"
 
-namespace morvane {
+namespace morvane::claude_summary_engine_test {
 namespace {
 
 using namespace morvane::test;
@@ -189,4 +189,4 @@ TEST_F(ClaudeSummaryEngineTest, KeepsSummariesWithoutAListener)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::claude_summary_engine_test

@@ -2,7 +2,7 @@
 
 #include "core/claude/compact/CompactAdvicePrompt.hpp"
 
-namespace morvane {
+namespace morvane::compact_advice_prompt_test {
 namespace {
 
 namespace Prompt = CompactAdvicePrompt;
@@ -160,4 +160,4 @@ TEST(CompactAdvicePrompt, RetryNamesEveryReason)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::compact_advice_prompt_test

@@ -3,7 +3,7 @@
 #include "core/claude/ClaudeTestEvents.hpp"
 #include "core/claude/compact/CompactAdviceTrigger.hpp"
 
-namespace morvane {
+namespace morvane::compact_advice_trigger_test {
 namespace {
 
 using Trigger = CompactAdviceTrigger;
@@ -139,4 +139,4 @@ TEST(CompactAdviceTrigger, ExactlyOneHundredTwentySecondsGoesOn)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::compact_advice_trigger_test

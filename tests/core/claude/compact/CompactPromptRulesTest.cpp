@@ -2,7 +2,7 @@
 
 #include "core/claude/compact/CompactPromptRules.hpp"
 
-namespace morvane {
+namespace morvane::compact_prompt_rules_test {
 namespace {
 
 using Rejection = CompactPromptRejection;
@@ -107,4 +107,4 @@ TEST(CompactPromptRules, AcceptKeepsTheFirstValidOptionOfEachStrategyAndAtMostTh
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::compact_prompt_rules_test

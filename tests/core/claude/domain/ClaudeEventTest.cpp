@@ -8,6 +8,8 @@
 #include "core/claude/ClaudeTestEvents.hpp"
 #include "core/shared/ContentHash.hpp"
 
+namespace claude_event_test {
+
 using namespace morvane;
 using morvane::test::at;
 using morvane::test::decodingError;
@@ -229,3 +231,5 @@ TEST(ClaudeEventGroup, TakesItsTimeFromItsFirstEvent)
     group.events = {first, second};
     EXPECT_EQ(group.occurredAt(), at(50));
 }
+
+} // namespace claude_event_test

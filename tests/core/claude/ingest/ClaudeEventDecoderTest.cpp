@@ -4,7 +4,7 @@
 
 #include "support/Fixtures.hpp"
 
-namespace morvane {
+namespace morvane::claude_event_decoder_test {
 namespace {
 
 using Kind = ClaudeEventKind;
@@ -792,4 +792,4 @@ TEST(ClaudeEventDecoder, GivesRedeliveriesTheSameKey)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::claude_event_decoder_test

@@ -8,7 +8,7 @@
 #include "core/claude/install/ClaudeSettingsJSONParser.hpp"
 #include "core/shared/Error.hpp"
 
-namespace morvane {
+namespace morvane::claude_config_plan_test {
 namespace {
 
 const std::string bridge = "/home/ann/.local/share/Morvane/morvane-bridge";
@@ -347,4 +347,4 @@ TEST(ClaudeStatusLineOrigin, ReadsTheOneCaseOfItsObject)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::claude_config_plan_test

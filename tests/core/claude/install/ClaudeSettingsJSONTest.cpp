@@ -7,7 +7,7 @@
 
 #include "core/shared/Error.hpp"
 
-namespace morvane {
+namespace morvane::claude_settings_json_test {
 namespace {
 
 ClaudeSettingsJSON parsed(std::string_view text)
@@ -258,4 +258,4 @@ TEST(ClaudeSettingsJSONParser, RefusesNestingPastItsLimitWithAnOrderlyError)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::claude_settings_json_test

@@ -7,6 +7,8 @@
 
 #include "core/claude/ClaudeSessionEvents.hpp"
 
+namespace context_narrative_anchor_test {
+
 using namespace morvane;
 using morvane::test::SessionEvents;
 using morvane::test::withPath;
@@ -67,3 +69,5 @@ TEST(ContextNarrativeAnchor, CountsInstructionsFilesAndCompactions)
         ContextNarrativeAnchor::components(state, "en_US"),
         (Strings{"no context reading yet", "1 instruction file", "1 file read", "2 compactions"}));
 }
+
+} // namespace context_narrative_anchor_test

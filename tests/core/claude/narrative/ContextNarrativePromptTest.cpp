@@ -7,8 +7,11 @@
 
 #include "core/claude/ClaudeTestEvents.hpp"
 
+namespace context_narrative_prompt_test {
+
 using namespace morvane;
 using namespace morvane::ContextNarrativePrompt;
+using morvane::ContextNarrativePrompt::text;
 using morvane::test::at;
 using Manifest = ContextNarrativeManifest;
 using Rejection = ContextNarrativeValidator::Rejection;
@@ -248,3 +251,5 @@ TEST(ContextNarrativePrompt, RetryNamesUnknownReferencesFirstThenEachReason)
                   tail);
     EXPECT_EQ(retry({}), "Your previous answer was rejected. " + tail);
 }
+
+} // namespace context_narrative_prompt_test

@@ -7,6 +7,8 @@
 
 #include "core/shared/Error.hpp"
 
+namespace context_narrative_schema_test {
+
 using namespace morvane;
 using SchemaFailure = ContextNarrativeSchema::Failure;
 using K = ClaudeNarrativeKind;
@@ -93,3 +95,5 @@ TEST(ContextNarrativeSchema, Failures)
         EXPECT_EQ(failureOf(c.answer), c.expected) << c.answer;
     }
 }
+
+} // namespace context_narrative_schema_test

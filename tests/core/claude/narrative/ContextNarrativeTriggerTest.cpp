@@ -7,6 +7,8 @@
 
 #include "core/claude/ClaudeTestEvents.hpp"
 
+namespace context_narrative_trigger_test {
+
 using namespace morvane;
 using namespace morvane::ContextNarrativeTrigger;
 using morvane::test::at;
@@ -170,3 +172,5 @@ TEST(ContextNarrativeTrigger, EveryAttemptIsSpacedAndABackwardClockNeverLengthen
         EXPECT_EQ(decide(c.inputs), c.expected) << c.name;
     }
 }
+
+} // namespace context_narrative_trigger_test

@@ -7,12 +7,16 @@
 
 #include "core/claude/ClaudeTestEvents.hpp"
 
+namespace context_narrative_validator_test {
+
 using namespace morvane;
 using namespace morvane::ContextNarrativeValidator;
 using K = ClaudeNarrativeKind;
 using Lines = std::vector<ClaudeNarrativeLine>;
 using Strings = std::vector<std::string>;
 using Manifest = ContextNarrativeManifest;
+
+} // namespace context_narrative_validator_test
 
 namespace morvane::ContextNarrativeValidator {
 
@@ -33,6 +37,7 @@ void PrintTo(const Verdict &v, std::ostream *os)
 
 } // namespace morvane::ContextNarrativeValidator
 
+namespace context_narrative_validator_test {
 namespace {
 
 // The project /p with the file record /p/docs/Guide.md, one tool, no compaction.
@@ -236,3 +241,5 @@ TEST(ContextNarrativeValidator, AHomeReferenceIsMatchedAsTheFullPath)
     EXPECT_EQ(validate(lines, manifest).rejections.front(),
               Rejection::unknownReference(K::groundedIn, "~/.claude/CLAUDE.md"));
 }
+
+} // namespace context_narrative_validator_test

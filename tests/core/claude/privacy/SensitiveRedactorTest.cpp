@@ -7,6 +7,8 @@
 
 #include "core/shared/VendorTokenPrefixes.hpp"
 
+namespace sensitive_redactor_test {
+
 using namespace morvane;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(SensitiveRedactor, RedactsAnEventsThreeTexts)
     emptied.payload.errorMessage.reset();
     EXPECT_EQ(SensitiveRedactor::redact(environment), emptied);
 }
+
+} // namespace sensitive_redactor_test

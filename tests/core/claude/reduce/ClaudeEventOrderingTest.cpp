@@ -10,6 +10,8 @@
 
 #include "core/claude/ClaudeTestEvents.hpp"
 
+namespace claude_event_ordering_test {
+
 using namespace morvane;
 using morvane::test::at;
 using morvane::test::uuid;
@@ -182,3 +184,5 @@ TEST(ClaudeEventOrdering, AgreesWithAPlainSortAndScanOnShuffledLists)
         ASSERT_EQ(ClaudeEventOrdering::deduplicated(input), survivors);
     }
 }
+
+} // namespace claude_event_ordering_test

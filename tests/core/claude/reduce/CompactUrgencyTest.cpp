@@ -9,6 +9,8 @@
 #include "core/claude/ClaudeTestEvents.hpp"
 #include "core/claude/reduce/ClaudeSessionState.hpp"
 
+namespace compact_urgency_test {
+
 using namespace morvane;
 using morvane::test::at;
 
@@ -138,3 +140,5 @@ TEST(CompactUrgency, IsOrderedAndReadFromItsExactRawValue)
     EXPECT_EQ(codable::decodeText<CompactUrgency>("\"suggested\""), CompactUrgency::suggested);
     EXPECT_THROW((void)codable::decodeText<CompactUrgency>("\"urgent\""), DecodingError);
 }
+
+} // namespace compact_urgency_test

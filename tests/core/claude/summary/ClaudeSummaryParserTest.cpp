@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace claude_summary_parser_test {
+
 using namespace morvane;
 
 namespace {
@@ -105,3 +107,5 @@ TEST(ClaudeSummaryParser, ReadsTheBlocker)
         }
     }
 }
+
+} // namespace claude_summary_parser_test

@@ -8,6 +8,8 @@
 #include "core/claude/summary/SummaryStates.hpp"
 #include "core/shared/ContentHash.hpp"
 
+namespace summary_trigger_rule_test {
+
 using namespace morvane;
 using namespace morvane::test;
 using K = ClaudeEventKind;
@@ -115,3 +117,5 @@ TEST(SummaryTriggerRule, HistoryHasSummaryOnceItHoldsAFingerprint)
     EXPECT_TRUE(history.hasSummary());
     EXPECT_EQ(SummaryTriggerRule().minimumInterval, 90);
 }
+
+} // namespace summary_trigger_rule_test

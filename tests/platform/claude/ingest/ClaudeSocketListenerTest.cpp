@@ -20,7 +20,7 @@
 #include "support/AwaitTask.hpp"
 #include "support/TempDir.hpp"
 
-namespace morvane {
+namespace morvane::claude_socket_listener_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -563,4 +563,4 @@ TEST(ClaudeSocketListenerError, DescribesEachFailure)
 }
 
 } // namespace
-} // namespace morvane
+} // namespace morvane::claude_socket_listener_test
