@@ -124,9 +124,15 @@ void ClipListModel::adopt(const std::vector<const ClipSummary *> &results)
     m_ids.reserve(results.size());
     m_places.clear();
     m_places.reserve(results.size());
-    for (const auto *clip : results) {
-        m_ids.push_back(clip->item.id);
-        m_places.push_back(static_cast<std::size_t>(clip - first));
+    // Each clip is fetched a few rows ahead of the copy of its id: the results of a search
+    // lie all over a large library.
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (i + ahead < results.size()) {
+            __builtin_prefetch(&results[i + ahead]->item.id);
+        }
+        m_ids.push_back(results[i]->item.id);
+        m_places.push_back(static_cast<std::size_t>(results[i] - first));
     }
     m_placesStale = false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -29,6 +30,19 @@ std::uint64_t placeHash(const Uuid &id)
 {
     return static_cast<std::uint64_t>(std::hash<Uuid>{}(id)) * 0x9E3779B97F4A7C15ULL;
 }
+
+// Two ids compared as two words, inline: the search's ids are checked against their clips
+// by the thousand at each keystroke.
+bool sameId(const Uuid &a, const Uuid &b)
+{
+    std::uint64_t x[2];
+    std::uint64_t y[2];
+    std::memcpy(x, a.bytes().data(), sizeof x);
+    std::memcpy(y, b.bytes().data(), sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+constexpr std::size_t noPlace = static_cast<std::size_t>(-1);
 
 } // namespace
 
@@ -165,11 +179,40 @@ std::vector<const ClipSummary *> LibraryModel::results() const
         return found;
     }
     const auto ids = m_repository.index().search(trimmed);
+    // Where the place table says each found clip stands, unchecked: the check reads the
+    // clip, and the clips of a search over a large library lie all over memory, so each is
+    // fetched a few ids ahead of its check instead of waited for.
+    std::vector<std::size_t> places(ids.size(), noPlace);
+    if (!m_placeCells.empty()) {
+        const auto mask = m_placeCells.size() - 1;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const auto hash = placeHash(ids[i]);
+            for (auto cell = (hash >> 32) & mask;; cell = (cell + 1) & mask) {
+                const auto entry = m_placeCells[cell];
+                if (entry == 0) {
+                    break;
+                }
+                if ((entry >> 32) == (hash & 0xFFFFFFFFu)) {
+                    places[i] = static_cast<std::size_t>((entry & 0xFFFFFFFFu) - 1);
+                    break;
+                }
+            }
+        }
+    }
+    constexpr std::size_t ahead = 16;
     found.reserve(ids.size());
     bool placedAnew = false;
-    for (const auto &id : ids) {
-        if (const auto *summary = held(id, placedAnew); summary && listed(*summary))
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i + ahead < ids.size() && places[i + ahead] < summaries.size()) {
+            __builtin_prefetch(&summaries[places[i + ahead]].item.id);
+        }
+        const auto place = places[i];
+        const auto *summary = place < summaries.size() && sameId(summaries[place].item.id, ids[i])
+                                  ? &summaries[place]
+                                  : held(ids[i], placedAnew);
+        if (summary && listed(*summary)) {
             found.push_back(summary);
+        }
     }
     return found;
 }
@@ -189,7 +232,7 @@ const ClipSummary *LibraryModel::held(const Uuid &id, bool &placedAnew) const
                 if ((entry >> 32) != tag)
                     continue;
                 const auto place = static_cast<std::size_t>((entry & 0xFFFFFFFFu) - 1);
-                if (place < summaries.size() && summaries[place].item.id == id)
+                if (place < summaries.size() && sameId(summaries[place].item.id, id))
                     return &summaries[place];
             }
         }

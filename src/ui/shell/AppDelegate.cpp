@@ -45,7 +45,10 @@ private:
 } // namespace
 
 AppDelegate::AppDelegate(AppEnvironment::Options options, QObject *parent)
-    : QObject(parent), m_environment(std::make_unique<AppEnvironment>(std::move(options)))
+    : QObject(parent), m_environment(std::make_unique<AppEnvironment>(std::move(options))),
+      m_startFallback([this](std::function<void()> start) {
+          QTimer::singleShot(startWithoutExposeAfter, this, std::move(start));
+      })
 {
 }
 
@@ -105,7 +108,7 @@ void AppDelegate::didFinishLaunching()
         return;
     }
     new AfterFirstExpose(*handle, start);
-    QTimer::singleShot(startWithoutExposeAfter, this, start);
+    m_startFallback(start);
 }
 
 void AppDelegate::startEnvironment()

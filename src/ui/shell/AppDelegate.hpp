@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     // The controller that builds and shows the main window; it takes the place of a window
     // set with setWindow.
     void setWindowController(MorvaneWindowController *controller);
+    // What starts the library's load should the window's first expose not come: by default
+    // a timer of startWithoutExposeAfter. Set before launching finishes.
+    using StartFallback = std::function<void(std::function<void()> start)>;
+    void setStartFallback(StartFallback fallback) { m_startFallback = std::move(fallback); }
 
     // Hooks, appearance, global hot keys, the window, queued files, then the environment's
     // start, which runs on while this returns.
@@ -61,6 +66,7 @@ private:
     std::unique_ptr<AppEnvironment> m_environment;
     QPointer<QWidget> m_window;
     QPointer<MorvaneWindowController> m_controller;
+    StartFallback m_startFallback;
     std::vector<std::filesystem::path> m_pendingPaths;
     bool m_hasFinishedLaunching = false;
     bool m_startRequested = false;

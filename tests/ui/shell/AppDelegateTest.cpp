@@ -1,7 +1,11 @@
 #include "ui/shell/AppDelegate.hpp"
 
 #include <fstream>
+#include <functional>
+#include <optional>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -90,6 +94,51 @@ TEST(AppDelegate, QuittingWithUnsavedWorkAsksAndACancelKeepsRunning)
     };
     EXPECT_FALSE(launch.delegate->shouldTerminate());
     EXPECT_EQ(asked, 1);
+}
+
+// Keeps every expose from the program's windows, as a desktop that never shows them would.
+class NoExpose final : public QObject {
+public:
+    NoExpose() { QCoreApplication::instance()->installEventFilter(this); }
+    ~NoExpose() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Expose; }
+};
+
+// The library's load waits until the window has been painted once, so that its readers
+// leave the processor to the first paint; a window never exposed leaves it to the fallback.
+TEST(AppDelegate, TheLibraryLoadsAfterTheWindowsFirstExposeOrFromTheFallback)
+{
+    using Stage = AppEnvironment::StartStage;
+    for (const bool exposed : {true, false}) {
+        SCOPED_TRACE(exposed ? "exposed" : "never exposed");
+        Launch launch;
+        auto &environment = launch.delegate->environment();
+        std::function<void()> fallback;
+        launch.delegate->setStartFallback(
+            [&](std::function<void()> start) { fallback = std::move(start); });
+        std::optional<NoExpose> noExpose;
+        if (!exposed)
+            noExpose.emplace();
+
+        launch.delegate->didFinishLaunching();
+        EXPECT_TRUE(launch.window->isVisible());
+        EXPECT_EQ(environment.startStage(), Stage::notStarted);
+        ASSERT_TRUE(fallback);
+        const auto started = [&] { return environment.startStage() != Stage::notStarted; };
+        if (exposed) {
+            ASSERT_TRUE(QTest::qWaitFor(started, 10000));
+        } else {
+            QTest::qWait(100);
+            EXPECT_FALSE(started());
+        }
+        // The fallback starts the load, or after the expose nothing more.
+        fallback();
+        EXPECT_TRUE(started());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launch.delegate->hasStarted(); }, 10000));
+        launch.delegate->willTerminate();
+    }
 }
 
 } // namespace
