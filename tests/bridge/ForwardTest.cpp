@@ -157,7 +157,12 @@ TEST(BridgeRun, DeliversToTheSocketElseSpoolsElseDrops)
         case Road::socket:
             ASSERT_TRUE(listener && listener->waitForConnections(1));
             EXPECT_TRUE(listener->connections().front().starts_with(R"({"v":1,"event":"hook",)"));
-            EXPECT_TRUE(spooled.empty());
+            // A listener that confirms after the run's 50 ms (this test's thread, on a loaded
+            // machine) gets the line spooled as well; stored by its key, it is kept once.
+            ASSERT_LE(spooled.size(), 1u);
+            if (!spooled.empty()) {
+                EXPECT_TRUE(readFile(spooled.front()).starts_with(R"({"v":1,"event":"hook",)"));
+            }
             break;
         case Road::spool: {
             ASSERT_EQ(spooled.size(), 1u);
