@@ -11,18 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include "../support/ClipCorpus.hpp"
-#include "../support/NoDesktop.hpp"
-#include "app/clipboard/ClipboardPasteController.hpp"
-#include "app/clipboard/ClipboardRepository.hpp"
-#include "app/files/FileUndoRegistry.hpp"
-#include "app/files/OpenFileStore.hpp"
+#include "../support/LibraryStack.hpp"
 #include "app/library/ClipListModel.hpp"
-#include "app/library/LibraryModel.hpp"
-#include "app/persistence/InMemoryClipboardStore.hpp"
-#include "app/settings/SettingsStore.hpp"
-#include "platform/clipboard/SourceApplicationDetector.hpp"
-#include "platform/clipboard/SystemPasteboard.hpp"
-#include "platform/settings/UserDefaults.hpp"
 
 namespace {
 
@@ -40,8 +30,9 @@ QGuiApplication &application()
     return *app;
 }
 
-struct Library {
+struct Library : bench::LibraryStack {
     explicit Library(std::size_t count)
+        : LibraryStack("morvane-bench-librarylist-")
     {
         application();
         // The history keeps every clip imported, not the setting's default number.
@@ -60,18 +51,6 @@ struct Library {
         repository.importItems(std::move(items));
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("morvane-bench-librarylist-" + Uuid::generate().toString());
-    UserDefaults defaults{folder / "defaults.json"};
-    SettingsStore settings{defaults};
-    ClipboardRepository repository{std::make_shared<InMemoryClipboardStore>(), settings};
-    bench::NoDesktop desktop;
-    SystemPasteboard pasteboard{QGuiApplication::clipboard()};
-    SourceApplicationDetector detector{desktop, std::string("morvane"), std::nullopt};
-    ClipboardPasteController paste{pasteboard, detector, desktop, settings};
-    OpenFileStore files;
-    FileUndoRegistry undo;
-    LibraryModel model{repository, paste, settings, files, undo};
     ClipListModel list{model};
 };
 

@@ -20,22 +20,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "../support/NoDesktop.hpp"
+#include "../support/LibraryStack.hpp"
 #include "../support/ReportMarkdown.hpp"
-#include "app/clipboard/ClipboardPasteController.hpp"
-#include "app/clipboard/ClipboardRepository.hpp"
-#include "app/files/FileUndoRegistry.hpp"
-#include "app/files/OpenFileStore.hpp"
-#include "app/library/LibraryModel.hpp"
 #include "app/library/LibraryReadingSource.hpp"
-#include "app/persistence/InMemoryClipboardStore.hpp"
-#include "app/settings/SettingsStore.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "core/document/ClaudeResponseParser.hpp"
-#include "platform/clipboard/SourceApplicationDetector.hpp"
-#include "platform/clipboard/SystemPasteboard.hpp"
 #include "platform/settings/BundledFonts.hpp"
-#include "platform/settings/UserDefaults.hpp"
 #include "ui/documents/DocumentView.hpp"
 #include "ui/documents/DocumentViewer.hpp"
 #include "ui/documents/FileViews.hpp"
@@ -69,8 +59,9 @@ void paint(QWidget &widget)
 }
 
 // The reading pane with the library behind it, shown.
-struct Pane {
+struct Pane : bench::LibraryStack {
     Pane()
+        : LibraryStack("morvane-bench-pane-")
     {
         // A clip of 10 MB is over the capture policy's default bound: raised, as a user would.
         settings.setMaximumCharacterCount(100'000'000);
@@ -152,18 +143,6 @@ struct Pane {
         frame();
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("morvane-bench-pane-" + Uuid::generate().toString());
-    UserDefaults defaults{folder / "defaults.json"};
-    SettingsStore settings{defaults};
-    ClipboardRepository repository{std::make_shared<InMemoryClipboardStore>(), settings};
-    bench::NoDesktop desktop;
-    SystemPasteboard pasteboard{QGuiApplication::clipboard()};
-    SourceApplicationDetector detector{desktop, std::string("morvane"), std::nullopt};
-    ClipboardPasteController paste{pasteboard, detector, desktop, settings};
-    OpenFileStore files;
-    FileUndoRegistry undo;
-    LibraryModel model{repository, paste, settings, files, undo};
     LibraryReadingSource source{model};
     QWidget window;
     DocumentViewer *viewer = nullptr;

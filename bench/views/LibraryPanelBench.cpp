@@ -12,19 +12,8 @@
 #include <QScrollBar>
 
 #include "../support/ClipCorpus.hpp"
-#include "../support/NoDesktop.hpp"
-#include "app/clipboard/ClipboardPasteController.hpp"
-#include "app/clipboard/ClipboardRepository.hpp"
-#include "app/files/FileUndoRegistry.hpp"
-#include "app/files/OpenFileStore.hpp"
-#include "app/library/LibraryModel.hpp"
-#include "app/persistence/InMemoryClipboardStore.hpp"
-#include "app/settings/SettingsStore.hpp"
+#include "../support/LibraryStack.hpp"
 #include "app/settings/ViewEnvironment.hpp"
-#include "platform/clipboard/DesktopWorkspace.hpp"
-#include "platform/clipboard/SourceApplicationDetector.hpp"
-#include "platform/clipboard/SystemPasteboard.hpp"
-#include "platform/settings/UserDefaults.hpp"
 #include "ui/library/LibraryListView.hpp"
 #include "ui/library/LibraryPanel.hpp"
 #include "ui/shared/KitSupport.hpp"
@@ -33,10 +22,9 @@ namespace {
 
 using namespace morvane;
 
-using bench::NoDesktop;
-
-struct Library {
+struct Library : bench::LibraryStack {
     explicit Library(std::size_t count)
+        : LibraryStack("morvane-bench-panel-")
     {
         settings.setHistoryLimit(static_cast<std::int64_t>(count) * 2);
         std::vector<ClipboardItem> items;
@@ -71,18 +59,6 @@ struct Library {
     // through its backing store, once.
     void frame() { QApplication::processEvents(); }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("morvane-bench-panel-" + Uuid::generate().toString());
-    UserDefaults defaults{folder / "defaults.json"};
-    SettingsStore settings{defaults};
-    ClipboardRepository repository{std::make_shared<InMemoryClipboardStore>(), settings};
-    NoDesktop desktop;
-    SystemPasteboard pasteboard{QGuiApplication::clipboard()};
-    SourceApplicationDetector detector{desktop, std::string("morvane"), std::nullopt};
-    ClipboardPasteController paste{pasteboard, detector, desktop, settings};
-    OpenFileStore files;
-    FileUndoRegistry undo;
-    LibraryModel model{repository, paste, settings, files, undo};
     QWidget window;
     LibraryPanel *panel = nullptr;
 };
