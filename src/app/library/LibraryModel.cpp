@@ -44,6 +44,27 @@ bool sameId(const Uuid &a, const Uuid &b)
 
 constexpr std::size_t noPlace = static_cast<std::size_t>(-1);
 
+// Walks the place table from `hash`'s cell and hands `visit` each place whose cell carries
+// `hash`'s tag, until `visit` says it is done (true) or an empty cell ends the run (false).
+template <typename Visit>
+bool visitTaggedPlaces(const std::vector<std::uint64_t> &cells, std::uint64_t hash, Visit visit)
+{
+    if (cells.empty()) {
+        return false;
+    }
+    const auto mask = cells.size() - 1;
+    const auto tag = hash & 0xFFFFFFFFu;
+    for (auto cell = (hash >> 32) & mask;; cell = (cell + 1) & mask) {
+        const auto entry = cells[cell];
+        if (entry == 0) {
+            return false;
+        }
+        if ((entry >> 32) == tag && visit(static_cast<std::size_t>((entry & 0xFFFFFFFFu) - 1))) {
+            return true;
+        }
+    }
+}
+
 } // namespace
 
 LibraryModel::LibraryModel(ClipboardRepository &repository,
@@ -183,21 +204,11 @@ std::vector<const ClipSummary *> LibraryModel::results() const
     // clip, and the clips of a search over a large library lie all over memory, so each is
     // fetched a few ids ahead of its check instead of waited for.
     std::vector<std::size_t> places(ids.size(), noPlace);
-    if (!m_placeCells.empty()) {
-        const auto mask = m_placeCells.size() - 1;
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            const auto hash = placeHash(ids[i]);
-            for (auto cell = (hash >> 32) & mask;; cell = (cell + 1) & mask) {
-                const auto entry = m_placeCells[cell];
-                if (entry == 0) {
-                    break;
-                }
-                if ((entry >> 32) == (hash & 0xFFFFFFFFu)) {
-                    places[i] = static_cast<std::size_t>((entry & 0xFFFFFFFFu) - 1);
-                    break;
-                }
-            }
-        }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        visitTaggedPlaces(m_placeCells, placeHash(ids[i]), [&](std::size_t place) {
+            places[i] = place;
+            return true;
+        });
     }
     constexpr std::size_t ahead = 16;
     found.reserve(ids.size());
@@ -221,20 +232,15 @@ const ClipSummary *LibraryModel::held(const Uuid &id, bool &placedAnew) const
 {
     const auto &summaries = m_repository.summaries();
     const auto hash = placeHash(id);
-    const auto tag = hash & 0xFFFFFFFFu;
     for (;;) {
-        if (!m_placeCells.empty()) {
-            const auto mask = m_placeCells.size() - 1;
-            for (auto cell = (hash >> 32) & mask;; cell = (cell + 1) & mask) {
-                const auto entry = m_placeCells[cell];
-                if (entry == 0)
-                    break;
-                if ((entry >> 32) != tag)
-                    continue;
-                const auto place = static_cast<std::size_t>((entry & 0xFFFFFFFFu) - 1);
-                if (place < summaries.size() && sameId(summaries[place].item.id, id))
-                    return &summaries[place];
-            }
+        const ClipSummary *found = nullptr;
+        if (visitTaggedPlaces(m_placeCells, hash, [&](std::size_t place) {
+                if (place < summaries.size() && sameId(summaries[place].item.id, id)) {
+                    found = &summaries[place];
+                }
+                return found != nullptr;
+            })) {
+            return found;
         }
         // A clip missing or moved since: every place is found again, once per list.
         if (placedAnew)
