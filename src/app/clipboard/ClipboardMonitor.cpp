@@ -1,9 +1,6 @@
 #include "app/clipboard/ClipboardMonitor.hpp"
 
 #include <algorithm>
-#include <cmath>
-
-#include <QTimer>
 
 #include "platform/clipboard/SourceApplicationDetector.hpp"
 #include "platform/clipboard/SystemPasteboard.hpp"
@@ -17,8 +14,8 @@ constexpr std::size_t ownCountsKept = 16;
 } // namespace
 
 ClipboardMonitor::ClipboardMonitor(SystemPasteboard &pasteboard, SourceApplicationDetector &source,
-                                   double interval, OnCapture onCapture, QObject *parent, Now now)
-    : QObject(parent), m_pasteboard(pasteboard), m_source(source), m_interval(interval),
+                                   OnCapture onCapture, QObject *parent, Now now)
+    : QObject(parent), m_pasteboard(pasteboard), m_source(source),
       m_onCapture(std::move(onCapture)), m_now(std::move(now)),
       m_lastSeenChangeCount(pasteboard.changeCount())
 {
@@ -26,29 +23,28 @@ ClipboardMonitor::ClipboardMonitor(SystemPasteboard &pasteboard, SourceApplicati
 
 void ClipboardMonitor::start()
 {
-    if (m_timer) {
+    if (m_isRunning) {
         return;
     }
     // A copy made while the monitor was stopped is never captured.
     m_lastSeenChangeCount = m_pasteboard.changeCount();
-    m_timer = new QTimer(this);
-    m_timer->setInterval(static_cast<int>(std::lround(m_interval * 1000)));
-    m_timer->setTimerType(Qt::CoarseTimer);
-    connect(m_timer, &QTimer::timeout, this, &ClipboardMonitor::poll);
-    m_timer->start();
-    if (!m_isRunning) {
-        m_isRunning = true;
-        emit isRunningChanged();
-    }
+    // Queued: the look happens after the toolkit has finished with the announcement, and
+    // a look still queued when the monitor stops is dropped.
+    m_announcements = connect(
+        &m_pasteboard, &SystemPasteboard::changed, this,
+        [this] {
+            if (m_isRunning) {
+                poll();
+            }
+        },
+        Qt::QueuedConnection);
+    m_isRunning = true;
+    emit isRunningChanged();
 }
 
 void ClipboardMonitor::stop()
 {
-    if (m_timer) {
-        m_timer->stop();
-        m_timer->deleteLater(); // stop may run from the timer's own callback
-        m_timer = nullptr;
-    }
+    disconnect(m_announcements);
     if (m_isRunning) {
         m_isRunning = false;
         emit isRunningChanged();

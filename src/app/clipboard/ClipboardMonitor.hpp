@@ -8,16 +8,16 @@
 
 #include "core/clipboard/ClipCapture.hpp"
 
-class QTimer;
-
 namespace morvane {
 
 class SourceApplicationDetector;
 class SystemPasteboard;
 
-// Notices each new copy on the clipboard by polling its change count, and hands it on as
-// a capture attributed to the program the user was last in. The program's own writes,
-// reported through `ignoreChangeCount`, are skipped.
+// Notices each new copy on the clipboard, and hands it on as a capture attributed to the
+// program the user was last in. It takes a look when the desktop announces a change (on the
+// next turn of the event loop, so that a burst of changes is read once), not on a timer: at
+// rest the program is not woken. The program's own writes, reported through
+// `ignoreChangeCount`, are skipped.
 class ClipboardMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
@@ -26,11 +26,9 @@ public:
     using OnCapture = std::function<void(const ClipCapture &)>;
     using Now = std::function<Date()>;
 
-    static constexpr double defaultInterval = 0.35;
-
     ClipboardMonitor(
-        SystemPasteboard &pasteboard, SourceApplicationDetector &source, double interval,
-        OnCapture onCapture, QObject *parent = nullptr, Now now = [] { return Clock::now(); });
+        SystemPasteboard &pasteboard, SourceApplicationDetector &source, OnCapture onCapture,
+        QObject *parent = nullptr, Now now = [] { return Clock::now(); });
 
     void start();
     void stop();
@@ -39,7 +37,7 @@ public:
     // Marks a change count as the program's own write.
     void ignoreChangeCount(std::int64_t count);
 
-    // One look at the clipboard; the timer runs it while the monitor is running.
+    // One look at the clipboard; each announced change runs it while the monitor is running.
     void poll();
 
 signals:
@@ -48,10 +46,9 @@ signals:
 private:
     SystemPasteboard &m_pasteboard;
     SourceApplicationDetector &m_source;
-    double m_interval;
     OnCapture m_onCapture;
     Now m_now;
-    QTimer *m_timer = nullptr;
+    QMetaObject::Connection m_announcements;
     std::int64_t m_lastSeenChangeCount;
     std::set<std::int64_t> m_ownChangeCounts;
     bool m_isRunning = false;

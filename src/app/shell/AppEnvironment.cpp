@@ -200,7 +200,7 @@ QCoro::Task<> AppEnvironment::start()
     // Built only now, its last seen change count is the clipboard's current one: what is
     // on the clipboard at start is never captured.
     m_monitor = new ClipboardMonitor(
-        *m_pasteboard, *m_sourceDetector, monitorInterval,
+        *m_pasteboard, *m_sourceDetector,
         [self](const ClipCapture &capture) {
             if (!self || self->m_settings->isMonitoringPaused()) {
                 return;

@@ -107,7 +107,6 @@ public:
         std::optional<std::string> ownApplicationId;
     };
 
-    static constexpr double monitorInterval = 0.35;
     static constexpr double answerFreshnessSeconds = 30;
     static constexpr std::chrono::seconds expiryInterval{60};
     static constexpr const char *claudeSourceName = "Claude Code";

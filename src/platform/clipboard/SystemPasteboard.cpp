@@ -23,6 +23,7 @@ SystemPasteboard::SystemPasteboard(QClipboard *clipboard, QObject *parent)
     connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard) {
             ++m_changeCount;
+            emit changed();
         }
     });
 }

@@ -11,8 +11,8 @@ class QClipboard;
 namespace morvane {
 
 // The desktop's clipboard (the CLIPBOARD selection) as the program reads and writes it,
-// with a change count: a number that goes up with every change, since the clipboard
-// itself only announces changes.
+// with a change count: a number that goes up with every change the desktop announces (and
+// with each of the program's own writes), so that a reader can tell one change from the next.
 class SystemPasteboard : public QObject {
     Q_OBJECT
 
@@ -39,6 +39,10 @@ public:
     // terminals); the clipboard and its change count stay as they are. Does nothing where the
     // desktop has no primary selection.
     void writeSelection(const std::string &text, bool concealed = false);
+
+signals:
+    // The desktop announced a change: the change count has gone up.
+    void changed();
 
 private:
     QClipboard *m_clipboard;

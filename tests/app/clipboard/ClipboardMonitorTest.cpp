@@ -1,6 +1,7 @@
 #include "app/clipboard/ClipboardMonitor.hpp"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -34,7 +35,7 @@ struct Monitored {
     Monitored()
         : pasteboard(clipboard()), detector(workspace, std::string("morvane"), std::nullopt),
           monitor(
-              pasteboard, detector, ClipboardMonitor::defaultInterval,
+              pasteboard, detector,
               [this](const ClipCapture &capture) { captures.push_back(capture); }, nullptr,
               [] { return Date(std::chrono::seconds(1'800'000'000)); })
     {
@@ -113,4 +114,21 @@ TEST(ClipboardMonitor, SkipsItsOwnWritesAndCopiesMadeWhileStopped)
     EXPECT_TRUE(m.monitor.isRunning());
     m.monitor.poll();
     EXPECT_EQ(m.captures.size(), 2u);
+}
+
+TEST(ClipboardMonitor, LooksOnceWhenTheClipboardAnnouncesChangesAndNotWhenStopped)
+{
+    Monitored m;
+    m.monitor.start();
+    copyElsewhere("first");
+    copyElsewhere("second");
+    EXPECT_TRUE(m.captures.empty()) << "the look waits for the next turn of the event loop";
+    QCoreApplication::sendPostedEvents(&m.monitor);
+    ASSERT_EQ(m.captures.size(), 1u) << "a burst of changes is read once";
+    EXPECT_EQ(m.captures[0].rawText, "second");
+
+    copyElsewhere("announced before the stop");
+    m.monitor.stop();
+    QCoreApplication::sendPostedEvents(&m.monitor);
+    EXPECT_EQ(m.captures.size(), 1u);
 }

@@ -175,7 +175,6 @@ TEST(ClipboardDesktop, CapturesAnotherProgramsCopyWithTheProgramItCameFrom)
     Desktop desktop;
     std::vector<ClipCapture> captures;
     ClipboardMonitor monitor(desktop.pasteboard, desktop.detector,
-                             ClipboardMonitor::defaultInterval,
                              [&](const ClipCapture &capture) { captures.push_back(capture); });
     monitor.start();
 
@@ -200,10 +199,9 @@ TEST(ClipboardDesktop, PastesExactlyTheClipIntoTheProgramTheUserCameFrom)
 {
     ASSERT_TRUE(test::desktopSessionRuns());
     Desktop desktop;
-    ClipboardMonitor monitor(desktop.pasteboard, desktop.detector,
-                             ClipboardMonitor::defaultInterval, [](const ClipCapture &capture) {
-                                 ADD_FAILURE() << "own paste captured: " << capture.rawText;
-                             });
+    ClipboardMonitor monitor(desktop.pasteboard, desktop.detector, [](const ClipCapture &capture) {
+        ADD_FAILURE() << "own paste captured: " << capture.rawText;
+    });
     ClipboardPasteController controller(desktop.pasteboard, desktop.detector, desktop.workspace,
                                         desktop.settings.store());
     controller.onPasteboardWrite = [&](std::int64_t count) { monitor.ignoreChangeCount(count); };
