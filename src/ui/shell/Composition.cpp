@@ -1,6 +1,9 @@
 #include "ui/shell/Composition.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QScreen>
 
 #include "app/library/LibraryModel.hpp"
 #include "app/settings/AppearanceModel.hpp"
@@ -138,6 +141,18 @@ void Composition::openSettings()
         m_settingsWindow = new SettingsWindow(settingsContext(), &window());
         m_settingsWindow->setWindowFlag(Qt::Window);
         m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
+        // It opens over the middle of the main window, inside the screen, wherever the window
+        // manager would put a new window.
+        QRect frame(QPoint(), m_settingsWindow->size());
+        frame.moveCenter(window().frameGeometry().center());
+        if (const auto *screen = window().screen()) {
+            const QRect room = screen->availableGeometry();
+            frame.moveLeft(std::clamp(frame.left(), room.left(),
+                                      std::max(room.left(), room.right() - frame.width())));
+            frame.moveTop(std::clamp(frame.top(), room.top(),
+                                     std::max(room.top(), room.bottom() - frame.height())));
+        }
+        m_settingsWindow->move(frame.topLeft());
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();
