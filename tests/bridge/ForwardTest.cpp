@@ -305,8 +305,10 @@ TEST(BridgeRun, ParallelRunsSpoolEveryLineWhole)
                                      std::string(200000, 'x') + "\"}\n");
         processes.push_back(std::make_unique<BridgeProcess>(run));
     }
+    // All two hundred start at once: on two loaded cores under the sanitizers the last of them
+    // may take many seconds only to get going, and a run the test kills loses its line.
     for (auto &process : processes) {
-        EXPECT_EQ(process->wait(std::chrono::seconds(30)).exitStatus, 0);
+        EXPECT_EQ(process->wait(std::chrono::minutes(5)).exitStatus, 0);
     }
     const auto files = names(home.spoolFolder());
     ASSERT_EQ(files.size(), 1u);
