@@ -205,6 +205,8 @@ TEST(ProgramKilled, KeepsEveryClipWhosePromptClosedOnItsKey)
 
         Program program(home);
         ASSERT_TRUE(program.started());
+        // A copy made before the program watches the clipboard is never offered.
+        ASSERT_TRUE(program.reached("started"));
         while (!due()) {
             const int n = next++;
             ASSERT_TRUE(copier.copy(clipText(n)));
@@ -240,6 +242,7 @@ TEST(ProgramKilled, KeepsEveryClipWhosePromptClosedOnItsKey)
     {
         Program program(home);
         ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.reached("started"));
         ASSERT_TRUE(copier.copy(clipText(next++)));
         waitUnless([&] { return screen.shows(promptTitle); }, [] { return false; }, offerPatience);
         const int status = program.kill(SIGTERM);

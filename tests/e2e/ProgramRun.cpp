@@ -115,8 +115,40 @@ Program::Program(const Home &home)
     auto variables = home.variables();
     const char *display = std::getenv("DISPLAY");
     variables["QT_QPA_PLATFORM"] = display != nullptr && *display != '\0' ? "xcb" : "offscreen";
+    // Only this run's moments: the runs before it have ended.
+    m_moments = home.moments;
+    std::error_code ignored;
+    fs::remove(m_moments, ignored);
+    variables["MORVANE_MOMENTS_FILE"] = m_moments.string();
     const Environment environment(variables);
     m_pid = spawn(build::programPath(), {}, environment, -1, home.log);
+}
+
+bool Program::reached(const char *moment) const
+{
+    const std::string wanted = std::string(moment) + " ";
+    bool ended = false;
+    const auto noted = [&] {
+        std::ifstream file(m_moments);
+        for (std::string line; std::getline(file, line);) {
+            if (line.starts_with(wanted)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    waitUntil([&] {
+        if (noted()) {
+            return true;
+        }
+        // Asked without reaping it: kill() still reads its exit status.
+        siginfo_t info{};
+        ended = m_pid <= 0 ||
+                ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                info.si_pid != 0;
+        return ended;
+    });
+    return !ended && noted();
 }
 
 Program::~Program()

@@ -71,6 +71,8 @@ struct Home {
     std::filesystem::path clipStore = support / "Morvane.store";
     // Both outputs of every program run, appended.
     int log = -1;
+    // The moments the program notes (MORVANE_MOMENTS_FILE), emptied at each start.
+    std::filesystem::path moments = folder / "moments";
 
     Home();
     ~Home();
@@ -91,11 +93,15 @@ public:
     Program &operator=(const Program &) = delete;
 
     bool started() const { return m_pid > 0; }
+    // Waits until this run has noted the moment ("started": the clipboard is watched);
+    // false when it ended first or `patience` ran out.
+    bool reached(const char *moment) const;
     // Sends the signal and waits for the end; the exit status.
     int kill(int signal);
 
 private:
     pid_t m_pid = -1;
+    std::filesystem::path m_moments;
 };
 
 } // namespace morvane::test

@@ -221,6 +221,7 @@ QCoro::Task<> AppEnvironment::start()
     startExpiryTimer();
     followSettings();
     setStartStage(StartStage::running);
+    BenchmarkMoments::note("started");
     emit started();
 }
 

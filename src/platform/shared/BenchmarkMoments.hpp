@@ -1,7 +1,8 @@
 #pragma once
 
-// The moments a benchmark of the whole program waits for: the main window painted, the
-// library loaded, a query applied to the list. Each is written as a line
+// The moments a benchmark or an end-to-end test of the whole program waits for: the main
+// window painted, the library loaded, the program started (the clipboard watched from then
+// on), a query applied to the list. Each is written as a line
 // "<name> <CLOCK_MONOTONIC nanoseconds>" to the file MORVANE_MOMENTS_FILE names; without
 // that variable nothing is written and nothing watches for them.
 
