@@ -184,6 +184,19 @@ void LibraryModel::requestSectionScroll()
 
 std::vector<const ClipSummary *> LibraryModel::results() const
 {
+    return collectResults(nullptr);
+}
+
+std::vector<const ClipSummary *> LibraryModel::results(std::vector<Uuid> &ids) const
+{
+    return collectResults(&ids);
+}
+
+std::vector<const ClipSummary *> LibraryModel::collectResults(std::vector<Uuid> *foundIds) const
+{
+    if (foundIds) {
+        foundIds->clear();
+    }
     const auto collection = selectedCollection();
     const auto &summaries = m_repository.summaries();
     const auto listed = [&](const ClipSummary &summary) {
@@ -193,25 +206,44 @@ std::vector<const ClipSummary *> LibraryModel::results() const
     const auto trimmed = text::trimmedBlanks(m_query);
     if (trimmed.empty()) {
         found.reserve(summaries.size());
+        if (foundIds) {
+            foundIds->reserve(summaries.size());
+        }
         for (const auto &summary : summaries) {
-            if (listed(summary))
+            if (listed(summary)) {
                 found.push_back(&summary);
+                if (foundIds) {
+                    foundIds->push_back(summary.item.id);
+                }
+            }
         }
         return found;
     }
     const auto ids = m_repository.index().search(trimmed);
     // Where the place table says each found clip stands, unchecked: the check reads the
-    // clip, and the clips of a search over a large library lie all over memory, so each is
-    // fetched a few ids ahead of its check instead of waited for.
-    std::vector<std::size_t> places(ids.size(), noPlace);
+    // clip, and the clips of a search over a large library lie all over memory, as do
+    // their cells in the table, so each cell and then each clip is fetched some ids ahead
+    // of its use instead of waited for.
+    constexpr std::size_t ahead = 32;
+    std::vector<std::uint64_t> hashes(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        visitTaggedPlaces(m_placeCells, placeHash(ids[i]), [&](std::size_t place) {
+        hashes[i] = placeHash(ids[i]);
+    }
+    std::vector<std::size_t> places(ids.size(), noPlace);
+    const auto mask = m_placeCells.empty() ? 0 : m_placeCells.size() - 1;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i + ahead < ids.size() && !m_placeCells.empty()) {
+            __builtin_prefetch(&m_placeCells[(hashes[i + ahead] >> 32) & mask]);
+        }
+        visitTaggedPlaces(m_placeCells, hashes[i], [&](std::size_t place) {
             places[i] = place;
             return true;
         });
     }
-    constexpr std::size_t ahead = 16;
     found.reserve(ids.size());
+    if (foundIds) {
+        foundIds->reserve(ids.size());
+    }
     bool placedAnew = false;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i + ahead < ids.size() && places[i + ahead] < summaries.size()) {
@@ -223,6 +255,9 @@ std::vector<const ClipSummary *> LibraryModel::results() const
                                   : held(ids[i], placedAnew);
         if (summary && listed(*summary)) {
             found.push_back(summary);
+            if (foundIds) {
+                foundIds->push_back(ids[i]);
+            }
         }
     }
     return found;
