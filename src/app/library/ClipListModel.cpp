@@ -16,7 +16,7 @@ namespace morvane {
 ClipListModel::ClipListModel(LibraryModel &library, QObject *parent)
     : QAbstractListModel(parent), m_library(library), m_repository(library.repository())
 {
-    adoptResults();
+    adopt(library.results());
     connect(&m_repository, &ClipboardRepository::clipInserted, this, &ClipListModel::onInserted);
     connect(&m_repository, &ClipboardRepository::clipMoved, this, &ClipListModel::onMoved);
     connect(&m_repository, &ClipboardRepository::clipRemoved, this, &ClipListModel::onRemoved);
@@ -117,23 +117,24 @@ void ClipListModel::placeRows() const
     m_placesStale = false;
 }
 
-void ClipListModel::adopt(const std::vector<const ClipSummary *> &results, std::vector<Uuid> ids)
+void ClipListModel::adopt(const std::vector<const ClipSummary *> &results)
 {
     const auto *first = m_repository.summaries().data();
-    m_ids = std::move(ids);
+    m_ids.clear();
+    m_ids.reserve(results.size());
     m_places.clear();
     m_places.reserve(results.size());
-    for (const auto *clip : results) {
-        m_places.push_back(static_cast<std::size_t>(clip - first));
+    // Each clip is fetched a few rows ahead of the copy of its id: the results of a search
+    // lie all over a large library.
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (i + ahead < results.size()) {
+            __builtin_prefetch(&results[i + ahead]->item.id);
+        }
+        m_ids.push_back(results[i]->item.id);
+        m_places.push_back(static_cast<std::size_t>(results[i] - first));
     }
     m_placesStale = false;
-}
-
-void ClipListModel::adoptResults()
-{
-    std::vector<Uuid> ids;
-    const auto results = m_library.results(ids);
-    adopt(results, std::move(ids));
 }
 
 QVariant ClipListModel::data(const QModelIndex &index, int role) const
@@ -241,14 +242,13 @@ void ClipListModel::onReset()
 {
     forgetPlaces();
     beginResetModel();
-    adoptResults();
+    adopt(m_library.results());
     endResetModel();
 }
 
 void ClipListModel::refresh()
 {
-    std::vector<Uuid> ids;
-    const auto results = m_library.results(ids);
+    const auto results = m_library.results();
     const auto &summaries = m_repository.summaries();
     if (m_placesStale || m_places.size() != m_ids.size())
         placeRows();
@@ -291,7 +291,7 @@ void ClipListModel::refresh()
     // step moves the rows after it.
     if (descents > movesBeforeReset || runs > runsBeforeReset) {
         beginResetModel();
-        adopt(results, std::move(ids));
+        adopt(results);
         endResetModel();
         return;
     }
@@ -302,11 +302,13 @@ void ClipListModel::refresh()
         m_ids.erase(m_ids.begin() + from, m_ids.begin() + to);
         m_places.erase(m_places.begin() + from, m_places.begin() + to);
     };
-    const auto insert = [this, &ids, &targetPlaces](std::size_t at, std::size_t begin,
-                                                    std::size_t end) {
-        m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(at),
-                     ids.begin() + static_cast<std::ptrdiff_t>(begin),
-                     ids.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto insert = [this, &results, &targetPlaces](std::size_t at, std::size_t begin,
+                                                        std::size_t end) {
+        std::vector<Uuid> ids;
+        ids.reserve(end - begin);
+        for (auto i = begin; i < end; ++i)
+            ids.push_back(results[i]->item.id);
+        m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(at), ids.begin(), ids.end());
         m_places.insert(m_places.begin() + static_cast<std::ptrdiff_t>(at),
                         targetPlaces.begin() + static_cast<std::ptrdiff_t>(begin),
                         targetPlaces.begin() + static_cast<std::ptrdiff_t>(end));
@@ -344,7 +346,7 @@ void ClipListModel::refresh()
         }
         if (++moves > movesBeforeReset) {
             beginResetModel();
-            adopt(results, std::move(ids));
+            adopt(results);
             endResetModel();
             return;
         }

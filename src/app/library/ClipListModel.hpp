@@ -65,11 +65,8 @@ private:
     void onRemoved(const Uuid &id, int row);
     void onChanged(const Uuid &id, int row);
     void onReset();
-    // The rows of `results` (the library model's), with where each stands in the repository;
-    // `ids` are their clips' ids, in the same order.
-    void adopt(const std::vector<const ClipSummary *> &results, std::vector<Uuid> ids);
-    // The same for the library model's current results.
-    void adoptResults();
+    // The rows of `results` (the library model's), with where each stands in the repository.
+    void adopt(const std::vector<const ClipSummary *> &results);
     // Finds again where each row's clip stands in the repository, after it changed.
     void placeRows() const;
     void forgetPlaces() const;

@@ -184,19 +184,6 @@ void LibraryModel::requestSectionScroll()
 
 std::vector<const ClipSummary *> LibraryModel::results() const
 {
-    return collectResults(nullptr);
-}
-
-std::vector<const ClipSummary *> LibraryModel::results(std::vector<Uuid> &ids) const
-{
-    return collectResults(&ids);
-}
-
-std::vector<const ClipSummary *> LibraryModel::collectResults(std::vector<Uuid> *foundIds) const
-{
-    if (foundIds) {
-        foundIds->clear();
-    }
     const auto collection = selectedCollection();
     const auto &summaries = m_repository.summaries();
     const auto listed = [&](const ClipSummary &summary) {
@@ -206,16 +193,9 @@ std::vector<const ClipSummary *> LibraryModel::collectResults(std::vector<Uuid> 
     const auto trimmed = text::trimmedBlanks(m_query);
     if (trimmed.empty()) {
         found.reserve(summaries.size());
-        if (foundIds) {
-            foundIds->reserve(summaries.size());
-        }
         for (const auto &summary : summaries) {
-            if (listed(summary)) {
+            if (listed(summary))
                 found.push_back(&summary);
-                if (foundIds) {
-                    foundIds->push_back(summary.item.id);
-                }
-            }
         }
         return found;
     }
@@ -224,26 +204,19 @@ std::vector<const ClipSummary *> LibraryModel::collectResults(std::vector<Uuid> 
     // clip, and the clips of a search over a large library lie all over memory, as do
     // their cells in the table, so each cell and then each clip is fetched some ids ahead
     // of its use instead of waited for.
-    constexpr std::size_t ahead = 32;
-    std::vector<std::uint64_t> hashes(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        hashes[i] = placeHash(ids[i]);
-    }
+    constexpr std::size_t ahead = 16;
     std::vector<std::size_t> places(ids.size(), noPlace);
     const auto mask = m_placeCells.empty() ? 0 : m_placeCells.size() - 1;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i + ahead < ids.size() && !m_placeCells.empty()) {
-            __builtin_prefetch(&m_placeCells[(hashes[i + ahead] >> 32) & mask]);
+            __builtin_prefetch(&m_placeCells[(placeHash(ids[i + ahead]) >> 32) & mask]);
         }
-        visitTaggedPlaces(m_placeCells, hashes[i], [&](std::size_t place) {
+        visitTaggedPlaces(m_placeCells, placeHash(ids[i]), [&](std::size_t place) {
             places[i] = place;
             return true;
         });
     }
     found.reserve(ids.size());
-    if (foundIds) {
-        foundIds->reserve(ids.size());
-    }
     bool placedAnew = false;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i + ahead < ids.size() && places[i + ahead] < summaries.size()) {
@@ -255,9 +228,6 @@ std::vector<const ClipSummary *> LibraryModel::collectResults(std::vector<Uuid> 
                                   : held(ids[i], placedAnew);
         if (summary && listed(*summary)) {
             found.push_back(summary);
-            if (foundIds) {
-                foundIds->push_back(ids[i]);
-            }
         }
     }
     return found;

@@ -95,9 +95,6 @@ public:
     // without one), narrowed and ordered by the search index for a query that is not
     // blank. The pointers stand until the repository next changes.
     std::vector<const ClipSummary *> results() const;
-    // The same, with each clip's id beside it in `ids`: a list that keeps the ids need not
-    // read every clip again.
-    std::vector<const ClipSummary *> results(std::vector<Uuid> &ids) const;
     std::vector<Uuid> clipIDs() const;
     // The selected clip; with nothing selected, or a clip that is gone, the first clip
     // of the list; none while a file is selected. It comes with its texts when they are at
@@ -210,8 +207,6 @@ private:
     // The clip with its texts: itself when it holds them, else the texts at hand; none
     // while they are read (asked for here).
     std::optional<ClipSummary> whole(const ClipSummary &clip) const;
-    // results(), and the ids beside them when `ids` is not null.
-    std::vector<const ClipSummary *> collectResults(std::vector<Uuid> *ids) const;
     // The repository's clip with `id`, found through m_places; finds every place again at
     // most once while `placedAnew` is false, and sets it.
     const ClipSummary *held(const Uuid &id, bool &placedAnew) const;
