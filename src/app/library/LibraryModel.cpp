@@ -201,16 +201,21 @@ std::vector<const ClipSummary *> LibraryModel::results() const
     }
     const auto ids = m_repository.index().search(trimmed);
     // Where the place table says each found clip stands, unchecked: the check reads the
-    // clip, and the clips of a search over a large library lie all over memory, so each is
-    // fetched a few ids ahead of its check instead of waited for.
+    // clip, and the clips of a search over a large library lie all over memory, as do
+    // their cells in the table, so each cell and then each clip is fetched some ids ahead
+    // of its use instead of waited for.
+    constexpr std::size_t ahead = 16;
     std::vector<std::size_t> places(ids.size(), noPlace);
+    const auto mask = m_placeCells.empty() ? 0 : m_placeCells.size() - 1;
     for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i + ahead < ids.size() && !m_placeCells.empty()) {
+            __builtin_prefetch(&m_placeCells[(placeHash(ids[i + ahead]) >> 32) & mask]);
+        }
         visitTaggedPlaces(m_placeCells, placeHash(ids[i]), [&](std::size_t place) {
             places[i] = place;
             return true;
         });
     }
-    constexpr std::size_t ahead = 16;
     found.reserve(ids.size());
     bool placedAnew = false;
     for (std::size_t i = 0; i < ids.size(); ++i) {

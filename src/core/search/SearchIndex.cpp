@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -211,6 +212,38 @@ template <typename Put> bool byFewScores(const std::vector<std::vector<Scored>> 
         for (const auto &result : run) {
             put(next[bucket(result.score)]++, result);
         }
+    }
+    return true;
+}
+
+// The same for results of many distinct scores: one sort of a number per result, its
+// score's distance from the top above its place in run order, so that equal scores keep
+// their order without a stable sort of the results themselves. False, with nothing
+// placed, when a score or a place does not fit its half.
+template <typename Put>
+bool byPackedKeys(const std::vector<std::vector<Scored>> &runs, std::size_t count, Put &&put)
+{
+    constexpr auto half = std::uint64_t{0xFFFFFFFF};
+    if (count > half) {
+        return false;
+    }
+    std::vector<const Scored *> results;
+    std::vector<std::uint64_t> keys;
+    results.reserve(count);
+    keys.reserve(count);
+    for (const auto &run : runs) {
+        for (const auto &result : run) {
+            if (result.score < 0 || static_cast<std::uint64_t>(result.score) > half) {
+                return false;
+            }
+            keys.push_back(((half - static_cast<std::uint64_t>(result.score)) << 32) |
+                           results.size());
+            results.push_back(&result);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        put(i, *results[keys[i] & half]);
     }
     return true;
 }
@@ -669,7 +702,7 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
     }
     ids.resize(found);
     const auto put = [&](std::size_t at, const Scored &result) { ids[at] = result.id; };
-    if (!byFewScores(runs, put)) {
+    if (!byFewScores(runs, put) && !byPackedKeys(runs, found, put)) {
         std::vector<Scored> results = std::move(runs[0]);
         for (std::size_t run = 1; run < pieces; ++run) {
             results.insert(results.end(), runs[run].begin(), runs[run].end());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QStandardPaths>
@@ -21,6 +22,31 @@ const QStringList &fontPatterns()
     return patterns;
 }
 
+// The font files directly in `folder`, by name, as paths. Their names are matched here
+// rather than by the folder's wildcard filters, which cost more than the listing itself,
+// and this runs before the window is first shown.
+QStringList fontFiles(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        for (const QString &pattern : fontPatterns()) {
+            if (name.endsWith(QStringView(pattern).mid(1), Qt::CaseInsensitive)) {
+                names.append(name);
+                break;
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    const QDir dir(folder);
+    for (QString &name : names) {
+        name = dir.filePath(name);
+    }
+    return names;
+}
+
 } // namespace
 
 QStringList folders()
@@ -33,21 +59,23 @@ QStringList folders()
 FaceFiles::FaceFiles(const QStringList &folders)
 {
     QStringList paths;
+    QStringList names;
     for (const QString &folder : folders) {
-        const QDir dir(folder);
-        for (const QString &file : dir.entryList(fontPatterns(), QDir::Files, QDir::Name))
-            paths.append(dir.filePath(file));
+        for (const QString &path : fontFiles(folder)) {
+            paths.append(path);
+            names.append(QFileInfo(path).fileName());
+        }
     }
     for (const auto catalogue : {AppFontCatalog::fonts(), HebrewFontCatalog::fonts()}) {
         for (const AppFont &font : catalogue) {
             // The id, then the subset: "geist-latin-…" is Geist's, "geist-mono-latin-…" not.
             const QString id = toQString(font.id);
+            const QString latin = id + QStringLiteral("-latin-");
+            const QString hebrew = id + QStringLiteral("-hebrew-");
             Face face{toQString(font.family), {}};
-            for (const QString &path : paths) {
-                const QString name = QFileInfo(path).fileName();
-                if (name.startsWith(id + QStringLiteral("-latin-")) ||
-                    name.startsWith(id + QStringLiteral("-hebrew-")))
-                    face.files.append(path);
+            for (qsizetype i = 0; i < paths.size(); ++i) {
+                if (names[i].startsWith(latin) || names[i].startsWith(hebrew))
+                    face.files.append(paths[i]);
             }
             if (!face.files.isEmpty() && !m_families.contains(face.family)) {
                 m_families.append(face.family);
