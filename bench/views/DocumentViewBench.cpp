@@ -215,7 +215,6 @@ void ScrollToTheEnd(benchmark::State &state)
             }
             views = std::max(views, view->blockBounds().views().size());
         }
-        state.PauseTiming();
         state.counters["longest_frame_ms"] = longest;
         state.counters["frames"] = frames;
         state.counters["frames_to_last_block"] = toLast;
