@@ -184,7 +184,8 @@ BENCHMARK(OpenMarkdownToFirstScreen)
     ->UseRealTime();
 
 // The 10 MB document shown whole, then its scroll bar dragged to the end on every frame
-// until the column is built; the counters give the longest frame and how many there were.
+// until every block is measured; the counters give the longest frame, how many there were,
+// the frames until the last block was in view and the most block views held at once.
 void ScrollToTheEnd(benchmark::State &state)
 {
     const auto &text = report(static_cast<int>(state.range(0)));
@@ -199,6 +200,8 @@ void ScrollToTheEnd(benchmark::State &state)
         QScrollBar *bar = pane.viewer->findChild<QScrollArea *>()->verticalScrollBar();
         double longest = 0;
         double frames = 0;
+        double toLast = 0;
+        std::size_t views = 0;
         QElapsedTimer turn;
         state.ResumeTiming();
         while (view->builtCount() < view->blockCount()) {
@@ -207,10 +210,15 @@ void ScrollToTheEnd(benchmark::State &state)
             pane.frame();
             longest = std::max(longest, milliseconds(turn));
             ++frames;
+            if (toLast == 0 && view->blockBounds().contains(view->blockCount() - 1)) {
+                toLast = frames;
+            }
+            views = std::max(views, view->blockBounds().views().size());
         }
-        state.PauseTiming();
         state.counters["longest_frame_ms"] = longest;
         state.counters["frames"] = frames;
+        state.counters["frames_to_last_block"] = toLast;
+        state.counters["most_views"] = static_cast<double>(views);
         state.counters["blocks"] = view->blockCount();
     }
 }

@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "app/documents/DocumentLayoutRules.hpp"
@@ -16,14 +18,15 @@
 #include "core/shared/Overloaded.hpp"
 #include "ui/documents/DocumentBlockView.hpp"
 #include "ui/shared/KitSupport.hpp"
-#include <limits>
 
 namespace morvane {
 
 namespace {
 
-// Blocks built ahead of the visible area, and the share of idle time a round may take.
+// How far around the visible area blocks have views, how far away a view is released, and
+// the share of idle time a round of measuring may take.
 constexpr double buildAhead = 800;
+constexpr double releaseBeyond = 2400;
 constexpr int blocksPerRound = 60;
 constexpr qint64 roundBudgetMs = 8;
 
@@ -89,8 +92,7 @@ void DocumentView::setDocument(SharedDocument document)
     if (m_columnBuilds > 0) {
         const auto &blocks = document->blocks;
         const auto &shown = m_document->blocks;
-        const std::size_t limit =
-            std::min({blocks.size(), shown.size(), static_cast<std::size_t>(m_built)});
+        const std::size_t limit = std::min(blocks.size(), shown.size());
         while (kept < limit && blocks[kept] == shown[kept]) {
             ++kept;
         }
@@ -161,34 +163,45 @@ void DocumentView::restart(int kept)
 {
     ++m_generation;
     ++m_columnBuilds;
-    const auto keep = static_cast<std::size_t>(std::clamp(kept, 0, m_built));
+    const auto count = m_document->blocks.size();
+    const auto keep = std::min(static_cast<std::size_t>(std::max(kept, 0)), m_views.size());
     for (std::size_t i = keep; i < m_views.size(); ++i) {
         delete m_views[i];
     }
     m_views.resize(keep);
-    m_views.resize(m_document->blocks.size(), nullptr);
-    m_tops.resize(keep);
-    m_tops.resize(m_document->blocks.size(), 0);
-    m_built = static_cast<int>(keep);
-    m_bounds = BlockBounds();
-    for (std::size_t i = 0; i < keep; ++i) {
-        m_bounds.merge(BlockBounds::of(static_cast<int>(i), m_views[i]));
-    }
-    m_builtBottom = keep == 0 ? 0 : m_tops[keep - 1] + m_views[keep - 1]->height();
-    m_buildQueued = false;
+    m_views.resize(count, nullptr);
+    m_measured.resize(keep);
+    m_measured.resize(count, 0);
+    m_heights.resize(count);
+    m_tops.resize(count);
+    std::erase_if(m_live, [&](int index) { return static_cast<std::size_t>(index) >= keep; });
     // Kept views were made with the current style: only a column built afresh takes a new one.
     if (keep == 0) {
         m_style = makeStyle();
     }
-    m_estimateWidth = -1;
-    estimate(layoutWidth());
-    if (isVisible()) {
-        build(visibleHeight() + buildAhead, blockCount());
-    } else {
-        m_height = static_cast<int>(std::ceil(m_builtBottom + std::max(0.0, m_unbuiltEstimate)));
-        updateGeometry();
+    const double width = layoutWidth();
+    if (width != m_width) {
+        // Kept heights were measured at another width.
+        std::fill(m_measured.begin(), m_measured.end(), 0);
+        m_width = width;
     }
-    emit blocksChanged();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i >= keep || !m_measured[i]) {
+            m_heights[i] = estimateHeight(m_document->blocks[i], width);
+        }
+    }
+    for (int index : m_live) {
+        m_heights[static_cast<std::size_t>(index)] =
+            measureView(m_views[static_cast<std::size_t>(index)]);
+        m_measured[static_cast<std::size_t>(index)] = 1;
+    }
+    m_measuredCount = static_cast<int>(std::count(m_measured.begin(), m_measured.end(), 1));
+    m_frontier = 0;
+    m_measureQueued = false;
+    settle(Anchor{}, 0, true);
+    if (isVisible()) {
+        fill();
+    }
 }
 
 double DocumentView::layoutWidth() const
@@ -200,31 +213,25 @@ double DocumentView::layoutWidth() const
     return parent != nullptr && parent->width() > 0 ? parent->width() : 640;
 }
 
-double DocumentView::visibleHeight() const
+QAbstractScrollArea *DocumentView::scrollArea() const
 {
-    for (const QWidget *w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w)) {
-            return area->viewport()->height();
+    for (QWidget *w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+            return area;
         }
     }
-    return 1000;
+    return nullptr;
 }
 
-void DocumentView::estimate(double width)
+std::pair<double, double> DocumentView::visibleRange() const
 {
-    if (width == m_estimateWidth) {
-        return;
+    const QAbstractScrollArea *area = scrollArea();
+    if (area == nullptr) {
+        return {0, 1000};
     }
-    m_estimateWidth = width;
-    m_estimates.resize(m_document->blocks.size());
-    m_unbuiltEstimate = 0;
-    const double gap = spacing();
-    for (std::size_t i = 0; i < m_document->blocks.size(); ++i) {
-        m_estimates[i] = estimateHeight(m_document->blocks[i], width) + (i == 0 ? 0 : gap);
-        if (static_cast<int>(i) >= m_built) {
-            m_unbuiltEstimate += m_estimates[i];
-        }
-    }
+    const QWidget *viewport = area->viewport();
+    const double top = -mapTo(viewport, QPoint(0, 0)).y();
+    return {top, top + viewport->height()};
 }
 
 double DocumentView::estimateHeight(const DocumentBlock &block, double width) const
@@ -277,61 +284,241 @@ double DocumentView::estimateHeight(const DocumentBlock &block, double width) co
         block.value);
 }
 
-void DocumentView::build(double height, int count)
+int DocumentView::measureView(QWidget *view) const
 {
-    const double width = layoutWidth();
-    estimate(width);
-    const double gap = spacing();
-    const int first = m_built;
-    const int last = std::min(blockCount(), m_built + count);
-    QElapsedTimer clock;
-    clock.start();
-    while (m_built < last && (m_builtBottom < height || m_built == first)) {
-        const auto index = static_cast<std::size_t>(m_built);
-        QWidget *view = DocumentBlockView::make(m_document->blocks[index], m_style, this);
-        view->setProperty("blockIndex", m_built);
-        m_views[index] = view;
-        m_bounds.merge(BlockBounds::of(m_built, view));
-        const double top = m_built == 0 ? 0 : m_builtBottom + gap;
-        const int viewHeight = view->hasHeightForWidth()
-                                   ? view->heightForWidth(static_cast<int>(width))
-                                   : view->sizeHint().height();
-        m_tops[index] = top;
-        view->setGeometry(0, static_cast<int>(top), static_cast<int>(width), viewHeight);
-        view->show();
-        m_builtBottom = top + viewHeight;
-        m_unbuiltEstimate -= m_estimates[index];
-        ++m_built;
-        if (height == std::numeric_limits<double>::infinity() && clock.elapsed() > roundBudgetMs) {
-            break;
-        }
-    }
-    const int newHeight =
-        static_cast<int>(std::ceil(m_builtBottom + std::max(0.0, m_unbuiltEstimate)));
-    if (newHeight != m_height) {
-        m_height = newHeight;
-        updateGeometry();
-    }
-    if (m_built > first) {
-        emit blocksChanged();
-    }
-    buildLater();
+    const int width = static_cast<int>(m_width);
+    return view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
 }
 
-void DocumentView::buildLater()
+QWidget *DocumentView::make(int index)
 {
-    if (m_built >= blockCount() || m_buildQueued) {
+    const auto at = static_cast<std::size_t>(index);
+    if (m_views[at] != nullptr) {
+        return m_views[at];
+    }
+    QWidget *view = DocumentBlockView::make(m_document->blocks[at], m_style, this);
+    view->setProperty("blockIndex", index);
+    m_views[at] = view;
+    m_live.push_back(index);
+    m_heights[at] = measureView(view);
+    if (!m_measured[at]) {
+        m_measured[at] = 1;
+        ++m_measuredCount;
+    }
+    return view;
+}
+
+void DocumentView::fill()
+{
+    const int count = blockCount();
+    if (m_busy || count == 0 || !isVisible()) {
         return;
     }
-    m_buildQueued = true;
+    m_busy = true;
+    const Anchor held = anchor();
+    const auto [visibleTop, visibleBottom] = visibleRange();
+    const int first = std::max(held.index, 0);
+    const auto at = [](int index) { return static_cast<std::size_t>(index); };
+    const double gap = spacing();
+    int from = count;
+    // Down from the first block in view, each top following the heights just measured.
+    double top = m_tops[at(first)];
+    for (int i = first; i < count && top <= visibleBottom + buildAhead; ++i) {
+        if (m_views[at(i)] == nullptr) {
+            make(i);
+            from = std::min(from, i);
+        }
+        top += m_heights[at(i)] + gap;
+    }
+    // Up from it: the first block in view keeps its place on the screen.
+    double above = m_tops[at(first)] - visibleTop + buildAhead;
+    for (int i = first - 1; i >= 0 && above > 0; --i) {
+        if (m_views[at(i)] == nullptr) {
+            make(i);
+            from = std::min(from, i);
+        }
+        above -= m_heights[at(i)] + gap;
+    }
+    settle(held, from);
+    // Views far from what is now in view go.
+    const auto [nowTop, nowBottom] = visibleRange();
+    const auto far = [&](int index) {
+        return m_tops[at(index)] + m_heights[at(index)] < nowTop - releaseBeyond ||
+               m_tops[at(index)] > nowBottom + releaseBeyond;
+    };
+    if (std::any_of(m_live.begin(), m_live.end(), far)) {
+        std::erase_if(m_live, [&](int index) {
+            if (!far(index)) {
+                return false;
+            }
+            delete m_views[at(index)];
+            m_views[at(index)] = nullptr;
+            return true;
+        });
+        settle(Anchor{}, count, true);
+    }
+    idle();
+    measureLater();
+}
+
+void DocumentView::measureLater()
+{
+    if (m_frontier >= blockCount() || m_measureQueued || !isVisible()) {
+        return;
+    }
+    m_measureQueued = true;
     const unsigned generation = m_generation;
     QTimer::singleShot(0, this, [this, generation] {
         if (generation != m_generation) {
             return;
         }
-        m_buildQueued = false;
-        build(std::numeric_limits<double>::infinity(), blocksPerRound);
+        m_measureQueued = false;
+        measureSome();
     });
+}
+
+void DocumentView::measureSome()
+{
+    if (m_busy) {
+        measureLater();
+        return;
+    }
+    m_busy = true;
+    const Anchor held = anchor();
+    const int count = blockCount();
+    const int from = m_frontier;
+    QElapsedTimer clock;
+    clock.start();
+    for (int measured = 0; m_frontier < count && measured < blocksPerRound &&
+                           (measured == 0 || clock.elapsed() <= roundBudgetMs);
+         ++m_frontier) {
+        const auto at = static_cast<std::size_t>(m_frontier);
+        if (m_measured[at]) {
+            continue;
+        }
+        // A view made to be measured, and gone at once.
+        QWidget *view = DocumentBlockView::make(m_document->blocks[at], m_style, this);
+        m_heights[at] = measureView(view);
+        delete view;
+        m_measured[at] = 1;
+        ++m_measuredCount;
+        ++measured;
+    }
+    settle(held, from);
+    idle();
+    measureLater();
+}
+
+void DocumentView::remeasure(bool widthChanged)
+{
+    if (m_busy) {
+        m_layoutPending = true;
+        return;
+    }
+    m_busy = true;
+    const Anchor held = anchor();
+    if (widthChanged) {
+        m_width = layoutWidth();
+        for (std::size_t i = 0; i < m_heights.size(); ++i) {
+            m_heights[i] = estimateHeight(m_document->blocks[i], m_width);
+        }
+        std::fill(m_measured.begin(), m_measured.end(), 0);
+        m_measuredCount = 0;
+        m_frontier = 0;
+    }
+    int from = blockCount();
+    for (int index : m_live) {
+        const auto at = static_cast<std::size_t>(index);
+        const double height = measureView(m_views[at]);
+        if (height != m_heights[at] || widthChanged) {
+            m_heights[at] = height;
+            from = std::min(from, index);
+        }
+        if (!m_measured[at]) {
+            m_measured[at] = 1;
+            ++m_measuredCount;
+        }
+    }
+    settle(held, widthChanged ? 0 : from);
+    idle();
+    fill();
+}
+
+DocumentView::Anchor DocumentView::anchor() const
+{
+    if (m_tops.empty() || m_area.isNull()) {
+        return {};
+    }
+    const double top = visibleRange().first;
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), top);
+    const int index = std::max(0, static_cast<int>(after - m_tops.begin()) - 1);
+    return {index, static_cast<int>(m_tops[static_cast<std::size_t>(index)])};
+}
+
+void DocumentView::settle(const Anchor &held, int from, bool released)
+{
+    const bool outer = !std::exchange(m_busy, true);
+    const int count = blockCount();
+    const double gap = spacing();
+    for (int i = std::max(from, 0); i < count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        m_tops[at] = i == 0 ? 0 : m_tops[at - 1] + m_heights[at - 1] + gap;
+    }
+    std::sort(m_live.begin(), m_live.end());
+    bool moved = released || from < count;
+    BlockBounds bounds;
+    for (int index : m_live) {
+        const auto at = static_cast<std::size_t>(index);
+        QWidget *view = m_views[at];
+        const QRect frame(0, static_cast<int>(m_tops[at]), static_cast<int>(m_width),
+                          static_cast<int>(m_heights[at]));
+        if (view->geometry() != frame) {
+            view->setGeometry(frame);
+            moved = true;
+        }
+        if (view->isHidden()) {
+            view->show();
+        }
+        bounds.merge(BlockBounds::of(index, view));
+    }
+    m_bounds = std::move(bounds);
+    const int height =
+        count == 0 ? 0 : static_cast<int>(std::ceil(m_tops.back() + m_heights.back()));
+    if (height != m_height) {
+        m_height = height;
+        updateGeometry();
+    }
+    hold(held);
+    if (outer) {
+        idle();
+    }
+    if (moved) {
+        emit blocksChanged();
+    }
+}
+
+void DocumentView::idle()
+{
+    m_busy = false;
+    // A block that sized itself while the column was busy is measured now.
+    if (std::exchange(m_layoutPending, false)) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+}
+
+void DocumentView::hold(const Anchor &held)
+{
+    if (held.index < 0 || held.index >= blockCount() || m_area.isNull()) {
+        return;
+    }
+    const int shift = static_cast<int>(m_tops[static_cast<std::size_t>(held.index)]) - held.top;
+    if (shift == 0) {
+        return;
+    }
+    // The column's new height reaches the scroll bar's range first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollBar *bar = m_area->verticalScrollBar();
+    bar->setValue(bar->value() + shift);
 }
 
 QWidget *DocumentView::blockView(int index)
@@ -339,57 +526,22 @@ QWidget *DocumentView::blockView(int index)
     if (index < 0 || index >= blockCount()) {
         return nullptr;
     }
-    if (index >= m_built) {
-        build(std::numeric_limits<double>::max(), index + 1 - m_built);
+    const auto at = static_cast<std::size_t>(index);
+    if (m_views[at] == nullptr) {
+        const Anchor held = anchor();
+        make(index);
+        settle(held, index);
     }
-    return m_views[static_cast<std::size_t>(index)];
+    return m_views[at];
 }
 
 void DocumentView::buildAll()
 {
-    if (blockCount() > 0) {
-        blockView(blockCount() - 1);
+    const int count = blockCount();
+    while (m_frontier < count && !m_busy) {
+        measureSome();
     }
-}
-
-void DocumentView::place(int from)
-{
-    if (m_placing) {
-        return;
-    }
-    m_placing = true;
-    const double width = layoutWidth();
-    estimate(width);
-    const double gap = spacing();
-    double bottom = from > 0 ? m_tops[static_cast<std::size_t>(from - 1)] +
-                                   m_views[static_cast<std::size_t>(from - 1)]->height()
-                             : 0;
-    bool moved = false;
-    for (int i = from; i < m_built; ++i) {
-        QWidget *view = m_views[static_cast<std::size_t>(i)];
-        const double top = i == 0 ? 0 : bottom + gap;
-        const int viewHeight = view->hasHeightForWidth()
-                                   ? view->heightForWidth(static_cast<int>(width))
-                                   : view->sizeHint().height();
-        const QRect frame(0, static_cast<int>(top), static_cast<int>(width), viewHeight);
-        if (view->geometry() != frame) {
-            view->setGeometry(frame);
-            moved = true;
-        }
-        m_tops[static_cast<std::size_t>(i)] = top;
-        bottom = top + viewHeight;
-    }
-    m_builtBottom = bottom;
-    const int newHeight =
-        static_cast<int>(std::ceil(m_builtBottom + std::max(0.0, m_unbuiltEstimate)));
-    if (newHeight != m_height) {
-        m_height = newHeight;
-        updateGeometry();
-    }
-    m_placing = false;
-    if (moved) {
-        emit blocksChanged();
-    }
+    fill();
 }
 
 int DocumentView::heightForWidth(int) const
@@ -405,18 +557,28 @@ QSize DocumentView::sizeHint() const
 void DocumentView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The column's height follows the blocks built; only a new width moves them.
-    if (event->size().width() != event->oldSize().width()) {
-        place(0);
+    // The column's height follows the blocks; only a new width measures them again.
+    if (event->size().width() != event->oldSize().width() && layoutWidth() != m_width) {
+        remeasure(true);
     }
 }
 
 void DocumentView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_built == 0 && blockCount() > 0) {
-        build(visibleHeight() + buildAhead, blockCount());
+    QAbstractScrollArea *area = scrollArea();
+    if (area != m_area) {
+        if (!m_area.isNull()) {
+            m_area->verticalScrollBar()->disconnect(this);
+            m_area->viewport()->removeEventFilter(this);
+        }
+        m_area = area;
+        if (area != nullptr) {
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+            area->viewport()->installEventFilter(this);
+        }
     }
+    fill();
 }
 
 bool DocumentView::event(QEvent *event)
@@ -424,9 +586,18 @@ bool DocumentView::event(QEvent *event)
     // A block whose size changed (a table or code block measuring itself) moves the
     // blocks below it.
     if (event->type() == QEvent::LayoutRequest) {
-        place(0);
+        remeasure(false);
     }
     return QWidget::event(event);
+}
+
+bool DocumentView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A taller viewport shows more of the column.
+    if (!m_area.isNull() && watched == m_area->viewport() && event->type() == QEvent::Resize) {
+        QMetaObject::invokeMethod(this, &DocumentView::fill, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace morvane

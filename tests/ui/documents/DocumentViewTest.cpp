@@ -322,7 +322,48 @@ TEST(DocumentView, ALongDocumentBuildsItsFirstScreenFirstAndTheRestLater)
         QApplication::processEvents();
     }
     EXPECT_EQ(view->builtCount(), view->blockCount());
-    EXPECT_TRUE(view->blockBounds().contains(799));
+    EXPECT_LT(view->blockBounds().views().size(), 200u);
+}
+
+TEST(DocumentView, ALongDocumentHoldsViewsOnlyNearWhatIsInView)
+{
+    std::string markdown;
+    for (int i = 0; i < 3000; ++i) {
+        markdown += "## Part " + std::to_string(i) + "\n\nSome text of part " + std::to_string(i) +
+                    ", long enough to wrap at times or not at all.\n\n";
+    }
+    test::uiApplication();
+    QScrollArea area;
+    new ViewEnvironment(&area);
+    auto *view = new DocumentView;
+    area.setWidgetResizable(true);
+    area.setWidget(view);
+    area.resize(600, 500);
+    area.show();
+    view->setDocument(ClaudeResponseParser::parse(markdown));
+    QScrollBar *bar = area.verticalScrollBar();
+    const auto views = [&] { return view->blockBounds().views().size(); };
+    std::size_t most = 0;
+    // Dragged to the end while the heights are still being measured, then held there.
+    for (int i = 0; i < 400; ++i) {
+        bar->setValue(bar->maximum() * std::min(i + 1, 20) / 20);
+        QApplication::processEvents();
+        most = std::max(most, views());
+    }
+    EXPECT_LT(most, 300u);
+    const int last = view->blockCount() - 1;
+    const auto shown = view->blockBounds().rect(last, area.viewport());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_TRUE(area.viewport()->rect().intersects(shown->toRect()));
+    EXPECT_FALSE(view->blockBounds().contains(0));
+
+    // Back at the top, the first block is in view and the last one's view is gone.
+    bar->setValue(0);
+    QApplication::processEvents();
+    const auto first = view->blockBounds().rect(0, area.viewport());
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->top(), 0);
+    EXPECT_FALSE(view->blockBounds().contains(last));
 }
 
 } // namespace
