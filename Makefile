@@ -94,16 +94,17 @@ bench-smoke: build
 	$(BUILD)/bench/morvane_bench_app --quick
 
 # The layers under ASan and UBSan: the code without Qt (core, store, bridge), and with
-# ASAN_QT=ON the Qt layers too. `make fuzz` configures the same folder alike.
+# ASAN_QT=ON the Qt layers too. `make fuzz` configures the same folder alike, but leaves its
+# Qt setting as `make asan` left it (the fuzz targets need none of the Qt layers).
 define asan_configure
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) \
 		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG="$(ASAN_FLAGS)" \
-		-DMORVANE_DEBUG_INFO=OFF -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=$(1) -DMORVANE_WITH_QT=$(ASAN_QT) \
+		-DMORVANE_DEBUG_INFO=OFF -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=$(1) $(2) \
 		-DMORVANE_WERROR=$(WERROR) -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
 endef
 
 asan: deps
-	$(call asan_configure,$(ASAN_FUZZ))
+	$(call asan_configure,$(ASAN_FUZZ),-DMORVANE_WITH_QT=$(ASAN_QT))
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_TARGETS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp QT_QPA_PLATFORM=offscreen \
