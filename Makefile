@@ -3,35 +3,39 @@
 # run; the sanitizer build and `make bench` (Release, for figures) have folders of their own.
 BUILD      ?= build
 BENCH_BUILD ?= build-bench
-FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs in `make fuzz`; a short default, so that all of them
 # together take a few minutes. Findings land in $(FUZZ_BUILD)/findings.
 FUZZ_SECONDS ?= 10
-FUZZ_CC    ?= clang-19
-FUZZ_CXX   ?= clang++-19
 # The sanitizer run leaves out the tests that need a real X display. ASAN_QT=ON also builds
-# and runs the Qt layers (platform, application, interface) under the sanitizers: then only
-# the test programs the run needs are built (the interface tests bring the program, which
-# they start), and the end-to-end tests, which are not built, stay out too.
+# and runs the Qt layers (platform, application, interface) under the sanitizers (the
+# interface tests bring the program, which they start); the X11 and end-to-end tests are
+# not built.
 ASAN_QT ?= OFF
 # The sanitizer build compiles with clang at -O1 with line tables only: the same checks as
 # g++ at -O0 with full debug information in about 70 % of the compile time (figures in
 # docs/PERFORMANCE.md), and every report still names file and line (llvm-19 symbolizes). A
 # Debug build, so that Qt's own assertions stay on. `make asan ASAN_CC=gcc ASAN_CXX=g++
-# ASAN_FLAGS=-g` builds with g++. Each compiler has a folder of its own: CMake cannot switch
-# a configured folder to another compiler without losing its settings.
+# ASAN_FLAGS=-g` builds with g++ (without the fuzz targets, which need clang). Each compiler
+# has a folder of its own: CMake cannot switch a configured folder to another compiler
+# without losing its settings.
 ASAN_CC    ?= clang-19
 ASAN_CXX   ?= clang++-19
 ASAN_FLAGS ?= -O1 -gline-tables-only
 ASAN_BUILD ?= build-asan-$(ASAN_CC)
+# One folder serves `make asan` and `make fuzz`: configured alike, with the tests and the fuzz
+# targets, the layers compile once for both (with the fuzzer's coverage feedback, which the
+# tests link without the fuzzer).
+FUZZ_BUILD = $(ASAN_BUILD)
+ASAN_FUZZ  ?= $(if $(findstring clang,$(ASAN_CC)),ON,OFF)
+ASAN_TARGETS ?= morvane_core_tests morvane_store_tests morvane_bridge_tests morvane_fuzz_replay
 ifeq ($(ASAN_QT),ON)
-ASAN_TARGETS ?= morvane_core_tests morvane_store_tests morvane_bridge_tests morvane_fuzz_replay \
-	morvane_platform_tests morvane_app_tests morvane_ui_tests
-ASAN_CTEST_ARGS ?= -LE 'x11|e2e' -E '^morvane_(x11|e2e)_tests_NOT_BUILT$$'
-else
-ASAN_TARGETS ?= all
-ASAN_CTEST_ARGS ?= -LE x11
+ASAN_TARGETS += morvane_platform_tests morvane_app_tests morvane_ui_tests
 endif
+# Each test program runs whole, as one process (a process start under the sanitizers costs
+# more than most tests); the bridge's tests run first, alone, as they race its deadline.
+ASAN_ALONE ?= tests/bridge/morvane_bridge_tests
+ASAN_PROGRAMS ?= $(patsubst %,tests/%,$(filter-out morvane_bridge_tests morvane_fuzz_replay,\
+	$(ASAN_TARGETS))) fuzz/morvane_fuzz_replay
 JOBS       ?= $(shell nproc)
 # Developers and CI build alike, so that they share the compiler cache: warnings are errors,
 # and no debug information is made (a fifth of the compile time); `make DEBUG_INFO=ON build`
@@ -90,22 +94,27 @@ bench-smoke: build
 	$(BUILD)/bench/morvane_bench_app --quick
 
 # The layers under ASan and UBSan: the code without Qt (core, store, bridge), and with
-# ASAN_QT=ON the Qt layers too.
-asan: deps
+# ASAN_QT=ON the Qt layers too. `make fuzz` configures the same folder alike, but leaves its
+# Qt setting as `make asan` left it (the fuzz targets need none of the Qt layers).
+define asan_configure
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) \
-		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG="$(ASAN_FLAGS)" -DMORVANE_DEBUG_INFO=OFF \
-		-DMORVANE_SANITIZE=ON -DMORVANE_WITH_QT=$(ASAN_QT) -DMORVANE_WERROR=$(WERROR) -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
+		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="$(ASAN_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG="$(ASAN_FLAGS)" \
+		-DMORVANE_DEBUG_INFO=OFF -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=$(1) $(2) \
+		-DMORVANE_WERROR=$(WERROR) -DCMAKE_UNITY_BUILD=$(UNITY) >/dev/null
+endef
+
+asan: deps
+	$(call asan_configure,$(ASAN_FUZZ),-DMORVANE_WITH_QT=$(ASAN_QT))
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_TARGETS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp QT_QPA_PLATFORM=offscreen \
-		ctest --output-on-failure -j $(JOBS) $(ASAN_CTEST_ARGS)
+		$(CURDIR)/scripts/run-test-programs test-logs $(JOBS) $(ASAN_ALONE) -- $(ASAN_PROGRAMS)
+	scripts/check-layers .
 
-# The libFuzzer targets (fuzz/), built with clang under ASan and UBSan, each run for
-# FUZZ_SECONDS from its seeds and the inputs of earlier findings.
+# The libFuzzer targets (fuzz/), built with clang under ASan and UBSan in the sanitizer
+# build's folder, each run for FUZZ_SECONDS from its seeds and the inputs of earlier findings.
 fuzz: deps
-	@CC=$(FUZZ_CC) CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
-		-DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
-		-DMORVANE_FUZZ=ON -DCMAKE_UNITY_BUILD=$(UNITY) -DMORVANE_WITH_QT=OFF -DMORVANE_BUILD_TESTS=OFF >/dev/null
+	$(call asan_configure,ON)
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target morvane_fuzz
 	@mkdir -p $(FUZZ_BUILD)/findings
 	@for target in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
@@ -122,4 +131,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

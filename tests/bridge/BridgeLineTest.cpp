@@ -208,7 +208,12 @@ TEST(BridgeRun, CutsStandardInputAtTheCapAndMarksIt)
         SCOPED_TRACE(c.name);
         BridgeHome home;
         FakeListener listener(home.socketPath());
-        const auto result = runBridge(bridgeRun({"--event", "hook"}, home.environment(), c.input));
+        // Standard input is a file, not a pipe the test feeds: on a busy machine a feeding
+        // thread can fall silent for the run's whole 50 ms, and the run then sends nothing.
+        auto run = bridgeRun({"--event", "hook"}, home.environment());
+        run.inputFile = (home.root() / "input").string();
+        writeFile(run.inputFile, c.input);
+        const auto result = runBridge(run);
         EXPECT_TRUE(result.exitedNormally);
         EXPECT_EQ(result.exitStatus, 0);
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
@@ -112,21 +113,29 @@ void AppEnvironment::resolveNext()
             auto lookup = matchAnswerFileInBackground(capture.rawText, m_answerRoot, now(),
                                                       answerFreshnessSeconds,
                                                       m_settings->maximumCharacterCount());
-            lookup.then(this, [this](ClaudeResponseFileLookup::Match match) {
-                auto [resolved, verdict] = m_resolving.front();
-                m_resolving.pop_front();
-                using Case = ClaudeResponseFileLookup::Match::Case;
-                if (match.kind == Case::identical) {
-                    resolved.cameFromClaudeCode = true;
-                } else if (match.kind == Case::moreComplete) {
-                    resolved.rawText = std::move(match.text);
-                    resolved.cameFromClaudeCode = true;
-                    resolved.completedFromResponseFile = true;
-                    verdict = SensitiveVerdict(); // another text
-                }
-                finishOffer(std::move(resolved), verdict);
-                resolveNext();
-            });
+            // The lookup runs on the shared pool, which this object does not wait for: it
+            // continues on the application, which outlives it, as a continuation whose
+            // context is gone when the lookup ends trips Qt's own assertion.
+            auto *const application = QCoreApplication::instance();
+            lookup.then(application,
+                        [self = QPointer(this)](ClaudeResponseFileLookup::Match match) {
+                            if (!self) {
+                                return;
+                            }
+                            auto [resolved, verdict] = self->m_resolving.front();
+                            self->m_resolving.pop_front();
+                            using Case = ClaudeResponseFileLookup::Match::Case;
+                            if (match.kind == Case::identical) {
+                                resolved.cameFromClaudeCode = true;
+                            } else if (match.kind == Case::moreComplete) {
+                                resolved.rawText = std::move(match.text);
+                                resolved.cameFromClaudeCode = true;
+                                resolved.completedFromResponseFile = true;
+                                verdict = SensitiveVerdict(); // another text
+                            }
+                            self->finishOffer(std::move(resolved), verdict);
+                            self->resolveNext();
+                        });
             return;
         }
         auto [resolved, verdict] = std::move(m_resolving.front());

@@ -1,7 +1,10 @@
 #include <fstream>
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,32 @@ TEST(CaptureRoad, ACompletedCopyIsCheckedAgainAndAStaleFileIsNotUsed)
     ASSERT_TRUE(shell.environment->pendingCaptures().pending());
     EXPECT_EQ(shell.environment->pendingCaptures().pending()->capture.rawText,
               fullAnswer.substr(0, 60));
+}
+
+TEST(CaptureRoad, AnEnvironmentClosedWhileItsAnswerFileLookupRunsIsLeftAlone)
+{
+    auto shell = std::make_unique<Shell>();
+    writeAnswer(shell->answers.path(), fullAnswer);
+    // Every thread of the shared pool is held, so the lookup ends only once the environment
+    // is gone.
+    auto *const pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore started;
+    QSemaphore release;
+    for (int i = 0; i < threads; ++i) {
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    ASSERT_TRUE(started.tryAcquire(threads, 10000));
+    shell->environment->offerIfAllowed(copy(fullAnswer.substr(0, 60), shell->now));
+    EXPECT_EQ(shell->environment->resolvingCount(), 1u);
+    shell.reset();
+
+    release.release(threads);
+    pool->waitForDone();
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST(CaptureRoad, OffersHoldTheAcceptKeyOnceAndKeepingSelectsTheClip)

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,7 @@
 #include "support/FileBytes.hpp"
 #include "support/SessionStates.hpp"
 #include "ui/documents/DocumentViewer.hpp"
+#include "ui/editor/FileEditorSplit.hpp"
 #include "ui/library/LibraryPanel.hpp"
 #include "ui/prompt/CapturePromptController.hpp"
 #include "ui/prompt/CapturePromptHost.hpp"
@@ -108,6 +112,19 @@ private:
     int m_withinScope = 0;
 };
 
+// A text view lays out a long text a step at a time on timers of its own, and only the last
+// step's change of size shows as a layout request: in a slow (sanitizer) build the steps can
+// outlast a quiet stretch. The layouts are finished here, and what their sizes change then
+// shows within the stretch.
+void finishTextLayouts()
+{
+    for (auto *window : QApplication::topLevelWidgets()) {
+        for (auto *text : window->findChildren<QTextEdit *>()) {
+            text->document()->documentLayout()->documentSize();
+        }
+    }
+}
+
 // Turns the event loop until a stretch passes without a paint or layout request, bounded
 // generously for a loaded machine. What happened before that stretch stays counted.
 void settle(Activity &activity)
@@ -117,6 +134,7 @@ void settle(Activity &activity)
     waited.start();
     int before = activity.count();
     for (;;) {
+        finishTextLayouts();
         QTest::qWait(stretch);
         if (activity.count() == before || waited.elapsed() > 20'000) {
             return;
@@ -191,6 +209,12 @@ TEST_F(ViewsAtRest, ClipsInEveryDisplayModeAnOpenFileInTheEditorAndTheSessions)
         capture.capturedAt = shell.now;
         ASSERT_TRUE(shell.repository().record(capture));
     }
+    // Stored before any view shows them: a write landing later takes a clip's texts out of
+    // the repository's hands, to be read back from the store while a view should rest.
+    auto &writer = shell.repository().writer();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !writer.isDraining() && writer.committedCount() == writer.enqueuedCount(); },
+        20'000));
 
     MorvaneWindowController controller(*shell.environment);
     auto &window = controller.window();
@@ -210,6 +234,11 @@ TEST_F(ViewsAtRest, ClipsInEveryDisplayModeAnOpenFileInTheEditorAndTheSessions)
                                              std::pair{DisplayMode::text, "text"},
                                              std::pair{DisplayMode::raw, "raw"}}) {
             library.setDisplayMode(mode, summary);
+            // The clip's texts are read from the store on a worker, which on a busy machine
+            // can outlast a quiet stretch: the rest is watched once they are in.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return shell.repository().wholeClipAtHand(summary.id()).has_value(); },
+                20'000));
             expectRest(activity,
                        std::string(clips[i].name) + " in " + modeName + " mode in the reading pane");
         }
@@ -224,12 +253,23 @@ TEST_F(ViewsAtRest, ClipsInEveryDisplayModeAnOpenFileInTheEditorAndTheSessions)
     shell.environment->files().setEditing(true, file->id);
     library.setSelection(LibrarySelection::file(file->id));
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.view()->readingPane()->editor(); }));
+    // Likewise its preview, parsed on a worker.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto *split =
+                qobject_cast<FileEditorSplit *>(controller.view()->readingPane()->editor());
+            return split == nullptr || !split->isParsingPreview();
+        },
+        20'000));
     expectRest(activity, "an open file in the editor with its preview");
 
     // A typed letter in the search lays out and paints the list and the field, not the
     // reading pane, whose clip stays the same.
     library.setSelection(LibrarySelection::clip(summaries.front().id()));
     library.setDisplayMode(DisplayMode::text, summaries.front());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shell.repository().wholeClipAtHand(summaries.front().id()).has_value(); },
+        20'000));
     expectRest(activity, "the newest clip in text mode");
     auto *panel = qobject_cast<LibraryPanel *>(controller.view()->libraryPanel());
     ASSERT_NE(panel, nullptr);
