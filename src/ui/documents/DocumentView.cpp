@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include "app/documents/DocumentLayoutRules.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "core/shared/Overloaded.hpp"
+#include "ui/documents/BlockTextView.hpp"
 #include "ui/documents/DocumentBlockView.hpp"
 #include "ui/shared/KitSupport.hpp"
 
@@ -342,9 +344,24 @@ void DocumentView::fill()
     settle(held, from);
     // Views far from what is now in view go.
     const auto [nowTop, nowBottom] = visibleRange();
+    // A view the reader has selected text in, or that has the keyboard, is kept wherever it
+    // is: releasing it would drop the selection the reader may still copy.
+    const auto inUse = [](const QWidget *view) {
+        if (view->isAncestorOf(QApplication::focusWidget())) {
+            return true;
+        }
+        auto texts = view->findChildren<const BlockTextView *>();
+        if (const auto *text = qobject_cast<const BlockTextView *>(view)) {
+            texts.append(text);
+        }
+        return std::any_of(texts.begin(), texts.end(), [](const BlockTextView *text) {
+            return !text->selectedText().isEmpty();
+        });
+    };
     const auto far = [&](int index) {
-        return m_tops[at(index)] + m_heights[at(index)] < nowTop - releaseBeyond ||
-               m_tops[at(index)] > nowBottom + releaseBeyond;
+        return (m_tops[at(index)] + m_heights[at(index)] < nowTop - releaseBeyond ||
+                m_tops[at(index)] > nowBottom + releaseBeyond) &&
+               !inUse(m_views[at(index)]);
     };
     if (std::any_of(m_live.begin(), m_live.end(), far)) {
         std::erase_if(m_live, [&](int index) {

@@ -341,6 +341,14 @@ TEST(DocumentView, ALongDocumentHoldsViewsOnlyNearWhatIsInView)
     area.resize(600, 500);
     area.show();
     view->setDocument(ClaudeResponseParser::parse(markdown));
+    // The reader has selected the first paragraph: its view stays, however far it scrolls.
+    QWidget *paragraph = view->blockView(1);
+    auto *selected = qobject_cast<BlockTextView *>(paragraph);
+    if (selected == nullptr) {
+        selected = paragraph->findChild<BlockTextView *>();
+    }
+    ASSERT_NE(selected, nullptr);
+    selected->selectAll();
     QScrollBar *bar = area.verticalScrollBar();
     const auto views = [&] { return view->blockBounds().views().size(); };
     std::size_t most = 0;
@@ -356,6 +364,9 @@ TEST(DocumentView, ALongDocumentHoldsViewsOnlyNearWhatIsInView)
     ASSERT_TRUE(shown.has_value());
     EXPECT_TRUE(area.viewport()->rect().intersects(shown->toRect()));
     EXPECT_FALSE(view->blockBounds().contains(0));
+    ASSERT_TRUE(view->blockBounds().contains(1));
+    EXPECT_EQ(selected->selectedText(),
+              "Some text of part 0, long enough to wrap at times or not at all.");
 
     // Back at the top, the first block is in view and the last one's view is gone.
     bar->setValue(0);
