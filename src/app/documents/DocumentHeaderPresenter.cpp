@@ -82,9 +82,24 @@ QString captureTime(Date createdAt, Date now)
 
 QString counts(const ClipboardItem &item)
 {
-    return tr("%1 chars · %2 lines")
-        .arg(static_cast<qulonglong>(text::graphemeCount(item.rawText)))
-        .arg(static_cast<qulonglong>(item.lineCount()));
+    // The pane asks again each time the reader moves to another section of the shown clip;
+    // counting a long text again each time would stall its scrolling. The last answer is kept
+    // for the same text (its hash and length).
+    struct Counted {
+        std::string contentHash;
+        std::size_t size = 0;
+        QString counts;
+    };
+    static Counted last;
+    if (!item.contentHash.empty() && item.contentHash == last.contentHash &&
+        item.rawText.size() == last.size) {
+        return last.counts;
+    }
+    QString counts = tr("%1 chars · %2 lines")
+                         .arg(static_cast<qulonglong>(text::graphemeCount(item.rawText)))
+                         .arg(static_cast<qulonglong>(item.lineCount()));
+    last = {item.contentHash, item.rawText.size(), counts};
+    return counts;
 }
 
 QString formatToolTip(bool formatWasOverridden)
