@@ -299,20 +299,37 @@ TEST(DocumentView, LinksOpenOnAClickAndOnlyForWebMailAndFileAddresses)
     EXPECT_EQ(opened[0], QUrl("https://example.org"));
 }
 
-TEST(DocumentView, ALongDocumentBuildsItsFirstScreenFirstAndTheRestLater)
+// A document of many short parts, each a heading and a paragraph ending in `ending`.
+std::string manyParts(int parts, const std::string &ending)
 {
     std::string markdown;
-    for (int i = 0; i < 400; ++i) {
-        markdown +=
-            "## Part " + std::to_string(i) + "\n\nSome text of part " + std::to_string(i) + ".\n\n";
+    for (int i = 0; i < parts; ++i) {
+        markdown += "## Part " + std::to_string(i) + "\n\nSome text of part " + std::to_string(i) +
+                    ending + "\n\n";
     }
-    test::uiApplication();
+    return markdown;
+}
+
+// A document view in a 600 × 500 scroll area, not yet shown.
+struct ScrolledView {
+    ScrolledView()
+    {
+        test::uiApplication();
+        new ViewEnvironment(&area);
+        area.setWidgetResizable(true);
+        area.setWidget(view);
+        area.resize(600, 500);
+    }
     QScrollArea area;
-    new ViewEnvironment(&area);
-    auto *view = new DocumentView;
-    area.setWidgetResizable(true);
-    area.setWidget(view);
-    area.resize(600, 500);
+    DocumentView *view = new DocumentView;
+};
+
+TEST(DocumentView, ALongDocumentBuildsItsFirstScreenFirstAndTheRestLater)
+{
+    const std::string markdown = manyParts(400, ".");
+    ScrolledView scrolled;
+    QScrollArea &area = scrolled.area;
+    DocumentView *view = scrolled.view;
     view->setDocument(ClaudeResponseParser::parse(markdown));
     area.show();
     EXPECT_GT(view->builtCount(), 0);
@@ -327,18 +344,10 @@ TEST(DocumentView, ALongDocumentBuildsItsFirstScreenFirstAndTheRestLater)
 
 TEST(DocumentView, ALongDocumentHoldsViewsOnlyNearWhatIsInView)
 {
-    std::string markdown;
-    for (int i = 0; i < 3000; ++i) {
-        markdown += "## Part " + std::to_string(i) + "\n\nSome text of part " + std::to_string(i) +
-                    ", long enough to wrap at times or not at all.\n\n";
-    }
-    test::uiApplication();
-    QScrollArea area;
-    new ViewEnvironment(&area);
-    auto *view = new DocumentView;
-    area.setWidgetResizable(true);
-    area.setWidget(view);
-    area.resize(600, 500);
+    const std::string markdown = manyParts(3000, ", long enough to wrap at times or not at all.");
+    ScrolledView scrolled;
+    QScrollArea &area = scrolled.area;
+    DocumentView *view = scrolled.view;
     area.show();
     view->setDocument(ClaudeResponseParser::parse(markdown));
     // The reader has selected the first paragraph: its view stays, however far it scrolls.
