@@ -20,6 +20,7 @@
 #include "ui/documents/DocumentHeader.hpp"
 #include "ui/documents/DocumentMetadataRow.hpp"
 #include "ui/documents/DocumentView.hpp"
+#include "ui/documents/ReadingPageLayout.hpp"
 #include "ui/documents/SelectableTextView.hpp"
 #include "ui/sessions/Divider.hpp"
 #include "ui/shared/FocusRing.hpp"
@@ -92,13 +93,11 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
     m_page = new QWidget;
     m_page->setObjectName(QStringLiteral("readingPage"));
     m_page->setAutoFillBackground(false);
-    auto *pageLayout = new QHBoxLayout(m_page);
-    pageLayout->addStretch(1);
+    auto *pageLayout = new ReadingPageLayout(m_page);
     m_column = new QWidget(m_page);
     m_column->setObjectName(QStringLiteral("readingColumn"));
-    pageLayout->addWidget(m_column, 100);
-    pageLayout->addStretch(1);
-    m_columnLayout = new QVBoxLayout(m_column);
+    pageLayout->addWidget(m_column);
+    m_columnLayout = new ReadingColumnLayout(m_column);
     m_columnLayout->setContentsMargins(0, 0, 0, 0);
     m_columnLayout->setAlignment(Qt::AlignTop);
     m_columnLayout->addStretch(1);

@@ -53,8 +53,10 @@ void StatusDot::paint(QPainter &painter, const QRectF &rect, const ClaudeSession
         painter.setBrush(Qt::NoBrush);
         // Qt counts angles anticlockwise from three o'clock in 1/16 degrees; the gap begins
         // at twelve o'clock and the arc runs clockwise from its end.
-        const int start = static_cast<int>(std::lround((90.0 - ringGap * 360.0) * 16));
-        const int span = static_cast<int>(std::lround(-(1.0 - ringGap) * 360.0 * 16));
+        const int start =
+            static_cast<int>(std::lround((90.0 - StatusDotRule::ringGap * 360.0) * 16));
+        const int span =
+            static_cast<int>(std::lround(-(1.0 - StatusDotRule::ringGap) * 360.0 * 16));
         painter.drawArc(square, start, span);
         break;
     }

@@ -203,6 +203,31 @@ TEST(DocumentViewer, SectionJumpsScrollToTheTopOrTheReadingLine)
     EXPECT_FALSE(pane.viewer->readingMarker()->block());
 }
 
+// A document taller than half a million pixels scrolls to its end and shows it there.
+TEST(DocumentViewer, TheEndOfAVeryTallDocumentScrollsIntoView)
+{
+    std::string markdown;
+    for (int p = 0; p < 10000; ++p) {
+        markdown += "Paragraph " + std::to_string(p) + ": " +
+                    "words that wrap over a few lines of the reading column, again and again, "
+                    "so that the paragraphs make a very tall page.\n\n";
+    }
+    Pane pane;
+    pane.source.clips = {test::clip(markdown)};
+    pane.show({800, 500});
+    DocumentView *view = pane.viewer->documentView();
+    view->buildAll();
+    pane.settle();
+    QScrollBar *bar = pane.viewer->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 500000);
+    bar->setValue(bar->maximum());
+    pane.settle();
+    const int last = view->blockCount() - 1;
+    const auto shown = view->blockBounds().rect(last, pane.viewer->scrollArea()->viewport());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_TRUE(pane.viewer->scrollArea()->viewport()->rect().intersects(shown->toRect()));
+}
+
 TEST(DocumentViewer, ScrollingPastAHeadingReportsItsSectionOnce)
 {
     Pane pane;
