@@ -587,12 +587,15 @@ void DocumentView::showEvent(QShowEvent *event)
     if (area != m_area) {
         if (!m_area.isNull()) {
             m_area->verticalScrollBar()->disconnect(this);
-            m_area->viewport()->removeEventFilter(this);
+        }
+        if (!m_viewport.isNull()) {
+            m_viewport->removeEventFilter(this);
         }
         m_area = area;
+        m_viewport = area != nullptr ? area->viewport() : nullptr;
         if (area != nullptr) {
             connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
-            area->viewport()->installEventFilter(this);
+            m_viewport->installEventFilter(this);
         }
     }
     fill();
@@ -611,7 +614,7 @@ bool DocumentView::event(QEvent *event)
 bool DocumentView::eventFilter(QObject *watched, QEvent *event)
 {
     // A taller viewport shows more of the column.
-    if (!m_area.isNull() && watched == m_area->viewport() && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && !m_viewport.isNull() && watched == m_viewport) {
         QMetaObject::invokeMethod(this, &DocumentView::fill, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);

@@ -140,6 +140,9 @@ private:
     bool m_busy = false;
     bool m_layoutPending = false;
     QPointer<QAbstractScrollArea> m_area;
+    // Its viewport, kept apart: the viewport's events still reach the filter while the scroll
+    // area is being destroyed, when the area may no longer be asked for it.
+    QPointer<QWidget> m_viewport;
 };
 
 } // namespace morvane
