@@ -192,12 +192,11 @@ void DocumentView::restart(int kept)
             m_heights[i] = estimateHeight(m_document->blocks[i], width);
         }
     }
-    for (int index : m_live) {
-        m_heights[static_cast<std::size_t>(index)] =
-            measureView(m_views[static_cast<std::size_t>(index)]);
-        m_measured[static_cast<std::size_t>(index)] = 1;
-    }
     m_measuredCount = static_cast<int>(std::count(m_measured.begin(), m_measured.end(), 1));
+    for (int index : m_live) {
+        measured(static_cast<std::size_t>(index),
+                 measureView(m_views[static_cast<std::size_t>(index)]));
+    }
     m_frontier = 0;
     m_measureQueued = false;
     settle(Anchor{}, 0, true);
@@ -302,12 +301,17 @@ QWidget *DocumentView::make(int index)
     view->setProperty("blockIndex", index);
     m_views[at] = view;
     m_live.push_back(index);
-    m_heights[at] = measureView(view);
-    if (!m_measured[at]) {
-        m_measured[at] = 1;
+    measured(at, measureView(view));
+    return view;
+}
+
+void DocumentView::measured(std::size_t index, double height)
+{
+    m_heights[index] = height;
+    if (!m_measured[index]) {
+        m_measured[index] = 1;
         ++m_measuredCount;
     }
-    return view;
 }
 
 void DocumentView::fill()
@@ -363,15 +367,15 @@ void DocumentView::fill()
                 m_tops[at(index)] > nowBottom + releaseBeyond) &&
                !inUse(m_views[at(index)]);
     };
-    if (std::any_of(m_live.begin(), m_live.end(), far)) {
-        std::erase_if(m_live, [&](int index) {
-            if (!far(index)) {
-                return false;
-            }
-            delete m_views[at(index)];
-            m_views[at(index)] = nullptr;
-            return true;
-        });
+    const auto released = std::erase_if(m_live, [&](int index) {
+        if (!far(index)) {
+            return false;
+        }
+        delete m_views[at(index)];
+        m_views[at(index)] = nullptr;
+        return true;
+    });
+    if (released > 0) {
         settle(Anchor{}, count, true);
     }
     idle();
@@ -406,8 +410,8 @@ void DocumentView::measureSome()
     const int from = m_frontier;
     QElapsedTimer clock;
     clock.start();
-    for (int measured = 0; m_frontier < count && measured < blocksPerRound &&
-                           (measured == 0 || clock.elapsed() <= roundBudgetMs);
+    for (int done = 0; m_frontier < count && done < blocksPerRound &&
+                       (done == 0 || clock.elapsed() <= roundBudgetMs);
          ++m_frontier) {
         const auto at = static_cast<std::size_t>(m_frontier);
         if (m_measured[at]) {
@@ -415,11 +419,9 @@ void DocumentView::measureSome()
         }
         // A view made to be measured, and gone at once.
         QWidget *view = DocumentBlockView::make(m_document->blocks[at], m_style, this);
-        m_heights[at] = measureView(view);
+        measured(at, measureView(view));
         delete view;
-        m_measured[at] = 1;
-        ++m_measuredCount;
-        ++measured;
+        ++done;
     }
     settle(held, from);
     idle();
@@ -448,13 +450,9 @@ void DocumentView::remeasure(bool widthChanged)
         const auto at = static_cast<std::size_t>(index);
         const double height = measureView(m_views[at]);
         if (height != m_heights[at] || widthChanged) {
-            m_heights[at] = height;
             from = std::min(from, index);
         }
-        if (!m_measured[at]) {
-            m_measured[at] = 1;
-            ++m_measuredCount;
-        }
+        measured(at, height);
     }
     settle(held, widthChanged ? 0 : from);
     idle();

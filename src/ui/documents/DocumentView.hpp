@@ -97,6 +97,8 @@ private:
     // The block's view, built and measured; the block's height follows it.
     QWidget *make(int index);
     int measureView(QWidget *view) const;
+    // Takes a measured height for the block.
+    void measured(std::size_t index, double height);
     // Builds the views near the visible area and releases those far from it.
     void fill();
     void measureLater();
