@@ -12,6 +12,8 @@
 #include "app/settings/AppearanceModel.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/shared/SymbolTable.hpp"
+#include "core/clipboard/ClipCollection.hpp"
+#include "core/parsing/ContentFormat.hpp"
 #include "platform/settings/DesktopAppearance.hpp"
 #include "platform/settings/QtPalette.hpp"
 #include "platform/settings/UserDefaults.hpp"
@@ -67,6 +69,22 @@ TEST(SymbolImage, EverySymbolAndBrandAssetDrawsSomething)
         EXPECT_GT(inked, 10) << name.toStdString();
     }
     EXPECT_TRUE(SymbolImage::icon("no.such.symbol").isNull());
+}
+
+// The chips of the default collections and the format menu name symbols by their own names;
+// each must be one the table can draw, or the chip shows an empty gap.
+TEST(SymbolImage, DefaultCollectionsAndFormatsNameKnownSymbols)
+{
+    for (const ClipCollection &collection : ClipCollection::defaults()) {
+        EXPECT_TRUE(SymbolTable::source(QString::fromStdString(collection.symbolName)))
+            << collection.name << ": " << collection.symbolName;
+    }
+    for (const auto &[format, raw] : RawEnumTraits<ContentFormat>::cases) {
+        const std::string_view symbol = symbolName(format);
+        EXPECT_TRUE(SymbolTable::source(
+            QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()))))
+            << raw << ": " << symbol;
+    }
 }
 
 // Symbol images are kept once drawn: the same symbol again, in another tint or at another
