@@ -16,7 +16,7 @@ SettingsDialogs SettingsDialogs::standard()
     SettingsDialogs dialogs;
     dialogs.chooseExportFile = [](QWidget *parent) -> std::optional<QString> {
         const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                              "/morvane-library.json";
+                              "/ulvar-library.json";
         const QString file = QFileDialog::getSaveFileName(parent, "Export the Morvane library",
                                                           start, "JSON (*.json)");
         return file.isEmpty() ? std::nullopt : std::optional(file);
