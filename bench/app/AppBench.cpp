@@ -606,7 +606,7 @@ int runBenchmark(const Options &options, const fs::path &binary, const fs::path 
     for (const auto count : options.counts)
         prepareTemplate(count);
     std::printf("bench/app: %s, %d round(s); load average at the start %s\n",
-                options.quick ? "quick" : "full", options.rounds, loadAverage().c_str());
+                options.quick ? "quick" : options.firstPaintOnly ? "first paints only" : "full", options.rounds, loadAverage().c_str());
     std::fflush(stdout);
     Run run(options, binary, bareBinary);
 
