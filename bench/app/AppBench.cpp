@@ -11,6 +11,7 @@
 //
 // morvane_bench_app            10,000 and 100,000 clips, several rounds
 // morvane_bench_app --quick    a small library, one round: checks that it still runs
+// morvane_bench_app --first-paint  only the first painted window, program against bare window
 
 #include <fcntl.h>
 #include <signal.h>
@@ -399,6 +400,8 @@ void prepareHome(const fs::path &home, std::optional<std::size_t> count)
 
 struct Options {
     bool quick = false;
+    // Only the first paints: no list, rest or keys (a quick look at start-up).
+    bool firstPaintOnly = false;
     std::vector<std::size_t> counts{10'000, 100'000};
     int rounds = 3;
     int bareRounds = 5;
@@ -490,7 +493,7 @@ public:
         if (!painted)
             failed("no painted window");
         session.firstPaintMs = milliseconds(*painted - started);
-        if (count) {
+        if (count && !m_options.firstPaintOnly) {
             const auto loaded = moments.wait("loaded", 0, 600'000, pid);
             if (!loaded)
                 failed("the library did not load");
@@ -603,7 +606,7 @@ int runBenchmark(const Options &options, const fs::path &binary, const fs::path 
     for (const auto count : options.counts)
         prepareTemplate(count);
     std::printf("bench/app: %s, %d round(s); load average at the start %s\n",
-                options.quick ? "quick" : "full", options.rounds, loadAverage().c_str());
+                options.quick ? "quick" : options.firstPaintOnly ? "first paints only" : "full", options.rounds, loadAverage().c_str());
     std::fflush(stdout);
     Run run(options, binary, bareBinary);
 
@@ -629,7 +632,7 @@ int runBenchmark(const Options &options, const fs::path &binary, const fs::path 
             // same load on a busy machine.
             anchor.push_back(run.start(std::nullopt, false, false).firstPaintMs);
             // The rest and the keys are measured in the last round, after the others.
-            const bool last = round + 1 == options.rounds;
+            const bool last = round + 1 == options.rounds && !options.firstPaintOnly;
             const auto session = run.start(count, last, last);
             first.push_back(session.firstPaintMs);
             list.push_back(session.listMs);
@@ -639,6 +642,10 @@ int runBenchmark(const Options &options, const fs::path &binary, const fs::path 
         }
         std::printf("| first painted window, %s clips | %.0f ms | %.0f ms | %.2f× |\n",
                     clips.c_str(), median(first), median(anchor), median(first) / median(anchor));
+        if (options.firstPaintOnly) {
+            std::fflush(stdout);
+            continue;
+        }
         std::printf("| process start to full list, %s clips | %.0f ms | | |\n", clips.c_str(),
                     median(list));
         std::printf("| peak resident memory, %s clips | %.0f MB | %.0f MB | %.2f× |\n",
@@ -671,12 +678,14 @@ int main(int argc, char **argv)
             options.bareRounds = 1;
             options.restSeconds = 2;
             options.keyRounds = 1;
+        } else if (std::strcmp(argv[i], "--first-paint") == 0) {
+            options.firstPaintOnly = true;
         } else if (std::strncmp(argv[i], "--clips=", 8) == 0) {
             options.counts = {static_cast<std::size_t>(std::stoul(argv[i] + 8))};
         } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             options.rounds = std::max(1, std::atoi(argv[i] + 9));
         } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--clips=N] [--rounds=N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--first-paint] [--clips=N] [--rounds=N]\n", argv[0]);
             return 2;
         }
     }

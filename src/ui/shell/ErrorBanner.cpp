@@ -48,6 +48,9 @@ ErrorBanner::ErrorBanner(ErrorBannerPresenter &presenter, QWidget *parent)
 void ErrorBanner::refresh()
 {
     const auto message = m_presenter.message();
+    if (message && m_restyleWhenShown) {
+        restyle();
+    }
     m_message->setText(message ? toQString(*message) : QString());
     m_dismiss->setEnabled(m_presenter.canDismiss());
     setVisible(message.has_value());
@@ -59,6 +62,13 @@ void ErrorBanner::refresh()
 
 void ErrorBanner::restyle()
 {
+    // A hidden banner takes its fonts, colours and symbol when it is next shown: a start
+    // without a failure draws no symbol for it before the window's first paint.
+    if (!m_presenter.message()) {
+        m_restyleWhenShown = true;
+        return;
+    }
+    m_restyleWhenShown = false;
     const auto &environment = m_environment->environment();
     const auto &palette = environment.palette();
     m_message->setFont(TypographyFonts::ui(Typography::standard(), 11.5, FontWeight::regular));

@@ -39,6 +39,7 @@ private:
     QLabel *m_icon;
     QLabel *m_message;
     QPushButton *m_dismiss;
+    bool m_restyleWhenShown = false;
 };
 
 } // namespace morvane

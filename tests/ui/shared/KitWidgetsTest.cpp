@@ -1,4 +1,8 @@
 #include <QAccessible>
+#include <QApplication>
+#include <QMenuBar>
+#include <QStyleFactory>
+#include <QToolButton>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +22,7 @@
 #include "platform/settings/QtPalette.hpp"
 #include "platform/settings/UserDefaults.hpp"
 #include "support/TempDir.hpp"
+#include "ui/shared/ControlStyle.hpp"
 #include "ui/shared/ElidedLabel.hpp"
 #include "ui/shared/FocusRing.hpp"
 #include "ui/shared/FormatIcon.hpp"
@@ -119,6 +124,61 @@ TEST(SymbolImage, KeptImagesFollowTheTintAndTheSize)
     EXPECT_EQ(red.second, blue.second);
     EXPECT_GT(ink(drawn(Qt::red, 48)).second, 2 * red.second);
     EXPECT_EQ(drawn(Qt::red, 24), drawn(Qt::red, 24));
+}
+
+// The overflow button's icon is read when it is first drawn: it must then be Fusion's own,
+// for either direction, at any size it is asked for.
+TEST(ControlStyle, ExtensionIconsDrawAsTheBaseStyleDraws)
+{
+    test::uiApplication();
+    ControlStyle style;
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget leftToRight;
+    QWidget rightToLeft;
+    rightToLeft.setLayoutDirection(Qt::RightToLeft);
+    for (const auto which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        for (const QWidget *widget : {&leftToRight, &rightToLeft}) {
+            const QIcon deferred = style.standardIcon(which, nullptr, widget);
+            const QIcon expected = fusion->standardIcon(which, nullptr, widget);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_FALSE(deferred.isNull());
+            EXPECT_EQ(deferred.availableSizes(), expected.availableSizes());
+            for (const int side : {8, 16, 32}) {
+                const QImage got = deferred.pixmap(side, side).toImage();
+                EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32),
+                          expected.pixmap(side, side).toImage().convertToFormat(
+                              QImage::Format_ARGB32))
+                    << which << " at " << side << (widget == &rightToLeft ? ", right to left" : "");
+            }
+        }
+    }
+}
+
+// A menu bar too narrow for its menus shows its overflow button with the icon drawn.
+TEST(ControlStyle, AnOverflowingMenuBarDrawsItsExtensionButton)
+{
+    test::uiApplication();
+    ControlStyle style;
+    QMenuBar bar;
+    bar.setStyle(&style);
+    for (int i = 0; i < 12; ++i) {
+        bar.addMenu(QStringLiteral("Menu number %1").arg(i));
+    }
+    bar.resize(160, bar.sizeHint().height());
+    bar.show();
+    QTest::qWait(10);
+    auto *extension = bar.findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    ASSERT_TRUE(extension->isVisible());
+    const QImage drawn = extension->icon().pixmap(16, 16).toImage();
+    bool painted = false;
+    for (int y = 0; y < drawn.height() && !painted; ++y) {
+        for (int x = 0; x < drawn.width() && !painted; ++x) {
+            painted = drawn.pixelColor(x, y).alpha() > 0;
+        }
+    }
+    EXPECT_TRUE(painted);
 }
 
 TEST(FormatIcon, DrawsAssetsInsideTheirScaledSquareAndSymbolsInTheWholeSquare)

@@ -13,9 +13,11 @@
 #include "app/files/OpenFileStore.hpp"
 #include "app/library/LibraryModel.hpp"
 #include "app/settings/SettingsStore.hpp"
+#include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/ShellFixture.hpp"
 #include "app/shell/Updater.hpp"
 #include "ui/documents/DocumentViewer.hpp"
+#include "ui/shared/KitSupport.hpp"
 #include "ui/shell/ErrorBanner.hpp"
 #include "ui/shell/MainMenuBar.hpp"
 #include "ui/shell/MainWindow.hpp"
@@ -177,6 +179,41 @@ TEST(MainWindowView, BannerShowsOneFailureAtATimeAndDismissTakesOnlyThatOne)
     QTest::mouseClick(banner->dismissButton(), Qt::LeftButton);
     EXPECT_FALSE(banner->isVisible());
     EXPECT_FALSE(w.shell.environment->fileFailure());
+}
+
+// A hidden banner is styled only when it shows: it must then wear the theme of that moment,
+// its symbol drawn, whatever theme changes came while it was hidden.
+TEST(MainWindowView, BannerShownAfterThemeChangesWearsTheCurrentTheme)
+{
+    Window w;
+    auto *banner = w.controller->view()->banner();
+    auto &environment = w.window().viewEnvironment();
+    const MorvanePalette &other = environment.palette().textPrimary == MorvanePalette::dark().textPrimary
+                                      ? MorvanePalette::light()
+                                      : MorvanePalette::dark();
+    environment.setPalette(other);
+    ASSERT_FALSE(banner->isVisible());
+    w.shell.environment->setFileFailure(std::string("Morvane could not read that."));
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->messageLabel()->palette().color(QPalette::WindowText),
+              color(other.textPrimary));
+    const auto *symbol = banner->findChild<QLabel *>(QString(), Qt::FindChildrenRecursively);
+    ASSERT_NE(symbol, nullptr);
+    const QImage drawn = symbol->pixmap().toImage();
+    bool painted = false;
+    for (int y = 0; y < drawn.height() && !painted; ++y) {
+        for (int x = 0; x < drawn.width() && !painted; ++x) {
+            painted = drawn.pixelColor(x, y).alpha() > 0;
+        }
+    }
+    EXPECT_TRUE(painted) << "the banner's symbol is blank";
+
+    // A theme change while it shows reaches it at once.
+    const MorvanePalette &back =
+        &other == &MorvanePalette::light() ? MorvanePalette::dark() : MorvanePalette::light();
+    environment.setPalette(back);
+    EXPECT_EQ(banner->messageLabel()->palette().color(QPalette::WindowText),
+              color(back.textPrimary));
 }
 
 TEST(MainMenuBar, ItemsReachTheModelAndFileItemsFollowTheSelection)
