@@ -1,5 +1,6 @@
 #include "core/document/ClaudeResponseParser.hpp"
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -366,12 +367,26 @@ std::size_t openingEnd(std::string_view markdown, std::size_t bytes)
 
 ClaudeDocument parse(std::string_view markdown)
 {
+    return parseInPieces(markdown, defaultPieceBytes);
+}
+
+ClaudeDocument parseInPieces(std::string_view markdown, std::size_t pieceBytes)
+{
     if (text::trimmed(markdown).empty()) {
         return ClaudeDocument::empty;
     }
-    // The tree lives only while the model is built from it.
-    const MarkdownTree tree(markdown);
-    return ClaudeDocument{blocks(tree.root(), 0)};
+    // Each piece's tree lives only while its blocks are built from it.
+    ClaudeDocument document;
+    MarkdownTree::parseInPieces(markdown, pieceBytes, [&](const MarkdownTree &tree) {
+        auto pieceBlocks = blocks(tree.root(), 0);
+        if (document.blocks.empty()) {
+            document.blocks = std::move(pieceBlocks);
+        } else {
+            document.blocks.insert(document.blocks.end(), std::make_move_iterator(pieceBlocks.begin()),
+                                   std::make_move_iterator(pieceBlocks.end()));
+        }
+    });
+    return document;
 }
 
 } // namespace morvane::ClaudeResponseParser

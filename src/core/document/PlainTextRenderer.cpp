@@ -318,6 +318,72 @@ private:
     bool m_emptyHeld = false;
 };
 
+std::size_t inlinesLength(const std::vector<DocumentInline> &inlines)
+{
+    std::size_t length = 0;
+    for (const auto &inline_ : inlines) {
+        length += std::visit(
+            Overloaded{
+                [](const DocumentInline::Text &c) { return c.text.size(); },
+                [](const DocumentInline::Code &c) { return c.text.size(); },
+                [](const DocumentInline::Identifier &c) { return c.text.size(); },
+                [](const DocumentInline::Link &c) {
+                    return inlinesLength(c.inlines) + (c.inlines.empty() ? c.destination.size() : 0);
+                },
+                [](const DocumentInline::Strong &c) { return inlinesLength(c.inlines); },
+                [](const DocumentInline::Emphasis &c) { return inlinesLength(c.inlines); },
+                [](const DocumentInline::Strikethrough &c) { return inlinesLength(c.inlines); },
+                [](const auto &) { return std::size_t{1}; },
+            },
+            inline_.value);
+    }
+    return length;
+}
+
+// About the length of the text the blocks are written as: their text, indentation and line
+// feeds, table cells padded to twice their text.
+std::size_t blocksLength(const std::vector<DocumentBlock> &blocks, std::size_t level)
+{
+    const std::size_t line = level * 2 + 1;
+    std::size_t length = 0;
+    for (const auto &block : blocks) {
+        length += std::visit(
+            Overloaded{
+                [&](const DocumentBlock::Heading &c) { return inlinesLength(c.inlines) + line + 2; },
+                [&](const DocumentBlock::Paragraph &c) { return inlinesLength(c.inlines) + line + 1; },
+                [&](const DocumentCodeBlock &c) {
+                    const auto lines = static_cast<std::size_t>(std::count(c.code.begin(), c.code.end(), '\n'));
+                    return c.code.size() + (lines + 1) * line + 1;
+                },
+                [&](const DocumentList &c) {
+                    std::size_t items = 1;
+                    for (const auto &item : c.items) {
+                        items += blocksLength(item.blocks, level + 1) + 8;
+                    }
+                    return items;
+                },
+                [&](const DocumentBlock::BlockQuote &c) { return blocksLength(c.blocks, level + 1); },
+                [&](const DocumentTable &c) {
+                    std::size_t cells = 1;
+                    const auto addRow = [&](const DocumentTable::Row &row) {
+                        cells += line;
+                        for (const auto &cell : row) {
+                            cells += inlinesLength(cell) * 2 + 2;
+                        }
+                    };
+                    addRow(c.header);
+                    for (const auto &row : c.rows) {
+                        addRow(row);
+                    }
+                    return cells;
+                },
+                [&](const DocumentBlock::ThematicBreak &) { return std::size_t{1}; },
+            },
+            block.value);
+    }
+    return length;
+}
+
 } // namespace
 
 std::string inlineText(const std::vector<DocumentInline> &inlines)
@@ -330,6 +396,10 @@ std::string inlineText(const std::vector<DocumentInline> &inlines)
 std::string render(const ClaudeDocument &document)
 {
     std::string out;
+    // A long text is written into one buffer rather than copied into a larger one each time
+    // it outgrows its own, fresh memory every time. What is reserved beyond the text is never
+    // touched.
+    out.reserve(blocksLength(document.blocks, 0));
     Collapsed collapsed(out);
     Writer writer;
     for (const auto &block : document.blocks) {
