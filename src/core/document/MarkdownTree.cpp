@@ -336,6 +336,50 @@ bool isBlankLine(std::string_view line)
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+bool isEscaped(std::string_view text, std::size_t i)
+{
+    std::size_t backslashes = 0;
+    while (i > backslashes && text[i - backslashes - 1] == '\\') {
+        ++backslashes;
+    }
+    return backslashes % 2 == 1;
+}
+
+// Whether the text may define a link reference: a label (up to 999 characters, no unescaped
+// bracket inside) followed at once by a colon, its opening bracket first on its line but for
+// indentation and the marks of quotes and list items (a definition starts a paragraph). Errs
+// towards yes: prose such as "see [a]: b" or "x[0]: y" is a no.
+bool mayDefineReference(std::string_view markdown)
+{
+    constexpr std::size_t longestLabel = 1000;
+    for (std::size_t close = markdown.find("]:"); close != std::string_view::npos;
+         close = markdown.find("]:", close + 1)) {
+        std::size_t open = close;
+        bool found = false;
+        while (open > 0 && close - open < longestLabel) {
+            --open;
+            const char c = markdown[open];
+            if ((c == '[' || c == ']') && !isEscaped(markdown, open)) {
+                found = c == '[';
+                break;
+            }
+        }
+        if (!found) {
+            continue;
+        }
+        std::size_t lineStart = open;
+        while (lineStart > 0 && markdown[lineStart - 1] != '\n' && markdown[lineStart - 1] != '\r') {
+            --lineStart;
+        }
+        // A byte order mark may stand before the first line.
+        if (markdown.substr(lineStart, open - lineStart)
+                .find_first_not_of(" \t>-+*.)0123456789\xEF\xBB\xBF") == std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 MarkdownTree::MarkdownTree(std::string_view markdown)
@@ -365,14 +409,15 @@ MarkdownTree::MarkdownTree(std::string_view markdown, bool tablesRefused)
 // A cut goes before a line that follows a blank line and starts a new top-level block while
 // every earlier one is closed: parsing the text before it alone closes those blocks at its
 // end just as the line did, and the line starts its block as at the start of a text, so
-// both pieces give the blocks the whole text does. Two things reach across blocks and rule a
-// text out: a link reference definition (a label followed at once by a colon) serves links
-// anywhere, and a byte order mark is dropped only at the very start of a text.
+// both pieces give the blocks the whole text does. Two things reach across blocks: a link
+// reference definition serves links anywhere, so a text that may hold one is parsed whole,
+// and a byte order mark is dropped only at the very start of a text, so no piece starts
+// with one.
 void MarkdownTree::parseInPieces(std::string_view markdown, std::size_t pieceBytes,
                                  const std::function<void(const MarkdownTree &)> &read)
 {
     const bool tablesRefused = hasOverwideRow(markdown);
-    if (markdown.size() <= pieceBytes || markdown.find("]:") != std::string_view::npos) {
+    if (markdown.size() <= pieceBytes || mayDefineReference(markdown)) {
         read(MarkdownTree(markdown, tablesRefused));
         return;
     }

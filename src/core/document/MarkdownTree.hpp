@@ -99,7 +99,7 @@ public:
     // nodes are ever held. Pieces are whole top-level blocks of at least `pieceBytes` (but for
     // the last), cut only before a block that starts after a blank line with nothing else
     // open, as the parse of the whole text finds it; the trees' top-level blocks read as those
-    // of the whole text's tree. A text that may define link references is read in one piece.
+    // of the whole text's tree. A text that may define a link reference is read in one piece.
     static void parseInPieces(std::string_view markdown, std::size_t pieceBytes,
                               const std::function<void(const MarkdownTree &)> &read);
 

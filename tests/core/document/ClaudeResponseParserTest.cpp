@@ -283,8 +283,13 @@ TEST(ClaudeResponseParser, PiecesReadAsTheWholeText)
         // Line ends of every kind, and a byte order mark that is text once past the start.
         "a\r\n\r\nb\r\n\r\n```\r\n\r\nc\r\n```\r\n\rd\r\re\n\nf\r\n  \r\ng",
         "a\n\n\xEF\xBB\xBF" "b\n\n\xEF\xBB\xBF# c\n\nd",
-        // A link reference defined after its use.
+        // Link references defined after their use: at the top, in a list item or a quote,
+        // over two lines, with escaped brackets, after a byte order mark; and prose that
+        // only looks like one.
         "[x]\n\nmore\n\n[x]: /u\n\nend",
+        "[x] [y]\n\nmore\n\n- [x]: /in-a-list\n\n> 1. [y]:\n>    /quoted\n\nend",
+        "[a b] [\\[c\\]]\n\nsee [a b]: prose\n\n[a\nb]: /two-lines\n\n[\\[c\\]]: /escaped\n",
+        "\xEF\xBB\xBF[a]: /u\n\n[a]\n\nb",
         std::string(150, '>') + " deep\n\n" + std::string(150, '>') + " deeper\n\nend",
         test::readFixture("markdown/every-block.md") + "\n\n" +
             test::readFixture("markdown/report.md") + "\n" +
@@ -313,6 +318,8 @@ TEST(ClaudeResponseParser, CutsOnlyBetweenClosedBlocks)
     EXPECT_EQ(pieces("```\na\n\nb\n```\n"), 1u);
     EXPECT_EQ(pieces("- a\n\n  b\n\n- c\n"), 1u);
     EXPECT_EQ(pieces("<!--\n\nb\n\n-->\n"), 1u);
-    // A text that may define a link reference is read whole.
+    // A text that may define a link reference is read whole; one that only looks so is not.
     EXPECT_EQ(pieces("a\n\nb\n\n[c]: /d\n"), 1u);
+    EXPECT_EQ(pieces("a\n\n> - [c\nd]: /e\n"), 1u);
+    EXPECT_EQ(pieces("see [c]: d\n\nx[0]: y\n\n\\[c]: d\n\ne\n"), 4u);
 }
