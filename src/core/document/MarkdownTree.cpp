@@ -336,30 +336,49 @@ bool isBlankLine(std::string_view line)
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-bool isEscaped(std::string_view text, std::size_t i)
+// The backslashes right before `i`, counted up to `limit`.
+std::size_t backslashesBefore(std::string_view text, std::size_t i, std::size_t limit)
 {
-    std::size_t backslashes = 0;
-    while (i > backslashes && text[i - backslashes - 1] == '\\') {
-        ++backslashes;
+    std::size_t count = 0;
+    while (count < limit && i > count && text[i - count - 1] == '\\') {
+        ++count;
     }
-    return backslashes % 2 == 1;
+    return count;
 }
 
 // Whether the text may define a link reference: a label (up to 999 characters, no unescaped
 // bracket inside) followed at once by a colon, its opening bracket first on its line but for
 // indentation and the marks of quotes and list items (a definition starts a paragraph). Errs
-// towards yes: prose such as "see [a]: b" or "x[0]: y" is a no.
+// towards yes: prose such as "see [a]: b" or "x[0]: y" is a no. Every scan is bounded, so
+// that no text makes the check slower than linear.
 bool mayDefineReference(std::string_view markdown)
 {
     constexpr std::size_t longestLabel = 1000;
+    constexpr std::string_view indentationAndMarks = " \t>-+*.)0123456789\xEF\xBB\xBF";
     for (std::size_t close = markdown.find("]:"); close != std::string_view::npos;
          close = markdown.find("]:", close + 1)) {
+        // An escaped bracket ends no label; an unescaped one also ends the next search back,
+        // so that no stretch of the text is searched twice.
+        const std::size_t escapes = backslashesBefore(markdown, close, longestLabel);
+        if (escapes == longestLabel) {
+            return true;
+        }
+        if (escapes % 2 == 1) {
+            continue;
+        }
         std::size_t open = close;
         bool found = false;
         while (open > 0 && close - open < longestLabel) {
             --open;
             const char c = markdown[open];
-            if ((c == '[' || c == ']') && !isEscaped(markdown, open)) {
+            if (c != '[' && c != ']') {
+                continue;
+            }
+            const std::size_t backslashes = backslashesBefore(markdown, open, longestLabel);
+            if (backslashes == longestLabel) {
+                return true;
+            }
+            if (backslashes % 2 == 0) {
                 found = c == '[';
                 break;
             }
@@ -367,13 +386,13 @@ bool mayDefineReference(std::string_view markdown)
         if (!found) {
             continue;
         }
-        std::size_t lineStart = open;
-        while (lineStart > 0 && markdown[lineStart - 1] != '\n' && markdown[lineStart - 1] != '\r') {
-            --lineStart;
+        // Back to the line's start over indentation and marks only (a byte order mark may
+        // stand before the first line); any other character rules the label out.
+        std::size_t i = open;
+        while (i > 0 && indentationAndMarks.find(markdown[i - 1]) != std::string_view::npos) {
+            --i;
         }
-        // A byte order mark may stand before the first line.
-        if (markdown.substr(lineStart, open - lineStart)
-                .find_first_not_of(" \t>-+*.)0123456789\xEF\xBB\xBF") == std::string_view::npos) {
+        if (i == 0 || markdown[i - 1] == '\n' || markdown[i - 1] == '\r') {
             return true;
         }
     }

@@ -290,6 +290,7 @@ TEST(ClaudeResponseParser, PiecesReadAsTheWholeText)
         "[x] [y]\n\nmore\n\n- [x]: /in-a-list\n\n> 1. [y]:\n>    /quoted\n\nend",
         "[a b] [\\[c\\]]\n\nsee [a b]: prose\n\n[a\nb]: /two-lines\n\n[\\[c\\]]: /escaped\n",
         "\xEF\xBB\xBF[a]: /u\n\n[a]\n\nb",
+        "[a\\]: b]\n\nc\n\n[a\\]: b]: /u\n",
         std::string(150, '>') + " deep\n\n" + std::string(150, '>') + " deeper\n\nend",
         test::readFixture("markdown/every-block.md") + "\n\n" +
             test::readFixture("markdown/report.md") + "\n" +
