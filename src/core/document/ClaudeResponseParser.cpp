@@ -1,5 +1,7 @@
 #include "core/document/ClaudeResponseParser.hpp"
 
+#include <array>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -139,11 +141,25 @@ void appendInline(Node node, int depth, Marking marking, std::vector<DocumentInl
     }
 }
 
+// Runs are gathered in a list kept for each nesting level, then moved into a list of their
+// exact size: a list grown run by run would hold a quarter more room than runs on average,
+// and leave its earlier buffers behind, in the largest part of a document's memory.
 std::vector<DocumentInline> inlines(Node parent, int depth, Marking marking)
 {
-    std::vector<DocumentInline> out;
+    // Runs nest at most one level past the limit (deeper markup is read as text).
+    thread_local std::array<std::vector<DocumentInline>, maximumDepth + 2> gathered;
+    // A list kept past a very long paragraph would hold its memory for good.
+    constexpr std::size_t keptRuns = 4096;
+    auto &runs = gathered.at(static_cast<std::size_t>(depth));
+    runs.clear();
     for (Node child = parent.firstChild(); child; child = child.next()) {
-        appendInline(child, depth, marking, out);
+        appendInline(child, depth, marking, runs);
+    }
+    std::vector<DocumentInline> out(std::make_move_iterator(runs.begin()),
+                                    std::make_move_iterator(runs.end()));
+    runs.clear();
+    if (runs.capacity() > keptRuns) {
+        runs.shrink_to_fit();
     }
     return out;
 }
@@ -366,12 +382,26 @@ std::size_t openingEnd(std::string_view markdown, std::size_t bytes)
 
 ClaudeDocument parse(std::string_view markdown)
 {
+    return parseInPieces(markdown, defaultPieceBytes);
+}
+
+ClaudeDocument parseInPieces(std::string_view markdown, std::size_t pieceBytes)
+{
     if (text::trimmed(markdown).empty()) {
         return ClaudeDocument::empty;
     }
-    // The tree lives only while the model is built from it.
-    const MarkdownTree tree(markdown);
-    return ClaudeDocument{blocks(tree.root(), 0)};
+    // Each piece's tree lives only while its blocks are built from it.
+    ClaudeDocument document;
+    MarkdownTree::parseInPieces(markdown, pieceBytes, [&](const MarkdownTree &tree) {
+        auto pieceBlocks = blocks(tree.root(), 0);
+        if (document.blocks.empty()) {
+            document.blocks = std::move(pieceBlocks);
+        } else {
+            document.blocks.insert(document.blocks.end(), std::make_move_iterator(pieceBlocks.begin()),
+                                   std::make_move_iterator(pieceBlocks.end()));
+        }
+    });
+    return document;
 }
 
 } // namespace morvane::ClaudeResponseParser

@@ -11,6 +11,12 @@ namespace morvane::ClaudeResponseParser {
 // document. Never fails; safe on any thread.
 ClaudeDocument parse(std::string_view markdown);
 
+// Text is parsed in pieces of about this many bytes (see `MarkdownTree::parseInPieces`).
+inline constexpr std::size_t defaultPieceBytes = 64 * 1024;
+
+// The same document, parsed in pieces of about `pieceBytes`: the same for any size.
+ClaudeDocument parseInPieces(std::string_view markdown, std::size_t pieceBytes);
+
 // Where the opening of a long text ends, for showing its start while the whole is parsed:
 // at or after `bytes`, before a heading (or failing that a line of prose) that follows a
 // blank line outside fenced code, so that the blocks parsed from the opening are those of

@@ -14,6 +14,8 @@
 // The node layout, published for extensions: a node's text is read where it lies instead
 // of through the accessors, which copy each unterminated text into a new allocation.
 #include <cmark-gfm/node.h>
+// The parser's state, read to find where a text may be cut into pieces.
+#include <cmark-gfm/parser.h>
 
 namespace morvane {
 namespace {
@@ -308,24 +310,175 @@ std::string_view view(const cmark_chunk &chunk)
 
 } // namespace
 
-MarkdownTree::MarkdownTree(std::string_view markdown) : m_arena(std::make_unique<Arena>())
+namespace {
+
+void attachExtensions(cmark_parser *parser, bool tablesRefused)
+{
+    for (const char *name : attachedExtensions) {
+        if (tablesRefused && std::strcmp(name, "table") == 0) {
+            continue;
+        }
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name)) {
+            cmark_parser_attach_syntax_extension(parser, extension);
+        }
+    }
+}
+
+// Spaces and tabs only, up to the line feed (a carriage return before it included).
+bool isBlankLine(std::string_view line)
+{
+    if (line.ends_with('\n')) {
+        line.remove_suffix(1);
+    }
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The backslashes right before `i`, counted up to `limit`.
+std::size_t backslashesBefore(std::string_view text, std::size_t i, std::size_t limit)
+{
+    std::size_t count = 0;
+    while (count < limit && i > count && text[i - count - 1] == '\\') {
+        ++count;
+    }
+    return count;
+}
+
+// Whether the text may define a link reference: a label (up to 999 characters, no unescaped
+// bracket inside) followed at once by a colon, its opening bracket first on its line but for
+// indentation and the marks of quotes and list items (a definition starts a paragraph). Errs
+// towards yes: prose such as "see [a]: b" or "x[0]: y" is a no. Every scan is bounded, so
+// that no text makes the check slower than linear.
+bool mayDefineReference(std::string_view markdown)
+{
+    constexpr std::size_t longestLabel = 1000;
+    constexpr std::string_view indentationAndMarks = " \t>-+*.)0123456789\xEF\xBB\xBF";
+    for (std::size_t close = markdown.find("]:"); close != std::string_view::npos;
+         close = markdown.find("]:", close + 1)) {
+        // An escaped bracket ends no label; an unescaped one also ends the next search back,
+        // so that no stretch of the text is searched twice.
+        const std::size_t escapes = backslashesBefore(markdown, close, longestLabel);
+        if (escapes == longestLabel) {
+            return true;
+        }
+        if (escapes % 2 == 1) {
+            continue;
+        }
+        std::size_t open = close;
+        bool found = false;
+        while (open > 0 && close - open < longestLabel) {
+            --open;
+            const char c = markdown[open];
+            if (c != '[' && c != ']') {
+                continue;
+            }
+            const std::size_t backslashes = backslashesBefore(markdown, open, longestLabel);
+            if (backslashes == longestLabel) {
+                return true;
+            }
+            if (backslashes % 2 == 0) {
+                found = c == '[';
+                break;
+            }
+        }
+        if (!found) {
+            continue;
+        }
+        // Back to the line's start over indentation and marks only (a byte order mark may
+        // stand before the first line); any other character rules the label out.
+        std::size_t i = open;
+        while (i > 0 && indentationAndMarks.find(markdown[i - 1]) != std::string_view::npos) {
+            --i;
+        }
+        if (i == 0 || markdown[i - 1] == '\n' || markdown[i - 1] == '\r') {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+MarkdownTree::MarkdownTree(std::string_view markdown)
+    : MarkdownTree(markdown, hasOverwideRow(markdown))
+{
+}
+
+MarkdownTree::MarkdownTree(std::string_view markdown, bool tablesRefused)
+    : m_arena(std::make_unique<Arena>())
 {
     registerExtensions();
     const std::lock_guard lock(parserMutex());
     const Arena::Use use(*m_arena);
     std::unique_ptr<cmark_parser, ParserDeleter> parser(
         cmark_parser_new_with_mem(parserOptions, Arena::allocator()));
-    const bool tablesRefused = hasOverwideRow(markdown);
-    for (const char *name : attachedExtensions) {
-        if (tablesRefused && std::strcmp(name, "table") == 0) {
-            continue;
-        }
-        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name)) {
-            cmark_parser_attach_syntax_extension(parser.get(), extension);
-        }
-    }
+    attachExtensions(parser.get(), tablesRefused);
     cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
     m_root = cmark_parser_finish(parser.get());
+}
+
+// A whole parse holds every node of the text at once: some thirty times the text's size,
+// nearly all of it fresh memory, whose first touch costs more than the parse itself. Parsed
+// a piece at a time, the same few megabytes serve every piece.
+//
+// Where a piece may end is found by a second parser that reads the block structure alone
+// (it is never finished, so no inline is parsed) and forgets the blocks behind each cut.
+// A cut goes before a line that follows a blank line and starts a new top-level block while
+// every earlier one is closed: parsing the text before it alone closes those blocks at its
+// end just as the line did, and the line starts its block as at the start of a text, so
+// both pieces give the blocks the whole text does. Two things reach across blocks: a link
+// reference definition serves links anywhere, so a text that may hold one is parsed whole,
+// and a byte order mark is dropped only at the very start of a text, so no piece starts
+// with one.
+void MarkdownTree::parseInPieces(std::string_view markdown, std::size_t pieceBytes,
+                                 const std::function<void(const MarkdownTree &)> &read)
+{
+    const bool tablesRefused = hasOverwideRow(markdown);
+    if (markdown.size() <= pieceBytes || mayDefineReference(markdown)) {
+        read(MarkdownTree(markdown, tablesRefused));
+        return;
+    }
+    registerExtensions();
+    std::unique_lock lock(parserMutex());
+    std::unique_ptr<cmark_parser, ParserDeleter> scout(cmark_parser_new(parserOptions));
+    attachExtensions(scout.get(), tablesRefused);
+    cmark_node *const root = scout->root;
+    std::size_t pieceStart = 0;
+    std::size_t lineStart = 0;
+    bool previousBlank = false;
+    while (lineStart < markdown.size()) {
+        const std::size_t newline = markdown.find('\n', lineStart);
+        const std::size_t lineEnd = newline == std::string_view::npos ? markdown.size() : newline + 1;
+        const std::string_view line = markdown.substr(lineStart, lineEnd - lineStart);
+        // A carriage return alone also ends a line: such a line is never cut before.
+        const std::size_t carriageReturn = line.find('\r');
+        const bool oneLine = carriageReturn == std::string_view::npos ||
+                             (carriageReturn + 2 == line.size() && line.back() == '\n');
+        cmark_node *const before = root->last_child;
+        cmark_parser_feed(scout.get(), line.data(), static_cast<std::size_t>(line.size()));
+        cmark_node *const started = root->last_child;
+        // `before` is read only after a blank line: no block is replaced by another then.
+        const bool cut = previousBlank && oneLine && lineStart - pieceStart >= pieceBytes &&
+                         before != nullptr && started != before && started->prev == before &&
+                         (before->flags & CMARK_NODE__OPEN) == 0 &&
+                         !line.starts_with("\xEF\xBB\xBF");
+        if (cut) {
+            while (root->first_child != started) {
+                cmark_node_free(root->first_child);
+            }
+            lock.unlock();
+            read(MarkdownTree(markdown.substr(pieceStart, lineStart - pieceStart), tablesRefused));
+            lock.lock();
+            pieceStart = lineStart;
+        }
+        previousBlank = oneLine && isBlankLine(line);
+        lineStart = lineEnd;
+    }
+    scout.reset();
+    lock.unlock();
+    read(MarkdownTree(markdown.substr(pieceStart), tablesRefused));
 }
 
 MarkdownTree::~MarkdownTree() = default;

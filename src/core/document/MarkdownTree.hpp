@@ -4,6 +4,8 @@
 // and reads it through small node handles. Nothing else sees the C API. A tree's nodes live
 // in memory of its own, given back whole when the tree goes.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -92,11 +94,20 @@ public:
     MarkdownTree(MarkdownTree &&) noexcept;
     MarkdownTree &operator=(MarkdownTree &&) noexcept;
 
+    // The same parse, a piece of the text at a time: calls `read` with the tree of each
+    // piece in order, and a piece's tree is gone when `read` returns, so that only one piece's
+    // nodes are ever held. Pieces are whole top-level blocks of at least `pieceBytes` (but for
+    // the last), cut only before a block that starts after a blank line with nothing else
+    // open, as the parse of the whole text finds it; the trees' top-level blocks read as those
+    // of the whole text's tree. A text that may define a link reference is read in one piece.
+    static void parseInPieces(std::string_view markdown, std::size_t pieceBytes,
+                              const std::function<void(const MarkdownTree &)> &read);
 
     Node root() const { return Node(m_root); }
 
 private:
     class Arena;
+    MarkdownTree(std::string_view markdown, bool tablesRefused);
     // Holds every node: the tree is freed with it, at once.
     std::unique_ptr<Arena> m_arena;
     cmark_node *m_root = nullptr;

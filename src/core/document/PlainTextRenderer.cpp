@@ -194,57 +194,63 @@ void appendList(const DocumentList &list, int level, Writer &out)
     lines.addEmpty();
 }
 
-void appendTable(const DocumentTable &table, int level, Lines &out)
+// The cells' text is written once into the writer's buffer, one range per cell, and copied
+// from there into the padded lines.
+void appendTable(const DocumentTable &table, int level, Writer &writer)
 {
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(table.rows.size() + 1);
+    struct Cell {
+        std::size_t start;
+        std::size_t size;
+        std::size_t length; // in characters
+    };
+    std::string &cellText = writer.inlineBuffer;
+    cellText.clear();
+    std::vector<Cell> cells;
+    std::vector<std::size_t> rowEnds;
+    rowEnds.reserve(table.rows.size() + 1);
+    std::vector<std::size_t> widths;
     const auto addRow = [&](const DocumentTable::Row &row) {
-        std::vector<std::string> cells;
-        cells.reserve(row.size());
-        for (const auto &cell : row) {
-            cells.push_back(inlineText(cell));
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::size_t start = cellText.size();
+            appendInlineText(cellText, row[c]);
+            const std::string_view text(cellText.data() + start, cellText.size() - start);
+            cells.push_back({start, text.size(), text::graphemeCount(text)});
+            if (widths.size() <= c) {
+                widths.resize(c + 1, 0);
+            }
+            widths[c] = std::max(widths[c], cells.back().length);
         }
-        rows.push_back(std::move(cells));
+        rowEnds.push_back(cells.size());
     };
     addRow(table.header);
     for (const auto &row : table.rows) {
         addRow(row);
     }
-    std::size_t columns = 0;
-    for (const auto &row : rows) {
-        columns = std::max(columns, row.size());
-    }
+    const std::size_t columns = widths.size();
     if (columns == 0) {
         return;
     }
-    std::vector<std::vector<std::size_t>> lengths(rows.size());
-    std::vector<std::size_t> widths(columns, 0);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (const auto &cell : rows[r]) {
-            lengths[r].push_back(text::graphemeCount(cell));
-        }
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            widths[c] = std::max(widths[c], lengths[r][c]);
-        }
-    }
+    Lines &out = writer.lines;
     std::string &text = out.text();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::size_t first = 0;
+    for (const std::size_t rowEnd : rowEnds) {
         const std::size_t start = out.begin(level);
         for (std::size_t c = 0; c < columns; ++c) {
             if (c > 0) {
                 text += "  ";
             }
-            if (c < rows[r].size()) {
-                text += rows[r][c];
+            const Cell *cell = first + c < rowEnd ? &cells[first + c] : nullptr;
+            if (cell != nullptr) {
+                text.append(cellText, cell->start, cell->size);
             }
             if (c + 1 < columns) {
-                const std::size_t length = c < rows[r].size() ? lengths[r][c] : 0;
-                text.append(widths[c] - length, ' ');
+                text.append(widths[c] - (cell != nullptr ? cell->length : 0), ' ');
             }
         }
         const std::string_view line(text.data() + start, text.size() - start);
         text.resize(start + withoutTrailingWhitespace(line).size());
         out.end(start);
+        first = rowEnd;
     }
 }
 
@@ -271,7 +277,7 @@ void appendBlock(const DocumentBlock &block, int level, Writer &out)
                        }
                    },
                    [&](const DocumentTable &c) {
-                       appendTable(c, level, out.lines);
+                       appendTable(c, level, out);
                        out.lines.addEmpty();
                    },
                    [&](const DocumentBlock::ThematicBreak &) { out.lines.addEmpty(); },
@@ -318,6 +324,72 @@ private:
     bool m_emptyHeld = false;
 };
 
+std::size_t inlinesLength(const std::vector<DocumentInline> &inlines)
+{
+    std::size_t length = 0;
+    for (const auto &inline_ : inlines) {
+        length += std::visit(
+            Overloaded{
+                [](const DocumentInline::Text &c) { return c.text.size(); },
+                [](const DocumentInline::Code &c) { return c.text.size(); },
+                [](const DocumentInline::Identifier &c) { return c.text.size(); },
+                [](const DocumentInline::Link &c) {
+                    return inlinesLength(c.inlines) + (c.inlines.empty() ? c.destination.size() : 0);
+                },
+                [](const DocumentInline::Strong &c) { return inlinesLength(c.inlines); },
+                [](const DocumentInline::Emphasis &c) { return inlinesLength(c.inlines); },
+                [](const DocumentInline::Strikethrough &c) { return inlinesLength(c.inlines); },
+                [](const auto &) { return std::size_t{1}; },
+            },
+            inline_.value);
+    }
+    return length;
+}
+
+// About the length of the text the blocks are written as: their text, indentation and line
+// feeds, table cells padded to twice their text.
+std::size_t blocksLength(const std::vector<DocumentBlock> &blocks, std::size_t level)
+{
+    const std::size_t line = level * 2 + 1;
+    std::size_t length = 0;
+    for (const auto &block : blocks) {
+        length += std::visit(
+            Overloaded{
+                [&](const DocumentBlock::Heading &c) { return inlinesLength(c.inlines) + line + 2; },
+                [&](const DocumentBlock::Paragraph &c) { return inlinesLength(c.inlines) + line + 1; },
+                [&](const DocumentCodeBlock &c) {
+                    const auto lines = static_cast<std::size_t>(std::count(c.code.begin(), c.code.end(), '\n'));
+                    return c.code.size() + (lines + 1) * line + 1;
+                },
+                [&](const DocumentList &c) {
+                    std::size_t items = 1;
+                    for (const auto &item : c.items) {
+                        items += blocksLength(item.blocks, level + 1) + 8;
+                    }
+                    return items;
+                },
+                [&](const DocumentBlock::BlockQuote &c) { return blocksLength(c.blocks, level + 1); },
+                [&](const DocumentTable &c) {
+                    std::size_t cells = 1;
+                    const auto addRow = [&](const DocumentTable::Row &row) {
+                        cells += line;
+                        for (const auto &cell : row) {
+                            cells += inlinesLength(cell) * 2 + 2;
+                        }
+                    };
+                    addRow(c.header);
+                    for (const auto &row : c.rows) {
+                        addRow(row);
+                    }
+                    return cells;
+                },
+                [&](const DocumentBlock::ThematicBreak &) { return std::size_t{1}; },
+            },
+            block.value);
+    }
+    return length;
+}
+
 } // namespace
 
 std::string inlineText(const std::vector<DocumentInline> &inlines)
@@ -330,6 +402,10 @@ std::string inlineText(const std::vector<DocumentInline> &inlines)
 std::string render(const ClaudeDocument &document)
 {
     std::string out;
+    // A long text is written into one buffer rather than copied into a larger one each time
+    // it outgrows its own, fresh memory every time. What is reserved beyond the text is never
+    // touched.
+    out.reserve(blocksLength(document.blocks, 0));
     Collapsed collapsed(out);
     Writer writer;
     for (const auto &block : document.blocks) {

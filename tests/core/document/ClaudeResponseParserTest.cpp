@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentDump.hpp"
+#include "core/document/MarkdownTree.hpp"
 #include "support/Fixtures.hpp"
 
 using namespace morvane;
@@ -255,4 +256,71 @@ TEST(ClaudeResponseParser, AnOpeningGivesTheBlocksOfTheWholeText)
             EXPECT_EQ(dump(opening.blocks[i]), dump(all.blocks[i])) << "block " << i;
         }
     }
+}
+
+// A text is parsed a piece at a time; cutting it anywhere the parser allows must not change
+// what any block reads as, least of all where a block runs on past a blank line.
+TEST(ClaudeResponseParser, PiecesReadAsTheWholeText)
+{
+    const std::vector<std::string> texts{
+        // Fenced code holding blank lines and prose, closed by a longer fence, or never.
+        "a\n\n```\ncode\n\ntext\n```\n\nafter\n\n~~~~\n\n~~~\n\nstill code\n~~~~\n\nout",
+        "a\n\n```\n\nA\n\nB\n",
+        // A fence opened in a list item ends with the item; the next fence opens at the top.
+        "- a\n  ```\n\nb\n```\n\nc\n\n```\n\nd",
+        // HTML blocks that run past blank lines, and those that end at one.
+        "a\n\n<!--\n\nnot a paragraph\n\n-->\n\nafter\n\n<script>\n\nvar x;\n\n</script>\n\nz",
+        "<div>\nx\n\nafter</div>\n\n<custom-tag>\n\nafter",
+        // Lists: items apart, continued paragraphs, markers that start a new list.
+        "- a\n\n  continued\n\n- b\n\nafter\n\n1. one\n\n2. two\n\n3) three\n\n-\n\n  x\n\ny",
+        "a\n\n2. b\n\n3. c\n\n- [x] done\n\n  - [ ] open\n\nc",
+        "-\ta\n\n\tb\n\nc\n\n    code\n\n    more\n\ntext\n\n    again",
+        // Quotes and their lazy lines; setext headings and rules.
+        "> quote\nlazy\n\nafter\n\n> q2\n>\n> q3\n\nz",
+        "para\n\nHeading\n===\n\nNext\n---\n\n---\n\n*a\n\nb*",
+        // Tables start after a blank line and end at one.
+        "| a | b |\n|---|---|\n| 1 | 2 |\n\n| c |\n|---|\nrow\n\ntext\n| d |\n|---|",
+        // Line ends of every kind, and a byte order mark that is text once past the start.
+        "a\r\n\r\nb\r\n\r\n```\r\n\r\nc\r\n```\r\n\rd\r\re\n\nf\r\n  \r\ng",
+        "a\n\n\xEF\xBB\xBF" "b\n\n\xEF\xBB\xBF# c\n\nd",
+        // Link references defined after their use: at the top, in a list item or a quote,
+        // over two lines, with escaped brackets, after a byte order mark; and prose that
+        // only looks like one.
+        "[x]\n\nmore\n\n[x]: /u\n\nend",
+        "[x] [y]\n\nmore\n\n- [x]: /in-a-list\n\n> 1. [y]:\n>    /quoted\n\nend",
+        "[a b] [\\[c\\]]\n\nsee [a b]: prose\n\n[a\nb]: /two-lines\n\n[\\[c\\]]: /escaped\n",
+        "\xEF\xBB\xBF[a]: /u\n\n[a]\n\nb",
+        "[a\\]: b]\n\nc\n\n[a\\]: b]: /u\n",
+        std::string(150, '>') + " deep\n\n" + std::string(150, '>') + " deeper\n\nend",
+        test::readFixture("markdown/every-block.md") + "\n\n" +
+            test::readFixture("markdown/report.md") + "\n" +
+            test::readFixture("markdown/nesting.md") + "\n\n" +
+            test::readFixture("markdown/table.md"),
+    };
+    for (const auto &text : texts) {
+        const auto whole = dump(ClaudeResponseParser::parseInPieces(text, text.size()));
+        for (const std::size_t pieceBytes : {std::size_t{0}, std::size_t{1}, std::size_t{12}}) {
+            EXPECT_EQ(dump(ClaudeResponseParser::parseInPieces(text, pieceBytes)), whole)
+                << "pieces of " << pieceBytes << ":\n"
+                << text;
+        }
+    }
+}
+
+TEST(ClaudeResponseParser, CutsOnlyBetweenClosedBlocks)
+{
+    const auto pieces = [](const std::string &text) {
+        std::size_t count = 0;
+        MarkdownTree::parseInPieces(text, 0, [&](const MarkdownTree &) { ++count; });
+        return count;
+    };
+    EXPECT_EQ(pieces("a\n\n# b\n\n- c\n\nd\n"), 4u);
+    // Inside fenced code, a list or a comment there is nothing to cut.
+    EXPECT_EQ(pieces("```\na\n\nb\n```\n"), 1u);
+    EXPECT_EQ(pieces("- a\n\n  b\n\n- c\n"), 1u);
+    EXPECT_EQ(pieces("<!--\n\nb\n\n-->\n"), 1u);
+    // A text that may define a link reference is read whole; one that only looks so is not.
+    EXPECT_EQ(pieces("a\n\nb\n\n[c]: /d\n"), 1u);
+    EXPECT_EQ(pieces("a\n\n> - [c\nd]: /e\n"), 1u);
+    EXPECT_EQ(pieces("see [c]: d\n\nx[0]: y\n\n\\[c]: d\n\ne\n"), 4u);
 }
