@@ -60,8 +60,7 @@ void paint(QWidget &widget)
 
 // The reading pane with the library behind it, shown.
 struct Pane : bench::LibraryStack {
-    Pane()
-        : LibraryStack("morvane-bench-pane-")
+    Pane() : LibraryStack("morvane-bench-pane-")
     {
         // A clip of 10 MB is over the capture policy's default bound: raised, as a user would.
         settings.setMaximumCharacterCount(100'000'000);
@@ -73,6 +72,16 @@ struct Pane : bench::LibraryStack {
         window.show();
         QObject::connect(&model, &LibraryModel::documentCompleted, &window,
                          [this] { completed = true; });
+        // A short clip the pane shows between the measured ones: with nothing selected it
+        // would show each new clip as the top result before it is selected.
+        ClipboardItem item;
+        item.id = Uuid::generate();
+        item.rawText = item.normalizedText = "A short clip shown between the measured ones.";
+        item.detectedFormat = ContentFormat::claudeResponse;
+        item.createdAt = item.updatedAt = Clock::now();
+        repository.importItems({std::move(item)});
+        anchor = LibrarySelection::clip(repository.summaries().front().item.id);
+        drain();
         frame();
     }
     ~Pane()
@@ -88,11 +97,12 @@ struct Pane : bench::LibraryStack {
         paint(window);
     }
 
-    // Selects a new file or clip holding `text`.
+    // Opens a new file or imports a new clip holding `text`, with the short clip shown.
     void open(const std::string &text, bool clip)
     {
         ++opened;
         completed = false;
+        model.setSelection(anchor);
         if (clip) {
             ClipboardItem item;
             item.id = Uuid::generate();
@@ -103,6 +113,9 @@ struct Pane : bench::LibraryStack {
             item.createdAt = item.updatedAt = Clock::now();
             repository.importItems({std::move(item)});
             subject = LibrarySelection::clip(repository.summaries().front().item.id);
+            // A clip is captured well before it is selected: its store write lands first,
+            // and the pane reads its text from the store, as in the program.
+            drain();
         } else {
             TextFile file;
             file.id = Uuid::generate();
@@ -113,8 +126,29 @@ struct Pane : bench::LibraryStack {
             file.savedBuffer = text;
             subject = LibrarySelection::file(files.open(std::move(file)).id);
         }
+        frame();
     }
     void select() { model.setSelection(subject); }
+
+    // How many times the document column has been started afresh.
+    int columnBuilds() const
+    {
+        const DocumentView *view = viewer->documentView();
+        return view == nullptr ? 0 : view->columnBuilds();
+    }
+    // Frames until the pane shows the text selected since the column had `before` builds
+    // (a clip's text is read from the store first); how many there were.
+    int framesUntilShown(int before)
+    {
+        int frames = 0;
+        do {
+            frame();
+            ++frames;
+        } while (frames < 100'000 &&
+                 !(columnBuilds() > before && viewer->documentView()->isVisible() &&
+                   viewer->documentView()->blockCount() > 0));
+        return frames;
+    }
 
     // Frames until the whole document is shown; the longest of them.
     double framesUntilWhole()
@@ -138,22 +172,30 @@ struct Pane : bench::LibraryStack {
         } else {
             repository.deleteClip(subject.id);
         }
+        drain();
+        frame();
+    }
+
+    // Lets the repository's writes land.
+    void drain()
+    {
         while (repository.writer().isDraining())
             QApplication::processEvents(QEventLoop::AllEvents, 50);
-        frame();
     }
 
     LibraryReadingSource source{model};
     QWidget window;
     DocumentViewer *viewer = nullptr;
     LibrarySelection subject = LibrarySelection::clip({});
+    LibrarySelection anchor = LibrarySelection::clip({});
     bool completed = false;
     int opened = 0;
 };
 
-// Selecting a file (argument 0) or a clip (1) to its first painted screen; the counters give
-// the longest frame while the rest is parsed and takes the opening's place, and how many
-// blocks the first screen showed of how many.
+// Selecting a file (argument 0) or a clip (1) to its first painted screen with the text on it;
+// the counters give the longest frame while the rest is parsed and takes the opening's place,
+// the most frames the first screen took (a clip's text is read from the store first), and how
+// many blocks the first screen showed of how many.
 void OpenMarkdownToFirstScreen(benchmark::State &state)
 {
     const auto &text = report(static_cast<int>(state.range(0)));
@@ -161,12 +203,14 @@ void OpenMarkdownToFirstScreen(benchmark::State &state)
     Pane pane;
     double longest = 0;
     double firstBlocks = 0;
+    double frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         pane.open(text, clip);
+        const int builds = pane.columnBuilds();
         state.ResumeTiming();
         pane.select();
-        pane.frame();
+        frames = std::max(frames, static_cast<double>(pane.framesUntilShown(builds)));
         state.PauseTiming();
         firstBlocks = pane.viewer->documentView()->blockCount();
         longest = std::max(longest, pane.framesUntilWhole());
@@ -175,6 +219,7 @@ void OpenMarkdownToFirstScreen(benchmark::State &state)
     }
     state.counters["longest_frame_after_ms"] = longest;
     state.counters["first_blocks"] = firstBlocks;
+    state.counters["frames_to_first_screen"] = frames;
     state.counters["blocks"] = static_cast<double>(ClaudeResponseParser::parse(text).blocks.size());
 }
 BENCHMARK(OpenMarkdownToFirstScreen)

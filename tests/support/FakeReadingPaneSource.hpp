@@ -33,7 +33,10 @@ public:
     std::vector<std::pair<int, std::string>> scrolledTo;
     std::vector<std::string> calls;
 
-    std::optional<TextFile> selectedFile() const override { return file; }
+    std::shared_ptr<const TextFile> selectedFile() const override
+    {
+        return file ? std::make_shared<const TextFile>(*file) : nullptr;
+    }
     std::optional<ClipSummary> selectedClip() const override
     {
         if (clips.empty()) {
@@ -123,6 +126,7 @@ public:
     void jumpTo(int index)
     {
         section = index;
+        emit currentSectionIndexChanged();
         ++scrollRequest;
         emit sectionScrollRequested();
     }

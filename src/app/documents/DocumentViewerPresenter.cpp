@@ -46,7 +46,7 @@ PlainContent displayed(std::string_view text)
 std::optional<ViewerSubject> subject(const ReadingPaneSource &source)
 {
     if (auto file = source.selectedFile()) {
-        return ViewerSubject{std::move(*file)};
+        return ViewerSubject{std::move(file)};
     }
     if (auto clip = source.selectedClip()) {
         return ViewerSubject{std::move(*clip)};

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@
 
 namespace morvane::DocumentViewerPresenter {
 
-using ViewerSubject = std::variant<ClipSummary, TextFile>;
+// A file is held as the source handed it out, shared rather than copied.
+using ViewerSubject = std::variant<ClipSummary, std::shared_ptr<const TextFile>>;
 
 // The selected open file first, else the selected clip; none for neither.
 std::optional<ViewerSubject> subject(const ReadingPaneSource &source);

@@ -5,6 +5,7 @@
 // and menus trigger. The library model implements it; tests and pictures use a small one of
 // their own. Every action goes back through it: the pane keeps no state.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,9 @@ class ReadingPaneSource : public QObject {
 public:
     using QObject::QObject;
 
-    // The open file the selection names, when it is still open.
-    virtual std::optional<TextFile> selectedFile() const = 0;
+    // The open file the selection names, when it is still open: one copy of it, shared and
+    // handed out again until the file changes (a long file's texts are large).
+    virtual std::shared_ptr<const TextFile> selectedFile() const = 0;
     // The selected clip, falling back to the first clip of the current list.
     virtual std::optional<ClipSummary> selectedClip() const = 0;
     // True while keyboard commands act on the reading pane.
@@ -61,9 +63,12 @@ public:
     virtual void setFormat(ContentFormat format, const Uuid &id) = 0;
 
 signals:
-    // The selection, a display mode, a document, the focus, the section or the
-    // select-all flag changed: the pane shows its subject again.
+    // The selection, a display mode, a document, the focus or the select-all flag changed:
+    // the pane shows its subject again.
     void changed();
+    // `currentSectionIndex` changed: only the reading marker follows it (the reader passes
+    // sections as it scrolls, and nothing else of the pane depends on them).
+    void currentSectionIndexChanged();
     void statusMessageChanged();
     // `sectionScrollRequest` changed.
     void sectionScrollRequested();

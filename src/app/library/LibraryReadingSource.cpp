@@ -1,5 +1,8 @@
 #include "app/library/LibraryReadingSource.hpp"
 
+#include <algorithm>
+#include <tuple>
+
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/OpenFileStore.hpp"
 #include "app/library/LibraryModel.hpp"
@@ -7,15 +10,38 @@
 
 namespace morvane {
 
+namespace {
+
+// Whether the pane shows two states of the selected file alike. While the file is edited
+// the editor shows the buffer itself: only whether it differs from the saved text shows
+// (the unsaved dot), with every other field.
+bool shownAlike(const TextFile *a, const TextFile *b)
+{
+    if (a == nullptr || b == nullptr) {
+        return a == b;
+    }
+    if (!a->isEditing || !b->isEditing) {
+        return *a == *b;
+    }
+    const auto fields = [](const TextFile &file) {
+        return std::tie(file.id, file.url, file.displayName, file.decoded, file.format,
+                        file.fingerprint, file.savedBuffer);
+    };
+    return fields(*a) == fields(*b) && a->hasUnsavedEdits() == b->hasUnsavedEdits();
+}
+
+} // namespace
+
 LibraryReadingSource::LibraryReadingSource(LibraryModel &model, QObject *parent)
     : ReadingPaneSource(parent), m_model(model)
 {
     for (auto signal :
          {&LibraryModel::selectionChanged, &LibraryModel::focusChanged,
-          &LibraryModel::currentSectionIndexChanged, &LibraryModel::isEverythingSelectedChanged,
-          &LibraryModel::displayModeOverridesChanged}) {
+          &LibraryModel::isEverythingSelectedChanged, &LibraryModel::displayModeOverridesChanged}) {
         connect(&model, signal, this, &ReadingPaneSource::changed);
     }
+    connect(&model, &LibraryModel::currentSectionIndexChanged, this,
+            &ReadingPaneSource::currentSectionIndexChanged);
     // The search and the chosen collection matter to the pane only while it shows the top
     // result for want of a selection: a keystroke that leaves the same clip on top changes
     // nothing there, and the pane is not built again.
@@ -37,27 +63,22 @@ LibraryReadingSource::LibraryReadingSource(LibraryModel &model, QObject *parent)
     // Typing into the editor changes only the buffer; the editor shows that itself, and
     // showing the file again would rebuild the editor under the cursor.
     connect(&model.files(), &OpenFileStore::filesChanged, this, [this] {
-        auto shown = m_model.selectedFile();
-        if (shown && shown->isEditing) {
-            shown->buffer.clear();
-        }
-        if (shown == m_shownFile) {
+        const TextFile *entry = selectedEntry();
+        if (shownAlike(entry, m_file.get())) {
+            m_fileStale = true;
             return;
         }
-        m_shownFile = std::move(shown);
+        takeFile(entry);
         emit changed();
     });
-    connect(&model, &LibraryModel::selectionChanged, this, [this] {
-        m_shownFile = m_model.selectedFile();
-        if (m_shownFile && m_shownFile->isEditing) {
-            m_shownFile->buffer.clear();
-        }
-    });
+    // The copy the pane is about to ask for.
+    connect(&model, &LibraryModel::selectionChanged, this, [this] { takeFile(selectedEntry()); });
     connect(&model, &LibraryModel::statusMessageChanged, this,
             &ReadingPaneSource::statusMessageChanged);
     connect(&model, &LibraryModel::sectionScrollRequestChanged, this,
             &ReadingPaneSource::sectionScrollRequested);
     m_subjectID = subjectID();
+    takeFile(selectedEntry());
 }
 
 std::optional<Uuid> LibraryReadingSource::subjectID() const
@@ -73,9 +94,34 @@ std::optional<Uuid> LibraryReadingSource::subjectID() const
     return results.front()->item.id;
 }
 
-std::optional<TextFile> LibraryReadingSource::selectedFile() const
+const TextFile *LibraryReadingSource::selectedEntry() const
 {
-    return m_model.selectedFile();
+    const auto &selection = m_model.selection();
+    if (!selection || !selection->isFile()) {
+        return nullptr;
+    }
+    const auto &files = m_model.files().files();
+    const auto it = std::find_if(files.begin(), files.end(),
+                                 [&](const TextFile &file) { return file.id == selection->id; });
+    return it == files.end() ? nullptr : &*it;
+}
+
+void LibraryReadingSource::takeFile(const TextFile *entry) const
+{
+    m_file = entry ? std::make_shared<const TextFile>(*entry) : nullptr;
+    m_fileStale = false;
+}
+
+std::shared_ptr<const TextFile> LibraryReadingSource::selectedFile() const
+{
+    const TextFile *entry = selectedEntry();
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    if (!m_file || m_fileStale || m_file->id != entry->id) {
+        takeFile(entry);
+    }
+    return m_file;
 }
 
 std::optional<ClipSummary> LibraryReadingSource::selectedClip() const

@@ -2,7 +2,7 @@
 
 // The reading pane's source over the library model: what is selected, its document and
 // display mode, the section being read and the status line, with the model's change
-// signals folded into the pane's three.
+// signals folded into the pane's own.
 
 #include "app/documents/ReadingPaneSource.hpp"
 
@@ -16,7 +16,7 @@ class LibraryReadingSource final : public ReadingPaneSource {
 public:
     explicit LibraryReadingSource(LibraryModel &model, QObject *parent = nullptr);
 
-    std::optional<TextFile> selectedFile() const override;
+    std::shared_ptr<const TextFile> selectedFile() const override;
     std::optional<ClipSummary> selectedClip() const override;
     bool contentHasFocus() const override;
     int currentSectionIndex() const override;
@@ -46,10 +46,18 @@ private:
     std::optional<Uuid> subjectID() const;
 
     LibraryModel &m_model;
+    // The store's entry of the selected file; null when the selection is no open file.
+    const TextFile *selectedEntry() const;
+    // Takes a copy of `entry` to hand to the pane.
+    void takeFile(const TextFile *entry) const;
+
     // The subject as of the last change the pane was told of.
     std::optional<Uuid> m_subjectID;
-    // The selected file as last shown, its buffer left out while it is edited.
-    std::optional<TextFile> m_shownFile;
+    // The selected file as last handed to the pane, and whether the store's entry has
+    // changed since in a way the pane does not show (the buffer of a file being edited): a
+    // stale copy is taken again when the pane next asks.
+    mutable std::shared_ptr<const TextFile> m_file;
+    mutable bool m_fileStale = false;
 };
 
 } // namespace morvane

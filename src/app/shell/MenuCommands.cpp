@@ -54,10 +54,10 @@ std::vector<Item> clipItems()
     };
 }
 
-FileMenuState fileMenuState(const std::optional<TextFile> &selected, std::size_t openFileCount)
+FileMenuState fileMenuState(const TextFile *selected, std::size_t openFileCount)
 {
-    return {selected && selected->hasUnsavedEdits(), selected.has_value(), selected.has_value(),
-            openFileCount > 0};
+    return {selected != nullptr && selected->hasUnsavedEdits(), selected != nullptr,
+            selected != nullptr, openFileCount > 0};
 }
 
 std::vector<ClipSummary> recentClips(const std::vector<ClipSummary> &summaries)

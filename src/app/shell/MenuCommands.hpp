@@ -41,8 +41,9 @@ struct FileMenuState {
 };
 
 // "Save" needs unsaved edits in the selected file; the other file items only a selected
-// file, or for "Close All Files" any open file.
-FileMenuState fileMenuState(const std::optional<TextFile> &selected, std::size_t openFileCount);
+// file, or for "Close All Files" any open file. `selected` is null when no open file is
+// selected.
+FileMenuState fileMenuState(const TextFile *selected, std::size_t openFileCount);
 
 // How many clips the tray menu lists.
 constexpr std::size_t recentCount = 6;

@@ -44,7 +44,8 @@ bool sameSubject(const std::optional<Viewer::ViewerSubject> &a,
     if (const auto *clip = std::get_if<ClipSummary>(&*a)) {
         return clip->item.id == std::get<ClipSummary>(*b).item.id;
     }
-    return std::get<TextFile>(*a).id == std::get<TextFile>(*b).id;
+    using File = std::shared_ptr<const TextFile>;
+    return std::get<File>(*a)->id == std::get<File>(*b)->id;
 }
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
@@ -137,6 +138,13 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
             [this] { scheduleRefresh(); });
     connect(&source, &ReadingPaneSource::sectionScrollRequested, this,
             [this] { scrollToSection(); });
+    // Passing a section while scrolling moves the marker and nothing else: the header, the
+    // metadata row and the document stay as they are.
+    connect(&source, &ReadingPaneSource::currentSectionIndexChanged, this, [this] {
+        if (!m_refreshQueued) {
+            placeReadingMarker();
+        }
+    });
 
     // The empty state: the prompt glyph, a title and a hint, centred.
     const ViewEnvironment &environment = ViewEnvironment::of(parent);
@@ -215,19 +223,20 @@ void DocumentViewer::refresh()
     if (!sameSubject(subject, m_subject)) {
         m_reading.reset();
     }
-    m_subject = subject;
-    if (!subject) {
+    // Kept, not copied: a long clip's or file's texts are large.
+    m_subject = std::move(subject);
+    if (!m_subject) {
         m_mode.reset();
         dropEditor();
         replaceHeader(nullptr);
         m_stack->setCurrentWidget(m_empty);
         return;
     }
-    if (const auto *clip = std::get_if<ClipSummary>(&*subject)) {
+    if (const auto *clip = std::get_if<ClipSummary>(&*m_subject)) {
         dropEditor();
         showClip(*clip);
     } else {
-        showFile(std::get<TextFile>(*subject));
+        showFile(*std::get<std::shared_ptr<const TextFile>>(*m_subject));
     }
 }
 
@@ -287,9 +296,7 @@ void DocumentViewer::showClip(const ClipSummary &clip)
         view.setDocumentDirection(m_documentDirection);
         view.setEverythingSelected(m_source.isEverythingSelected());
         view.setDocument(std::move(document));
-        m_marker->setAnchors(view.blockBounds());
-        m_marker->setBlock(Viewer::markedBlock(m_sections, m_source.contentHasFocus(),
-                                               m_source.currentSectionIndex()));
+        placeReadingMarker();
         followReading();
     } else {
         m_marker->setBlock(std::nullopt);
@@ -380,7 +387,8 @@ QMenu *DocumentViewer::makeDisplayModeMenu(QWidget *parent)
         return nullptr;
     }
     auto *menu = new QMenu(parent);
-    const auto subject = *m_subject;
+    // One copy for every entry: a clip's texts are large.
+    const auto subject = std::make_shared<const Viewer::ViewerSubject>(*m_subject);
     for (const auto &item : Viewer::displayModeMenu(*m_mode)) {
         QAction *action = menu->addAction(
             item.symbol.isEmpty() ? QIcon() : SymbolImage::icon(item.symbol), item.title);
@@ -388,14 +396,25 @@ QMenu *DocumentViewer::makeDisplayModeMenu(QWidget *parent)
         action->setData(item.symbol);
         const DisplayMode mode = item.mode;
         connect(action, &QAction::triggered, this, [this, subject, mode] {
-            if (const auto *clip = std::get_if<ClipSummary>(&subject)) {
+            if (const auto *clip = std::get_if<ClipSummary>(subject.get())) {
                 m_source.setDisplayMode(mode, *clip);
             } else {
-                m_source.setDisplayMode(mode, std::get<TextFile>(subject));
+                m_source.setDisplayMode(mode, *std::get<std::shared_ptr<const TextFile>>(*subject));
             }
         });
     }
     return menu;
+}
+
+void DocumentViewer::placeReadingMarker()
+{
+    if (!m_subject || !std::holds_alternative<ClipSummary>(*m_subject) ||
+        m_mode != DisplayMode::document || m_documentView == nullptr) {
+        return;
+    }
+    m_marker->setAnchors(m_documentView->blockBounds());
+    m_marker->setBlock(Viewer::markedBlock(m_sections, m_source.contentHasFocus(),
+                                           m_source.currentSectionIndex()));
 }
 
 void DocumentViewer::followReading()

@@ -4,8 +4,8 @@
 // document, as plain text or exactly as copied; an empty state when nothing is selected.
 // For clips it follows the reader through the heading sections with the reading marker
 // and scrolls to a section when the library asks. It keeps no state of its own: every
-// change of the source shows the subject again, and the rendered document is rebuilt only
-// when it differs.
+// change of the source shows the subject again (a change of the section being read moves
+// only the marker), and the rendered document is rebuilt only when it differs.
 
 #include <functional>
 #include <optional>
@@ -83,6 +83,8 @@ private:
     void replaceHeader(QWidget *header);
     void replaceMetadata(QWidget *row);
     void setColumn(double maximumWidth, const QMargins &padding, double spacing);
+    // The marker on the current section's first block, for a clip shown as a document.
+    void placeReadingMarker();
     void followReading();
     void scrollToSection();
 

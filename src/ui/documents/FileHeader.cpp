@@ -1,11 +1,10 @@
 #include "ui/documents/FileHeader.hpp"
 
-#include <memory>
-
 #include <QHBoxLayout>
 #include <QPainter>
 
 #include "app/documents/FileHeaderPresenter.hpp"
+#include "app/files/OpenFileStore.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "ui/documents/HeaderParts.hpp"
 #include "ui/shared/IconButton.hpp"
@@ -69,16 +68,19 @@ FileHeader::FileHeader(ReadingPaneSource &source, OpenFileStore &files, const Te
 
     auto *row = new QHBoxLayout;
     row->setSpacing(1);
-    // One copy of the file for all the buttons: a long file's texts are not copied for each.
-    const auto shown = std::make_shared<const TextFile>(file);
+    // A button acts on the file as it is when clicked: while it is edited the header stays
+    // as it was built, and a close must see the text typed since (its unsaved edits).
+    const Uuid id = file.id;
     for (const auto &button : FileHeaderPresenter::buttons(file)) {
         auto *view = new IconButton(
             button.symbol, button.help,
             button.tintedWithAccent ? std::optional(color(palette.accent)) : std::nullopt, this);
         view->setAccessibleName(button.help);
         const auto action = button.action;
-        connect(view, &QAbstractButton::clicked, this, [&files, shown, actions, action] {
-            FileHeaderPresenter::perform(action, *shown, files, actions);
+        connect(view, &QAbstractButton::clicked, this, [&files, id, actions, action] {
+            if (const auto current = files.file(id)) {
+                FileHeaderPresenter::perform(action, *current, files, actions);
+            }
         });
         row->addWidget(view);
         m_buttons.push_back(view);

@@ -1,5 +1,7 @@
 #include "ui/shell/MainMenuBar.hpp"
 
+#include <algorithm>
+
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QUndoStack>
@@ -10,9 +12,9 @@
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/Updater.hpp"
-#include "ui/shell/CheckForUpdatesItem.hpp"
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
+#include "ui/shell/CheckForUpdatesItem.hpp"
 
 namespace morvane {
 
@@ -61,8 +63,7 @@ void addItems(QMenu *menu, const std::vector<MenuCommands::Item> &items,
 
 } // namespace
 
-MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updater &,
-                         Hooks hooks)
+MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updater &, Hooks hooks)
     : QObject(&window), m_environment(environment), m_hooks(std::move(hooks))
 {
     QMenuBar *bar = window.menuBar();
@@ -154,8 +155,18 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
 
 void MainMenuBar::refresh()
 {
-    const auto file = m_environment.libraryModel().selectedFile();
-    const auto state = MenuCommands::fileMenuState(file, m_environment.files().files().size());
+    // Read in place: the menu follows every keystroke in an edited file, and a long file's
+    // texts are not copied for it.
+    const TextFile *file = nullptr;
+    const auto &files = m_environment.files().files();
+    if (const auto &selection = m_environment.libraryModel().selection();
+        selection && selection->isFile()) {
+        const auto it = std::find_if(files.begin(), files.end(), [&](const TextFile &open) {
+            return open.id == selection->id;
+        });
+        file = it == files.end() ? nullptr : &*it;
+    }
+    const auto state = MenuCommands::fileMenuState(file, files.size());
     m_save->setEnabled(state.canSave);
     m_reload->setEnabled(state.canReload);
     m_closeFile->setEnabled(state.canCloseFile);

@@ -133,7 +133,9 @@ TEST(DocumentViewerPresenter, SubjectAndDisplayModeMenu)
     TextFile file;
     file.displayName = "notes.md";
     source.file = file;
-    EXPECT_TRUE(std::holds_alternative<TextFile>(*Viewer::subject(source)));
+    const auto subject = Viewer::subject(source);
+    ASSERT_TRUE(subject);
+    EXPECT_EQ(std::get<std::shared_ptr<const TextFile>>(*subject)->displayName, "notes.md");
 
     const auto menu = Viewer::displayModeMenu(DisplayMode::raw);
     ASSERT_EQ(menu.size(), 3u);

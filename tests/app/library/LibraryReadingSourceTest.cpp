@@ -79,5 +79,68 @@ TEST(LibraryReadingSource, ALongClipShowsItsOpeningThenTellsThePaneOfTheWhole)
     EXPECT_EQ(whole, library.model.document(clip));
 }
 
+// Passing a heading while scrolling moves the reading marker alone: the pane is not shown
+// again for it.
+TEST(LibraryReadingSource, PassingASectionTellsOnlyTheMarker)
+{
+    test::LibraryFixture library;
+    const auto id = library.record("## One\n\nFirst.\n\n## Two\n\nSecond.\n\n## Three\n\nThird.\n");
+    library.model.setSelection(LibrarySelection::clip(id));
+    LibraryReadingSource source(library.model);
+    const auto clip = *source.selectedClip();
+    source.setDisplayMode(DisplayMode::document, clip);
+    const auto sections = source.sections(clip);
+    ASSERT_EQ(sections.size(), 3u);
+
+    QSignalSpy changed(&source, &ReadingPaneSource::changed);
+    QSignalSpy passed(&source, &ReadingPaneSource::currentSectionIndexChanged);
+    for (const int index : {2, 1}) {
+        source.noteScrolled(
+            static_cast<int>(sections[static_cast<std::size_t>(index)].range.lowerBound), clip);
+        EXPECT_EQ(source.currentSectionIndex(), index);
+    }
+    EXPECT_EQ(passed.count(), 2);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+// The pane gets one copy of the selected file, handed out again until the file changes.
+// Typing into it tells the pane only when whether it has unsaved edits changes (the editor
+// shows the text itself), and the pane still gets the text typed when it asks.
+TEST(LibraryReadingSource, TheSelectedFileIsCopiedOnceAndTypingTellsThePaneOfUnsavedEditsOnly)
+{
+    test::LibraryFixture library;
+    const auto id = library.openFile("notes.md", "# Notes\n", ContentFormat::markdown);
+    library.model.setSelection(LibrarySelection::file(id));
+    LibraryReadingSource source(library.model);
+    const auto file = source.selectedFile();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(source.selectedFile(), file);
+    int changes = 0;
+    QObject::connect(&source, &ReadingPaneSource::changed, [&] { ++changes; });
+
+    library.files.setEditing(true, id);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(source.selectedFile()->isEditing);
+    const struct {
+        const char *buffer;
+        bool told;
+    } steps[] = {
+        {"# Notes\nA", true}, // now unsaved
+        {"# Notes\nAB", false},
+        {"# Notes\n", true}, // back to the saved text
+    };
+    for (const auto &step : steps) {
+        changes = 0;
+        library.files.setBuffer(step.buffer, id);
+        EXPECT_EQ(changes, step.told ? 1 : 0) << step.buffer;
+        EXPECT_EQ(source.selectedFile()->buffer, step.buffer);
+    }
+
+    changes = 0;
+    library.files.close(id);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(source.selectedFile());
+}
+
 } // namespace
 } // namespace morvane

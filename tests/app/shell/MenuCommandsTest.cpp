@@ -31,7 +31,9 @@ TEST(MenuCommands, FileItemsFollowTheSelectedFile)
         {"a file with unsaved edits", file(true), 1, {true, true, true, true}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(MenuCommands::fileMenuState(c.selected, c.open), c.expected) << c.name;
+        EXPECT_EQ(MenuCommands::fileMenuState(c.selected ? &*c.selected : nullptr, c.open),
+                  c.expected)
+            << c.name;
     }
 }
 

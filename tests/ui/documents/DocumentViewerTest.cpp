@@ -191,11 +191,16 @@ TEST(DocumentViewer, SectionJumpsScrollToTheTopOrTheReadingLine)
                   .y());
     (void)bar;
 
-    // The marker follows the current section while the reader has the focus.
+    // The marker follows the current section while the reader has the focus; passing a
+    // section shows nothing else again.
+    QWidget *header = pane.viewer->header();
+    QWidget *metadata = pane.viewer->metadata();
     pane.source.section = 2;
-    emit pane.source.changed();
-    pane.settle();
+    emit pane.source.currentSectionIndexChanged();
     EXPECT_EQ(pane.viewer->readingMarker()->block(), block);
+    pane.settle();
+    EXPECT_EQ(pane.viewer->header(), header);
+    EXPECT_EQ(pane.viewer->metadata(), metadata);
     EXPECT_TRUE(pane.viewer->focusRing()->isFocused());
     pane.source.focus = false;
     emit pane.source.changed();

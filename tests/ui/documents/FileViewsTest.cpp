@@ -142,6 +142,33 @@ TEST(FileViews, TypingKeepsTheEditorAndMarksTheFileUnsaved)
     EXPECT_GT(pane.histories.manager(pane.id)->count(), 0);
 }
 
+// The header is not built again while the file is typed into (the editor shows the text):
+// its buttons act on the file as it is when clicked, so a close sees the text typed since and
+// its unsaved edits, and a file closed meanwhile is left alone.
+TEST(FileViews, HeaderButtonsActOnTheFileAsItIsWhenClicked)
+{
+    test::uiApplication();
+    QWidget window;
+    new ViewEnvironment(&window);
+    OpenFileStore files;
+    test::FakeReadingPaneSource source;
+    const Uuid id = files.open(test::openedFile("/home/me/plan.md", "# Plan\n")).id;
+    std::vector<std::string> closed;
+    FileActions actions;
+    actions.close = [&](const TextFile &file) {
+        closed.push_back(file.buffer + (file.hasUnsavedEdits() ? " (unsaved)" : ""));
+    };
+    FileHeader header(source, files, *files.file(id), actions, &window);
+    QAbstractButton *close = header.buttons().at(4);
+    ASSERT_EQ(close->accessibleName(), "Close this file (Ctrl+W)");
+
+    files.setBuffer("# Plan\nTyped", id);
+    close->click();
+    files.close(id);
+    close->click();
+    EXPECT_EQ(closed, std::vector<std::string>{"# Plan\nTyped (unsaved)"});
+}
+
 std::unique_ptr<QMimeData> fileDrag(const QStringList &paths)
 {
     auto data = std::make_unique<QMimeData>();
