@@ -93,6 +93,15 @@ function(morvane_precompile target)
     endif()
     # A batched target whose sources fit one batch parses those headers once anyway.
     get_target_property(batched ${target} UNITY_BUILD)
+    # clang's precompiled header records the absolute paths of the files it was made from
+    # (the header list and its source in the build folder) and refuses to load once they are
+    # gone, so each checkout makes its own, and every object compiled with it then misses
+    # the compiler cache in a checkout at another path. A batched clang build (the sanitizer
+    # build of CI, always a fresh clone) therefore precompiles nothing: its batches parse the
+    # headers once each and reuse the cache of earlier checkouts.
+    if(batched AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
     if(batched)
         get_target_property(sources ${target} SOURCES)
         list(FILTER sources INCLUDE REGEX "\\.cpp$")
