@@ -136,6 +136,11 @@ void settle(Activity &activity)
     for (;;) {
         finishTextLayouts();
         QTest::qWait(stretch);
+        // A layout that a change during the stretch started goes on in steps that show
+        // nothing until the last: it is finished before the stretch is judged quiet, and what
+        // its size changes is counted in it.
+        finishTextLayouts();
+        QTest::qWait(50);
         if (activity.count() == before || waited.elapsed() > 20'000) {
             return;
         }
