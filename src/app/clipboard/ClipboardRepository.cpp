@@ -157,6 +157,7 @@ QCoro::Task<> ClipboardRepository::load()
         co_return;
     if (!built.clips.empty() || !m_summaries.empty()) {
         m_summaries = std::move(built.clips);
+        ++m_placesRevision;
         emit summariesReset();
         changedSummaries();
     }
@@ -203,6 +204,7 @@ std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &captur
         refreshed.item.updatedAt = capture.capturedAt;
         m_summaries.erase(existing);
         m_summaries.insert(m_summaries.begin(), refreshed);
+        ++m_placesRevision;
         if (from != 0) {
             emit clipMoved(refreshed.item.id, from, 0);
         }
@@ -215,6 +217,7 @@ std::optional<ClipSummary> ClipboardRepository::record(const ClipCapture &captur
 
     ClipSummary summary = summarise(std::move(item));
     m_summaries.insert(m_summaries.begin(), summary.withoutTexts());
+    ++m_placesRevision;
     emit clipInserted(summary.item.id, 0);
     changedSummaries();
     // A clip just copied is the one most likely opened or pasted next.
@@ -362,6 +365,7 @@ void ClipboardRepository::clearAll()
 {
     if (!m_summaries.empty()) {
         m_summaries.clear();
+        ++m_placesRevision;
         emit summariesReset();
         changedSummaries();
     }
@@ -698,6 +702,7 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
         }
         auto whole = summarise(std::move(item));
         m_summaries.push_back(whole.withoutTexts());
+        ++m_placesRevision;
         addedSearchTexts.emplace(whole.item.id, SearchFolding::fold(whole.searchText));
         enqueue(StoreWrite::upsert(std::move(whole)));
         ++outcome.added;
@@ -707,6 +712,7 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
                          [](const ClipSummary &a, const ClipSummary &b) {
                              return a.item.createdAt > b.item.createdAt;
                          });
+        ++m_placesRevision;
         emit summariesReset();
         changedSummaries();
         rebuildIndex(std::move(addedSearchTexts));
@@ -784,6 +790,7 @@ ClipboardRepository::removeRows(const std::function<bool(const ClipSummary &)> &
         }
     }
     m_summaries = std::move(kept);
+    ++m_placesRevision;
     // Last row first, so that each row number still holds when its removal is applied.
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
         emit clipRemoved(it->second, it->first);

@@ -118,6 +118,9 @@ public:
     std::vector<StoreWrite> flushBeforeQuitting(std::chrono::milliseconds timeout);
 
     const std::vector<ClipSummary> &summaries() const { return m_summaries; }
+    // Goes up whenever a clip comes into summaries(), leaves it or moves within it: while
+    // it stays the same, each clip stands where it stood.
+    std::uint64_t placesRevision() const { return m_placesRevision; }
     const std::vector<ClipCollection> &collections() const { return m_collections; }
     const SearchIndex &index() const { return m_index; }
     const std::optional<std::string> &lastErrorMessage() const { return m_lastErrorMessage; }
@@ -178,6 +181,7 @@ private:
     Now m_now;
     StoreWriter *m_writer;
     std::vector<ClipSummary> m_summaries;
+    std::uint64_t m_placesRevision = 0;
     std::vector<ClipCollection> m_collections;
     SearchIndex m_index;
     // Texts of the clips read whole last, newest first; a text stands only while its

@@ -16,7 +16,8 @@ namespace morvane {
 ClipListModel::ClipListModel(LibraryModel &library, QObject *parent)
     : QAbstractListModel(parent), m_library(library), m_repository(library.repository())
 {
-    adopt(library.results());
+    library.results(m_targetClips, &m_targetIds);
+    adopt(m_targetClips, m_targetIds);
     connect(&m_repository, &ClipboardRepository::clipInserted, this, &ClipListModel::onInserted);
     connect(&m_repository, &ClipboardRepository::clipMoved, this, &ClipListModel::onMoved);
     connect(&m_repository, &ClipboardRepository::clipRemoved, this, &ClipListModel::onRemoved);
@@ -117,23 +118,15 @@ void ClipListModel::placeRows() const
     m_placesStale = false;
 }
 
-void ClipListModel::adopt(const std::vector<const ClipSummary *> &results)
+void ClipListModel::adopt(const std::vector<const ClipSummary *> &results,
+                          const std::vector<Uuid> &ids)
 {
     const auto *first = m_repository.summaries().data();
-    m_ids.clear();
-    m_ids.reserve(results.size());
-    m_places.clear();
-    m_places.reserve(results.size());
-    // Each clip is fetched a few rows ahead of the copy of its id: the results of a search
-    // lie all over a large library.
-    constexpr std::size_t ahead = 16;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        if (i + ahead < results.size()) {
-            __builtin_prefetch(&results[i + ahead]->item.id);
-        }
-        m_ids.push_back(results[i]->item.id);
-        m_places.push_back(static_cast<std::size_t>(results[i] - first));
-    }
+    // Copied into the rows' own buffers, which keep their room from list to list.
+    m_ids.assign(ids.begin(), ids.end());
+    m_places.resize(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i)
+        m_places[i] = static_cast<std::size_t>(results[i] - first);
     m_placesStale = false;
 }
 
@@ -242,27 +235,31 @@ void ClipListModel::onReset()
 {
     forgetPlaces();
     beginResetModel();
-    adopt(m_library.results());
+    m_library.results(m_targetClips, &m_targetIds);
+    adopt(m_targetClips, m_targetIds);
     endResetModel();
 }
 
 void ClipListModel::refresh()
 {
-    const auto results = m_library.results();
+    m_library.results(m_targetClips, &m_targetIds);
+    const auto &results = m_targetClips;
+    const auto &ids = m_targetIds;
     const auto &summaries = m_repository.summaries();
     if (m_placesStale || m_places.size() != m_ids.size())
         placeRows();
     // Clips are compared by where they stand in the repository: a look-up in an array.
-    std::vector<std::size_t> targetPlaces;
-    targetPlaces.reserve(results.size());
-    for (const auto *clip : results)
-        targetPlaces.push_back(static_cast<std::size_t>(clip - summaries.data()));
+    auto &targetPlaces = m_targetPlaces;
+    targetPlaces.resize(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i)
+        targetPlaces[i] = static_cast<std::size_t>(results[i] - summaries.data());
     if (targetPlaces == m_places)
         return;
 
     // Where each clip of the new list stands in it, and which of them the rows already hold.
     constexpr std::size_t absent = gone;
-    std::vector<std::size_t> where(summaries.size(), absent);
+    auto &where = m_where;
+    where.assign(summaries.size(), absent);
     for (std::size_t i = 0; i < targetPlaces.size(); ++i)
         where[targetPlaces[i]] = i;
     const auto isListed = [&](std::size_t row) {
@@ -291,7 +288,7 @@ void ClipListModel::refresh()
     // step moves the rows after it.
     if (descents > movesBeforeReset || runs > runsBeforeReset) {
         beginResetModel();
-        adopt(results);
+        adopt(results, ids);
         endResetModel();
         return;
     }
@@ -302,13 +299,11 @@ void ClipListModel::refresh()
         m_ids.erase(m_ids.begin() + from, m_ids.begin() + to);
         m_places.erase(m_places.begin() + from, m_places.begin() + to);
     };
-    const auto insert = [this, &results, &targetPlaces](std::size_t at, std::size_t begin,
-                                                        std::size_t end) {
-        std::vector<Uuid> ids;
-        ids.reserve(end - begin);
-        for (auto i = begin; i < end; ++i)
-            ids.push_back(results[i]->item.id);
-        m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(at), ids.begin(), ids.end());
+    const auto insert = [this, &ids, &targetPlaces](std::size_t at, std::size_t begin,
+                                                    std::size_t end) {
+        m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(at),
+                     ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                     ids.begin() + static_cast<std::ptrdiff_t>(end));
         m_places.insert(m_places.begin() + static_cast<std::ptrdiff_t>(at),
                         targetPlaces.begin() + static_cast<std::ptrdiff_t>(begin),
                         targetPlaces.begin() + static_cast<std::ptrdiff_t>(end));
@@ -346,7 +341,7 @@ void ClipListModel::refresh()
         }
         if (++moves > movesBeforeReset) {
             beginResetModel();
-            adopt(results);
+            adopt(results, ids);
             endResetModel();
             return;
         }

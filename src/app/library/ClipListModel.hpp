@@ -65,8 +65,9 @@ private:
     void onRemoved(const Uuid &id, int row);
     void onChanged(const Uuid &id, int row);
     void onReset();
-    // The rows of `results` (the library model's), with where each stands in the repository.
-    void adopt(const std::vector<const ClipSummary *> &results);
+    // The rows of `results` (the library model's, whose ids are `ids`), with where each
+    // stands in the repository.
+    void adopt(const std::vector<const ClipSummary *> &results, const std::vector<Uuid> &ids);
     // Finds again where each row's clip stands in the repository, after it changed.
     void placeRows() const;
     void forgetPlaces() const;
@@ -83,6 +84,13 @@ private:
     // whenever the repository changes.
     enum class Preview : std::uint8_t { unknown, none, shown };
     mutable std::vector<Preview> m_previews;
+    // Kept from one new list to the next, so that a keystroke over a large library does not
+    // fault in fresh pages for them: the new list's ids and places, and where each clip of
+    // the library stands in the new list.
+    std::vector<const ClipSummary *> m_targetClips;
+    std::vector<Uuid> m_targetIds;
+    std::vector<std::size_t> m_targetPlaces;
+    std::vector<std::size_t> m_where;
 };
 
 } // namespace morvane

@@ -25,14 +25,14 @@ std::optional<Uuid> clipIdOf(const std::optional<LibrarySelection> &selection)
     return std::nullopt;
 }
 
-// An id's hash spread over all 64 bits: the upper half picks the cell, the lower half tags it.
+// An id's hash spread over all 64 bits: the upper bits pick the cell.
 std::uint64_t placeHash(const Uuid &id)
 {
     return static_cast<std::uint64_t>(std::hash<Uuid>{}(id)) * 0x9E3779B97F4A7C15ULL;
 }
 
-// Two ids compared as two words, inline: the search's ids are checked against their clips
-// by the thousand at each keystroke.
+// Two ids compared as two words, inline: the search's ids are looked up by the thousand at
+// each keystroke.
 bool sameId(const Uuid &a, const Uuid &b)
 {
     std::uint64_t x[2];
@@ -40,29 +40,6 @@ bool sameId(const Uuid &a, const Uuid &b)
     std::memcpy(x, a.bytes().data(), sizeof x);
     std::memcpy(y, b.bytes().data(), sizeof y);
     return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-}
-
-constexpr std::size_t noPlace = static_cast<std::size_t>(-1);
-
-// Walks the place table from `hash`'s cell and hands `visit` each place whose cell carries
-// `hash`'s tag, until `visit` says it is done (true) or an empty cell ends the run (false).
-template <typename Visit>
-bool visitTaggedPlaces(const std::vector<std::uint64_t> &cells, std::uint64_t hash, Visit visit)
-{
-    if (cells.empty()) {
-        return false;
-    }
-    const auto mask = cells.size() - 1;
-    const auto tag = hash & 0xFFFFFFFFu;
-    for (auto cell = (hash >> 32) & mask;; cell = (cell + 1) & mask) {
-        const auto entry = cells[cell];
-        if (entry == 0) {
-            return false;
-        }
-        if ((entry >> 32) == tag && visit(static_cast<std::size_t>((entry & 0xFFFFFFFFu) - 1))) {
-            return true;
-        }
-    }
 }
 
 } // namespace
@@ -182,85 +159,106 @@ void LibraryModel::requestSectionScroll()
     emit sectionScrollRequestChanged();
 }
 
-std::vector<const ClipSummary *> LibraryModel::results() const
+std::vector<const ClipSummary *> LibraryModel::results(std::vector<Uuid> *ids) const
+{
+    std::vector<const ClipSummary *> found;
+    results(found, ids);
+    return found;
+}
+
+void LibraryModel::results(std::vector<const ClipSummary *> &found, std::vector<Uuid> *ids) const
 {
     const auto collection = selectedCollection();
     const auto &summaries = m_repository.summaries();
     const auto listed = [&](const ClipSummary &summary) {
         return !collection || collection->rule.matches(summary.item, collection->id);
     };
-    std::vector<const ClipSummary *> found;
+    found.clear();
+    if (ids) {
+        ids->clear();
+    }
     const auto trimmed = text::trimmedBlanks(m_query);
     if (trimmed.empty()) {
         found.reserve(summaries.size());
+        if (ids) {
+            ids->reserve(summaries.size());
+        }
         for (const auto &summary : summaries) {
-            if (listed(summary))
+            if (listed(summary)) {
                 found.push_back(&summary);
+                if (ids) {
+                    ids->push_back(summary.item.id);
+                }
+            }
         }
-        return found;
+        return;
     }
-    const auto ids = m_repository.index().search(trimmed);
-    // Where the place table says each found clip stands, unchecked: the check reads the
-    // clip, and the clips of a search over a large library lie all over memory, as do
-    // their cells in the table, so each cell and then each clip is fetched some ids ahead
-    // of its use instead of waited for.
+    auto &matches = m_matches;
+    m_repository.index().search(trimmed, matches);
+    if (m_placedRevision != m_repository.placesRevision()) {
+        placeAll();
+    }
+    found.reserve(matches.size());
+    if (ids) {
+        ids->reserve(matches.size());
+    }
+    // The found clips' cells lie all over the table: each is fetched some ids ahead of its
+    // look-up instead of waited for. Only a collection's rule reads the clip itself.
     constexpr std::size_t ahead = 16;
-    std::vector<std::size_t> places(ids.size(), noPlace);
-    const auto mask = m_placeCells.empty() ? 0 : m_placeCells.size() - 1;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i + ahead < ids.size() && !m_placeCells.empty()) {
-            __builtin_prefetch(&m_placeCells[(placeHash(ids[i + ahead]) >> 32) & mask]);
+    const auto mask = m_placeCells.size() - 1;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (i + ahead < matches.size()) {
+            __builtin_prefetch(&m_placeCells[(placeHash(matches[i + ahead]) >> 32) & mask]);
         }
-        visitTaggedPlaces(m_placeCells, placeHash(ids[i]), [&](std::size_t place) {
-            places[i] = place;
-            return true;
-        });
-    }
-    found.reserve(ids.size());
-    bool placedAnew = false;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i + ahead < ids.size() && places[i + ahead] < summaries.size()) {
-            __builtin_prefetch(&summaries[places[i + ahead]].item.id);
+        const auto place = placeOf(matches[i]);
+        if (place == noPlace) {
+            continue;
         }
-        const auto place = places[i];
-        const auto *summary = place < summaries.size() && sameId(summaries[place].item.id, ids[i])
-                                  ? &summaries[place]
-                                  : held(ids[i], placedAnew);
-        if (summary && listed(*summary)) {
-            found.push_back(summary);
+        const auto &summary = summaries[place];
+        if (collection && !listed(summary)) {
+            continue;
+        }
+        found.push_back(&summary);
+        if (ids) {
+            ids->push_back(matches[i]);
         }
     }
-    return found;
 }
 
-const ClipSummary *LibraryModel::held(const Uuid &id, bool &placedAnew) const
+std::size_t LibraryModel::placeOf(const Uuid &id) const
+{
+    if (m_placedRevision != m_repository.placesRevision()) {
+        placeAll();
+    }
+    const auto mask = m_placeCells.size() - 1;
+    for (auto cell = (placeHash(id) >> 32) & mask;; cell = (cell + 1) & mask) {
+        const auto &entry = m_placeCells[cell];
+        if (entry.place == 0) {
+            return noPlace;
+        }
+        if (sameId(entry.id, id)) {
+            return entry.place - 1;
+        }
+    }
+}
+
+void LibraryModel::placeAll() const
 {
     const auto &summaries = m_repository.summaries();
-    const auto hash = placeHash(id);
-    for (;;) {
-        const ClipSummary *found = nullptr;
-        if (visitTaggedPlaces(m_placeCells, hash, [&](std::size_t place) {
-                if (place < summaries.size() && sameId(summaries[place].item.id, id)) {
-                    found = &summaries[place];
-                }
-                return found != nullptr;
-            })) {
-            return found;
+    m_placeCells.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * summaries.size())), {});
+    const auto mask = m_placeCells.size() - 1;
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+        const auto &id = summaries[i].item.id;
+        auto cell = (placeHash(id) >> 32) & mask;
+        // An id the list holds twice keeps its first place.
+        while (m_placeCells[cell].place != 0 && !sameId(m_placeCells[cell].id, id)) {
+            cell = (cell + 1) & mask;
         }
-        // A clip missing or moved since: every place is found again, once per list.
-        if (placedAnew)
-            return nullptr;
-        m_placeCells.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * summaries.size())), 0);
-        const auto mask = m_placeCells.size() - 1;
-        for (std::size_t i = 0; i < summaries.size(); ++i) {
-            const auto other = placeHash(summaries[i].item.id);
-            auto cell = (other >> 32) & mask;
-            while (m_placeCells[cell] != 0)
-                cell = (cell + 1) & mask;
-            m_placeCells[cell] = (other << 32) | (static_cast<std::uint64_t>(i) + 1);
+        if (m_placeCells[cell].place == 0) {
+            m_placeCells[cell] = {id, static_cast<std::uint32_t>(i + 1)};
         }
-        placedAnew = true;
     }
+    m_placedRevision = m_repository.placesRevision();
 }
 
 std::vector<Uuid> LibraryModel::clipIDs() const

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,8 +94,11 @@ public:
 
     // The clip list of the library panel: the chosen collection's clips (every clip
     // without one), narrowed and ordered by the search index for a query that is not
-    // blank. The pointers stand until the repository next changes.
-    std::vector<const ClipSummary *> results() const;
+    // blank. The pointers stand until the repository next changes. With `ids`, that
+    // buffer is filled with the clips' ids in the same order (without reading the clips).
+    std::vector<const ClipSummary *> results(std::vector<Uuid> *ids = nullptr) const;
+    // The same into `found`, whose room is kept: a list asks at every keystroke.
+    void results(std::vector<const ClipSummary *> &found, std::vector<Uuid> *ids) const;
     std::vector<Uuid> clipIDs() const;
     // The selected clip; with nothing selected, or a clip that is gone, the first clip
     // of the list; none while a file is selected. It comes with its texts when they are at
@@ -207,9 +211,11 @@ private:
     // The clip with its texts: itself when it holds them, else the texts at hand; none
     // while they are read (asked for here).
     std::optional<ClipSummary> whole(const ClipSummary &clip) const;
-    // The repository's clip with `id`, found through m_places; finds every place again at
-    // most once while `placedAnew` is false, and sets it.
-    const ClipSummary *held(const Uuid &id, bool &placedAnew) const;
+    // Where the clip with `id` stands in the repository's list, through the place table
+    // (made anew first when the list changed since); noPlace when the list does not hold it.
+    std::size_t placeOf(const Uuid &id) const;
+    void placeAll() const;
+    static constexpr std::size_t noPlace = static_cast<std::size_t>(-1);
 
     ClipboardRepository &m_repository;
     ClipboardPasteController &m_pasteController;
@@ -236,12 +242,19 @@ private:
     // again and again while the same document is shown.
     SharedDocument m_sectionsDocument;
     std::vector<DocumentSection> m_documentSections;
-    // Where each clip stood in the repository's list when last looked at: a search's ids
-    // become the list's clips without indexing the whole library again at each keystroke.
-    // An open-addressed table, twice the library's size: each cell holds the upper half of
-    // its clip's id hash and the place plus one (zero for an empty cell), so that a look-up
-    // reads one cell and then the one clip it names.
-    mutable std::vector<std::uint64_t> m_placeCells;
+    // Where each clip stands in the repository's list: a search's ids become the list's
+    // clips without indexing the whole library again at each keystroke. An open-addressed
+    // table, twice the library's size, each cell a whole id and its place plus one (zero
+    // for an empty cell), so that a look-up reads the table and no clip. Made for the
+    // repository's places revision `m_placedRevision`.
+    struct PlaceCell {
+        Uuid id;
+        std::uint32_t place = 0;
+    };
+    mutable std::vector<PlaceCell> m_placeCells;
+    // The search's ids, kept from one keystroke to the next for their room.
+    mutable std::vector<Uuid> m_matches;
+    mutable std::optional<std::uint64_t> m_placedRevision;
     // The pending clearing of the status line and end of a section jump: a step runs
     // only while its number is still the latest one handed out.
     std::uint64_t m_statusReset = 0;

@@ -562,14 +562,21 @@ std::vector<std::string> SearchIndex::terms(std::string_view query)
 
 std::vector<Uuid> SearchIndex::search(std::string_view query) const
 {
-    const auto queryTerms = terms(query);
     std::vector<Uuid> ids;
+    search(query, ids);
+    return ids;
+}
+
+void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
+{
+    const auto queryTerms = terms(query);
+    ids.clear();
     if (queryTerms.empty()) {
         ids.reserve(m_byPosition.size());
         for (const auto slot : m_byPosition) {
             ids.push_back(m_slots[slot].entry.id);
         }
-        return ids;
+        return;
     }
 
     std::vector<Term> distinct;
@@ -592,7 +599,7 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
     auto narrowed = m_grams.candidates(texts);
     std::vector<std::uint32_t> candidates = std::move(narrowed.documents);
     if (candidates.empty()) {
-        return ids;
+        return;
     }
     for (std::size_t i = 0; i < distinct.size(); ++i) {
         distinct[i].held = narrowed.held[i];
@@ -713,7 +720,6 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
             put(i, results[i]);
         }
     }
-    return ids;
 }
 
 } // namespace morvane

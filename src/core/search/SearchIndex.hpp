@@ -50,6 +50,9 @@ public:
     // Ids of the entries that match every term of the query, best first; every id in
     // index order when the query has no terms.
     std::vector<Uuid> search(std::string_view query) const;
+    // The same into `ids`, whose room is kept: a fresh buffer for a query matching most of
+    // a large library costs more in page faults than the query itself.
+    void search(std::string_view query, std::vector<Uuid> &ids) const;
 
     // The folded query split at white space, empty pieces dropped.
     static std::vector<std::string> terms(std::string_view query);

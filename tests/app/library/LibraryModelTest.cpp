@@ -77,6 +77,17 @@ TEST_F(LibraryModelTest, SearchResultsFollowTheLibraryAsItChanges)
     EXPECT_EQ(sorted(ids()), sorted({api, docs}));
     record("deploy the api"); // the same text again moves it to the front
     EXPECT_EQ(sorted(ids()), sorted({api, docs}));
+
+    // An import sorts the whole list by age again, with no row step: every clip may stand
+    // somewhere else (the api clip, first until now, goes last).
+    ClipboardItem imported;
+    imported.id = Uuid::generate();
+    imported.rawText = imported.normalizedText = "deploy the cli";
+    imported.createdAt = imported.updatedAt = dateFromReferenceSecondsUnchecked(700'000'002.5);
+    imported.contentHash = ClipboardItem::hash(imported.rawText);
+    ASSERT_EQ(repository.importItems({imported}).added, 1u);
+    ASSERT_EQ(repository.summaries().back().item.id, api);
+    EXPECT_EQ(sorted(ids()), sorted({api, docs, imported.id}));
 }
 
 TEST_F(LibraryModelTest, SelectedClipFallsBackToTheFirstOfTheList)
