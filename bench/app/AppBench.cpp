@@ -354,7 +354,7 @@ private:
 
 fs::path templateStore(std::size_t count)
 {
-    return fs::temp_directory_path() / ("morvane-bench-app-" + std::to_string(count) + ".store");
+    return fs::temp_directory_path() / ("morvane-bench-app-" + std::to_string(count) + "-counted.store");
 }
 
 // Writes the library once in the current layout (kept between runs).

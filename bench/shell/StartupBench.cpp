@@ -32,7 +32,7 @@ constexpr std::size_t clipCount = 10'000;
 std::filesystem::path supportFolder()
 {
     return std::filesystem::temp_directory_path() /
-           ("morvane-bench-startup-" + std::to_string(clipCount));
+           ("morvane-bench-startup-" + std::to_string(clipCount) + "-counted");
 }
 
 // Writes the store once (kept between runs) in one transaction.
