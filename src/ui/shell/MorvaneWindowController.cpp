@@ -161,7 +161,7 @@ std::optional<FocusTarget> MorvaneWindowController::pane(double x, double width,
     return FocusTarget::content;
 }
 
-KeyContext MorvaneWindowController::context() const
+KeyContext MorvaneWindowController::context(const KeyPress &press) const
 {
     KeyContext context;
     auto &library = m_environment.libraryModel();
@@ -169,13 +169,15 @@ KeyContext MorvaneWindowController::context() const
     context.focus = commands ? commands->focus() : library.focus();
     const auto &selection = library.selection();
     context.hasSelectedClip = selection && selection->isClip();
-    if (context.hasSelectedClip) {
+    if (context.hasSelectedClip && press.key == Key::a) {
         if (const auto clip = library.selectedClip()) {
             context.displayMode = library.displayMode(*clip);
         }
     }
-    context.hasMultipleSections =
-        commands ? commands->currentSectionCount() > 1 : library.currentSections().size() > 1;
+    if (press.key == Key::upArrow || press.key == Key::downArrow) {
+        context.hasMultipleSections = commands ? commands->currentSectionCount() > 1
+                                               : library.currentSections().size() > 1;
+    }
     context.isEverythingSelected = library.isEverythingSelected();
     context.hasQuery = !library.query().empty();
     context.isPaletteOpen = m_environment.isPaletteOpen();
@@ -198,7 +200,7 @@ bool MorvaneWindowController::handleKey(QKeyEvent &event)
     }
     const KeyModifiers held = modifiersOf(event);
     const KeyPress press{keyOf(event), held.command, held.shift, held.option, held.control};
-    const auto action = KeyRoute::action(press, context());
+    const auto action = KeyRoute::action(press, context(press));
     if (!action) {
         return false;
     }

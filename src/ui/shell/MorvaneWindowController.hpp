@@ -53,8 +53,11 @@ public:
     // `width` wide: none on the rail, the library in the panel's 300 points when it is shown,
     // else the reading pane.
     static std::optional<FocusTarget> pane(double x, double width, bool showsLibraryPanel);
-    // The window's state as the key table reads it.
-    KeyContext context() const;
+    // The window's state as the key table reads it for `press`. The shown clip's display
+    // mode and sections are read only for the keys whose command depends on them (select
+    // all, the up and down arrows): reading them means copying the clip's whole text, which
+    // every keystroke in the search field would otherwise pay.
+    KeyContext context(const KeyPress &press) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -55,6 +55,13 @@ TEST(MainWindowController, RoutedKeysRunTheirCommandOnceAndTheRestReachTheViews)
     auto &calls = w.shell.library.calls;
     QTest::keyClick(w.target(), Qt::Key_Down);
     EXPECT_EQ(count(calls, "moveSelection 1"), 1);
+    // The arrows read the shown document's sections: with the reading pane focused on a
+    // clip of several sections, they move between sections instead of clips.
+    w.shell.library.currentFocus = FocusTarget::content;
+    w.shell.library.sections = 3;
+    QTest::keyClick(w.target(), Qt::Key_Up);
+    EXPECT_EQ(count(calls, "moveSection -1"), 1);
+    w.shell.library.currentFocus = FocusTarget::library;
     QTest::keyClick(w.target(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(count(calls, "toggleFavoriteSelected"), 1);
 
