@@ -416,12 +416,15 @@ TEST_F(ClaudeSocketListenerTest, KeepsAtMostFourMebibytesOfAConnection)
     });
     // Decoding 4 MiB of lines takes over 30 s in a sanitizer build on a busy machine: the
     // deadline only ends a run that would otherwise hang.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listener->corruptLineCount() > 0; }, 180'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !collected->events().empty(); }, 180'000));
     writer.join();
     stopListening();
 
     EXPECT_FALSE(allWritten);
-    EXPECT_EQ(listener->corruptLineCount(), 1);
+    // The connection is read a chunk at a time until the cap is passed, so where it is cut
+    // depends on how the bytes arrived: mostly inside a line, which is then dropped as
+    // corrupt, and now and then right after one.
+    EXPECT_LE(listener->corruptLineCount(), 1);
     const auto pids = collected->pids();
     const std::size_t limit = ClaudeSocketListener::maxConnectionBytes;
     std::size_t keptBytes = 0;
