@@ -56,6 +56,9 @@ public:
 
     // The folded query split at white space, empty pieces dropped.
     static std::vector<std::string> terms(std::string_view query);
+    // Starts the threads that share the scoring of large searches, which the first such
+    // search would otherwise start.
+    static void prepareThreads();
 
     // The entries in index order.
     std::vector<SearchEntry> entries() const;
