@@ -231,7 +231,7 @@ void LibraryModel::prepareSearch() const
     if (m_placedRevision != m_repository.placesRevision()) {
         placeAll();
     }
-    SearchIndex::prepareThreads();
+    m_repository.index().prepare();
     // Written once so that its pages are in before a key needs them.
     m_matches.resize(m_repository.summaries().size());
     m_matches.clear();

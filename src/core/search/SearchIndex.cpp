@@ -251,6 +251,12 @@ struct SearchBuffers {
     std::vector<std::uint64_t> keys;
 };
 
+SearchBuffers &searchBuffers()
+{
+    thread_local SearchBuffers buffers;
+    return buffers;
+}
+
 // A term with how often the query holds it: a repeated term scores each time.
 struct Term {
     std::string text;
@@ -599,7 +605,7 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
     for (const auto &term : distinct) {
         texts.push_back(term.text);
     }
-    thread_local SearchBuffers buffers;
+    auto &buffers = searchBuffers();
     auto &narrowed = buffers.narrowed;
     m_grams.candidates(texts, narrowed);
     if (narrowed.documents.empty()) {
@@ -739,9 +745,25 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
     }
 }
 
-void SearchIndex::prepareThreads()
+void SearchIndex::prepare() const
 {
     PieceWorkers::shared();
+    // Room for a search that finds every entry, written once so that its pages are in.
+    const std::size_t count = m_slots.size();
+    auto &buffers = searchBuffers();
+    const auto makeRoom = [count](auto &buffer) {
+        if (buffer.size() < count) {
+            buffer.resize(count);
+        }
+    };
+    makeRoom(buffers.narrowed.documents);
+    buffers.narrowed.documents.clear();
+    makeRoom(buffers.ordered);
+    buffers.ordered.clear();
+    makeRoom(buffers.keys);
+    buffers.keys.clear();
+    makeRoom(buffers.scored);
+    buffers.wanted.assign(count, false);
 }
 
 } // namespace morvane
