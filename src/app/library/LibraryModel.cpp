@@ -226,7 +226,7 @@ void LibraryModel::results(std::vector<const ClipSummary *> &found, std::vector<
     }
 }
 
-void LibraryModel::prepareSearch() const
+void LibraryModel::prepareSearch()
 {
     if (m_placedRevision != m_repository.placesRevision()) {
         placeAll();
@@ -235,6 +235,7 @@ void LibraryModel::prepareSearch() const
     // Written once so that its pages are in before a key needs them.
     m_matches.resize(m_repository.summaries().size());
     m_matches.clear();
+    emit searchPrepared();
 }
 
 std::size_t LibraryModel::placeOf(const Uuid &id) const
