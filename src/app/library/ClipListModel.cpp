@@ -23,6 +23,9 @@ ClipListModel::ClipListModel(LibraryModel &library, QObject *parent)
     connect(&m_repository, &ClipboardRepository::clipRemoved, this, &ClipListModel::onRemoved);
     connect(&m_repository, &ClipboardRepository::clipChanged, this, &ClipListModel::onChanged);
     connect(&m_repository, &ClipboardRepository::summariesReset, this, &ClipListModel::onReset);
+    // The room a search's new list is compared in, written once before the first key.
+    connect(&library, &LibraryModel::searchPrepared, this,
+            [this] { m_where.assign(m_repository.summaries().size(), gone); });
     connect(&m_repository, &ClipboardRepository::collectionsChanged, this, [this] {
         forgetPlaces();
         refresh();

@@ -12,6 +12,7 @@
 
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/OpenFileStore.hpp"
+#include "core/search/SearchIndex.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane {
@@ -223,6 +224,18 @@ void LibraryModel::results(std::vector<const ClipSummary *> &found, std::vector<
             ids->push_back(matches[i]);
         }
     }
+}
+
+void LibraryModel::prepareSearch()
+{
+    if (m_placedRevision != m_repository.placesRevision()) {
+        placeAll();
+    }
+    m_repository.index().prepare();
+    // Written once so that its pages are in before a key needs them.
+    m_matches.resize(m_repository.summaries().size());
+    m_matches.clear();
+    emit searchPrepared();
 }
 
 std::size_t LibraryModel::placeOf(const Uuid &id) const

@@ -100,6 +100,11 @@ public:
     // The same into `found`, whose room is kept: a list asks at every keystroke.
     void results(std::vector<const ClipSummary *> &found, std::vector<Uuid> *ids) const;
     std::vector<Uuid> clipIDs() const;
+    // Does ahead what the first search would do once (the table of the clips' places, the
+    // search's threads, the room for the found ids), so that the first key is as quick as
+    // the next. Called once the library is in and shown; `searchPrepared` then lets the
+    // lists do the same.
+    void prepareSearch();
     // The selected clip; with nothing selected, or a clip that is gone, the first clip
     // of the list; none while a file is selected. It comes with its texts when they are at
     // hand; otherwise without them while they are read, and clipTextArrived follows.
@@ -163,6 +168,7 @@ public:
 
 signals:
     void queryChanged();
+    void searchPrepared();
     void selectedCollectionIDChanged();
     void selectionChanged();
     void isSearchFocusedChanged();

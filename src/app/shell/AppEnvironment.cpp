@@ -222,6 +222,9 @@ QCoro::Task<> AppEnvironment::start()
     followSettings();
     setStartStage(StartStage::running);
     BenchmarkMoments::note("started");
+    // Once the list is shown, so that the first key of a search costs what the next do.
+    QTimer::singleShot(0, m_libraryModel.get(),
+                       [model = m_libraryModel.get()] { model->prepareSearch(); });
     emit started();
 }
 

@@ -415,6 +415,13 @@ void GramPostings::add(std::uint32_t document, std::initializer_list<std::string
 GramPostings::Narrowed GramPostings::candidates(const std::vector<std::string_view> &terms) const
 {
     Narrowed out;
+    candidates(terms, out);
+    return out;
+}
+
+void GramPostings::candidates(const std::vector<std::string_view> &terms, Narrowed &out) const
+{
+    out.documents.clear();
     out.held.assign(terms.size(), false);
     // Every list a document must be on, with the term it answers exactly (or none).
     struct Needed {
@@ -426,7 +433,7 @@ GramPostings::Narrowed GramPostings::candidates(const std::vector<std::string_vi
     for (std::size_t t = 0; t < terms.size(); ++t) {
         const auto term = terms[t];
         if (term.empty()) {
-            return out;
+            return;
         }
         if (isExact(term)) {
             needed.push_back({list(term), t});
@@ -438,7 +445,7 @@ GramPostings::Narrowed GramPostings::candidates(const std::vector<std::string_vi
     }
     if (std::any_of(needed.begin(), needed.end(),
                     [](const Needed &n) { return n.list == nullptr || n.list->count == 0; })) {
-        return out;
+        return;
     }
     std::stable_sort(needed.begin(), needed.end(), [](const Needed &a, const Needed &b) {
         return a.list->count < b.list->count;
@@ -469,7 +476,6 @@ GramPostings::Narrowed GramPostings::candidates(const std::vector<std::string_vi
             out.held[n.exactTerm] = true;
         }
     }
-    return out;
 }
 
 void GramPostings::clear()

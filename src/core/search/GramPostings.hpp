@@ -28,6 +28,8 @@ public:
         std::vector<bool> held;
     };
     Narrowed candidates(const std::vector<std::string_view> &terms) const;
+    // The same into `out`, whose buffers are reused.
+    void candidates(const std::vector<std::string_view> &terms, Narrowed &out) const;
 
     void clear();
 

@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "core/search/ByteSearch.hpp"
@@ -180,18 +181,16 @@ struct Scored {
 // first and equal scores in their order, in linear time when the results have only a
 // few distinct scores (the usual case: points come in a handful of fixed amounts).
 // False, with nothing placed, when they have more.
-template <typename Put> bool byFewScores(const std::vector<std::vector<Scored>> &runs, Put &&put)
+template <typename Put> bool byFewScores(std::span<const Scored> results, Put &&put)
 {
     constexpr std::size_t most = 32;
     std::vector<long long> scores;
-    for (const auto &run : runs) {
-        for (const auto &result : run) {
-            if (std::find(scores.begin(), scores.end(), result.score) == scores.end()) {
-                if (scores.size() == most) {
-                    return false;
-                }
-                scores.push_back(result.score);
+    for (const auto &result : results) {
+        if (std::find(scores.begin(), scores.end(), result.score) == scores.end()) {
+            if (scores.size() == most) {
+                return false;
             }
+            scores.push_back(result.score);
         }
     }
     std::sort(scores.begin(), scores.end(), std::greater<>());
@@ -200,18 +199,14 @@ template <typename Put> bool byFewScores(const std::vector<std::vector<Scored>> 
                                         scores.begin());
     };
     std::vector<std::size_t> next(scores.size() + 1, 0);
-    for (const auto &run : runs) {
-        for (const auto &result : run) {
-            ++next[bucket(result.score) + 1];
-        }
+    for (const auto &result : results) {
+        ++next[bucket(result.score) + 1];
     }
     for (std::size_t i = 1; i < next.size(); ++i) {
         next[i] += next[i - 1];
     }
-    for (const auto &run : runs) {
-        for (const auto &result : run) {
-            put(next[bucket(result.score)]++, result);
-        }
+    for (const auto &result : results) {
+        put(next[bucket(result.score)]++, result);
     }
     return true;
 }
@@ -221,31 +216,45 @@ template <typename Put> bool byFewScores(const std::vector<std::vector<Scored>> 
 // their order without a stable sort of the results themselves. False, with nothing
 // placed, when a score or a place does not fit its half.
 template <typename Put>
-bool byPackedKeys(const std::vector<std::vector<Scored>> &runs, std::size_t count, Put &&put)
+bool byPackedKeys(std::span<const Scored> results, std::vector<std::uint64_t> &keys, Put &&put)
 {
     constexpr auto half = std::uint64_t{0xFFFFFFFF};
-    if (count > half) {
+    if (results.size() > half) {
         return false;
     }
-    std::vector<const Scored *> results;
-    std::vector<std::uint64_t> keys;
-    results.reserve(count);
-    keys.reserve(count);
-    for (const auto &run : runs) {
-        for (const auto &result : run) {
-            if (result.score < 0 || static_cast<std::uint64_t>(result.score) > half) {
-                return false;
-            }
-            keys.push_back(((half - static_cast<std::uint64_t>(result.score)) << 32) |
-                           results.size());
-            results.push_back(&result);
+    keys.clear();
+    keys.reserve(results.size());
+    for (const auto &result : results) {
+        if (result.score < 0 || static_cast<std::uint64_t>(result.score) > half) {
+            return false;
         }
+        keys.push_back(((half - static_cast<std::uint64_t>(result.score)) << 32) | keys.size());
     }
     std::sort(keys.begin(), keys.end());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        put(i, *results[keys[i] & half]);
+        put(i, results[keys[i] & half]);
     }
     return true;
+}
+
+// What a search works in, kept by each searching thread from one search to the next. Fresh
+// buffers of a large library's size would be faulted in at every keystroke and, given
+// back, make the system flush the address translations of every core the program runs on.
+struct SearchBuffers {
+    search::GramPostings::Narrowed narrowed;
+    std::vector<bool> wanted;
+    std::vector<std::uint32_t> ordered;
+    // The results of piece p start at the start of its run of candidates; `found[p]` of
+    // them. Written by whichever thread scores the piece, so no worker allocates.
+    std::vector<Scored> scored;
+    std::vector<std::size_t> found;
+    std::vector<std::uint64_t> keys;
+};
+
+SearchBuffers &searchBuffers()
+{
+    thread_local SearchBuffers buffers;
+    return buffers;
 }
 
 // A term with how often the query holds it: a repeated term scores each time.
@@ -596,9 +605,10 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
     for (const auto &term : distinct) {
         texts.push_back(term.text);
     }
-    auto narrowed = m_grams.candidates(texts);
-    std::vector<std::uint32_t> candidates = std::move(narrowed.documents);
-    if (candidates.empty()) {
+    auto &buffers = searchBuffers();
+    auto &narrowed = buffers.narrowed;
+    m_grams.candidates(texts, narrowed);
+    if (narrowed.documents.empty()) {
         return;
     }
     for (std::size_t i = 0; i < distinct.size(); ++i) {
@@ -612,9 +622,11 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
     // Live candidates in the ranking's order among equal scores, so that a stable sort
     // by score alone gives the whole order. Many are picked out of the kept order, which
     // holds live slots only; a few are sorted.
-    if (candidates.size() * 8 > m_byRecency.size()) {
-        std::vector<bool> wanted(m_slots.size());
-        for (const auto slot : candidates) {
+    auto &candidates = buffers.ordered;
+    if (narrowed.documents.size() * 8 > m_byRecency.size()) {
+        auto &wanted = buffers.wanted;
+        wanted.assign(m_slots.size(), false);
+        for (const auto slot : narrowed.documents) {
             wanted[slot] = true;
         }
         candidates.clear();
@@ -624,6 +636,7 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
             }
         }
     } else {
+        candidates.assign(narrowed.documents.begin(), narrowed.documents.end());
         std::erase_if(candidates, [&](std::uint32_t slot) { return !m_slots[slot].live; });
         std::sort(candidates.begin(), candidates.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
@@ -659,8 +672,12 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
     // ordered list; their results, taken in run order, keep that order.
     const bool readsText =
         std::any_of(distinct.begin(), distinct.end(), [](const Term &term) { return !term.held; });
-    const auto scoreRun = [&](std::size_t begin, std::size_t end, std::vector<Scored> &out) {
-        out.reserve(end - begin);
+    auto &scored = buffers.scored;
+    if (scored.size() < candidates.size()) {
+        scored.resize(candidates.size());
+    }
+    const auto scoreRun = [&](std::size_t begin, std::size_t end) {
+        std::size_t kept = 0;
         for (auto i = begin; i < end; ++i) {
             prefetchAhead(i, end, readsText);
             const auto &entry = m_slots[candidates[i]].entry;
@@ -679,9 +696,10 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
                 score += points * term.times;
             }
             if (matched) {
-                out.push_back({entry.id, score});
+                scored[begin + kept++] = {entry.id, score};
             }
         }
+        return kept;
     };
     // A term of up to three bytes is answered from the grams, but its candidate's title
     // is still read: where a large part of the library matches, that reading is shared
@@ -693,33 +711,59 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
     const std::size_t pieceSize =
         std::max<std::size_t>(64, 2048 / std::max<std::size_t>(searchedTerms, 1));
     const std::size_t pieces = cost < 8192 ? 1 : (candidates.size() + pieceSize - 1) / pieceSize;
-    std::vector<std::vector<Scored>> runs(pieces);
+    const auto bound = [&](std::size_t p) { return candidates.size() * p / pieces; };
+    auto &found = buffers.found;
+    found.assign(pieces, 0);
     const auto scorePiece = [&](std::size_t piece) {
-        const auto bound = [&](std::size_t p) { return candidates.size() * p / pieces; };
-        scoreRun(bound(piece), bound(piece + 1), runs[piece]);
+        found[piece] = scoreRun(bound(piece), bound(piece + 1));
     };
     if (pieces == 1) {
         scorePiece(0);
     } else {
         PieceWorkers::shared().run(pieces, scorePiece);
     }
-    std::size_t found = 0;
-    for (const auto &run : runs) {
-        found += run.size();
+    // The pieces' results joined in run order, at the front.
+    std::size_t count = found[0];
+    for (std::size_t piece = 1; piece < pieces; ++piece) {
+        if (bound(piece) != count) {
+            const auto from = scored.begin() + static_cast<std::ptrdiff_t>(bound(piece));
+            std::copy(from, from + static_cast<std::ptrdiff_t>(found[piece]),
+                      scored.begin() + static_cast<std::ptrdiff_t>(count));
+        }
+        count += found[piece];
     }
-    ids.resize(found);
+    const std::span<const Scored> results(scored.data(), count);
+    ids.resize(count);
     const auto put = [&](std::size_t at, const Scored &result) { ids[at] = result.id; };
-    if (!byFewScores(runs, put) && !byPackedKeys(runs, found, put)) {
-        std::vector<Scored> results = std::move(runs[0]);
-        for (std::size_t run = 1; run < pieces; ++run) {
-            results.insert(results.end(), runs[run].begin(), runs[run].end());
-        }
-        std::stable_sort(results.begin(), results.end(),
+    if (!byFewScores(results, put) && !byPackedKeys(results, buffers.keys, put)) {
+        std::vector<Scored> sorted(results.begin(), results.end());
+        std::stable_sort(sorted.begin(), sorted.end(),
                          [](const Scored &a, const Scored &b) { return a.score > b.score; });
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            put(i, results[i]);
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            put(i, sorted[i]);
         }
     }
+}
+
+void SearchIndex::prepare() const
+{
+    PieceWorkers::shared();
+    // Room for a search that finds every entry, written once so that its pages are in.
+    const std::size_t count = m_slots.size();
+    auto &buffers = searchBuffers();
+    const auto makeRoom = [count](auto &buffer) {
+        if (buffer.size() < count) {
+            buffer.resize(count);
+        }
+    };
+    makeRoom(buffers.narrowed.documents);
+    buffers.narrowed.documents.clear();
+    makeRoom(buffers.ordered);
+    buffers.ordered.clear();
+    makeRoom(buffers.keys);
+    buffers.keys.clear();
+    makeRoom(buffers.scored);
+    buffers.wanted.assign(count, false);
 }
 
 } // namespace morvane

@@ -56,6 +56,9 @@ public:
 
     // The folded query split at white space, empty pieces dropped.
     static std::vector<std::string> terms(std::string_view query);
+    // Does ahead, in the thread that searches, what the first large search would do once:
+    // starts the threads that share the scoring and makes the room the search works in.
+    void prepare() const;
 
     // The entries in index order.
     std::vector<SearchEntry> entries() const;

@@ -7,6 +7,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include <QColor>
+#include <QFont>
+#include <QString>
 #include <QTextEdit>
 
 #include "core/document/TextDirection.hpp"
@@ -42,6 +45,15 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // What setContent last applied.
+    struct Shown {
+        QString text;
+        QFont font;
+        QColor colour;
+        double lineSpacing = 0;
+        TextDirection direction = TextDirection::leftToRight;
+    };
+    std::optional<Shown> m_shown;
     std::optional<int> m_lastRequest;
     QFont m_font;
     // Heights by width for the current text, font and spacing.

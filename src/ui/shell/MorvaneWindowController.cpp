@@ -169,7 +169,11 @@ KeyContext MorvaneWindowController::context(const KeyPress &press) const
     context.focus = commands ? commands->focus() : library.focus();
     const auto &selection = library.selection();
     context.hasSelectedClip = selection && selection->isClip();
-    if (context.hasSelectedClip && press.key == Key::a) {
+    context.isEditingText = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
+    // Only select-all in the reader asks for the display mode; reading the clip copies its
+    // texts, so a plain "a" typed into the search does not.
+    if (context.hasSelectedClip && press.key == Key::a && press.command &&
+        context.focus != FocusTarget::search && !context.isEditingText) {
         if (const auto clip = library.selectedClip()) {
             context.displayMode = library.displayMode(*clip);
         }
@@ -181,7 +185,6 @@ KeyContext MorvaneWindowController::context(const KeyPress &press) const
     context.isEverythingSelected = library.isEverythingSelected();
     context.hasQuery = !library.query().empty();
     context.isPaletteOpen = m_environment.isPaletteOpen();
-    context.isEditingText = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
     return context;
 }
 

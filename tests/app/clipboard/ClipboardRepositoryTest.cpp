@@ -384,6 +384,39 @@ TEST_F(ClipboardRepositoryTest, LoadedClipsAppearTogetherWithTheirIndex)
     EXPECT_EQ(summariesSpy.count(), 1);
 }
 
+// A library large enough that its entries are made on several threads: each clip's entry
+// carries its own folded title and search text, in the library's order.
+TEST_F(ClipboardRepositoryTest, ALargeLoadIndexesEveryClipWithItsOwnTexts)
+{
+    ClipSummary model;
+    {
+        auto maker = makeRepository(std::make_shared<InMemoryClipboardStore>());
+        model = *maker->record(capture("model", 1));
+    }
+    auto scripted = std::make_shared<test::ScriptedStore>();
+    constexpr std::size_t count = 40'000;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto clip = model;
+        clip.item.id = Uuid::generate();
+        clip.title = "Clip N\u00BA " + std::to_string(i);
+        clip.searchText = "Text " + std::to_string(i);
+        scripted->clips.clips.push_back(std::move(clip));
+    }
+    repository = makeRepository(scripted);
+    test::awaitTask(repository->load());
+
+    const auto entries = repository->index().entries();
+    ASSERT_EQ(entries.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto &clip = scripted->clips.clips[i];
+        ASSERT_EQ(entries[i].id, clip.item.id) << i;
+        ASSERT_EQ(entries[i].title, "clip n\u00BA " + std::to_string(i)) << i;
+        ASSERT_EQ(entries[i].searchText, "text " + std::to_string(i)) << i;
+    }
+    EXPECT_EQ(repository->index().search("text 39999"),
+              std::vector{scripted->clips.clips.back().item.id});
+}
+
 // The library's clips keep no search text; the index's folded copy is the only one, and
 // every change that rebuilds or updates an entry must carry it over.
 TEST_F(ClipboardRepositoryTest, AClipsTextStaysSearchableThroughChangesThatLeaveIt)

@@ -66,6 +66,8 @@ TEST_F(LibraryModelTest, SearchResultsFollowTheLibraryAsItChanges)
     };
     const auto api = record("deploy the api");
     const auto web = record("deploy the web");
+    // The places made ahead of the first key are made again once clips come and go.
+    model.prepareSearch();
     model.setQuery("deploy");
     EXPECT_EQ(sorted(ids()), sorted({api, web}));
 

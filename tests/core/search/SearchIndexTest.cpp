@@ -262,6 +262,8 @@ TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
     }
 
     SearchIndex index(entries);
+    // As the program does once the library is shown: the searches below use that room.
+    index.prepare();
     const auto check = [&](const char *stage) {
         ASSERT_EQ(index.entries(), entries) << stage;
         for (const auto &query : queries) {

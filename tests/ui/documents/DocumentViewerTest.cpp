@@ -279,6 +279,46 @@ TEST(DocumentViewer, TextModeScrollsToTheSectionAndAnEmptyTextNeverScrolls)
     EXPECT_EQ(empty.textCursor().position(), 0);
 }
 
+TEST(DocumentViewer, ShowingTheSameTextAgainLeavesItsLayoutAndSelection)
+{
+    Pane pane;
+    std::string text;
+    for (int line = 0; line < 400; ++line) {
+        text += "Line " + std::to_string(line) + " of a long plain clip\n";
+    }
+    pane.source.clips = {test::clip(text)};
+    pane.show();
+    pane.source.setDisplayMode(DisplayMode::text, *pane.source.selectedClip());
+    pane.source.focus = true;
+    pane.settle();
+    SelectableTextView *view = pane.viewer->textView();
+    ASSERT_NE(view, nullptr);
+    QTextCursor selection(view->document());
+    selection.setPosition(5);
+    selection.setPosition(40, QTextCursor::KeepAnchor);
+    view->setTextCursor(selection);
+    int edits = 0;
+    QObject::connect(view->document(), &QTextDocument::contentsChange, view,
+                     [&edits] { ++edits; });
+
+    // Focus moving out of the reader and back shows the pane again with the same text.
+    for (const bool focus : {false, true}) {
+        pane.source.focus = focus;
+        emit pane.source.changed();
+        pane.settle();
+    }
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(view->textCursor().selectionStart(), 5);
+    EXPECT_EQ(view->textCursor().selectionEnd(), 40);
+
+    // The same text in another colour, spacing and direction is shown so.
+    view->setContent(view->toPlainText(), view->document()->defaultFont(), Qt::red, 20.0,
+                     TextDirection::rightToLeft);
+    EXPECT_GT(edits, 0);
+    EXPECT_EQ(view->document()->firstBlock().blockFormat().layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(view->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
 TEST(DocumentViewer, TheTextAndRawViewsFollowTheTextScale)
 {
     Pane pane;

@@ -81,6 +81,25 @@ TEST(MainWindowController, RoutedKeysRunTheirCommandOnceAndTheRestReachTheViews)
     EXPECT_FALSE(w.window().isVisible());
 }
 
+TEST(MainWindowController, OnlyCtrlAInTheReaderSelectsTheShownDocument)
+{
+    Window w;
+    auto &library = w.shell.environment->libraryModel();
+    ClipCapture capture;
+    capture.rawText = "Notes to read through";
+    capture.capturedAt = w.shell.now;
+    const auto clip = w.shell.repository().record(capture);
+    ASSERT_TRUE(clip);
+    library.setSelection(LibrarySelection::clip(clip->item.id));
+    library.setDisplayMode(DisplayMode::document, *clip);
+    w.shell.library.currentFocus = FocusTarget::content;
+    auto &calls = w.shell.library.calls;
+    QTest::keyClick(w.target(), Qt::Key_A);
+    EXPECT_EQ(count(calls, "selectEverything"), 0);
+    QTest::keyClick(w.target(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(count(calls, "selectEverything"), 1);
+}
+
 TEST(MainWindowController, ClosingAndShowingAgainLeavesOneMonitor)
 {
     Window w;
