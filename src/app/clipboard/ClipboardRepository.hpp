@@ -88,6 +88,8 @@ public:
     void deleteCollection(const Uuid &id);
 
     std::optional<ClipSummary> summary(const std::optional<Uuid> &id) const;
+    // The clip as the list holds it, without a copy of its texts; none when it is not held.
+    const ClipSummary *held(const Uuid &id) const;
     // The clip with its whole text as captured or last replaced, for opening, copying,
     // pasting and exporting it. The text comes from a write still waiting for the store,
     // else from the few clips read last, else from the store on its own thread; the
@@ -171,7 +173,6 @@ private:
     // Builds the index anew, for the collections' names; `addedSearchTexts` holds the
     // folded search texts of clips the current index does not hold yet.
     void rebuildIndex(std::unordered_map<Uuid, std::string> addedSearchTexts = {});
-    const ClipSummary *held(const Uuid &id) const;
     // The texts of a waiting or in-flight upsert of the clip, else of the clips read last.
     std::optional<ClipSummary> unwrittenOrCached(const Uuid &id) const;
     void remember(const ClipSummary &clip);

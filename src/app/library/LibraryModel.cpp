@@ -330,7 +330,7 @@ std::optional<ClipCollection> LibraryModel::selectedCollection() const
 
 void LibraryModel::selectFirstIfNeeded()
 {
-    if (m_selection && m_selection->isClip() && m_repository.summary(m_selection->id))
+    if (m_selection && m_selection->isClip() && m_repository.held(m_selection->id))
         return;
     const auto clips = clipIDs();
     if (m_selection) {

@@ -84,7 +84,7 @@ LibraryReadingSource::LibraryReadingSource(LibraryModel &model, QObject *parent)
 std::optional<Uuid> LibraryReadingSource::subjectID() const
 {
     const auto &selection = m_model.selection();
-    if (selection && (selection->isFile() || m_model.repository().summary(selection->id))) {
+    if (selection && (selection->isFile() || m_model.repository().held(selection->id))) {
         return selection->id;
     }
     const auto results = m_model.results();
