@@ -222,7 +222,8 @@ TEST(SingleInstance, ReplacesALeftOverSocketAndDropsBrokenOrOversizedRequests)
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, deadline));
     // Anything the dropped requests would have caused comes before the last one.
     QTest::qWait(50);
-    EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"/tmp/after.md"}}));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::vector<std::string>{"/tmp/after.md"});
     EXPECT_EQ(reopened, 0);
 }
 
