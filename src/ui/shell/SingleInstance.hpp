@@ -10,8 +10,6 @@
 
 #include "core/shared/FileDescriptor.hpp"
 
-class QLocalServer;
-
 namespace morvane {
 
 // One running program per user: the first to start holds a lock in the support folder and
@@ -52,11 +50,12 @@ signals:
     void reopenRequested();
 
 private:
-    SingleInstance(FileDescriptor lock, QLocalServer *server);
-    void accept();
+    class Listener;
+    SingleInstance(FileDescriptor lock, std::unique_ptr<Listener> listener);
+    void deliver(const std::string &request);
 
     FileDescriptor m_lock;
-    QLocalServer *m_server;
+    std::unique_ptr<Listener> m_listener;
 };
 
 } // namespace morvane

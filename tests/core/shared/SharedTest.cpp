@@ -22,6 +22,33 @@ TEST(ContentHash, IsLowercaseHexSha256OfUtf8Bytes)
     EXPECT_EQ(contentHash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(contentHash("abc"),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(contentHash("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(contentHash("h\u00e9llo \u05e9\u05dc\u05d5\u05dd"),
+              "48f3ac21bc79de3b7cb25e6181dbf408d1be137d7762f01b006cf462c4e5c1cc");
+}
+
+// The padding of the last block: lengths on either side of where the length field no
+// longer fits in the block, and of a whole block.
+TEST(ContentHash, PadsEveryLengthAroundABlockBoundary)
+{
+    const struct {
+        std::size_t length;
+        const char *hash;
+    } cases[] = {
+        {55, "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {56, "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+        {63, "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
+        {64, "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        {65, "635361c48bb9eab14198e76ea8ab7f1a41685d6ad62aa9146d301d4f17eb0ae0"},
+        {119, "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
+        {120, "2f3d335432c70b580af0e8e1b3674a7c020d683aa5f73aaaedfdc55af904c21c"},
+        {1000, "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+        {1000000, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(contentHash(std::string(c.length, 'a')), c.hash) << c.length;
+    }
 }
 
 TEST(Uuid, WritesUpperCaseAndParsesEitherCase)

@@ -1,8 +1,10 @@
 // The program as the desktop starts it: one instance per user, and the termination
 // signals ending it through its own quit path.
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/claude/ingest/LocalSocket.hpp"
 #include "platform/shared/BuildVersion.hpp"
 #include "support/BuildPaths.hpp"
 #include "support/TempDir.hpp"
@@ -182,6 +185,46 @@ TEST(SingleInstance, TheHolderHearsTheFilesAndARequestToShowTheWindow)
 
     instance.reset();
     EXPECT_TRUE(SingleInstance::acquire(support.path()));
+}
+
+TEST(SingleInstance, ReplacesALeftOverSocketAndDropsBrokenOrOversizedRequests)
+{
+    TempDir support;
+    // What a process that is gone left at the socket's path.
+    std::ofstream(support / SingleInstance::socketName) << "left over";
+    auto instance = SingleInstance::acquire(support.path());
+    ASSERT_TRUE(instance);
+
+    std::vector<std::vector<std::string>> opened;
+    int reopened = 0;
+    QObject::connect(instance.get(), &SingleInstance::openRequested,
+                     [&](const std::vector<std::string> &files) { opened.push_back(files); });
+    QObject::connect(instance.get(), &SingleInstance::reopenRequested, [&] { ++reopened; });
+    const auto send = [&](const std::string &bytes) {
+        auto connection = LocalSocket::connectTo(
+            (support / SingleInstance::socketName).string(), std::chrono::seconds(5));
+        ASSERT_TRUE(connection);
+        // The holder reads on this thread's event loop while another thread writes: a large
+        // request does not fit in the socket's buffer.
+        std::atomic<bool> done = false;
+        std::thread writer([&] {
+            LocalSocket::sendAll(*connection, bytes);
+            connection->reset();
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, deadline));
+        writer.join();
+    };
+    send(R"({"open": ["/tmp/cut)");
+    send(R"({"open": [")" + std::string(1 << 20, 'x') + R"("]})");
+    send("not a request");
+    ASSERT_TRUE(SingleInstance::handOff(support.path(), {"/tmp/after.md"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, deadline));
+    // Anything the dropped requests would have caused comes before the last one.
+    QTest::qWait(50);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::vector<std::string>{"/tmp/after.md"});
+    EXPECT_EQ(reopened, 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -147,6 +148,48 @@ std::optional<uid_t> peerUid(const FileDescriptor &connection)
 uid_t currentUid()
 {
     return ::geteuid();
+}
+
+std::optional<FileDescriptor> connectTo(const std::string &path, std::chrono::milliseconds timeout)
+{
+    if (path.size() > maxPathBytes) {
+        return std::nullopt;
+    }
+    FileDescriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!connection) {
+        return std::nullopt;
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timeval limit{static_cast<time_t>(seconds.count()),
+                        static_cast<suseconds_t>(
+                            std::chrono::duration_cast<std::chrono::microseconds>(timeout - seconds)
+                                .count())};
+    // On a local socket the send timeout bounds a connect to a listener whose queue is full.
+    if (::setsockopt(connection.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
+        return std::nullopt;
+    }
+    // An interrupted connect goes on without us: the caller tries again with a new socket.
+    const auto address = addressOf(path);
+    if (::connect(connection.get(), reinterpret_cast<const sockaddr *>(&address),
+                  sizeof address) != 0) {
+        return std::nullopt;
+    }
+    return connection;
+}
+
+bool sendAll(const FileDescriptor &connection, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const auto sent = ::send(connection.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
 }
 
 void acknowledge(const FileDescriptor &connection)

@@ -1,7 +1,8 @@
 #pragma once
 
-// Every POSIX call of the bridge socket: folders, the listening socket, connections, peer
-// credentials, readiness waits and the wake-up of a waiting thread. The rest of the intake
+// Every POSIX call of the program's local sockets (the bridge's, and the one a later start
+// of the program hands its files over): folders, the listening socket, connections, peer
+// credentials, readiness waits and the wake-up of a waiting thread. The rest of the program
 // sees descriptors only as the RAII handles below.
 
 #include <sys/types.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/shared/FileDescriptor.hpp"
@@ -49,6 +51,15 @@ enum class ReadStatus { wouldBlock, endOfFile, failed, limitReached };
 // Appends what the connection has ready, in reads of 16 KiB, until it has nothing more
 // for now, ends, fails, or `bytes` holds `limit` bytes or more.
 ReadStatus readAvailable(const FileDescriptor &connection, std::string &bytes, std::size_t limit);
+
+// A blocking connection to the socket at `path`; connecting and every later send give up
+// after `timeout`. Absent when nobody listens there, the listener's queue stays full, or
+// the path is too long.
+std::optional<FileDescriptor> connectTo(const std::string &path, std::chrono::milliseconds timeout);
+
+// Sends every byte of `bytes` on a blocking connection; false when the peer has gone or a
+// send timed out. Never raises SIGPIPE.
+bool sendAll(const FileDescriptor &connection, std::string_view bytes);
 
 // Tells the peer its bytes were taken: one line feed, sent without waiting; a peer that
 // has gone is no failure.
