@@ -37,6 +37,15 @@ if(MORVANE_FAST_LINK)
     endif()
 endif()
 
+# Each layer's archive is written with its symbol index in one pass, instead of a second
+# pass (ranlib) that reads every object again: half the time of the step a one-file change
+# always repeats. GNU ar and llvm-ar both take `s`.
+foreach(lang C CXX)
+    set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcs <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qs <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${lang}_ARCHIVE_FINISH "")
+endforeach()
+
 # CI reads no debug information: without it a full build takes a fifth less time.
 option(MORVANE_DEBUG_INFO "Keep debug information in optimised builds" ON)
 if(NOT MORVANE_DEBUG_INFO)
