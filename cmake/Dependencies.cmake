@@ -15,7 +15,7 @@ find_package(SQLite3 REQUIRED)
 find_package(SQLiteCpp REQUIRED)
 
 if(MORVANE_WITH_QT)
-    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Network Concurrent Test Svg)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Concurrent Test Svg)
     # QtTest names the test's source and build folders in every compile of a program that links
     # it (for QFINDTESTDATA, which nothing here uses): those paths would make the compiler
     # cache miss for every checkout of the same code.
