@@ -34,6 +34,36 @@ std::string ClaudeDocument::plainText(const std::vector<DocumentInline> &inlines
     return out;
 }
 
+std::size_t ClaudeDocument::plainTextSize(const std::vector<DocumentInline> &inlines,
+                                          BareLink bareLink)
+{
+    std::size_t size = 0;
+    for (const auto &inline_ : inlines) {
+        size += std::visit(
+            Overloaded{
+                [](const DocumentInline::Text &c) { return c.text.size(); },
+                [](const DocumentInline::Code &c) { return c.text.size(); },
+                [](const DocumentInline::Identifier &c) { return c.text.size(); },
+                [&](const DocumentInline::Link &c) {
+                    return plainTextSize(c.inlines, bareLink) +
+                           (c.inlines.empty() && bareLink == BareLink::address
+                                ? c.destination.size()
+                                : 0);
+                },
+                [&](const DocumentInline::Strong &c) { return plainTextSize(c.inlines, bareLink); },
+                [&](const DocumentInline::Emphasis &c) {
+                    return plainTextSize(c.inlines, bareLink);
+                },
+                [&](const DocumentInline::Strikethrough &c) {
+                    return plainTextSize(c.inlines, bareLink);
+                },
+                [](const auto &) { return std::size_t{1}; },
+            },
+            inline_.value);
+    }
+    return size;
+}
+
 std::optional<std::string> DocumentCodeBlock::languageHint() const
 {
     if (!declaredInfo) {

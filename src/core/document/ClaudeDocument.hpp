@@ -229,6 +229,13 @@ struct ClaudeDocument {
     // break as a line feed.
     static std::string plainText(const std::vector<DocumentInline> &inlines);
 
+    // What a link with no text of its own adds to a size: its address (the plain text
+    // writes the address in its place) or nothing (the reader shows nothing for it).
+    enum class BareLink { address, nothing };
+    // The size in bytes of that bare text, counted without building it.
+    static std::size_t plainTextSize(const std::vector<DocumentInline> &inlines,
+                                     BareLink bareLink);
+
     bool operator==(const ClaudeDocument &) const = default;
 };
 

@@ -326,24 +326,7 @@ private:
 
 std::size_t inlinesLength(const std::vector<DocumentInline> &inlines)
 {
-    std::size_t length = 0;
-    for (const auto &inline_ : inlines) {
-        length += std::visit(
-            Overloaded{
-                [](const DocumentInline::Text &c) { return c.text.size(); },
-                [](const DocumentInline::Code &c) { return c.text.size(); },
-                [](const DocumentInline::Identifier &c) { return c.text.size(); },
-                [](const DocumentInline::Link &c) {
-                    return inlinesLength(c.inlines) + (c.inlines.empty() ? c.destination.size() : 0);
-                },
-                [](const DocumentInline::Strong &c) { return inlinesLength(c.inlines); },
-                [](const DocumentInline::Emphasis &c) { return inlinesLength(c.inlines); },
-                [](const DocumentInline::Strikethrough &c) { return inlinesLength(c.inlines); },
-                [](const auto &) { return std::size_t{1}; },
-            },
-            inline_.value);
-    }
-    return length;
+    return ClaudeDocument::plainTextSize(inlines, ClaudeDocument::BareLink::address);
 }
 
 // About the length of the text the blocks are written as: their text, indentation and line

@@ -32,27 +32,6 @@ constexpr double releaseBeyond = 2400;
 constexpr int blocksPerRound = 60;
 constexpr qint64 roundBudgetMs = 8;
 
-// The characters of an inline list, counted without building its text.
-std::size_t characterCount(const std::vector<DocumentInline> &inlines)
-{
-    std::size_t count = 0;
-    for (const DocumentInline &run : inlines) {
-        count += std::visit(
-            Overloaded{
-                [](const DocumentInline::Text &t) { return t.text.size(); },
-                [](const DocumentInline::Code &c) { return c.text.size(); },
-                [](const DocumentInline::Identifier &i) { return i.text.size(); },
-                [](const DocumentInline::Strong &s) { return characterCount(s.inlines); },
-                [](const DocumentInline::Emphasis &e) { return characterCount(e.inlines); },
-                [](const DocumentInline::Strikethrough &s) { return characterCount(s.inlines); },
-                [](const DocumentInline::Link &l) { return characterCount(l.inlines); },
-                [](const auto &) { return std::size_t{1}; },
-            },
-            run.value);
-    }
-    return count;
-}
-
 const SharedDocument &noDocument()
 {
     static const auto none = std::make_shared<const ClaudeDocument>();
@@ -241,7 +220,8 @@ double DocumentView::estimateHeight(const DocumentBlock &block, double width) co
     const auto textHeight = [&](const std::vector<DocumentInline> &inlines, double size,
                                 double lineSpacing) {
         const double perLine = std::max(1.0, width / (size * 0.5));
-        const double characters = static_cast<double>(characterCount(inlines));
+        const double characters = static_cast<double>(
+            ClaudeDocument::plainTextSize(inlines, ClaudeDocument::BareLink::nothing));
         const double lines = std::max(1.0, std::ceil(characters / perLine));
         return lines * (size * 1.25) + (lines - 1) * lineSpacing;
     };
