@@ -61,9 +61,15 @@ void OpenFileStore::removeAt(std::size_t row)
 
 std::optional<TextFile> OpenFileStore::file(const Uuid &id) const
 {
+    const TextFile *found = find(id);
+    return found == nullptr ? std::nullopt : std::optional<TextFile>(*found);
+}
+
+const TextFile *OpenFileStore::find(const Uuid &id) const
+{
     const auto found =
         std::find_if(m_files.begin(), m_files.end(), [&](const auto &f) { return f.id == id; });
-    return found == m_files.end() ? std::nullopt : std::optional<TextFile>(*found);
+    return found == m_files.end() ? nullptr : &*found;
 }
 
 std::optional<TextFile> OpenFileStore::file(const std::filesystem::path &url) const
@@ -86,9 +92,7 @@ TextFile OpenFileStore::open(TextFile file)
 
 TextFile *OpenFileStore::entry(const Uuid &id)
 {
-    const auto found =
-        std::find_if(m_files.begin(), m_files.end(), [&](const auto &f) { return f.id == id; });
-    return found == m_files.end() ? nullptr : &*found;
+    return const_cast<TextFile *>(find(id));
 }
 
 void OpenFileStore::update(TextFile file)

@@ -30,6 +30,8 @@ public:
     void setFiles(std::vector<TextFile> files);
 
     std::optional<TextFile> file(const Uuid &id) const;
+    // The file as the store holds it, without a copy; none when no file has the id.
+    const TextFile *find(const Uuid &id) const;
     // The file whose url is the same path text.
     std::optional<TextFile> file(const std::filesystem::path &url) const;
 

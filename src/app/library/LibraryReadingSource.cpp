@@ -1,6 +1,5 @@
 #include "app/library/LibraryReadingSource.hpp"
 
-#include <algorithm>
 #include <tuple>
 
 #include "app/clipboard/ClipboardRepository.hpp"
@@ -100,10 +99,7 @@ const TextFile *LibraryReadingSource::selectedEntry() const
     if (!selection || !selection->isFile()) {
         return nullptr;
     }
-    const auto &files = m_model.files().files();
-    const auto it = std::find_if(files.begin(), files.end(),
-                                 [&](const TextFile &file) { return file.id == selection->id; });
-    return it == files.end() ? nullptr : &*it;
+    return m_model.files().find(selection->id);
 }
 
 void LibraryReadingSource::takeFile(const TextFile *entry) const

@@ -1,7 +1,5 @@
 #include "ui/shell/MainMenuBar.hpp"
 
-#include <algorithm>
-
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QUndoStack>
@@ -157,16 +155,11 @@ void MainMenuBar::refresh()
 {
     // Read in place: the menu follows every keystroke in an edited file, and a long file's
     // texts are not copied for it.
-    const TextFile *file = nullptr;
-    const auto &files = m_environment.files().files();
-    if (const auto &selection = m_environment.libraryModel().selection();
-        selection && selection->isFile()) {
-        const auto it = std::find_if(files.begin(), files.end(), [&](const TextFile &open) {
-            return open.id == selection->id;
-        });
-        file = it == files.end() ? nullptr : &*it;
-    }
-    const auto state = MenuCommands::fileMenuState(file, files.size());
+    const auto &files = m_environment.files();
+    const auto &selection = m_environment.libraryModel().selection();
+    const TextFile *file =
+        selection && selection->isFile() ? files.find(selection->id) : nullptr;
+    const auto state = MenuCommands::fileMenuState(file, files.files().size());
     m_save->setEnabled(state.canSave);
     m_reload->setEnabled(state.canReload);
     m_closeFile->setEnabled(state.canCloseFile);
