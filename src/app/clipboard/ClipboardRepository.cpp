@@ -1,7 +1,6 @@
 #include "app/clipboard/ClipboardRepository.hpp"
 
 #include <algorithm>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "core/persistence/ClipboardStoreError.hpp"
 #include "core/search/SearchFolding.hpp"
 #include "core/shared/Error.hpp"
+#include "core/shared/Parallel.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane {
@@ -67,25 +67,13 @@ std::vector<SearchEntry> entriesFor(const std::vector<ClipSummary> &clips,
     // A store that gave fewer texts than clips leaves the rest searchable by title only.
     foldedSearchTexts.resize(clips.size());
     std::vector<SearchEntry> entries(clips.size());
-    const auto fill = [&](std::size_t begin, std::size_t end) {
+    // Folding every title and collection name of a large library is a share of its load
+    // that nothing else waits on: it is split among a few threads.
+    inParts(clips.size(), 8192, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             entries[i] = entryFor(clips[i], std::move(foldedSearchTexts[i]), collections);
         }
-    };
-    // Folding every title and collection name of a large library is a share of its load
-    // that nothing else waits on: it is split among a few threads.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts =
-        std::clamp<std::size_t>(clips.size() / 8192, 1, std::min<std::size_t>(cores, 8));
-    const auto bound = [&](std::size_t part) { return clips.size() * part / parts; };
-    std::vector<std::thread> threads;
-    for (std::size_t part = 1; part < parts; ++part) {
-        threads.emplace_back(fill, bound(part), bound(part + 1));
-    }
-    fill(0, bound(1));
-    for (auto &thread : threads) {
-        thread.join();
-    }
+    });
     return entries;
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/search/ByteSearch.hpp"
 #include "core/search/SearchFolding.hpp"
+#include "core/shared/Parallel.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane {
@@ -79,13 +80,6 @@ long long pointsFromText(const SearchEntry &entry, std::string_view term)
         return SearchIndex::collectionPoints;
     }
     return at != std::string_view::npos ? SearchIndex::searchTextPoints : 0;
-}
-
-// How many threads share a job of `items`, each taking at least `least` of them.
-std::size_t workersFor(std::size_t items, std::size_t least)
-{
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(items / least, 1, std::min<std::size_t>(cores, 8));
 }
 
 // Threads that share the scoring of a query in pieces, taken one at a time by whoever is
