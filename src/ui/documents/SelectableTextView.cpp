@@ -1,6 +1,7 @@
 #include "ui/documents/SelectableTextView.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollArea>
@@ -43,14 +44,13 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
     // Showing the same content again (the pane is shown again when only the focus or the
     // selection moved) leaves the document alone: applying the block format to every block
     // lays a long text out again, hundreds of milliseconds for a 200 KB clip.
-    if (m_shown && m_shown->text == text && m_shown->font == font && m_shown->colour == colour &&
-        m_shown->lineSpacing == lineSpacing && m_shown->direction == direction) {
+    Shown next{text, font, colour, lineSpacing, direction};
+    if (m_shown == next) {
         return;
     }
     // The font, line spacing and direction below change the heights without a change of text.
     m_heights.clear();
-    if (!m_shown || m_shown->text != text || m_font != font) {
-        m_font = font;
+    if (!m_shown || m_shown->text != text || m_shown->font != font) {
         setFont(font); // a later font change of the widget would reset the document's
         document()->setDefaultFont(font);
         setPlainText(text);
@@ -71,7 +71,7 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
     format.setLayoutDirection(direction == TextDirection::rightToLeft ? Qt::RightToLeft
                                                                       : Qt::LeftToRight);
     all.mergeBlockFormat(format);
-    m_shown = Shown{text, font, colour, lineSpacing, direction};
+    m_shown = std::move(next);
     updateGeometry();
 }
 

@@ -52,10 +52,11 @@ private:
         QColor colour;
         double lineSpacing = 0;
         TextDirection direction = TextDirection::leftToRight;
+
+        bool operator==(const Shown &) const = default;
     };
     std::optional<Shown> m_shown;
     std::optional<int> m_lastRequest;
-    QFont m_font;
     // Heights by width for the current text, font and spacing.
     mutable std::unordered_map<int, int> m_heights;
     mutable bool m_measuring = false;
