@@ -101,6 +101,17 @@ void runBridge(const std::filesystem::path &support, const std::string &payload)
     ASSERT_TRUE(waitFor([&] { return bridge.state() == QProcess::NotRunning; }, 30000));
 }
 
+// Whether the bridge left lines in the spool. Only the test drains it once the application has
+// started, so a line found there was spooled by the bridge run just before.
+bool spoolHoldsLines(const std::filesystem::path &spool)
+{
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(spool, error))
+        if (entry.is_regular_file() && entry.file_size() > 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST(ClaudeSessionsEndToEnd, BridgeLinesReachTheModelAndTheStoreAndSurviveARestart)
@@ -109,15 +120,18 @@ TEST(ClaudeSessionsEndToEnd, BridgeLinesReachTheModelAndTheStoreAndSurviveAResta
     const auto lines = readFixtureLines("claude-code/hook-payloads.ndjson");
     const std::string session = "a014af98-3783-4457-8705-2db267498a95";
     std::vector<ClaudeSessionState> before;
-    bool sentAgain = false;
+    // Set once a line may have arrived twice: sent again, or spooled by a bridge that had sent it
+    // but ran out of time before the application confirmed it.
+    bool twice = false;
     {
         Application app(support.path());
         for (std::size_t i = 0; i < lines.size(); ++i) {
             // On a starved machine the bridge may run out of its time budget and spool the
             // line, or lose it; a spooled line is drained, a lost one sent again.
             for (int attempt = 0; attempt < 5 && app.eventCount(session) <= i; ++attempt) {
-                sentAgain = sentAgain || attempt > 0;
+                twice = twice || attempt > 0;
                 runBridge(support.path(), lines[i] + "\n");
+                twice = twice || spoolHoldsLines(app.spool);
                 waitFor(
                     [&] {
                         app.coordinator->drainSpool(app.spool);
@@ -147,11 +161,11 @@ TEST(ClaudeSessionsEndToEnd, BridgeLinesReachTheModelAndTheStoreAndSurviveAResta
         std::find_if(restarted.model.states().begin(), restarted.model.states().end(),
                      [&](const auto &state) { return state.session.id.rawValue == session; });
     ASSERT_NE(restored, restarted.model.states().end());
-    if (!sentAgain) {
+    if (!twice) {
         EXPECT_EQ(restored->events, before[0].events);
         EXPECT_EQ(restored->tasks, before[0].tasks);
     } else {
-        // A line sent again may arrive twice (spooled, then sent): the model keeps the first
+        // A line that arrived twice (sent and spooled): the model keeps the first
         // copy and the store the last, alike but for their ids and times of receipt.
         const auto restoredEvents = restored->events.toVector();
         const auto beforeEvents = before[0].events.toVector();
