@@ -86,7 +86,7 @@ option(MORVANE_PCH "Precompile the shared system headers of each target" ON)
 set(MORVANE_PCH_STD
     <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <filesystem> <functional>
     <limits> <map> <memory> <optional> <set> <string> <string_view> <unordered_map>
-    <unordered_set> <utility> <variant> <vector> <nlohmann/json.hpp>)
+    <unordered_set> <utility> <variant> <vector>)
 set(MORVANE_PCH_QT_CORE <QObject> <QString> <QStringList> <QPointer> <QTimer>)
 set(MORVANE_PCH_QT_APP <QFuture> <qcoro/qcorotask.h>)
 set(MORVANE_PCH_QT_WIDGETS <QWidget> <QPainter> <QHBoxLayout> <QVBoxLayout> <QPushButton>
