@@ -79,14 +79,17 @@ if(CMAKE_UNITY_BUILD)
 endif()
 
 # Precompiled headers: most of a translation unit's time goes to parsing the standard
-# library, JSON, Qt and GoogleTest headers it shares with every other file of its target.
+# library, Qt and GoogleTest headers it shares with every other file of its target.
 # Each target precompiles the ones it uses once. Project headers stay out, so that an edit
-# of one never rebuilds a whole target.
+# of one never rebuilds a whole target. So does the JSON library: g++ writes a precompiled
+# header before it instantiates the templates its inline functions use, and every file
+# compiled with it would instantiate the library's parser again (a third of what an empty
+# file costs), whether it uses JSON or not; the few files that do include it themselves.
 option(MORVANE_PCH "Precompile the shared system headers of each target" ON)
 set(MORVANE_PCH_STD
     <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <filesystem> <functional>
     <limits> <map> <memory> <optional> <set> <string> <string_view> <unordered_map>
-    <unordered_set> <utility> <variant> <vector> <nlohmann/json.hpp>)
+    <unordered_set> <utility> <variant> <vector>)
 set(MORVANE_PCH_QT_CORE <QObject> <QString> <QStringList> <QPointer> <QTimer>)
 set(MORVANE_PCH_QT_APP <QFuture> <qcoro/qcorotask.h>)
 set(MORVANE_PCH_QT_WIDGETS <QWidget> <QPainter> <QHBoxLayout> <QVBoxLayout> <QPushButton>

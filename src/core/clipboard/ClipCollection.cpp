@@ -1,5 +1,7 @@
 #include "core/clipboard/ClipCollection.hpp"
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 
 std::vector<ClipCollection> ClipCollection::defaults()

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/clipboard/CollectionRule.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/shared/Uuid.hpp"
 
 namespace morvane {

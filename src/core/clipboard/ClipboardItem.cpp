@@ -1,5 +1,6 @@
 #include "core/clipboard/ClipboardItem.hpp"
 
+#include "core/codable/Codable.hpp"
 #include "core/shared/ContentHash.hpp"
 
 namespace morvane {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/parsing/ContentFormat.hpp"
 #include "core/shared/Date.hpp"
 #include "core/shared/Uuid.hpp"

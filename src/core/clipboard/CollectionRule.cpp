@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/clipboard/ClipboardItem.hpp"
+#include "core/codable/Codable.hpp"
 #include "core/shared/Overloaded.hpp"
 
 namespace morvane {

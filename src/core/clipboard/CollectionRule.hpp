@@ -4,7 +4,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/codable/Codable.hpp"
+#include "core/codable/DecodingError.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/parsing/ContentFormat.hpp"
 #include "core/shared/Uuid.hpp"
 

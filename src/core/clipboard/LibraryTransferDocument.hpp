@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/clipboard/ClipboardItem.hpp"
+#include "core/codable/DecodingError.hpp"
 #include "core/shared/Date.hpp"
 
 namespace morvane::LibraryTransfer {

@@ -24,20 +24,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/codable/DecodingError.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/codable/RawEnum.hpp"
 #include "core/shared/Date.hpp"
-#include "core/shared/Error.hpp"
 #include "core/shared/Numbers.hpp"
 #include "core/shared/Uuid.hpp"
 
 namespace morvane {
-
-using Json = nlohmann::ordered_json;
-
-class DecodingError : public MorvaneException {
-public:
-    using MorvaneException::MorvaneException;
-};
 
 namespace codable {
 
@@ -66,8 +60,6 @@ concept JsonRecord = requires(const T &t, const Json &j)
         T::fromJson(j)
         } -> std::convertible_to<T>;
 };
-
-template <typename T> struct Coder; // encode/decode of one type
 
 template <typename T> Json encode(const T &value)
 {

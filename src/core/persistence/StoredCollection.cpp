@@ -1,5 +1,7 @@
 #include "core/persistence/StoredCollection.hpp"
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 
 void StoredCollection::apply(const ClipCollection &collection)

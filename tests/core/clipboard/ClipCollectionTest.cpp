@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clipboard/ClipboardItem.hpp"
+#include "core/codable/Codable.hpp"
 
 using namespace morvane;
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/codable/Codable.hpp"
+
 using namespace morvane;
 
 namespace {

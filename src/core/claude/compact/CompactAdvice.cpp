@@ -1,5 +1,7 @@
 #include "core/claude/compact/CompactAdvice.hpp"
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 
 Json CompactOption::toJson() const

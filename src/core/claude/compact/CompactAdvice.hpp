@@ -9,7 +9,7 @@
 
 #include "core/claude/domain/ClaudeSessionID.hpp"
 #include "core/claude/reduce/CompactUrgency.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/codable/RawEnum.hpp"
 #include "core/shared/Date.hpp"
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 
 Json ClaudeCompactSummary::toJson() const

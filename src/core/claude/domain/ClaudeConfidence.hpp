@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 
 namespace morvane {
 
@@ -38,17 +38,8 @@ namespace codable {
 
 // A bare JSON integer, its raw value.
 template <> struct Coder<ClaudeConfidence> {
-    static Json encode(ClaudeConfidence v) { return rawValue(v); }
-    static ClaudeConfidence decode(const Json &j)
-    {
-        const auto raw = Coder<std::int64_t>::decode(j);
-        const auto confidence = claudeConfidenceFromRawValue(raw);
-        if (!confidence) {
-            throw DecodingError("Cannot initialize ClaudeConfidence from invalid Int value " +
-                                std::to_string(raw));
-        }
-        return *confidence;
-    }
+    static Json encode(ClaudeConfidence v);
+    static ClaudeConfidence decode(const Json &j);
 };
 
 } // namespace codable

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/codable/Codable.hpp"
 #include "core/shared/Numbers.hpp"
 
 namespace morvane {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/claude/domain/ClaudeSessionID.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/shared/Date.hpp"
 #include "core/shared/Uuid.hpp"
 

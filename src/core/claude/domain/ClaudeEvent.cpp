@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/codable/Codable.hpp"
 #include "core/shared/ContentHash.hpp"
 
 namespace morvane {

@@ -11,7 +11,7 @@
 #include "core/claude/domain/ClaudeEventOrigin.hpp"
 #include "core/claude/domain/ClaudeSessionID.hpp"
 #include "core/claude/domain/ClaudeTask.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/codable/RawEnum.hpp"
 #include "core/shared/Date.hpp"
 #include "core/shared/Uuid.hpp"

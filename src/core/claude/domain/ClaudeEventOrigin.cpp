@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 namespace {
 

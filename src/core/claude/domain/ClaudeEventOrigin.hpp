@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 
 namespace morvane {
 

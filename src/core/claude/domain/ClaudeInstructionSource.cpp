@@ -1,5 +1,7 @@
 #include "core/claude/domain/ClaudeInstructionSource.hpp"
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 
 Json ClaudeInstructionSource::toJson() const

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/claude/domain/ClaudeSessionID.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/codable/RawEnum.hpp"
 #include "core/shared/Date.hpp"
 #include "core/shared/Uuid.hpp"

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 namespace {
 
@@ -10,6 +12,24 @@ constexpr std::array<std::string_view, 5> statusNames{"active", "waiting", "idle
                                                       "unknown"};
 
 } // namespace
+
+template <typename T> Json Sourced<T>::toJson() const
+{
+    Json j = Json::object();
+    codable::put(j, "value", value);
+    codable::put(j, "origin", origin);
+    codable::put(j, "observedAt", observedAt);
+    return j;
+}
+
+template <typename T> Sourced<T> Sourced<T>::fromJson(const Json &j)
+{
+    return {codable::required<T>(j, "value"), codable::required<ClaudeEventOrigin>(j, "origin"),
+            codable::required<Date>(j, "observedAt")};
+}
+
+template Json Sourced<ClaudeModel>::toJson() const;
+template Sourced<ClaudeModel> Sourced<ClaudeModel>::fromJson(const Json &j);
 
 Json ClaudeSessionStatus::toJson() const
 {

@@ -6,7 +6,7 @@
 
 #include "core/claude/domain/ClaudeSessionID.hpp"
 #include "core/claude/domain/Sourced.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/shared/Date.hpp"
 
 namespace morvane {
@@ -87,6 +87,9 @@ struct ClaudeModel {
     Json toJson() const;
     static ClaudeModel fromJson(const Json &json);
 };
+
+extern template Json Sourced<ClaudeModel>::toJson() const;
+extern template Sourced<ClaudeModel> Sourced<ClaudeModel>::fromJson(const Json &j);
 
 // One Claude Code session as the program knows it.
 struct ClaudeSession {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 
 namespace morvane {
 
@@ -15,11 +15,8 @@ struct ClaudeSessionID {
     auto operator<=>(const ClaudeSessionID &) const = default;
 
     // A bare JSON string.
-    Json toJson() const { return rawValue; }
-    static ClaudeSessionID fromJson(const Json &json)
-    {
-        return {codable::decode<std::string>(json)};
-    }
+    Json toJson() const;
+    static ClaudeSessionID fromJson(const Json &json);
 };
 
 } // namespace morvane

@@ -1,5 +1,7 @@
 #include "core/claude/domain/ClaudeTask.hpp"
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 
 int statusRank(ClaudeTaskStatus status)

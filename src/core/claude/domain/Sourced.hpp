@@ -3,7 +3,7 @@
 #include <concepts>
 
 #include "core/claude/domain/ClaudeEventOrigin.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/shared/Date.hpp"
 
 namespace morvane {
@@ -17,19 +17,9 @@ template <typename T> struct Sourced {
     bool operator==(const Sourced &) const requires std::equality_comparable<T>
     = default;
 
-    Json toJson() const
-    {
-        Json j = Json::object();
-        codable::put(j, "value", value);
-        codable::put(j, "origin", origin);
-        codable::put(j, "observedAt", observedAt);
-        return j;
-    }
-    static Sourced fromJson(const Json &j)
-    {
-        return {codable::required<T>(j, "value"), codable::required<ClaudeEventOrigin>(j, "origin"),
-                codable::required<Date>(j, "observedAt")};
-    }
+    // Coded in ClaudeSession.cpp, which instantiates them for the values sessions hold.
+    Json toJson() const;
+    static Sourced fromJson(const Json &j);
 };
 
 } // namespace morvane

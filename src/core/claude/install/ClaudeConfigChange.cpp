@@ -1,5 +1,7 @@
 #include "core/claude/install/ClaudeConfigChange.hpp"
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 
 Json ClaudeStatusLineOrigin::toJson() const

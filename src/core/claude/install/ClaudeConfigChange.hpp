@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/codable/Codable.hpp"
+#include "core/codable/DecodingError.hpp"
+#include "core/codable/JsonFwd.hpp"
 
 namespace morvane {
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 
 std::string ClaudeNarrativeLine::id() const

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/claude/domain/ClaudeSessionID.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/codable/RawEnum.hpp"
 #include "core/shared/Date.hpp"
 #include "core/shared/Uuid.hpp"

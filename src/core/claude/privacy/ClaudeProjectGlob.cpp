@@ -1,5 +1,6 @@
 #include "core/claude/privacy/ClaudeProjectGlob.hpp"
 
+#include "core/codable/Codable.hpp"
 #include "core/text/Text.hpp"
 
 namespace morvane {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 
 namespace morvane {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/codable/Codable.hpp"
 #include "core/shared/Numbers.hpp"
 #include "core/text/Text.hpp"
 

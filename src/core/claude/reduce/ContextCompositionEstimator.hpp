@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/claude/reduce/ClaudeSessionState.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/codable/RawEnum.hpp"
 
 // A rough breakdown, for display, of what a session's context holds: characters counted

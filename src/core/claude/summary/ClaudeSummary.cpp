@@ -1,5 +1,7 @@
 #include "core/claude/summary/ClaudeSummary.hpp"
 
+#include "core/codable/Codable.hpp"
+
 namespace morvane {
 
 std::string ClaudeSummary::id() const

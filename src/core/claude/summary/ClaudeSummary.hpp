@@ -6,7 +6,7 @@
 #include "core/claude/domain/ClaudeSessionID.hpp"
 #include "core/claude/summary/ClaudeSummaryFingerprint.hpp"
 #include "core/claude/summary/ClaudeSummaryTrigger.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 #include "core/shared/Date.hpp"
 
 namespace morvane {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ranges>
 
+#include "core/codable/Codable.hpp"
 #include "core/shared/ContentHash.hpp"
 
 namespace morvane {

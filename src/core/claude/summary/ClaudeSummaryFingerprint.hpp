@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/claude/reduce/ClaudeSessionState.hpp"
-#include "core/codable/Codable.hpp"
+#include "core/codable/JsonFwd.hpp"
 
 namespace morvane {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/claude/install/ClaudeSettingsJSONParser.hpp"
+#include "core/codable/Codable.hpp"
 #include "core/shared/Error.hpp"
 
 namespace morvane::claude_config_plan_test {

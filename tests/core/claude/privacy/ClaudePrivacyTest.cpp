@@ -5,6 +5,7 @@
 #include "core/claude/privacy/ClaudePrivacyMode.hpp"
 #include "core/claude/privacy/ClaudeRetentionPolicy.hpp"
 #include "core/claude/privacy/ClaudeRetentionWindow.hpp"
+#include "core/codable/Codable.hpp"
 
 namespace morvane {
 namespace {
