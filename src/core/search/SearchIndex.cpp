@@ -310,9 +310,8 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
     std::stable_sort(m_byRecency.begin(), m_byRecency.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
     // The parts and the lists' spare room were freed in pieces on the workers' heaps,
-    // where they would stay resident: given back once, after the join. (Given back after
-    // each part, they made a tenth of a large library's build and lowered its peak by
-    // less than one per cent.)
+    // where they would stay resident: given back once, after the join (given back after
+    // each part, they cost a tenth of a large library's build and hardly lower its peak).
     if (workers > 1) {
         malloc_trim(0);
     }
