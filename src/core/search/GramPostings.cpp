@@ -305,6 +305,9 @@ void GramPostings::List::append(const List &later)
 
 void GramPostings::absorb(std::span<const GramPostings> later)
 {
+    if (later.empty()) {
+        return;
+    }
     // Every gram of the parts gets its list here first, on this thread: the table and the
     // array of lists only change here. Then each list is joined by one thread alone.
     for (const auto &part : later) {
