@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "core/shared/Parallel.hpp"
+
 namespace morvane::search {
 
 namespace {
@@ -214,7 +216,9 @@ void GramPostings::List::compact()
         return;
     }
     const std::size_t asBits = denseSize(first());
-    const std::size_t asGaps = dense ? gapSize() : bytes.size();
+    // Every gap takes a byte at least: a list of bits holding as many documents as its
+    // bits take bytes stays bits without counting its gaps.
+    const std::size_t asGaps = !dense ? bytes.size() : count >= asBits ? asBits : gapSize();
     if (!dense && asBits < asGaps) {
         toDense();
     } else if (dense && asGaps < asBits) {
@@ -299,13 +303,41 @@ void GramPostings::List::append(const List &later)
     count += later.count;
 }
 
-void GramPostings::absorb(const GramPostings &later)
+void GramPostings::absorb(std::span<const GramPostings> later)
 {
-    for (std::size_t i = 0; i < later.m_keys.size(); ++i) {
-        if (later.m_keys[i] != noList) {
-            listFor(later.m_keys[i]).append(later.m_lists[later.m_slots[i]]);
+    if (later.empty()) {
+        return;
+    }
+    // Every gram of the parts gets its list here first, on this thread: the table and the
+    // array of lists only change here. Then each list is joined by one thread alone.
+    for (const auto &part : later) {
+        for (const auto key : part.m_keys) {
+            if (key != noList) {
+                listFor(key);
+            }
         }
     }
+    std::vector<std::uint32_t> keyOf(m_lists.size(), noList);
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        if (m_keys[i] != noList) {
+            keyOf[m_slots[i]] = m_keys[i];
+        }
+    }
+    inParts(m_lists.size(), 1024, [&](std::size_t begin, std::size_t end) {
+        for (auto at = begin; at < end; ++at) {
+            auto &joined = m_lists[at];
+            bool grew = false;
+            for (const auto &part : later) {
+                if (const auto *held = part.listOf(keyOf[at])) {
+                    joined.append(*held);
+                    grew = true;
+                }
+            }
+            if (grew) {
+                joined.compact();
+            }
+        }
+    });
 }
 
 void GramPostings::List::keepHeld(std::vector<std::uint32_t> &documents) const
@@ -375,12 +407,16 @@ GramPostings::List &GramPostings::listFor(std::uint32_t key)
 
 const GramPostings::List *GramPostings::list(std::string_view gram) const
 {
+    return listOf(gram.size() == 1   ? byteKey(gram, 0)
+                  : gram.size() == 2 ? pairKey(gram, 0)
+                                     : tripleKey(gram, 0));
+}
+
+const GramPostings::List *GramPostings::listOf(std::uint32_t key) const
+{
     if (m_keys.empty()) {
         return nullptr;
     }
-    const std::uint32_t key = gram.size() == 1   ? byteKey(gram, 0)
-                              : gram.size() == 2 ? pairKey(gram, 0)
-                                                 : tripleKey(gram, 0);
     const std::size_t capacity = m_keys.size();
     auto slot = slotFor(key, capacity);
     while (m_keys[slot] != noList) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,9 +38,11 @@ public:
     // its smaller form (after a bulk add).
     void shrink();
 
-    // Takes over the lists of `later`, whose documents must all be larger than every
-    // document here: what one worker built for a later part of a library.
-    void absorb(const GramPostings &later);
+    // Takes over the lists of the parts of `later`, in order, whose documents must each be
+    // larger than every document before them: what workers built for later parts of a
+    // library. The lists are joined by a few threads, each list by one, and a list that
+    // takes documents takes its smaller form as shrink() gives it.
+    void absorb(std::span<const GramPostings> later);
 
 private:
     // Ascending documents, in one of two forms. As a rule the gaps between them, seven
@@ -79,6 +82,7 @@ private:
 
     List &listFor(std::uint32_t key);
     const List *list(std::string_view gram) const;
+    const List *listOf(std::uint32_t key) const;
 
     // Every gram held somewhere, keyed as the seen-gram bits are (triples below 1 << 24,
     // then single bytes, then byte pairs), in an open-addressed table from the key to its

@@ -296,14 +296,12 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
     }
     gramsOf(m_grams, 0, bound(1));
     m_grams.shrink();
-    for (std::size_t part = 1; part < workers; ++part) {
-        threads[part - 1].join();
-        m_grams.absorb(parts[part - 1]);
-        parts[part - 1] = search::GramPostings();
-        // A part is freed in pieces on its worker's heap, where the joined lists cannot
-        // reuse them: given back at once, they do not add up to the build's peak.
-        malloc_trim(0);
+    for (auto &thread : threads) {
+        thread.join();
     }
+    // Joined by several threads at once, and each joined list compacted as it is done.
+    m_grams.absorb(parts);
+    std::vector<search::GramPostings>().swap(parts);
     m_byPosition.reserve(m_slots.size());
     for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
         m_byPosition.push_back(slot);
@@ -311,8 +309,9 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
     m_byRecency = m_byPosition;
     std::stable_sort(m_byRecency.begin(), m_byRecency.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
-    m_grams.shrink();
-    // The lists' spare room was freed in pieces, which would stay resident.
+    // The parts and the lists' spare room were freed in pieces on the workers' heaps,
+    // where they would stay resident: given back once, after the join (given back after
+    // each part, they cost a tenth of a large library's build and hardly lower its peak).
     if (workers > 1) {
         malloc_trim(0);
     }

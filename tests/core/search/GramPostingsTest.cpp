@@ -56,6 +56,12 @@ TEST(GramPostings, EachGramGivesExactlyItsDocumentsInEitherFormAndAfterJoins)
             text += 'z';
         if (text.empty())
             text = "y";
+        // Thousands of grams besides, so that the lists are joined by several threads.
+        if (d % 3 == 0) {
+            text += ' ';
+            for (int i = 0; i < 4; ++i)
+                text += static_cast<char>('d' + random() % 20);
+        }
     }
     std::map<std::string, Documents> expected;
     for (std::uint32_t d = 0; d < count; ++d)
@@ -64,17 +70,22 @@ TEST(GramPostings, EachGramGivesExactlyItsDocumentsInEitherFormAndAfterJoins)
     GramPostings whole;
     for (std::uint32_t d = 0; d < count; ++d)
         whole.add(d, {texts[d]});
-    // Parts of the documents built apart and joined in order, some compacted first.
+    // Parts of the documents built apart, some compacted first, and joined in order: one
+    // at a time, and all at once after the first.
     const std::uint32_t bounds[] = {0, 1500, 2990, 3010, 4800, count};
     GramPostings joined;
+    std::vector<GramPostings> parts;
     for (std::size_t part = 0; part + 1 < std::size(bounds); ++part) {
         GramPostings built;
         for (auto d = bounds[part]; d < bounds[part + 1]; ++d)
             built.add(d, {texts[d]});
         if (part % 2 == 1)
             built.shrink();
-        joined.absorb(built);
+        joined.absorb(std::span(&built, 1));
+        parts.push_back(std::move(built));
     }
+    GramPostings together = parts.front();
+    together.absorb(std::span<const GramPostings>(parts).subspan(1));
 
     const auto check = [&](const GramPostings &postings, const char *stage) {
         for (const auto &[gram, documents] : expected)
@@ -84,6 +95,7 @@ TEST(GramPostings, EachGramGivesExactlyItsDocumentsInEitherFormAndAfterJoins)
     };
     check(whole, "built in one");
     check(joined, "joined");
+    check(together, "joined at once");
     whole.shrink();
     joined.shrink();
     check(whole, "compacted");
