@@ -194,25 +194,19 @@ void LibraryModel::results(std::vector<const ClipSummary *> &found, std::vector<
         }
         return;
     }
-    auto &matches = m_matches;
-    m_repository.index().search(trimmed, matches);
-    if (m_placedRevision != m_repository.placesRevision()) {
-        placeAll();
+    const auto &index = m_repository.index();
+    index.search(trimmed, m_matches, m_matchSlots);
+    if (m_slotsPlacedFor !=
+        std::pair{m_repository.placesRevision(), index.revision()}) {
+        placeSlots();
     }
-    found.reserve(matches.size());
+    found.reserve(m_matches.size());
     if (ids) {
-        ids->reserve(matches.size());
+        ids->reserve(m_matches.size());
     }
-    // The found clips' cells lie all over the table: each is fetched some ids ahead of its
-    // look-up instead of waited for. Only a collection's rule reads the clip itself.
-    constexpr std::size_t ahead = 16;
-    const auto mask = m_placeCells.size() - 1;
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-        if (i + ahead < matches.size()) {
-            __builtin_prefetch(&m_placeCells[(placeHash(matches[i + ahead]) >> 32) & mask]);
-        }
-        const auto place = placeOf(matches[i]);
-        if (place == noPlace) {
+    for (std::size_t i = 0; i < m_matches.size(); ++i) {
+        const auto place = m_slotPlaces[m_matchSlots[i]];
+        if (place == noSlotPlace) {
             continue;
         }
         const auto &summary = summaries[place];
@@ -221,20 +215,20 @@ void LibraryModel::results(std::vector<const ClipSummary *> &found, std::vector<
         }
         found.push_back(&summary);
         if (ids) {
-            ids->push_back(matches[i]);
+            ids->push_back(m_matches[i]);
         }
     }
 }
 
 void LibraryModel::prepareSearch()
 {
-    if (m_placedRevision != m_repository.placesRevision()) {
-        placeAll();
-    }
+    placeSlots();
     m_repository.index().prepare();
-    // Written once so that its pages are in before a key needs them.
+    // Written once so that their pages are in before a key needs them.
     m_matches.resize(m_repository.summaries().size());
     m_matches.clear();
+    m_matchSlots.resize(m_repository.summaries().size());
+    m_matchSlots.clear();
     emit searchPrepared();
 }
 
@@ -253,6 +247,22 @@ std::size_t LibraryModel::placeOf(const Uuid &id) const
             return entry.place - 1;
         }
     }
+}
+
+void LibraryModel::placeSlots() const
+{
+    const auto &index = m_repository.index();
+    m_slotPlaces.assign(index.slotCount(), noSlotPlace);
+    for (std::uint32_t slot = 0; slot < m_slotPlaces.size(); ++slot) {
+        if (!index.isLive(slot)) {
+            continue;
+        }
+        const auto place = placeOf(index.idAt(slot));
+        if (place != noPlace) {
+            m_slotPlaces[slot] = static_cast<std::uint32_t>(place);
+        }
+    }
+    m_slotsPlacedFor = std::pair{m_repository.placesRevision(), index.revision()};
 }
 
 void LibraryModel::placeAll() const

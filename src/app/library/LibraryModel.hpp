@@ -221,6 +221,8 @@ private:
     // (made anew first when the list changed since); noPlace when the list does not hold it.
     std::size_t placeOf(const Uuid &id) const;
     void placeAll() const;
+    // The place of each of the index's slots, made anew when the list or the index changed.
+    void placeSlots() const;
     static constexpr std::size_t noPlace = static_cast<std::size_t>(-1);
 
     ClipboardRepository &m_repository;
@@ -258,9 +260,18 @@ private:
         std::uint32_t place = 0;
     };
     mutable std::vector<PlaceCell> m_placeCells;
-    // The search's ids, kept from one keystroke to the next for their room.
+    // The search's ids and slots, kept from one keystroke to the next for their room.
     mutable std::vector<Uuid> m_matches;
+    mutable std::vector<std::uint32_t> m_matchSlots;
     mutable std::optional<std::uint64_t> m_placedRevision;
+    // Where the clip of each of the index's slots stands in the repository's list
+    // (noSlotPlace for a dropped slot or one the list does not hold), so that a search's
+    // slots become the list's clips by reading one number each: a keystroke that finds
+    // most of a large library would otherwise look up every id in the place table. Made
+    // for the places revision and the index revision in `m_slotsPlacedFor`.
+    static constexpr std::uint32_t noSlotPlace = 0xFFFFFFFF;
+    mutable std::vector<std::uint32_t> m_slotPlaces;
+    mutable std::optional<std::pair<std::uint64_t, std::uint64_t>> m_slotsPlacedFor;
     // The pending clearing of the status line and end of a section jump: a step runs
     // only while its number is still the latest one handed out.
     std::uint64_t m_statusReset = 0;

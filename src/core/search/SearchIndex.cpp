@@ -168,31 +168,35 @@ private:
 
 struct Scored {
     Uuid id;
+    std::uint32_t slot;
     long long score;
 };
 
 // Places every result of the runs, taken in run order, at its rank: higher scores
-// first and equal scores in their order, in linear time when the results have only a
-// few distinct scores (the usual case: points come in a handful of fixed amounts).
-// False, with nothing placed, when they have more.
-template <typename Put> bool byFewScores(std::span<const Scored> results, Put &&put)
+// first and equal scores in their order, in linear time when the scores lie within a
+// small range (the usual case: points come in a few fixed amounts, so even a query of
+// many terms scores within some thousands). False, with nothing placed, otherwise.
+template <typename Put>
+bool byScoreRange(std::span<const Scored> results, std::vector<std::uint32_t> &next, Put &&put)
 {
-    constexpr std::size_t most = 32;
-    std::vector<long long> scores;
-    for (const auto &result : results) {
-        if (std::find(scores.begin(), scores.end(), result.score) == scores.end()) {
-            if (scores.size() == most) {
-                return false;
-            }
-            scores.push_back(result.score);
-        }
+    constexpr long long widest = 1 << 16;
+    if (results.empty() || results.size() > 0xFFFFFFFFu) {
+        return results.empty();
     }
-    std::sort(scores.begin(), scores.end(), std::greater<>());
-    const auto bucket = [&](long long score) {
-        return static_cast<std::size_t>(std::find(scores.begin(), scores.end(), score) -
-                                        scores.begin());
+    long long lowest = results.front().score;
+    long long highest = lowest;
+    for (const auto &result : results) {
+        lowest = std::min(lowest, result.score);
+        highest = std::max(highest, result.score);
+    }
+    if (highest - lowest >= widest) {
+        return false;
+    }
+    // By the distance below the highest score: the best results first.
+    const auto bucket = [highest](long long score) {
+        return static_cast<std::size_t>(highest - score);
     };
-    std::vector<std::size_t> next(scores.size() + 1, 0);
+    next.assign(static_cast<std::size_t>(highest - lowest) + 2, 0);
     for (const auto &result : results) {
         ++next[bucket(result.score) + 1];
     }
@@ -236,13 +240,16 @@ bool byPackedKeys(std::span<const Scored> results, std::vector<std::uint64_t> &k
 // back, make the system flush the address translations of every core the program runs on.
 struct SearchBuffers {
     search::GramPostings::Narrowed narrowed;
-    std::vector<bool> wanted;
+    // One byte per slot, so that picking the candidates out of the kept order reads no
+    // bits and takes no branch.
+    std::vector<std::uint8_t> wanted;
     std::vector<std::uint32_t> ordered;
     // The results of piece p start at the start of its run of candidates; `found[p]` of
     // them. Written by whichever thread scores the piece, so no worker allocates.
     std::vector<Scored> scored;
     std::vector<std::size_t> found;
     std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> ranks;
 };
 
 SearchBuffers &searchBuffers()
@@ -259,7 +266,19 @@ struct Term {
     bool held = false;
 };
 
+// Revisions are numbered across every index, so that a revision names one index's state.
+std::uint64_t nextRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
+
+void SearchIndex::changed()
+{
+    m_revision = nextRevision();
+}
 
 SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
 {
@@ -315,6 +334,7 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
     if (workers > 1) {
         malloc_trim(0);
     }
+    changed();
 }
 
 bool SearchIndex::earlier(std::uint32_t a, std::uint32_t b) const
@@ -333,6 +353,7 @@ void SearchIndex::add(SearchEntry entry, std::int64_t position)
     m_grams.add(slot, {entry.title, entry.collectionName, entry.searchText});
     m_slots.push_back({std::move(entry), position, true});
     indexId(slot);
+    changed();
 }
 
 namespace {
@@ -426,6 +447,7 @@ void SearchIndex::kill(std::uint32_t slot)
     // The texts are no longer searched; only the gram lists still name the slot.
     dead.entry = SearchEntry();
     ++m_deadCount;
+    changed();
 }
 
 void SearchIndex::insert(SearchEntry entry)
@@ -511,6 +533,7 @@ void SearchIndex::compactWhenSparse()
     std::stable_sort(m_byRecency.begin(), m_byRecency.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
     m_grams.shrink();
+    changed();
 }
 
 std::vector<SearchEntry> SearchIndex::entries() const
@@ -571,12 +594,30 @@ std::vector<Uuid> SearchIndex::search(std::string_view query) const
 
 void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
 {
+    searchInto(query, ids, nullptr);
+}
+
+void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids,
+                         std::vector<std::uint32_t> &slots) const
+{
+    searchInto(query, ids, &slots);
+}
+
+void SearchIndex::searchInto(std::string_view query, std::vector<Uuid> &ids,
+                             std::vector<std::uint32_t> *slots) const
+{
     const auto queryTerms = terms(query);
     ids.clear();
+    if (slots) {
+        slots->clear();
+    }
     if (queryTerms.empty()) {
         ids.reserve(m_byPosition.size());
         for (const auto slot : m_byPosition) {
             ids.push_back(m_slots[slot].entry.id);
+        }
+        if (slots) {
+            slots->assign(m_byPosition.begin(), m_byPosition.end());
         }
         return;
     }
@@ -618,16 +659,19 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
     auto &candidates = buffers.ordered;
     if (narrowed.documents.size() * 8 > m_byRecency.size()) {
         auto &wanted = buffers.wanted;
-        wanted.assign(m_slots.size(), false);
+        wanted.assign(m_slots.size(), 0);
         for (const auto slot : narrowed.documents) {
-            wanted[slot] = true;
+            wanted[slot] = 1;
         }
-        candidates.clear();
+        // Every slot written, the wanted ones kept: at least an eighth of the slots are
+        // wanted here, too many for a branch on each to be predicted well.
+        candidates.resize(m_byRecency.size());
+        std::size_t kept = 0;
         for (const auto slot : m_byRecency) {
-            if (wanted[slot]) {
-                candidates.push_back(slot);
-            }
+            candidates[kept] = slot;
+            kept += wanted[slot];
         }
+        candidates.resize(kept);
     } else {
         candidates.assign(narrowed.documents.begin(), narrowed.documents.end());
         std::erase_if(candidates, [&](std::uint32_t slot) { return !m_slots[slot].live; });
@@ -689,7 +733,7 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
                 score += points * term.times;
             }
             if (matched) {
-                scored[begin + kept++] = {entry.id, score};
+                scored[begin + kept++] = {entry.id, candidates[i], score};
             }
         }
         return kept;
@@ -727,8 +771,17 @@ void SearchIndex::search(std::string_view query, std::vector<Uuid> &ids) const
     }
     const std::span<const Scored> results(scored.data(), count);
     ids.resize(count);
-    const auto put = [&](std::size_t at, const Scored &result) { ids[at] = result.id; };
-    if (!byFewScores(results, put) && !byPackedKeys(results, buffers.keys, put)) {
+    if (slots) {
+        slots->resize(count);
+    }
+    const auto put = [&](std::size_t at, const Scored &result) {
+        ids[at] = result.id;
+        if (slots) {
+            (*slots)[at] = result.slot;
+        }
+    };
+    if (!byScoreRange(results, buffers.ranks, put) &&
+        !byPackedKeys(results, buffers.keys, put)) {
         std::vector<Scored> sorted(results.begin(), results.end());
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const Scored &a, const Scored &b) { return a.score > b.score; });
@@ -756,7 +809,7 @@ void SearchIndex::prepare() const
     makeRoom(buffers.keys);
     buffers.keys.clear();
     makeRoom(buffers.scored);
-    buffers.wanted.assign(count, false);
+    buffers.wanted.assign(count, 0);
 }
 
 } // namespace morvane

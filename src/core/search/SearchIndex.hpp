@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,17 @@ public:
     // The same into `ids`, whose room is kept: a fresh buffer for a query matching most of
     // a large library costs more in page faults than the query itself.
     void search(std::string_view query, std::vector<Uuid> &ids) const;
+    // The same with each found entry's slot beside its id, so that a caller can keep what
+    // it knows of an entry by slot (valid while `revision()` stays the same).
+    void search(std::string_view query, std::vector<Uuid> &ids,
+                std::vector<std::uint32_t> &slots) const;
+
+    // Slots number the entries, live and dropped, until the index next changes; a number
+    // that no other index and no other state of this one has had.
+    std::uint64_t revision() const { return m_revision; }
+    std::size_t slotCount() const { return m_slots.size(); }
+    bool isLive(std::uint32_t slot) const { return m_slots[slot].live; }
+    const Uuid &idAt(std::uint32_t slot) const { return m_slots[slot].entry.id; }
 
     // The folded query split at white space, empty pieces dropped.
     static std::vector<std::string> terms(std::string_view query);
@@ -95,6 +107,9 @@ private:
     void kill(std::uint32_t slot);
     void compactWhenSparse();
     bool earlier(std::uint32_t a, std::uint32_t b) const;
+    void changed();
+    void searchInto(std::string_view query, std::vector<Uuid> &ids,
+                    std::vector<std::uint32_t> *slots) const;
 
     std::vector<Slot> m_slots;
     // The live slots by id: an open-addressed table of slot numbers, each found through
@@ -111,6 +126,7 @@ private:
     // current by every change, which costs one move within each array of numbers.
     std::vector<std::uint32_t> m_byPosition;
     std::vector<std::uint32_t> m_byRecency;
+    std::uint64_t m_revision = 0;
 };
 
 } // namespace morvane

@@ -90,6 +90,12 @@ TEST_F(LibraryModelTest, SearchResultsFollowTheLibraryAsItChanges)
     ASSERT_EQ(repository.importItems({imported}).added, 1u);
     ASSERT_EQ(repository.summaries().back().item.id, api);
     EXPECT_EQ(sorted(ids()), sorted({api, docs, imported.id}));
+
+    // An edit leaves every clip where it stands, but the index files the new text anew.
+    repository.replaceText(docs, "deploy the handbook");
+    EXPECT_EQ(sorted(ids()), sorted({api, docs, imported.id}));
+    repository.replaceText(docs, "nothing to ship");
+    EXPECT_EQ(sorted(ids()), sorted({api, imported.id}));
 }
 
 TEST_F(LibraryModelTest, SelectedClipFallsBackToTheFirstOfTheList)

@@ -266,9 +266,18 @@ TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
     index.prepare();
     const auto check = [&](const char *stage) {
         ASSERT_EQ(index.entries(), entries) << stage;
+        std::vector<Uuid> found;
+        std::vector<std::uint32_t> slots;
         for (const auto &query : queries) {
             ASSERT_EQ(index.search(query), searchEveryEntry(entries, query))
                 << stage << ", query: [" << query << "]";
+            // The slots beside the ids name the same entries.
+            index.search(query, found, slots);
+            ASSERT_EQ(slots.size(), found.size()) << query;
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                ASSERT_TRUE(index.isLive(slots[i])) << query;
+                ASSERT_EQ(index.idAt(slots[i]), found[i]) << query;
+            }
         }
     };
     check("built whole");
@@ -277,6 +286,7 @@ TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
     // way; the list beside it changes by the stated rules.
     auto more = variedEntries(random, 3000);
     for (std::size_t i = 0; i < more.size(); ++i) {
+        const auto revision = index.revision();
         auto &fresh = more[i];
         const auto &target = entries[random() % entries.size()];
         switch (i % 3) {
@@ -301,6 +311,7 @@ TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
             break;
         }
         }
+        ASSERT_NE(index.revision(), revision) << "what a caller knows by slot is out of date";
     }
     check("after changes");
 }
