@@ -14,6 +14,7 @@
 // morvane_bench_app --first-paint  only the first painted window, program against bare window
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -245,9 +246,13 @@ public:
 private:
     void serve()
     {
+        // Answers as a desktop program would: woken by the request itself, not by looking
+        // again every millisecond, which added up to a millisecond to each of a paste's
+        // two requests.
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
         while (!m_stop) {
             if (XPending(m_display) == 0) {
-                sleepMs(1);
+                ::poll(&connection, 1, 20);
                 continue;
             }
             XEvent event;
