@@ -74,6 +74,46 @@ void AppDelegate::didFinishLaunching()
             self->hideWindow();
         }
     };
+    showWindow();
+    m_hasFinishedLaunching = true;
+    auto queued = std::exchange(m_pendingPaths, {});
+    open(std::move(queued));
+    // What the first frame does not show, and then the library, come once the window has
+    // been painted the first time: they would otherwise take the processor from the window's
+    // making and first paint. Should the window not come up (another desktop, no window
+    // manager yet), they come after a while.
+    const auto start = [self] {
+        if (self) {
+            self->finishAfterFirstPaint();
+        }
+    };
+    QWidget *window = m_controller ? m_controller->existingWindow() : m_window.data();
+    QWindow *handle = window != nullptr && window->isVisible() ? window->windowHandle() : nullptr;
+    if (handle == nullptr || handle->isExposed()) {
+        start();
+        return;
+    }
+    new AfterFirstExpose(*handle, start);
+    m_startFallback(start);
+}
+
+void AppDelegate::finishAfterFirstPaint()
+{
+    if (m_finishedAfterFirstPaint || m_hasTerminated) {
+        return;
+    }
+    m_finishedAfterFirstPaint = true;
+    registerHotKeys();
+    if (m_afterFirstPaint) {
+        m_afterFirstPaint();
+    }
+    startEnvironment();
+}
+
+void AppDelegate::registerHotKeys()
+{
+    QPointer<AppDelegate> self(this);
+    AppEnvironment &environment = *m_environment;
     // A combination another program holds is flagged, so the interface can say so.
     const auto toggle =
         environment.hotKeys().registerHotKey(AppEnvironment::toggleWindowHotKey, [self] {
@@ -89,26 +129,6 @@ void AppDelegate::didFinishLaunching()
             }
         });
     environment.setTranscriptHotKeyUnavailable(!keep);
-    showWindow();
-    m_hasFinishedLaunching = true;
-    auto queued = std::exchange(m_pendingPaths, {});
-    open(std::move(queued));
-    // The library loads once the window has been painted the first time: its readers would
-    // otherwise take the processor from the window's making and first paint. Should the
-    // window not come up (another desktop, no window manager yet), it loads after a while.
-    const auto start = [self] {
-        if (self) {
-            self->startEnvironment();
-        }
-    };
-    QWidget *window = m_controller ? m_controller->existingWindow() : m_window.data();
-    QWindow *handle = window != nullptr && window->isVisible() ? window->windowHandle() : nullptr;
-    if (handle == nullptr || handle->isExposed()) {
-        start();
-        return;
-    }
-    new AfterFirstExpose(*handle, start);
-    m_startFallback(start);
 }
 
 void AppDelegate::startEnvironment()

@@ -35,9 +35,14 @@ public:
     // a timer of startWithoutExposeAfter. Set before launching finishes.
     using StartFallback = std::function<void(std::function<void()> start)>;
     void setStartFallback(StartFallback fallback) { m_startFallback = std::move(fallback); }
+    // Makes what the window's first frame does not show (the tray icon): run once the window
+    // has been painted the first time, before the library's load. Set before launching
+    // finishes.
+    void setAfterFirstPaint(std::function<void()> step) { m_afterFirstPaint = std::move(step); }
 
-    // Hooks, appearance, global hot keys, the window, queued files, then the environment's
-    // start, which runs on while this returns.
+    // Hooks, appearance, the window and queued files; once the window has been painted, the
+    // global hot keys, the after-first-paint step, then the environment's start, which runs
+    // on while this returns.
     void didFinishLaunching();
     // Opens now, or once launching has finished.
     void open(std::vector<std::filesystem::path> paths);
@@ -61,14 +66,18 @@ public:
     static constexpr std::chrono::milliseconds startWithoutExposeAfter{1000};
 
 private:
+    void finishAfterFirstPaint();
+    void registerHotKeys();
     void startEnvironment();
 
     std::unique_ptr<AppEnvironment> m_environment;
     QPointer<QWidget> m_window;
     QPointer<MorvaneWindowController> m_controller;
     StartFallback m_startFallback;
+    std::function<void()> m_afterFirstPaint;
     std::vector<std::filesystem::path> m_pendingPaths;
     bool m_hasFinishedLaunching = false;
+    bool m_finishedAfterFirstPaint = false;
     bool m_startRequested = false;
     bool m_hasStarted = false;
     bool m_hasTerminated = false;

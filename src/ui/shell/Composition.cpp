@@ -77,9 +77,13 @@ Composition::Composition(Options options)
     m_menus = std::make_unique<MainMenuBar>(
         main, environment, *m_updater,
         MainMenuBar::Hooks{[controller] { controller->show(); }, [delegate] { delegate->quit(); }});
-    m_tray = std::make_unique<MenuBarView>(
-        environment, *m_updater,
-        MenuBarView::Hooks{[controller] { controller->show(); }, [delegate] { delegate->quit(); }});
+    // The first frame does not show it: its icon and menu are made after the first paint.
+    m_delegate->setAfterFirstPaint([this, &environment, controller, delegate] {
+        m_tray = std::make_unique<MenuBarView>(
+            environment, *m_updater,
+            MenuBarView::Hooks{[controller] { controller->show(); },
+                               [delegate] { delegate->quit(); }});
+    });
     m_capturePrompt = std::make_unique<CapturePromptController>(&main.viewEnvironment());
     installCapturePrompt(environment, *m_capturePrompt);
 }
@@ -93,6 +97,7 @@ Composition::~Composition()
         environment.openSettings = nullptr;
         environment.checkForUpdates = nullptr;
         environment.appearanceApplier = nullptr;
+        m_delegate->setAfterFirstPaint(nullptr);
     }
 }
 

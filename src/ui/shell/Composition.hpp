@@ -2,10 +2,11 @@
 
 // Everything the program builds at start around its environment, in a fixed order: the
 // delegate with the environment, the appearance that follows the settings and the desktop,
-// the main window with its controller, the main menu, the tray icon, the capture prompt,
-// and the hooks through which the environment opens the settings window (built on first
-// use, with every part its controls need) and answers "Check for Updates…". The program's
-// entry builds one; tests build one over temporary folders to check the whole program.
+// the main window with its controller, the main menu, the capture prompt, and the hooks
+// through which the environment opens the settings window (built on first use, with every
+// part its controls need) and answers "Check for Updates…"; the tray icon once the window
+// has been painted the first time. The program's entry builds one; tests build one over
+// temporary folders to check the whole program.
 
 #include <memory>
 
@@ -50,7 +51,8 @@ public:
     MorvaneWindowController &controller() { return *m_controller; }
     MainWindow &window();
     MainMenuBar &menus() { return *m_menus; }
-    MenuBarView &tray() { return *m_tray; }
+    // The tray icon, from the window's first paint on.
+    MenuBarView *tray() { return m_tray.get(); }
     // The settings window while it exists (it is deleted when closed).
     SettingsWindow *settingsWindow() const;
 

@@ -57,10 +57,10 @@ TEST(AppDelegate, LaunchingShowsTheWindowThenOpensQueuedFilesThenStarts)
 
     launch.delegate->didFinishLaunching();
     EXPECT_TRUE(launch.window->isVisible());
-    EXPECT_FALSE(environment.windowHotKeyUnavailable());
-    EXPECT_TRUE(environment.transcriptHotKeyUnavailable());
     ASSERT_TRUE(QTest::qWaitFor([&] { return environment.files().files().size() == 1; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return launch.delegate->hasStarted(); }, 10000));
+    EXPECT_FALSE(environment.windowHotKeyUnavailable());
+    EXPECT_TRUE(environment.transcriptHotKeyUnavailable());
     EXPECT_NE(environment.monitor(), nullptr);
 
     // An empty list shows nothing; a reopen shows the window.
@@ -106,8 +106,9 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Expose; }
 };
 
-// The library's load waits until the window has been painted once, so that its readers
-// leave the processor to the first paint; a window never exposed leaves it to the fallback.
+// The global hot keys, the after-first-paint step and the library's load wait until the
+// window has been painted once, so that they leave the processor to the first paint; a
+// window never exposed leaves them to the fallback. Each comes once.
 TEST(AppDelegate, TheLibraryLoadsAfterTheWindowsFirstExposeOrFromTheFallback)
 {
     using Stage = AppEnvironment::StartStage;
@@ -118,6 +119,13 @@ TEST(AppDelegate, TheLibraryLoadsAfterTheWindowsFirstExposeOrFromTheFallback)
         std::function<void()> fallback;
         launch.delegate->setStartFallback(
             [&](std::function<void()> start) { fallback = std::move(start); });
+        // The step runs before the load starts.
+        int steps = 0;
+        std::optional<Stage> stageAtStep;
+        launch.delegate->setAfterFirstPaint([&] {
+            ++steps;
+            stageAtStep = environment.startStage();
+        });
         std::optional<NoExpose> noExpose;
         if (!exposed)
             noExpose.emplace();
@@ -125,6 +133,8 @@ TEST(AppDelegate, TheLibraryLoadsAfterTheWindowsFirstExposeOrFromTheFallback)
         launch.delegate->didFinishLaunching();
         EXPECT_TRUE(launch.window->isVisible());
         EXPECT_EQ(environment.startStage(), Stage::notStarted);
+        EXPECT_EQ(environment.hotKeys().registrationCount(), 0u);
+        EXPECT_EQ(steps, 0);
         ASSERT_TRUE(fallback);
         const auto started = [&] { return environment.startStage() != Stage::notStarted; };
         if (exposed) {
@@ -136,6 +146,9 @@ TEST(AppDelegate, TheLibraryLoadsAfterTheWindowsFirstExposeOrFromTheFallback)
         // The fallback starts the load, or after the expose nothing more.
         fallback();
         EXPECT_TRUE(started());
+        EXPECT_EQ(steps, 1);
+        EXPECT_EQ(stageAtStep, Stage::notStarted);
+        EXPECT_EQ(environment.hotKeys().registrationCount(), 2u);
         ASSERT_TRUE(QTest::qWaitFor([&] { return launch.delegate->hasStarted(); }, 10000));
         launch.delegate->willTerminate();
     }

@@ -237,7 +237,8 @@ TEST(Composition, EverySettingsControlIsLiveAndEveryCommandRuns)
     ASSERT_NE(updates, nullptr);
     EXPECT_TRUE(updates->isEnabled());
     EXPECT_EQ(updates->toolTip(), QString::fromUtf8(Updater::packagedMessage));
-    const auto trayItems = program.composition->tray().menu()->actions();
+    ASSERT_NE(program.composition->tray(), nullptr);
+    const auto trayItems = program.composition->tray()->menu()->actions();
     const auto trayUpdates =
         std::find_if(trayItems.begin(), trayItems.end(), [](QAction *action) {
             return action->text() == QString::fromUtf8(Updater::buttonTitle);
