@@ -32,8 +32,8 @@ std::uint64_t placeHash(const Uuid &id)
     return static_cast<std::uint64_t>(std::hash<Uuid>{}(id)) * 0x9E3779B97F4A7C15ULL;
 }
 
-// Two ids compared as two words, inline: the search's ids are looked up by the thousand at
-// each keystroke.
+// Two ids compared as two words, inline: making the slots' places looks up every id of a
+// large library.
 bool sameId(const Uuid &a, const Uuid &b)
 {
     std::uint64_t x[2];
@@ -232,56 +232,45 @@ void LibraryModel::prepareSearch()
     emit searchPrepared();
 }
 
-std::size_t LibraryModel::placeOf(const Uuid &id) const
-{
-    if (m_placedRevision != m_repository.placesRevision()) {
-        placeAll();
-    }
-    const auto mask = m_placeCells.size() - 1;
-    for (auto cell = (placeHash(id) >> 32) & mask;; cell = (cell + 1) & mask) {
-        const auto &entry = m_placeCells[cell];
-        if (entry.place == 0) {
-            return noPlace;
-        }
-        if (sameId(entry.id, id)) {
-            return entry.place - 1;
-        }
-    }
-}
-
 void LibraryModel::placeSlots() const
 {
+    // Where each clip stands, found by id: an open-addressed table, twice the library's
+    // size, each cell a whole id and its place plus one (zero for an empty cell), so that
+    // a look-up reads the table and no clip. An id the list holds twice keeps its first
+    // place.
+    struct PlaceCell {
+        Uuid id;
+        std::uint32_t place = 0;
+    };
+    const auto &summaries = m_repository.summaries();
+    std::vector<PlaceCell> cells(std::bit_ceil(std::max<std::size_t>(16, 2 * summaries.size())));
+    const auto mask = cells.size() - 1;
+    const auto cellOf = [&](const Uuid &id) -> PlaceCell & {
+        auto cell = (placeHash(id) >> 32) & mask;
+        while (cells[cell].place != 0 && !sameId(cells[cell].id, id)) {
+            cell = (cell + 1) & mask;
+        }
+        return cells[cell];
+    };
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+        auto &cell = cellOf(summaries[i].item.id);
+        if (cell.place == 0) {
+            cell = {summaries[i].item.id, static_cast<std::uint32_t>(i + 1)};
+        }
+    }
+
     const auto &index = m_repository.index();
     m_slotPlaces.assign(index.slotCount(), noSlotPlace);
     for (std::uint32_t slot = 0; slot < m_slotPlaces.size(); ++slot) {
         if (!index.isLive(slot)) {
             continue;
         }
-        const auto place = placeOf(index.idAt(slot));
-        if (place != noPlace) {
-            m_slotPlaces[slot] = static_cast<std::uint32_t>(place);
+        const auto &cell = cellOf(index.idAt(slot));
+        if (cell.place != 0) {
+            m_slotPlaces[slot] = cell.place - 1;
         }
     }
     m_slotsPlacedFor = std::pair{m_repository.placesRevision(), index.revision()};
-}
-
-void LibraryModel::placeAll() const
-{
-    const auto &summaries = m_repository.summaries();
-    m_placeCells.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * summaries.size())), {});
-    const auto mask = m_placeCells.size() - 1;
-    for (std::size_t i = 0; i < summaries.size(); ++i) {
-        const auto &id = summaries[i].item.id;
-        auto cell = (placeHash(id) >> 32) & mask;
-        // An id the list holds twice keeps its first place.
-        while (m_placeCells[cell].place != 0 && !sameId(m_placeCells[cell].id, id)) {
-            cell = (cell + 1) & mask;
-        }
-        if (m_placeCells[cell].place == 0) {
-            m_placeCells[cell] = {id, static_cast<std::uint32_t>(i + 1)};
-        }
-    }
-    m_placedRevision = m_repository.placesRevision();
 }
 
 std::vector<Uuid> LibraryModel::clipIDs() const

@@ -217,13 +217,8 @@ private:
     // The clip with its texts: itself when it holds them, else the texts at hand; none
     // while they are read (asked for here).
     std::optional<ClipSummary> whole(const ClipSummary &clip) const;
-    // Where the clip with `id` stands in the repository's list, through the place table
-    // (made anew first when the list changed since); noPlace when the list does not hold it.
-    std::size_t placeOf(const Uuid &id) const;
-    void placeAll() const;
     // The place of each of the index's slots, made anew when the list or the index changed.
     void placeSlots() const;
-    static constexpr std::size_t noPlace = static_cast<std::size_t>(-1);
 
     ClipboardRepository &m_repository;
     ClipboardPasteController &m_pasteController;
@@ -250,24 +245,13 @@ private:
     // again and again while the same document is shown.
     SharedDocument m_sectionsDocument;
     std::vector<DocumentSection> m_documentSections;
-    // Where each clip stands in the repository's list: a search's ids become the list's
-    // clips without indexing the whole library again at each keystroke. An open-addressed
-    // table, twice the library's size, each cell a whole id and its place plus one (zero
-    // for an empty cell), so that a look-up reads the table and no clip. Made for the
-    // repository's places revision `m_placedRevision`.
-    struct PlaceCell {
-        Uuid id;
-        std::uint32_t place = 0;
-    };
-    mutable std::vector<PlaceCell> m_placeCells;
     // The search's ids and slots, kept from one keystroke to the next for their room.
     mutable std::vector<Uuid> m_matches;
     mutable std::vector<std::uint32_t> m_matchSlots;
-    mutable std::optional<std::uint64_t> m_placedRevision;
     // Where the clip of each of the index's slots stands in the repository's list
     // (noSlotPlace for a dropped slot or one the list does not hold), so that a search's
     // slots become the list's clips by reading one number each: a keystroke that finds
-    // most of a large library would otherwise look up every id in the place table. Made
+    // most of a large library would otherwise look up every id. Made
     // for the places revision and the index revision in `m_slotsPlacedFor`.
     static constexpr std::uint32_t noSlotPlace = 0xFFFFFFFF;
     mutable std::vector<std::uint32_t> m_slotPlaces;
