@@ -399,6 +399,13 @@ void prepareHome(const fs::path &home, std::optional<std::size_t> count)
         defaults.setBoolean("monitoringPaused", true);
         defaults.setInteger("historyLimit", static_cast<std::int64_t>(*count) * 2);
     }
+    // The copy leaves up to 2 GB of dirty pages; written back while the program starts, they
+    // would time the disk instead of the program (a user's library is not fresh from a copy).
+    const int folder = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::syncfs(folder);
+        ::close(folder);
+    }
 }
 
 // --- a run --------------------------------------------------------------------------------
