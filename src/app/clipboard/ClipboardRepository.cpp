@@ -98,10 +98,33 @@ ClipboardRepository::ClipboardRepository(std::shared_ptr<ClipboardStore> store,
 
 // --- load ------------------------------------------------------------------------
 
+void ClipboardRepository::expectLoad()
+{
+    setLoading(true);
+}
+
+void ClipboardRepository::setLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
 QCoro::Task<> ClipboardRepository::load()
 {
     const QPointer<ClipboardRepository> self(this);
     const auto store = m_store;
+    setLoading(true);
+    // Every way out of the load ends it, a failed one too.
+    struct Ending {
+        QPointer<ClipboardRepository> repository;
+        ~Ending()
+        {
+            if (repository)
+                repository->setLoading(false);
+        }
+    } ending{self};
 
     // Each awaited future is a named local: GCC 12 mishandles non-trivial temporaries
     // inside a co_await expression. The results are taken out of their futures, not

@@ -62,6 +62,11 @@ public:
     // purges expired clips. Failures, and stored clips that cannot be read (which stay
     // in the store), are reported through lastErrorMessage.
     QCoro::Task<> load();
+    // Whether the store's clips are still to be read in: from expectLoad() (a program that
+    // shows its window before the library is read) or the start of load() until load()
+    // ends, however it ends. Meanwhile an empty list says nothing about the library.
+    bool isLoading() const { return m_loading; }
+    void expectLoad();
 
     // Records a capture as a new clip at the front, or moves the clip holding the same
     // text to the front; absent while monitoring is paused or when the policy refuses.
@@ -152,11 +157,13 @@ signals:
     void lastErrorMessageChanged();
     // A clip's texts asked for by fetchWholeClip are now at hand.
     void wholeClipArrived(const morvane::Uuid &id);
+    void loadingChanged();
 
 private:
     void report(std::exception_ptr error);
     void enqueue(StoreWrite write);
     void setCollections(std::vector<ClipCollection> collections);
+    void setLoading(bool loading);
     void changedSummaries();
     void changedIndex();
     ClipSummary summarise(ClipboardItem item) const;
@@ -183,6 +190,7 @@ private:
     StoreWriter *m_writer;
     std::vector<ClipSummary> m_summaries;
     std::uint64_t m_placesRevision = 0;
+    bool m_loading = false;
     std::vector<ClipCollection> m_collections;
     SearchIndex m_index;
     // Texts of the clips read whole last, newest first; a text stands only while its

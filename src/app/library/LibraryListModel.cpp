@@ -17,10 +17,12 @@ LibraryListModel::LibraryListModel(LibraryModel &library, QObject *parent)
     : QAbstractListModel(parent), m_library(library), m_clips(library),
       m_fileIDs(library.files().fileIDs()), m_selection(library.selection())
 {
-    m_showsNote = !m_fileIDs.empty() && m_clips.rowCount() == 0;
+    m_showsNote = wantsNote();
     followClips();
     followFiles();
     connect(&library, &LibraryModel::selectionChanged, this, &LibraryListModel::selectionMoved);
+    connect(&library.repository(), &ClipboardRepository::loadingChanged, this,
+            &LibraryListModel::showNoteIfNeeded);
 }
 
 int LibraryListModel::fileRows() const
@@ -155,7 +157,7 @@ void LibraryListModel::followClips()
     connect(&m_clips, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { beginResetModel(); });
     connect(&m_clips, &QAbstractItemModel::modelReset, this, [this] {
-        m_showsNote = !m_fileIDs.empty() && m_clips.rowCount() == 0;
+        m_showsNote = wantsNote();
         endResetModel();
     });
     connect(&m_clips, &QAbstractItemModel::dataChanged, this,
@@ -209,9 +211,15 @@ void LibraryListModel::followFiles()
             [this](const Uuid &, qsizetype at) { changed(static_cast<int>(at) + 1); });
 }
 
+// Under open files when no clip is listed, once the library is read in.
+bool LibraryListModel::wantsNote() const
+{
+    return !m_fileIDs.empty() && m_clips.rowCount() == 0 && !m_library.repository().isLoading();
+}
+
 void LibraryListModel::showNoteIfNeeded()
 {
-    const bool wanted = !m_fileIDs.empty() && m_clips.rowCount() == 0;
+    const bool wanted = wantsNote();
     if (wanted == m_showsNote)
         return;
     const int note = fileRows() + m_clips.rowCount();

@@ -56,6 +56,7 @@ private:
     int fileRows() const;
     void followClips();
     void followFiles();
+    bool wantsNote() const;
     void showNoteIfNeeded();
     void selectionMoved();
     void changed(int row);

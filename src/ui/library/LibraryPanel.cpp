@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/OpenFileStore.hpp"
 #include "app/library/LibraryListModel.hpp"
 #include "app/library/LibraryModel.hpp"
@@ -215,6 +216,8 @@ LibraryPanel::LibraryPanel(LibraryModel &model, ClipboardRepository &repository,
     connect(m_rows, &QAbstractItemModel::rowsRemoved, this, &LibraryPanel::showListOrEmptyState);
     connect(m_rows, &QAbstractItemModel::modelReset, this, &LibraryPanel::showListOrEmptyState);
     connect(m_environment, &EnvironmentFollower::changed, this, &LibraryPanel::applyEnvironment);
+    connect(&repository, &ClipboardRepository::loadingChanged, this,
+            &LibraryPanel::showListOrEmptyState);
 
     applyEnvironment();
     showQuery();
@@ -267,13 +270,17 @@ void LibraryPanel::showQuery()
 
 void LibraryPanel::showListOrEmptyState()
 {
-    m_count->setText(
-        toQString(LibraryPanelText::count(static_cast<std::size_t>(m_rows->clips().rowCount()))));
+    // While the library is read in, an empty list is no news: no count, no empty state.
+    const bool loading = m_model.repository().isLoading();
+    m_count->setText(loading ? QString()
+                             : toQString(LibraryPanelText::count(
+                                   static_cast<std::size_t>(m_rows->clips().rowCount()))));
     const auto empty = LibraryPanelText::emptyState(m_model.query());
     static_cast<Symbol *>(m_emptySymbol)->setName(toQString(empty.symbol));
     m_emptyTitle->setText(toQString(empty.title));
     m_emptyMessage->setText(toQString(empty.message));
-    m_stack->setCurrentWidget(m_rows->rowCount() == 0 ? m_empty : static_cast<QWidget *>(m_list));
+    const bool showsEmpty = m_rows->rowCount() == 0 && !loading;
+    m_stack->setCurrentWidget(showsEmpty ? m_empty : static_cast<QWidget *>(m_list));
 }
 
 bool LibraryPanel::showsEmptyState() const

@@ -327,7 +327,11 @@ TEST_F(ClipboardRepositoryTest, LoadReportsAFailedReadAndStops)
     scripted->collections.collections = {named("Kept", CollectionRule::all())};
     scripted->loadFailure = ClipboardStoreOperation::loadClips;
     repository = makeRepository(scripted);
+    repository->expectLoad();
+    EXPECT_TRUE(repository->isLoading());
     test::awaitTask(repository->load());
+    // A load that fails ends all the same.
+    EXPECT_FALSE(repository->isLoading());
     EXPECT_EQ(repository->lastErrorMessage(),
               "Morvane could not read the library: the file is damaged");
     EXPECT_EQ(repository->collections().size(), 1u);
@@ -335,6 +339,7 @@ TEST_F(ClipboardRepositoryTest, LoadReportsAFailedReadAndStops)
     scripted->loadFailure = ClipboardStoreOperation::loadCollections;
     repository = makeRepository(scripted);
     test::awaitTask(repository->load());
+    EXPECT_FALSE(repository->isLoading());
     EXPECT_EQ(repository->lastErrorMessage(),
               "Morvane could not read collections: the file is damaged");
     EXPECT_TRUE(repository->collections().empty());

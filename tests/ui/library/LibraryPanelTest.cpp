@@ -18,6 +18,7 @@
 
 #include "app/library/LibraryListModel.hpp"
 #include "app/support/LibraryFixture.hpp"
+#include "support/AwaitTask.hpp"
 #include "ui/library/ClearLibraryConfirmation.hpp"
 #include "ui/library/CollectionBar.hpp"
 #include "ui/library/CollectionChip.hpp"
@@ -170,6 +171,26 @@ TEST_F(LibraryPanelTest, EmptyStatesFollowTheQuery)
     QTest::keyClick(panel->searchField(), Qt::Key_Backspace);
     EXPECT_FALSE(panel->showsEmptyState());
     EXPECT_EQ(panel->countLabel()->text(), "1");
+}
+
+TEST_F(LibraryPanelTest, SaysNothingOfTheLibraryWhileItIsReadIn)
+{
+    // The program's window comes up before the library is read: no count, no empty state
+    // and no note that nothing was copied, until the load ends.
+    repository.expectLoad();
+    show();
+    EXPECT_FALSE(panel->showsEmptyState());
+    EXPECT_EQ(panel->countLabel()->text(), "");
+    openFile("notes.md");
+    const auto lastKind = [this] { return panel->rows().kind(panel->rows().rowCount() - 1); };
+    EXPECT_EQ(lastKind(), LibraryListModel::RowKind::filesDivider);
+
+    test::awaitTask(repository.load());
+    EXPECT_EQ(panel->countLabel()->text(), "0");
+    EXPECT_EQ(lastKind(), LibraryListModel::RowKind::noClipsNote);
+    files.closeAll();
+    EXPECT_TRUE(panel->showsEmptyState());
+    EXPECT_EQ(panel->emptyTitle(), "Nothing copied yet");
 }
 
 TEST_F(LibraryPanelTest, ClearButtonShowsWhileThereIsAQueryAndLeavesTheFocus)
