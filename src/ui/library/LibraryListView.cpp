@@ -111,7 +111,9 @@ void LibraryListView::doItemsLayout()
 {
     const EnvironmentPass pass(*m_delegate, this);
     // Asked for by the base class after a change, and by the panel when the fonts change.
-    if (currentHeights() != m_heights)
+    // An empty list needs no heights, nor the fonts they are measured in: the rows that
+    // come later are placed anew.
+    if (m_rows.rowCount() == 0 || currentHeights() != m_heights)
         m_placesStale = true;
     placeRows();
     // Showing or hiding the scroll bar resizes the viewport: no second layout for that.
@@ -137,6 +139,10 @@ void LibraryListView::placeRows() const
     const int count = m_rows.rowCount();
     if (!m_placesStale && m_tops.size() == static_cast<std::size_t>(count) + 1)
         return;
+    if (count == 0) {
+        m_tops.assign(1, 0);
+        return;
+    }
     const auto heights = currentHeights();
     const auto &clips = m_rows.clips();
     const int firstClip = m_rows.clipOffset();
