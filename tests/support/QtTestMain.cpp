@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTemporaryDir>
 
 #if defined(MORVANE_TEST_PRIVATE_DESKTOP)
 #include "x11/support/DesktopSession.hpp"
@@ -81,6 +82,11 @@ int main(int argc, char **argv)
     // The application connects to the display it finds, so the desktop comes first.
     morvane::test::startDesktopSession();
 #endif
+    // What the program caches between runs (its symbol images) stays within this run.
+    const QTemporaryDir cache;
+    if (cache.isValid()) {
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    }
     TestApplication application(argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PostedEventsFlush);
 #if defined(MORVANE_TEST_QT_WIDGETS)

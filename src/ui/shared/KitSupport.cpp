@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QWidget>
 
 #include "app/shared/SymbolTable.hpp"
 #include "platform/settings/QtPalette.hpp"
+#include "ui/shared/SymbolDiskCache.hpp"
 
 namespace morvane {
 
@@ -106,14 +109,26 @@ void prepareIconTheme()
         QIcon::setThemeName(adwaita);
     }
     QIcon::setFallbackThemeName(adwaita);
+    // The kept images are stamped with the themes now in use.
+    SymbolDiskCache::standard();
 }
 
-QIcon icon(const QString &name)
+namespace {
+
+std::optional<SymbolSource> sourceOf(const QString &name)
 {
     auto source = SymbolTable::brandAsset(name);
     if (!source) {
         source = SymbolTable::source(name);
     }
+    return source;
+}
+
+} // namespace
+
+QIcon icon(const QString &name)
+{
+    const auto source = sourceOf(name);
     if (!source) {
         return {};
     }
@@ -154,17 +169,30 @@ QImage tintedImage(const QString &name, int pixels, const QColor &tint)
     if (const auto it = images.find(key); it != images.end()) {
         return it->second;
     }
-    const QIcon image = icon(name);
-    if (image.isNull()) {
+    if (!sourceOf(name)) {
         return {};
     }
-    QImage tinted = image.pixmap(QSize(pixels, pixels), 1.0)
-                        .toImage()
-                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter fill(&tinted);
-        fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        fill.fillRect(tinted.rect(), tint);
+    // Made once, then read from disk in later runs: a start's first frame then needs neither
+    // the icon theme nor an SVG.
+    const QString diskKey = QStringLiteral("tinted|%1|%2|%3")
+                             .arg(name)
+                             .arg(pixels)
+                             .arg(quint64(key.tint), 16, 16, QLatin1Char('0'));
+    QImage tinted = SymbolDiskCache::standard().find(diskKey);
+    if (tinted.isNull()) {
+        const QIcon image = icon(name);
+        if (image.isNull()) {
+            return {};
+        }
+        tinted = image.pixmap(QSize(pixels, pixels), 1.0)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter fill(&tinted);
+            fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            fill.fillRect(tinted.rect(), tint);
+        }
+        SymbolDiskCache::standard().keep(diskKey, tinted);
     }
     if (images.size() >= kept) {
         images.clear();
@@ -194,6 +222,26 @@ void paintTinted(QPainter &painter, const QRectF &target, const QString &name, c
     painter.drawImage(QRectF(square.center() - QPointF(drawn.width(), drawn.height()) / 2, drawn),
                       tinted);
     painter.restore();
+}
+
+QIcon applicationIcon()
+{
+    // The sizes a window manager is handed for a scalable icon, each drawn from the SVG once.
+    QIcon icon;
+    std::optional<QIcon> drawing;
+    for (const int side : {16, 32, 64, 128}) {
+        const QString key = QStringLiteral("application|%1").arg(side);
+        QImage image = SymbolDiskCache::standard().find(key);
+        if (image.isNull()) {
+            if (!drawing) {
+                drawing = QIcon(QStringLiteral(":/icons/morvane.svg"));
+            }
+            image = drawing->pixmap(QSize(side, side), 1.0).toImage();
+            SymbolDiskCache::standard().keep(key, image);
+        }
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 void paintFullColour(QPainter &painter, const QRectF &target, const QIcon &image)

@@ -63,6 +63,8 @@ QIcon icon(const QString &name);
 
 // `name` drawn into `target` (kept square, centred) in `tint`: only the image's alpha counts.
 void paintTinted(QPainter &painter, const QRectF &target, const QString &name, const QColor &tint);
+// The program's own icon at the sizes a window is given, kept on disk between runs.
+QIcon applicationIcon();
 // An icon or asset in its own colours, fitted into `target` keeping its aspect.
 void paintFullColour(QPainter &painter, const QRectF &target, const QIcon &icon);
 

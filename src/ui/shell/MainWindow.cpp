@@ -6,6 +6,7 @@
 
 #include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/AppEnvironment.hpp"
+#include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
 
@@ -14,7 +15,7 @@ MainWindow::MainWindow(AppEnvironment *environment, QWidget *parent)
       m_viewEnvironment(new ViewEnvironment(this))
 {
     setWindowTitle(QStringLiteral("Morvane"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/morvane.svg")));
+    setWindowIcon(SymbolImage::applicationIcon());
     setObjectName(QString::fromLatin1(identifier));
     setCentralWidget(new QWidget(this));
     resize(1080, 680);
