@@ -11,11 +11,13 @@
 namespace morvane {
 
 HotKeyCenter::HotKeyCenter(std::unique_ptr<HotKeyGrabber> grabber, QObject *parent)
-    : QObject(parent), m_grabber(std::move(grabber))
+    : QObject(parent), m_grabber(std::move(grabber)), m_opensDesktopGrabber(!m_grabber)
 {
-    if (!m_grabber) {
-        m_grabber = X11HotKeyGrabber::open();
-    }
+    follow();
+}
+
+void HotKeyCenter::follow()
+{
     if (m_grabber) {
         QPointer<HotKeyCenter> self(this);
         m_grabber->onPress = [self](const HotKey &hotKey) {
@@ -24,6 +26,16 @@ HotKeyCenter::HotKeyCenter(std::unique_ptr<HotKeyGrabber> grabber, QObject *pare
             }
         };
     }
+}
+
+HotKeyGrabber *HotKeyCenter::grabber()
+{
+    if (m_opensDesktopGrabber) {
+        m_opensDesktopGrabber = false;
+        m_grabber = X11HotKeyGrabber::open();
+        follow();
+    }
+    return m_grabber.get();
 }
 
 HotKeyCenter::~HotKeyCenter()
@@ -35,7 +47,8 @@ std::optional<HotKeyCenter::Identifier> HotKeyCenter::registerHotKey(const HotKe
                                                                      Action action)
 {
     const Identifier identifier = m_nextIdentifier++;
-    if (!m_grabber || !m_grabber->grab(hotKey)) {
+    HotKeyGrabber *desktop = grabber();
+    if (desktop == nullptr || !desktop->grab(hotKey)) {
         return std::nullopt;
     }
     m_registrations[identifier] = {hotKey, std::move(action)};

@@ -41,7 +41,8 @@ public:
     using Action = std::function<void()>;
     using Identifier = std::uint32_t;
 
-    // Without a grabber, the desktop's own (X11; none without a display, and then every
+    // Without a grabber, the desktop's own (X11, connected at the first registration, which
+    // a start makes after its first paint; none without a display, and then every
     // registration is refused).
     explicit HotKeyCenter(std::unique_ptr<HotKeyGrabber> grabber = {}, QObject *parent = nullptr);
     ~HotKeyCenter() override;
@@ -63,8 +64,11 @@ private:
     };
 
     void pressed(const HotKey &hotKey);
+    void follow();
+    HotKeyGrabber *grabber();
 
     std::unique_ptr<HotKeyGrabber> m_grabber;
+    bool m_opensDesktopGrabber;
     std::map<Identifier, Registration> m_registrations;
     Identifier m_nextIdentifier = 1;
 };
