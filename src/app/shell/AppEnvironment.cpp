@@ -112,8 +112,6 @@ AppEnvironment::AppEnvironment(Options options, QObject *parent) : QObject(paren
         }
     }
     m_repository = std::make_unique<ClipboardRepository>(m_clipStore, *m_settings, nullptr, m_now);
-    // The window comes up before start() reads the library in.
-    m_repository->expectLoad();
     m_pasteController = std::make_unique<ClipboardPasteController>(
         *m_pasteboard, *m_sourceDetector, *m_workspace, *m_settings, nullptr,
         ClipboardPasteController::Schedule{}, [this] {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/OpenFileStore.hpp"
 #include "ui/shell/MainWindow.hpp"
 #include "ui/shell/MorvaneWindowController.hpp"
@@ -50,6 +51,8 @@ AppDelegate::AppDelegate(AppEnvironment::Options options, QObject *parent)
           QTimer::singleShot(startWithoutExposeAfter, this, std::move(start));
       })
 {
+    // The window comes up before the environment starts and reads the library in.
+    m_environment->repository().expectLoad();
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/OpenFileStore.hpp"
 #include "app/shell/ShellFixture.hpp"
 #include "ui/shell/MainWindow.hpp"
@@ -135,6 +136,8 @@ TEST(AppDelegate, TheLibraryLoadsAfterTheWindowsFirstExposeOrFromTheFallback)
         EXPECT_EQ(environment.startStage(), Stage::notStarted);
         EXPECT_EQ(environment.hotKeys().registrationCount(), 0u);
         EXPECT_EQ(steps, 0);
+        // The window shows that the library is still to be read, until it has been.
+        EXPECT_TRUE(environment.repository().isLoading());
         ASSERT_TRUE(fallback);
         const auto started = [&] { return environment.startStage() != Stage::notStarted; };
         if (exposed) {
@@ -150,6 +153,7 @@ TEST(AppDelegate, TheLibraryLoadsAfterTheWindowsFirstExposeOrFromTheFallback)
         EXPECT_EQ(stageAtStep, Stage::notStarted);
         EXPECT_EQ(environment.hotKeys().registrationCount(), 2u);
         ASSERT_TRUE(QTest::qWaitFor([&] { return launch.delegate->hasStarted(); }, 10000));
+        EXPECT_FALSE(environment.repository().isLoading());
         launch.delegate->willTerminate();
     }
 }
