@@ -1,6 +1,7 @@
 #include "ui/shared/KitSupport.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -115,6 +116,8 @@ void prepareIconTheme()
 
 namespace {
 
+std::atomic<bool> diskKept{false};
+
 std::optional<SymbolSource> sourceOf(const QString &name)
 {
     auto source = SymbolTable::brandAsset(name);
@@ -125,6 +128,11 @@ std::optional<SymbolSource> sourceOf(const QString &name)
 }
 
 } // namespace
+
+void keepOnDisk(bool on)
+{
+    diskKept = on;
+}
 
 QIcon icon(const QString &name)
 {
@@ -172,13 +180,14 @@ QImage tintedImage(const QString &name, int pixels, const QColor &tint)
     if (!sourceOf(name)) {
         return {};
     }
-    // Made once, then read from disk in later runs: a start's first frame then needs neither
-    // the icon theme nor an SVG.
-    const QString diskKey = QStringLiteral("tinted|%1|%2|%3")
-                             .arg(name)
-                             .arg(pixels)
-                             .arg(quint64(key.tint), 16, 16, QLatin1Char('0'));
-    QImage tinted = SymbolDiskCache::standard().find(diskKey);
+    // The first frame's made once, then read from disk in later runs.
+    const bool onDisk = diskKept;
+    const QString diskKey = onDisk ? QStringLiteral("tinted|%1|%2|%3")
+                                         .arg(name)
+                                         .arg(pixels)
+                                         .arg(quint64(key.tint), 16, 16, QLatin1Char('0'))
+                                   : QString();
+    QImage tinted = onDisk ? SymbolDiskCache::standard().find(diskKey) : QImage();
     if (tinted.isNull()) {
         const QIcon image = icon(name);
         if (image.isNull()) {
@@ -192,7 +201,9 @@ QImage tintedImage(const QString &name, int pixels, const QColor &tint)
             fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
             fill.fillRect(tinted.rect(), tint);
         }
-        SymbolDiskCache::standard().keep(diskKey, tinted);
+        if (onDisk) {
+            SymbolDiskCache::standard().keep(diskKey, tinted);
+        }
     }
     if (images.size() >= kept) {
         images.clear();

@@ -61,6 +61,12 @@ void prepareIconTheme();
 // The icon of a system symbol name or a brand asset name; a null icon for unknown names.
 QIcon icon(const QString &name);
 
+// While on, tinted images are read from the disk and kept there once drawn. The program turns
+// it on for its first frame, whose symbols then come without the icon theme or an SVG, and
+// off after that frame: later tints (an animation makes a new one every frame) stay in memory.
+// Off by default.
+void keepOnDisk(bool on);
+
 // `name` drawn into `target` (kept square, centred) in `tint`: only the image's alpha counts.
 void paintTinted(QPainter &painter, const QRectF &target, const QString &name, const QColor &tint);
 // The program's own icon at the sizes a window is given, kept on disk between runs.

@@ -11,6 +11,7 @@
 
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/OpenFileStore.hpp"
+#include "ui/shared/KitSupport.hpp"
 #include "ui/shell/MainWindow.hpp"
 #include "ui/shell/MorvaneWindowController.hpp"
 
@@ -106,6 +107,8 @@ void AppDelegate::finishAfterFirstPaint()
         return;
     }
     m_finishedAfterFirstPaint = true;
+    // Symbols drawn from now on stay in memory only.
+    SymbolImage::keepOnDisk(false);
     registerHotKeys();
     if (m_afterFirstPaint) {
         m_afterFirstPaint();

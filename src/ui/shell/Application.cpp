@@ -106,6 +106,8 @@ int runApplication(int argc, char **argv)
     // The bundled faces are registered as fonts first ask for them: those the settings
     // name while the window is built, the others when a view shows them.
     SymbolImage::prepareIconTheme();
+    // The first frame's symbols come from the disk once they have been drawn in a start.
+    SymbolImage::keepOnDisk(true);
 
     Composition::Options options;
     options.environment.supportFolder = supportFolder;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/shared/KitSupport.hpp"
 #include "ui/shared/SymbolDiskCache.hpp"
+#include "ui/support/UiApplication.hpp"
 
 namespace morvane {
 namespace {
@@ -98,6 +100,32 @@ TEST(SymbolDiskCache, StampFollowsTheProgramAndTheThemesFiles)
     EXPECT_NE(SymbolDiskCache::stampOf(program, paths, themes), withCache);
     EXPECT_NE(SymbolDiskCache::stampOf(program, paths, {"Yaru", "hicolor"}),
               SymbolDiskCache::stampOf(program, paths, themes));
+}
+
+// Only the first frame's symbols go to disk: the tints an animation makes afterwards, one a
+// frame, stay in memory.
+TEST(SymbolDiskCache, KeepsTintedSymbolsOnlyWhileAskedTo)
+{
+    test::uiApplication();
+    const QDir folder(SymbolDiskCache::standard().folder());
+    const auto kept = [&] { return folder.entryList(QDir::Files).size(); };
+    QImage canvas(32, 32, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    const auto paint = [&](int green) {
+        SymbolImage::paintTinted(painter, QRectF(0, 0, 16, 16), "bolt", QColor(10, green, 30));
+    };
+
+    const auto before = kept();
+    paint(101);
+    paint(102);
+    EXPECT_EQ(kept(), before);
+
+    SymbolImage::keepOnDisk(true);
+    paint(103);
+    SymbolImage::keepOnDisk(false);
+    EXPECT_EQ(kept(), before + 1);
+    paint(104);
+    EXPECT_EQ(kept(), before + 1);
 }
 
 } // namespace
