@@ -1,5 +1,5 @@
 // Symbol images kept on disk between runs: found again under their key, never under a new
-// stamp, and a broken file is no image.
+// stamp, a broken file is no image, and tinted symbols go there only while asked to.
 
 #include <QDir>
 #include <QFile>
