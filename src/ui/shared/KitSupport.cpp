@@ -127,6 +127,14 @@ std::optional<SymbolSource> sourceOf(const QString &name)
     return source;
 }
 
+QIcon iconOf(const SymbolSource &source)
+{
+    if (source.kind == SymbolSource::Kind::resource) {
+        return QIcon(source.name);
+    }
+    return QIcon::fromTheme(source.name);
+}
+
 } // namespace
 
 void keepOnDisk(bool on)
@@ -137,13 +145,7 @@ void keepOnDisk(bool on)
 QIcon icon(const QString &name)
 {
     const auto source = sourceOf(name);
-    if (!source) {
-        return {};
-    }
-    if (source->kind == SymbolSource::Kind::resource) {
-        return QIcon(source->name);
-    }
-    return QIcon::fromTheme(source->name);
+    return source ? iconOf(*source) : QIcon();
 }
 
 namespace {
@@ -177,7 +179,8 @@ QImage tintedImage(const QString &name, int pixels, const QColor &tint)
     if (const auto it = images.find(key); it != images.end()) {
         return it->second;
     }
-    if (!sourceOf(name)) {
+    const auto source = sourceOf(name);
+    if (!source) {
         return {};
     }
     // The first frame's made once, then read from disk in later runs.
@@ -189,7 +192,7 @@ QImage tintedImage(const QString &name, int pixels, const QColor &tint)
                                    : QString();
     QImage tinted = onDisk ? SymbolDiskCache::standard().find(diskKey) : QImage();
     if (tinted.isNull()) {
-        const QIcon image = icon(name);
+        const QIcon image = iconOf(*source);
         if (image.isNull()) {
             return {};
         }

@@ -4,15 +4,17 @@
 
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "core/files/AtomicFile.hpp"
+#include "core/shared/ContentHash.hpp"
 
 namespace morvane {
 
@@ -34,8 +36,7 @@ static_assert(sizeof(Header) == 16);
 
 QString hashOf(const QString &text)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return QString::fromStdString(contentHash(text.toStdString()));
 }
 
 // The time and size of a file, or a dash when it is not there.
@@ -148,12 +149,8 @@ void SymbolDiskCache::keep(const QString &key, const QImage &image)
     for (int y = 0; y < pixels.height(); ++y) {
         bytes.append(reinterpret_cast<const char *>(pixels.constScanLine(y)), row);
     }
-    QSaveFile file(fileOf(key));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    AtomicFile::write(QFile::encodeName(fileOf(key)).toStdString(),
+                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace morvane
