@@ -9,8 +9,7 @@
 namespace morvane {
 
 X11Workspace::X11Workspace(QObject *parent)
-    : DesktopWorkspace(parent), m_display(X11Display::open()),
-      m_entries(DesktopEntries::installed())
+    : DesktopWorkspace(parent), m_display(X11Display::open())
 {
     if (!m_display) {
         return;
@@ -21,6 +20,14 @@ X11Workspace::X11Workspace(QObject *parent)
 }
 
 X11Workspace::~X11Workspace() = default;
+
+const DesktopEntries &X11Workspace::entries()
+{
+    if (!m_entries) {
+        m_entries = DesktopEntries::installed();
+    }
+    return *m_entries;
+}
 
 std::optional<RunningApplication> X11Workspace::application(std::uint64_t window)
 {
@@ -36,13 +43,13 @@ std::optional<RunningApplication> X11Workspace::application(std::uint64_t window
                                    identity->wmClassClass};
     const DesktopEntries::Entry *entry = nullptr;
     if (identity->gtkApplicationId) {
-        entry = m_entries.byId(*identity->gtkApplicationId);
+        entry = entries().byId(*identity->gtkApplicationId);
     }
     if (!entry && identity->wmClassClass) {
-        entry = m_entries.byWindowClass(*identity->wmClassClass);
+        entry = entries().byWindowClass(*identity->wmClassClass);
     }
     if (!entry && identity->wmClassInstance) {
-        entry = m_entries.byWindowClass(*identity->wmClassInstance);
+        entry = entries().byWindowClass(*identity->wmClassInstance);
     }
     if (entry) {
         application.bundleIdentifier = entry->id;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/clipboard/DesktopEntries.hpp"
 #include "platform/clipboard/DesktopWorkspace.hpp"
@@ -34,10 +35,12 @@ public:
 private:
     void readEvents();
     void scheduleQueuedEvents();
+    const DesktopEntries &entries();
 
     std::unique_ptr<X11Display> m_display;
     QSocketNotifier *m_notifier = nullptr;
-    DesktopEntries m_entries;
+    // Read when an application is first named, not while the program starts.
+    std::optional<DesktopEntries> m_entries;
 };
 
 } // namespace morvane

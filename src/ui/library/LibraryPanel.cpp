@@ -272,6 +272,8 @@ void LibraryPanel::showListOrEmptyState()
 {
     // While the library is read in, an empty list is no news: no count, no empty state.
     const bool loading = m_model.repository().isLoading();
+    // Hidden, not only empty: an empty label is still measured in its monospaced face.
+    m_count->setVisible(!loading);
     m_count->setText(loading ? QString()
                              : toQString(LibraryPanelText::count(
                                    static_cast<std::size_t>(m_rows->clips().rowCount()))));

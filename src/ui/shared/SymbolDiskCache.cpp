@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 #include <QStandardPaths>
 
 #include "core/files/AtomicFile.hpp"
-#include "core/shared/ContentHash.hpp"
 
 namespace morvane {
 
@@ -34,9 +34,12 @@ struct Header {
 };
 static_assert(sizeof(Header) == 16);
 
+// File names only, so Qt's own digest: the clips' content hash would start OpenSSL's digest
+// machinery on its first use, milliseconds the first frame would wait for.
 QString hashOf(const QString &text)
 {
-    return QString::fromStdString(contentHash(text.toStdString()));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 // The time and size of a file, or a dash when it is not there.
@@ -94,7 +97,12 @@ QImage SymbolDiskCache::find(const QString &key) const
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    const QByteArray bytes = file.read(maximumFileSize + 1);
+    // Read as long as the file says, not the longest it may be: a buffer of the largest
+    // image for every small symbol costs more than the read.
+    if (file.size() > maximumFileSize) {
+        return {};
+    }
+    const QByteArray bytes = file.read(file.size());
     Header header{};
     if (bytes.size() < qsizetype(sizeof header)) {
         return {};

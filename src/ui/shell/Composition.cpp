@@ -17,6 +17,7 @@
 #include "ui/prompt/CapturePromptInstaller.hpp"
 #include "ui/settings/SettingsContext.hpp"
 #include "ui/settings/SettingsWindow.hpp"
+#include "ui/shared/KitSupport.hpp"
 #include "ui/shared/ThemeApplier.hpp"
 #include "ui/shell/AnswerRailButton.hpp"
 #include "ui/shell/AppDelegate.hpp"
@@ -77,8 +78,10 @@ Composition::Composition(Options options)
     m_menus = std::make_unique<MainMenuBar>(
         main, environment, *m_updater,
         MainMenuBar::Hooks{[controller] { controller->show(); }, [delegate] { delegate->quit(); }});
-    // The first frame does not show it: its icon and menu are made after the first paint.
+    // The first frame does not show them: the tray's icon and menu and the window's icon
+    // (its four sizes cost the first frame milliseconds) come after the first paint.
     m_delegate->setAfterFirstPaint([this, &environment, controller, delegate] {
+        controller->window().setWindowIcon(SymbolImage::applicationIcon());
         m_tray = std::make_unique<MenuBarView>(
             environment, *m_updater,
             MenuBarView::Hooks{[controller] { controller->show(); },

@@ -1,12 +1,10 @@
 #include "ui/shell/MainWindow.hpp"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QWidget>
 
 #include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/AppEnvironment.hpp"
-#include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
 
@@ -15,7 +13,6 @@ MainWindow::MainWindow(AppEnvironment *environment, QWidget *parent)
       m_viewEnvironment(new ViewEnvironment(this))
 {
     setWindowTitle(QStringLiteral("Morvane"));
-    setWindowIcon(SymbolImage::applicationIcon());
     setObjectName(QString::fromLatin1(identifier));
     setCentralWidget(new QWidget(this));
     resize(1080, 680);

@@ -145,6 +145,7 @@ TEST_F(LibraryPanelTest, HeaderCountsOnlyTheListedClips)
 
     QTest::keyClicks(panel->searchField(), "qqq");
     EXPECT_EQ(panel->countLabel()->text(), "0");
+    EXPECT_FALSE(panel->countLabel()->isHidden());
     // Files stay listed with the note under them.
     EXPECT_FALSE(panel->showsEmptyState());
     const int note = panel->rows().rowCount() - 1;
@@ -181,6 +182,7 @@ TEST_F(LibraryPanelTest, SaysNothingOfTheLibraryWhileItIsReadIn)
     show();
     EXPECT_FALSE(panel->showsEmptyState());
     EXPECT_EQ(panel->countLabel()->text(), "");
+    EXPECT_TRUE(panel->countLabel()->isHidden());
     openFile("notes.md");
     const auto lastKind = [this] { return panel->rows().kind(panel->rows().rowCount() - 1); };
     EXPECT_EQ(lastKind(), LibraryListModel::RowKind::filesDivider);

@@ -238,6 +238,9 @@ TEST(Composition, EverySettingsControlIsLiveAndEveryCommandRuns)
     EXPECT_TRUE(updates->isEnabled());
     EXPECT_EQ(updates->toolTip(), QString::fromUtf8(Updater::packagedMessage));
     ASSERT_NE(program.composition->tray(), nullptr);
+    // The window's icon comes with the tray, after the first paint, in each size handed over.
+    EXPECT_EQ(program.composition->window().windowIcon().availableSizes(),
+              (QList<QSize>{{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
     const auto trayItems = program.composition->tray()->menu()->actions();
     const auto trayUpdates =
         std::find_if(trayItems.begin(), trayItems.end(), [](QAction *action) {
