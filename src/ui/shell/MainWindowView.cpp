@@ -79,6 +79,9 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
     row->addWidget(m_workspace, 1);
 
     m_libraryPage = new QWidget(m_workspace);
+    // In the stack before it is filled: the stack shows its first page as it is added, which
+    // would lay the whole page out once at no size in particular before the window is shown.
+    m_workspace->addWidget(m_libraryPage);
     auto *library = new QHBoxLayout(m_libraryPage);
     library->setContentsMargins(0, 0, 0, 0);
     library->setSpacing(0);
@@ -99,7 +102,6 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
                                      environment.fileActions(), m_libraryPage);
     m_panel->setFixedWidth(panelWidth);
     library->addWidget(m_panel);
-    m_workspace->addWidget(m_libraryPage);
 
     m_sessionsPresenter->follow(settings);
     auto &sessions = environment.sessions();
