@@ -1,9 +1,12 @@
 #include "platform/settings/DesktopAppearance.hpp"
 
+#include <utility>
+#include <vector>
+
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 
 namespace morvane {
 namespace {
@@ -44,20 +47,36 @@ DesktopAppearance::DesktopAppearance(const QPalette &startPalette, bool connectT
     if (!bus.isConnected()) {
         return;
     }
-    QDBusInterface settings(portalService, portalPath, settingsInterface, bus);
-    if (!settings.isValid()) {
-        return;
-    }
-    const std::pair<QString, QString> keys[] = {
-        {appearanceGroup, QStringLiteral("color-scheme")},
-        {appearanceGroup, QStringLiteral("contrast")},
-        {gnomeInterfaceGroup, QStringLiteral("enable-animations")},
+    // The reads go out together and are waited for together, one round trip before the first
+    // frame; and straight to the portal, without the introspection of its whole object that
+    // an interface object would ask for and parse first.
+    struct Read {
+        QString group;
+        QString key;
+        QDBusPendingCall call;
     };
-    for (const auto &[group, key] : keys) {
-        const QDBusMessage reply = settings.call(QStringLiteral("Read"), group, key);
+    std::vector<Read> reads;
+    for (auto [group, key] :
+         {std::pair{appearanceGroup, QStringLiteral("color-scheme")},
+          std::pair{appearanceGroup, QStringLiteral("contrast")},
+          std::pair{gnomeInterfaceGroup, QStringLiteral("enable-animations")}}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            portalService, portalPath, settingsInterface, QStringLiteral("Read"));
+        message << group << key;
+        reads.push_back({group, key, bus.asyncCall(message)});
+    }
+    bool portalThere = false;
+    for (Read &read : reads) {
+        read.call.waitForFinished();
+        const QDBusMessage reply = read.call.reply();
+        portalThere = portalThere || reply.errorName() !=
+                                         QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown");
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-            apply(group, key, unwrap(reply.arguments().front()));
+            apply(read.group, read.key, unwrap(reply.arguments().front()));
         }
+    }
+    if (!portalThere) {
+        return;
     }
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
                 this, SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
