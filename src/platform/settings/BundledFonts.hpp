@@ -3,7 +3,7 @@
 // Faces of the font catalogues that no system package carries are installed by the set-up
 // into a `morvane/fonts` folder of the data folders (/usr/local/share by default), one file
 // per face, subset, weight and style, named after the face's catalogue id
-// (`space-grotesk-latin-400-normal.woff`). A face's files are added to the application's
+// (`space-grotesk-latin-400-normal.ttf`). A face's files are added to the application's
 // font database when the face is first asked for, not all at start: the program's fonts
 // ask for the faces the settings name as the window is built, and for the others when a
 // view shows them.
