@@ -1,11 +1,13 @@
 #include "platform/settings/BundledFonts.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QStandardPaths>
 
 #include "core/settings/AppFontCatalog.hpp"
@@ -22,16 +24,20 @@ const QStringList &fontPatterns()
     return patterns;
 }
 
-// The font files directly in `folder`, by name, as paths. Their names are matched here
-// rather than by the folder's wildcard filters, which cost more than the listing itself,
-// and this runs before the window is first shown.
+// The names of the font files directly in `folder`, sorted. Listed with the standard
+// library and matched here rather than by Qt's folder iterator and wildcard filters, which
+// cost more than the listing itself: this runs before the window is first shown.
 QStringList fontFiles(const QString &folder)
 {
     QStringList names;
-    QDirIterator it(folder, QDir::Files);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(QFile::encodeName(folder).toStdString(), error),
+         end;
+         !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error)) {
+            continue;
+        }
+        const QString name = QFile::decodeName(it->path().filename().c_str());
         for (const QString &pattern : fontPatterns()) {
             if (name.endsWith(QStringView(pattern).mid(1), Qt::CaseInsensitive)) {
                 names.append(name);
@@ -40,10 +46,6 @@ QStringList fontFiles(const QString &folder)
         }
     }
     std::sort(names.begin(), names.end());
-    const QDir dir(folder);
-    for (QString &name : names) {
-        name = dir.filePath(name);
-    }
     return names;
 }
 
@@ -58,28 +60,28 @@ QStringList folders()
 
 FaceFiles::FaceFiles(const QStringList &folders)
 {
-    QStringList paths;
-    QStringList names;
+    // A file's catalogue id is its name before the subset: "geist-mono-latin-400-normal.ttf"
+    // is Geist Mono's, not Geist's.
+    QHash<QString, QStringList> filesByID;
     for (const QString &folder : folders) {
-        for (const QString &path : fontFiles(folder)) {
-            paths.append(path);
-            names.append(QFileInfo(path).fileName());
+        const QString prefix = folder + QLatin1Char('/');
+        for (const QString &name : fontFiles(folder)) {
+            qsizetype subset = name.indexOf(QLatin1String("-latin-"));
+            if (subset < 0) {
+                subset = name.indexOf(QLatin1String("-hebrew-"));
+            }
+            if (subset > 0) {
+                filesByID[name.left(subset)].append(prefix + name);
+            }
         }
     }
     for (const auto catalogue : {AppFontCatalog::fonts(), HebrewFontCatalog::fonts()}) {
         for (const AppFont &font : catalogue) {
-            // The id, then the subset: "geist-latin-…" is Geist's, "geist-mono-latin-…" not.
-            const QString id = toQString(font.id);
-            const QString latin = id + QStringLiteral("-latin-");
-            const QString hebrew = id + QStringLiteral("-hebrew-");
-            Face face{toQString(font.family), {}};
-            for (qsizetype i = 0; i < paths.size(); ++i) {
-                if (names[i].startsWith(latin) || names[i].startsWith(hebrew))
-                    face.files.append(paths[i]);
-            }
-            if (!face.files.isEmpty() && !m_families.contains(face.family)) {
-                m_families.append(face.family);
-                m_faces.push_back(std::move(face));
+            const auto files = filesByID.constFind(toQString(font.id));
+            const QString family = toQString(font.family);
+            if (files != filesByID.cend() && !m_families.contains(family)) {
+                m_families.append(family);
+                m_faces.push_back(Face{family, *files});
             }
         }
     }

@@ -1,8 +1,10 @@
 #include "platform/settings/MorvaneFont.hpp"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -149,8 +151,9 @@ TEST(BundledFonts, EveryCatalogueFaceResolvesToItself)
         for (const AppFont &face : catalogue) {
             const QString family = QString::fromStdString(face.family);
             QFont font(family);
-            const bool resolves = resolver.resolve(family) == family &&
-                                  QFontInfo(font).family().compare(family, Qt::CaseInsensitive) == 0;
+            const bool resolves =
+                resolver.resolve(family) == family &&
+                QFontInfo(font).family().compare(family, Qt::CaseInsensitive) == 0;
             (resolves ? real : missing).append(family);
         }
     }
@@ -182,6 +185,28 @@ TEST(BundledFonts, AFaceIsRegisteredWhenAFontFirstAsksForIt)
     ASSERT_TRUE(font);
     EXPECT_TRUE(installed.isPrepared("Bellefair"));
     EXPECT_EQ(QFontInfo(*font).family(), "Bellefair");
+}
+
+// A file belongs to the face whose catalogue id its name has before the subset, so a face
+// whose id begins another's takes none of the other's files; other files are no faces.
+TEST(BundledFonts, AFilesFaceIsTheIDBeforeItsSubset)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto installed = BundledFonts::folders();
+    ASSERT_FALSE(installed.isEmpty());
+    for (const QString name : {"geist-mono-latin-400-normal.ttf", "heebo-hebrew-400-normal.ttf"})
+        ASSERT_TRUE(QFile::copy(installed.front() + "/" + name, folder.filePath(name)))
+            << name.toStdString();
+    for (const QString name : {"geist-LICENSE", "notes.txt", "unknown-latin-400-normal.ttf"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    BundledFonts::FaceFiles faces({folder.path()});
+    EXPECT_EQ(faces.families(), (QStringList{"Geist Mono", "Heebo"}));
+    EXPECT_FALSE(faces.prepare("Geist")) << "Geist Mono's file is not Geist's";
+    EXPECT_TRUE(faces.prepare("Heebo"));
 }
 
 } // namespace
