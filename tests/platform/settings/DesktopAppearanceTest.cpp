@@ -23,9 +23,11 @@ const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 
-// A session bus of the test's own, made this process's session bus; each test runs in a
-// process of its own, so the first connection to "the" session bus is to this one. It starts
-// no services: a portal installed on the machine stays out of the test.
+// A session bus of the test's own, made this process's session bus. Qt connects to the
+// session bus once per process: ctest runs each test in a process of its own, and a run of
+// the whole test program stays on the first test's bus, whose end leaves the next test
+// without one (and so without a portal). It starts no services: a portal installed on the
+// machine stays out of the test.
 class PrivateBus {
 public:
     PrivateBus()
