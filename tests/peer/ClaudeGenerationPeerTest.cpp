@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <variant>
@@ -109,6 +110,48 @@ TEST_F(ClaudeGenerationPeer, ASummaryComesBackAndItsRunNeverBecomesASession)
         GenerationRunRule::droppingGenerationRuns(hooks, generationFolder.string()).empty());
     // The run's private folder went with it.
     EXPECT_TRUE(fs::is_empty(generationFolder));
+}
+
+// Nothing in the session text a summary is written from can make a tool run: the model is
+// offered none. The stand-in answers every offer of Bash with a command the tool would run
+// unasked (a process listing), so an offer shows as a second request carrying its result.
+TEST_F(ClaudeGenerationPeer, TheModelIsOfferedNoTool)
+{
+    test::TempDir root;
+    test::PeerClaudeFolders folders(root.path());
+    const auto log = root / "requests.log";
+    test::MessagesStandIn standIn(log, std::string("The summary."), std::string("ps aux"));
+    const auto port = standIn.port(120s);
+    ASSERT_TRUE(port.has_value()) << "the Messages API stand-in did not start";
+    folders.exportClaudeEnvironment(*port);
+
+    const auto outcome = ClaudeCLIGenerator::run(
+        fs::path(claude), {"Summarise the session.", claudeGenerationModel, 600s},
+        ClaudeCLIGenerator::generationFolder());
+    ASSERT_TRUE(std::holds_alternative<std::string>(outcome))
+        << std::get<ClaudeGenerationError>(outcome).message();
+    EXPECT_EQ(std::get<std::string>(outcome), "The summary.");
+
+    int requests = 0;
+    std::istringstream lines(test::readBytes(log));
+    for (std::string line; std::getline(lines, line);) {
+        const auto request = nlohmann::json::parse(line, nullptr, false);
+        // A request for an answer, not a count of tokens.
+        const std::string path = request.is_object() ? request.value("path", "") : "";
+        if (path != "/v1/messages" && !path.starts_with("/v1/messages?")) {
+            continue;
+        }
+        ++requests;
+        const auto &body = request["body"];
+        std::vector<std::string> offered;
+        for (const auto &tool : body.value("tools", nlohmann::json::array())) {
+            offered.push_back(tool.value("name", ""));
+        }
+        EXPECT_TRUE(offered.empty()) << ::testing::PrintToString(offered);
+        // A second message would be the model's tool call, a third its result.
+        EXPECT_EQ(body["messages"].size(), 1u);
+    }
+    EXPECT_EQ(requests, 1);
 }
 
 } // namespace

@@ -198,7 +198,12 @@ ClaudeCLIGenerator::Outcome ClaudeCLIGenerator::run(const fs::path &tool,
     }
     ProcessRequest process;
     process.program = tool;
-    process.arguments = {"--print", "--model", request.model, "--allowed-tools", ""};
+    // No tool may run while the model writes from session text it did not choose. An empty
+    // allowed list only spares it the questions: the tool still offers the model its tools
+    // and runs those it deems harmless (a process listing, an `echo` of the environment)
+    // without asking. `--tools ""` offers none.
+    process.arguments = {"--print", "--model", request.model, "--allowed-tools", "",
+                         "--tools", ""};
     process.workingFolder = folder.path();
     process.input = request.prompt;
     process.timeout = request.timeout;
