@@ -50,6 +50,13 @@ namespace morvane {
 
 namespace {
 
+std::shared_ptr<ClaudeCLIGenerator> claudeGenerator(std::optional<std::filesystem::path> tool)
+{
+    auto generator = std::make_shared<ClaudeCLIGenerator>();
+    generator->executableURL = std::move(tool);
+    return generator;
+}
+
 bool generationPermitted(const SettingsStore &settings)
 {
     return settings.claudePrivacyMode() != ClaudePrivacyMode::metadataOnly &&
@@ -66,6 +73,7 @@ AppEnvironment::AppEnvironment(Options options, QObject *parent) : QObject(paren
     m_answerRoot =
         options.answerRoot.empty() ? ClaudeResponseFileLookup::defaultRoot() : options.answerRoot;
     m_home = options.home.empty() ? std::filesystem::path(currentHomeFolder()) : options.home;
+    m_claudeTool = options.claudeTool;
     configureSerialPool(m_transcriptReads);
 
     m_sessions = std::make_unique<ClaudeSessionsModel>();
@@ -131,10 +139,10 @@ AppEnvironment::AppEnvironment(Options options, QObject *parent) : QObject(paren
         return self ? self->m_settings->claudePrivacyMode() : ClaudePrivacyMode::metadataOnly;
     };
     auto isEnabled = [self] { return self && generationPermitted(*self->m_settings); };
-    m_narratives = std::make_unique<ContextNarrativeModel>(std::make_shared<ClaudeCLIGenerator>(),
-                                                           privacy, isEnabled, m_home.string());
-    m_compactAdvisor = std::make_unique<CompactAdvisorModel>(std::make_shared<ClaudeCLIGenerator>(),
-                                                             privacy, isEnabled);
+    m_narratives = std::make_unique<ContextNarrativeModel>(claudeGenerator(m_claudeTool), privacy,
+                                                           isEnabled, m_home.string());
+    m_compactAdvisor =
+        std::make_unique<CompactAdvisorModel>(claudeGenerator(m_claudeTool), privacy, isEnabled);
     connect(m_sessions.get(), &ClaudeSessionsModel::statesChanged, this,
             &AppEnvironment::forgetEndedSessions);
     m_pendingCaptures = std::make_unique<PendingCaptureController>(
@@ -249,7 +257,7 @@ QCoro::Task<> AppEnvironment::loadSessions()
 
     QPointer<AppEnvironment> self(this);
     auto generator = std::make_shared<PrivacyGatedClaudeGenerator>(
-        std::make_shared<ClaudeCLIGenerator>(),
+        claudeGenerator(m_claudeTool),
         [self] { return self && generationPermitted(*self->m_settings); });
     m_summaryEngine = std::make_shared<ClaudeSummaryEngine>(generator, claudeGenerationModel);
     // The intake follows the privacy mode, the retention window and the excluded projects

@@ -105,6 +105,9 @@ public:
         std::filesystem::path home;
         // The application's own id on the desktop.
         std::optional<std::string> ownApplicationId;
+        // The claude tool that summaries, narratives and advice run; absent: looked up at
+        // each request.
+        std::optional<std::filesystem::path> claudeTool;
     };
 
     static constexpr double answerFreshnessSeconds = 30;
@@ -295,6 +298,7 @@ private:
     std::filesystem::path m_supportFolder;
     std::filesystem::path m_answerRoot;
     std::filesystem::path m_home;
+    std::optional<std::filesystem::path> m_claudeTool;
 
     std::unique_ptr<ClaudeSessionsModel> m_sessions;
     std::unique_ptr<HotKeyCenter> m_hotKeys;

@@ -135,6 +135,9 @@ struct Shell {
         options.now = [this] { return now; };
         options.answerRoot = answers.path();
         options.home = folder / "home";
+        // A tool that is not there: a summary, narrative or advice asked for fails at once as
+        // "not found", and never runs a claude the machine happens to have.
+        options.claudeTool = folder / "no-claude";
         environment = std::make_unique<AppEnvironment>(std::move(options));
         environment->setLibrary(&library);
         environment->showPrompt = [](const PendingCapture &) {};

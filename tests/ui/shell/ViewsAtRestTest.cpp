@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/claude/compact/CompactAdvisorModel.hpp"
+#include "app/claude/narrative/ContextNarrativeModel.hpp"
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/clipboard/PendingCaptureController.hpp"
@@ -299,8 +301,22 @@ TEST_F(ViewsAtRest, ClipsInEveryDisplayModeAnOpenFileInTheEditorAndTheSessions)
     sessions.replace({live, other});
     sessions.select(live.session.id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.view()->isShowingSessions(); }));
+    auto &narratives = shell.environment->narratives();
+    auto &advisor = shell.environment->compactAdvisor();
     for (const auto tab : ClaudeSessionsModel::allTabs()) {
         sessions.setTab(tab);
+        // The context tab asks for a narrative and advice; each run fails on a worker (the
+        // fixture has no claude tool), which on a busy machine can outlast a quiet stretch,
+        // and its outcome is then shown: the rest is watched once both have ended.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto running = [&](const ClaudeSessionState &state) {
+                    return narratives.isRunning(state.session.id) ||
+                           advisor.isRunning(state.session.id);
+                };
+                return !running(live) && !running(other);
+            },
+            20'000));
         expectRest(activity, "the sessions workspace in its " + ClaudeSessionsModel::rawValue(tab) +
                                  " tab");
     }
