@@ -113,12 +113,27 @@ TEST_F(ClaudeGenerationPeer, ASummaryComesBackAndItsRunNeverBecomesASession)
 }
 
 // Nothing in the session text a summary is written from can make a tool run: the model is
-// offered none. The stand-in answers every offer of Bash with a command the tool would run
-// unasked (a process listing), so an offer shows as a second request carrying its result.
+// offered none, the user's own MCP servers included, which do not even start. The stand-in
+// answers every offer of Bash with a command the tool would run unasked (a process
+// listing), so an offer shows as a second request carrying its result. The user has an MCP
+// server and allows its tools.
 TEST_F(ClaudeGenerationPeer, TheModelIsOfferedNoTool)
 {
     test::TempDir root;
     test::PeerClaudeFolders folders(root.path());
+    const auto userConfig = folders.config / ".claude.json";
+    auto config = nlohmann::json::parse(test::readBytes(userConfig));
+    const auto serverRecord = root / "mcp-server.log";
+    config["mcpServers"] = {
+        {"probe",
+         {{"type", "stdio"},
+          {"command", "python3"},
+          {"args",
+           {std::string(build::sourceDirectory()) + "/tests/support/mcp_server_standin.py",
+            "--record", serverRecord.string()}}}}};
+    test::writeJson(userConfig, config);
+    test::writeJson(folders.config / "settings.json",
+                    {{"permissions", {{"allow", nlohmann::json::array({"mcp__probe"})}}}});
     const auto log = root / "requests.log";
     test::MessagesStandIn standIn(log, std::string("The summary."), std::string("ps aux"));
     const auto port = standIn.port(120s);
@@ -152,6 +167,7 @@ TEST_F(ClaudeGenerationPeer, TheModelIsOfferedNoTool)
         EXPECT_EQ(body["messages"].size(), 1u);
     }
     EXPECT_EQ(requests, 1);
+    EXPECT_FALSE(fs::exists(serverRecord)) << test::readBytes(serverRecord);
 }
 
 } // namespace

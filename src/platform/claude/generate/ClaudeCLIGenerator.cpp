@@ -201,9 +201,11 @@ ClaudeCLIGenerator::Outcome ClaudeCLIGenerator::run(const fs::path &tool,
     // No tool may run while the model writes from session text it did not choose. An empty
     // allowed list only spares it the questions: the tool still offers the model its tools
     // and runs those it deems harmless (a process listing, an `echo` of the environment)
-    // without asking. `--tools ""` offers none.
+    // without asking. `--tools ""` offers none of its own; the user's MCP servers would
+    // still start and offer theirs (and run them where the user allows them), unless only
+    // the servers named on the command line are taken, and it names none.
     process.arguments = {"--print", "--model", request.model, "--allowed-tools", "",
-                         "--tools", ""};
+                         "--tools", "", "--strict-mcp-config"};
     process.workingFolder = folder.path();
     process.input = request.prompt;
     process.timeout = request.timeout;

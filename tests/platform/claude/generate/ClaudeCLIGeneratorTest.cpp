@@ -90,7 +90,8 @@ TEST_F(ClaudeCLIGeneratorTest, RunsInAPrivateFolderWithTheArgumentsAndThePromptA
                 (out / "count").string() + "\nprintf '  the answer\\n'",
             prompt);
     EXPECT_EQ(outcome, Outcome(std::string("the answer")));
-    EXPECT_EQ(readFile(out / "args"), "--print|--model|model-x|--allowed-tools||--tools||");
+    EXPECT_EQ(readFile(out / "args"),
+              "--print|--model|model-x|--allowed-tools||--tools||--strict-mcp-config|");
     EXPECT_EQ(readFile(out / "prompt"), prompt);
     const fs::path cwd = std::string(text::trimmed(readFile(out / "cwd")));
     EXPECT_EQ(cwd.parent_path(), fs::canonical(root()));
