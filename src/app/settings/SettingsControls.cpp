@@ -135,9 +135,9 @@ QString AutomaticPasteModel::footer()
 {
     return "Automatic paste presses " + shortcutLabel(u"⌘V") +
            " for you in the app you came from (" + shortcutLabel(u"⌘⇧V") +
-           " in a terminal). That needs an X11 display that accepts synthetic keys (XTest). Morvane "
-           "uses it for nothing else, and without it Morvane still copies the entry — you just "
-           "paste yourself.";
+           " in most terminals, Shift+Insert in xterm). That needs an X11 display that accepts "
+           "synthetic keys (XTest). Morvane uses it for nothing else, and without it Morvane "
+           "still copies the entry — you just paste yourself.";
 }
 
 QString AutomaticPasteModel::waitingText()
