@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/clipboard/ClipboardRepository.hpp"
@@ -86,6 +87,10 @@ SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
     });
     m_pane = buildPane(SettingsTab::capture);
     column->addWidget(m_pane, 1);
+
+    // Ctrl+W closes this window as it closes the main one; the main window's menu does not
+    // reach here while this window is in front.
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this, this, &QWidget::close);
 
     applyLook();
     connect(&m_context.appearance, &AppearanceModel::paletteChanged, this,

@@ -168,6 +168,20 @@ TEST_F(SettingsWindowTest, OpensOnCaptureAndBuildsEachPaneAfreshWhenItsTabIsSele
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
 }
 
+TEST_F(SettingsWindowTest, CtrlWClosesItFromAFocusedField)
+{
+    SettingsWindow window(context());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.selectTab(SettingsTab::privacy);
+    auto *draft = find<QLineEdit>(window.pane(), "Application id");
+    ASSERT_TRUE(draft);
+    draft->setFocus();
+    QTest::keyClick(draft, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(SettingsWindowTest, ASwitchWritesAtOnceAndFollowsAChangeMadeElsewhere)
 {
     SettingsWindow window(context());
