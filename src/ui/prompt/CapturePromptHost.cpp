@@ -27,7 +27,7 @@ CapturePromptHost::CapturePromptHost(PendingCaptureController &controller, QWidg
     connect(&controller, &PendingCaptureController::pendingChanged, this,
             &CapturePromptHost::refresh);
     connect(&controller, &PendingCaptureController::remainingFractionChanged, this,
-            &CapturePromptHost::refresh);
+            &CapturePromptHost::refreshRemaining);
     // Presses on the buttons go to the buttons; the card sees them first here.
     qApp->installEventFilter(this);
     refresh();
@@ -61,6 +61,19 @@ void CapturePromptHost::refresh()
         m_view->setContent(CapturePromptContent::make(*pending, m_controller.remainingFraction()));
     }
     updateGeometry();
+}
+
+void CapturePromptHost::refreshRemaining()
+{
+    // Four times a second while an offer counts down: only the bar moves. Whether the card
+    // shows a bar at all changes its height, which the whole refresh handles.
+    const auto &remaining = m_controller.remainingFraction();
+    if (!m_controller.pending() ||
+        remaining.has_value() != m_view->content().remaining.has_value()) {
+        refresh();
+        return;
+    }
+    m_view->setRemaining(remaining);
 }
 
 bool CapturePromptHost::eventFilter(QObject *watched, QEvent *event)

@@ -41,6 +41,7 @@ protected:
 
 private:
     void refresh();
+    void refreshRemaining();
 
     PendingCaptureController &m_controller;
     CapturePromptView *m_view;

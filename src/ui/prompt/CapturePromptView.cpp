@@ -171,6 +171,13 @@ void CapturePromptView::setContent(const CapturePromptContent &content)
     applyLook();
 }
 
+void CapturePromptView::setRemaining(std::optional<double> remaining)
+{
+    m_content.remaining = remaining;
+    m_bar->setVisible(remaining.has_value());
+    m_bar->setRemaining(remaining.value_or(0));
+}
+
 void CapturePromptView::rebuildChips()
 {
     for (MetaChip *chip : m_chips) {

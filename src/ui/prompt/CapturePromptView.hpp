@@ -29,6 +29,8 @@ public:
     explicit CapturePromptView(QWidget *parent = nullptr);
 
     void setContent(const CapturePromptContent &content);
+    // A step of the countdown: moves the bar and touches nothing else on the card.
+    void setRemaining(std::optional<double> remaining);
     const CapturePromptContent &content() const { return m_content; }
 
     std::function<void()> onKeep;

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTextDocument>
@@ -44,6 +45,7 @@
 #include "ui/prompt/CapturePromptController.hpp"
 #include "ui/prompt/CapturePromptHost.hpp"
 #include "ui/prompt/CapturePromptPanel.hpp"
+#include "ui/prompt/CapturePromptView.hpp"
 #include "ui/settings/SettingsContext.hpp"
 #include "ui/settings/SettingsWindow.hpp"
 #include "ui/shell/MainWindow.hpp"
@@ -68,10 +70,15 @@ public:
     {
         m_seen.clear();
         m_withinScope = 0;
+        m_beyondArea = 0;
     }
     // Counts apart what reaches `scope` or a widget inside it.
     void setScope(QWidget *scope) { m_scope = scope; }
     int withinScope() const { return m_withinScope; }
+    // Counts apart every layout request, and every paint of more than `leaf`'s own area
+    // (the widgets it lies on repaint that area behind it, as it is not opaque).
+    void setArea(QWidget *leaf) { m_leaf = leaf; }
+    int beyondArea() const { return m_beyondArea; }
     int count() const
     {
         int total = 0;
@@ -104,6 +111,16 @@ protected:
             if (m_scope != nullptr && (widget == m_scope || m_scope->isAncestorOf(widget))) {
                 ++m_withinScope;
             }
+            if (m_leaf != nullptr) {
+                const auto inWindow = [](const QWidget *of, const QRect &rect) {
+                    return rect.translated(of->mapTo(of->window(), QPoint(0, 0)));
+                };
+                const QRect area = inWindow(m_leaf, m_leaf->rect());
+                if (type == QEvent::LayoutRequest || widget->window() != m_leaf->window() ||
+                    !area.contains(inWindow(widget, static_cast<QPaintEvent *>(event)->rect()))) {
+                    ++m_beyondArea;
+                }
+            }
         }
         return false;
     }
@@ -112,6 +129,8 @@ private:
     std::map<std::string, int> m_seen;
     QPointer<QWidget> m_scope;
     int m_withinScope = 0;
+    QPointer<QWidget> m_leaf;
+    int m_beyondArea = 0;
 };
 
 // A text view lays out a long text a step at a time on timers of its own, and only the last
@@ -356,6 +375,38 @@ TEST_F(ViewsAtRest, TheCapturePrompt)
     expectRest(activity, "the capture prompt with one offer");
     offers.offer(test::captureOf("שלום, זה טקסט קצר מימין לשמאל."), Clock::now());
     expectRest(activity, "the capture prompt with a second offer");
+}
+
+// While an offer's time runs out, each step of the countdown moves the bar along the card's
+// bottom edge, and nothing else on the card lays out or paints again.
+TEST_F(ViewsAtRest, TheCapturePromptCountingDownRepaintsOnlyItsBar)
+{
+    const auto capture = test::captureOf("ninja: build stopped: subcommand failed.\nFAILED: "
+                                         "src/ui/CMakeFiles/morvane_ui.dir/shell/MainWindow.cpp.o");
+    Date now = capture.capturedAt;
+    PendingCaptureController offers(PendingCaptureLifetime::seconds(60), TerminalCleanupOptions{},
+                                    nullptr, [&now] { return now; });
+    offers.offer(capture, now);
+    CapturePromptController prompt;
+    auto *host = new CapturePromptHost(offers);
+    prompt.show(host);
+    ASSERT_NE(prompt.panel(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt.panel()));
+    ASSERT_NE(host->view(), nullptr);
+    Activity activity;
+    expectRest(activity, "the capture prompt before its countdown moves");
+    ASSERT_NE(host->view(), nullptr);
+
+    activity.setScope(host->view()->lifetimeBar());
+    activity.setArea(host->view()->lifetimeBar());
+    for (int step = 1; step <= 3; ++step) {
+        now += std::chrono::seconds(6);
+        offers.tick();
+        settle(activity);
+    }
+    EXPECT_GT(activity.withinScope(), 0) << "the bar did not move";
+    EXPECT_EQ(activity.beyondArea(), 0)
+        << "the countdown made more than its bar work:" << activity.describe();
 }
 
 } // namespace
