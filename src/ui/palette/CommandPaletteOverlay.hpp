@@ -5,6 +5,7 @@
 // it while the palette is open and removes it when the palette closes. A click on the
 // backdrop closes the palette.
 
+#include <QImage>
 #include <QWidget>
 
 #include "app/palette/CommandPalette.hpp"
@@ -35,6 +36,7 @@ private:
 
     CommandPalette *m_presenter;
     CommandPaletteView *m_panel;
+    QImage m_shadow; // made at the first paint; the panel's size is fixed
 };
 
 } // namespace morvane

@@ -21,7 +21,6 @@ namespace morvane {
 namespace {
 
 constexpr int searchRowHeight = 50;
-constexpr double cornerRadius = 12;
 
 // The magnifying glass at the start of the search row.
 class SearchSymbol final : public QWidget {

@@ -21,6 +21,7 @@ class CommandPaletteView final : public QWidget {
 public:
     static constexpr int panelWidth = 560;
     static constexpr int panelHeight = 420;
+    static constexpr double cornerRadius = 12;
 
     explicit CommandPaletteView(CommandPalette &presenter, QWidget *parent = nullptr);
 

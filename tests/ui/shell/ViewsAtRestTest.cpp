@@ -42,6 +42,8 @@
 #include "ui/documents/DocumentViewer.hpp"
 #include "ui/editor/FileEditorSplit.hpp"
 #include "ui/library/LibraryPanel.hpp"
+#include "ui/palette/CommandPaletteOverlay.hpp"
+#include "ui/palette/CommandPaletteView.hpp"
 #include "ui/prompt/CapturePromptController.hpp"
 #include "ui/prompt/CapturePromptHost.hpp"
 #include "ui/prompt/CapturePromptPanel.hpp"
@@ -407,6 +409,31 @@ TEST_F(ViewsAtRest, TheCapturePromptCountingDownRepaintsOnlyItsBar)
     EXPECT_GT(activity.withinScope(), 0) << "the bar did not move";
     EXPECT_EQ(activity.beyondArea(), 0)
         << "the countdown made more than its bar work:" << activity.describe();
+}
+
+// A change inside the command palette, such as the caret's blink in its field, repaints that
+// change and what lies under it, not the whole panel around it.
+TEST_F(ViewsAtRest, TheCommandPaletteRepaintsOnlyWhatChangesInIt)
+{
+    test::LibraryFixture library;
+    library.record("git log --oneline --graph --decorate", "org.gnome.Terminal");
+    library.record("# Release notes\n\n- faster search\n- palette");
+    QWidget window;
+    window.resize(900, 640);
+    auto *overlay = new CommandPaletteOverlay(library.model, PaletteHost{}, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Activity activity;
+    expectRest(activity, "the command palette");
+
+    QLineEdit *field = overlay->panel()->field();
+    activity.setScope(field);
+    activity.setArea(field);
+    field->update(QRect(4, 4, 2, 16));
+    settle(activity);
+    EXPECT_GT(activity.withinScope(), 0) << "the field was not repainted";
+    EXPECT_EQ(activity.beyondArea(), 0)
+        << "a change in the field repainted more than the field:" << activity.describe();
 }
 
 } // namespace
