@@ -52,10 +52,8 @@ void boxBlur(QImage &alpha, bool columns)
     }
 }
 
-// The shadow of a panel of `size`, as an image `shadowReach` larger on every side, made once:
-// a graphics effect on the panel would draw and soften the whole panel again for every change
-// inside it, down to each blink of the field's caret.
-QImage panelShadow(QSize size)
+// The shadow of a panel of `size`, as an image `shadowReach` larger on every side.
+QImage makePanelShadow(QSize size)
 {
     QImage alpha(size + QSize(2 * shadowReach, 2 * shadowReach), QImage::Format_Alpha8);
     alpha.fill(0);
@@ -77,6 +75,20 @@ QImage panelShadow(QSize size)
         for (int x = 0; x < alpha.width(); ++x) {
             to[x] = qRgba(0, 0, 0, from[x]);
         }
+    }
+    return shadow;
+}
+
+// Made once for the program (the panel's size is fixed), on the interface thread: a graphics
+// effect on the panel would draw and soften the whole panel again for every change inside it,
+// down to each blink of the field's caret.
+const QImage &panelShadow(QSize size)
+{
+    static QImage shadow;
+    static QSize madeFor;
+    if (size != madeFor) {
+        shadow = makePanelShadow(size);
+        madeFor = size;
     }
     return shadow;
 }
@@ -113,9 +125,8 @@ void CommandPaletteOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(0.28 * 255)));
-    if (m_shadow.isNull())
-        m_shadow = panelShadow(m_panel->size());
-    painter.drawImage(m_panel->pos() + QPoint(-shadowReach, shadowDrop - shadowReach), m_shadow);
+    painter.drawImage(m_panel->pos() + QPoint(-shadowReach, shadowDrop - shadowReach),
+                      panelShadow(m_panel->size()));
 }
 
 void CommandPaletteOverlay::mousePressEvent(QMouseEvent *event)

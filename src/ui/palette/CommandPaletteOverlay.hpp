@@ -5,7 +5,6 @@
 // it while the palette is open and removes it when the palette closes. A click on the
 // backdrop closes the palette.
 
-#include <QImage>
 #include <QWidget>
 
 #include "app/palette/CommandPalette.hpp"
@@ -36,7 +35,6 @@ private:
 
     CommandPalette *m_presenter;
     CommandPaletteView *m_panel;
-    QImage m_shadow; // made at the first paint; the panel's size is fixed
 };
 
 } // namespace morvane
