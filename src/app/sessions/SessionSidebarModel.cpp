@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QSet>
+
 #include "core/text/RelativeTime.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
 
@@ -48,15 +50,20 @@ std::vector<SessionSidebarModel::Row> SessionSidebarModel::buildRows() const
 {
     const auto selected = m_sessions.selected();
     std::vector<Row> rows;
-    const auto section = [&](const QString &title, const std::vector<ClaudeSessionState> &states) {
-        if (states.empty()) {
-            return;
-        }
-        Row heading;
-        heading.kind = RowKind::heading;
-        heading.title = title;
-        rows.push_back(std::move(heading));
-        for (const auto &state : states) {
+    // The states are read in place: an event of one session rebuilds the rows of all.
+    const auto section = [&](const QString &title, bool live) {
+        bool headed = false;
+        for (const auto &state : m_sessions.states()) {
+            if (ClaudeSessionsModel::isLive(state) != live || !m_sessions.matches(state)) {
+                continue;
+            }
+            if (!headed) {
+                Row heading;
+                heading.kind = RowKind::heading;
+                heading.title = title;
+                rows.push_back(std::move(heading));
+                headed = true;
+            }
             const auto &session = state.session;
             Row row;
             row.title = QString::fromStdString(session.projectName());
@@ -71,8 +78,8 @@ std::vector<SessionSidebarModel::Row> SessionSidebarModel::buildRows() const
             rows.push_back(std::move(row));
         }
     };
-    section(QStringLiteral("Active"), m_sessions.activeStates());
-    section(QStringLiteral("Recent"), m_sessions.recentStates());
+    section(QStringLiteral("Active"), true);
+    section(QStringLiteral("Recent"), false);
     return rows;
 }
 
@@ -80,11 +87,13 @@ void SessionSidebarModel::apply(std::vector<Row> next)
 {
     // Rows that leave, then rows that arrive or move into place, then rows whose content
     // changed: each step is told to the view as it happens.
+    QSet<QString> staying;
+    staying.reserve(static_cast<qsizetype>(next.size()));
+    for (const Row &row : next) {
+        staying.insert(row.key());
+    }
     for (int i = static_cast<int>(m_rows.size()) - 1; i >= 0; --i) {
-        const QString key = m_rows[static_cast<std::size_t>(i)].key();
-        const bool stays =
-            std::any_of(next.begin(), next.end(), [&](const Row &row) { return row.key() == key; });
-        if (!stays) {
+        if (!staying.contains(m_rows[static_cast<std::size_t>(i)].key())) {
             beginRemoveRows({}, i, i);
             m_rows.erase(m_rows.begin() + i);
             endRemoveRows();

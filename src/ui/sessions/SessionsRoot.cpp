@@ -173,6 +173,7 @@ void SessionsRoot::rebuildDetail()
     m_pane = nullptr;
     m_header = nullptr;
     const auto state = m_presenter.sessions().selected();
+    m_paneState = state;
     if (!state) {
         return; // an empty, transparent detail
     }
@@ -197,12 +198,16 @@ void SessionsRoot::rebuildDetail()
 void SessionsRoot::updateDetail()
 {
     const auto state = m_presenter.sessions().selected();
+    if (m_header && m_paneState == state && m_presenter.tab() == m_paneTab) {
+        return; // an event of another session: what is shown stays as it is
+    }
     auto *updating = dynamic_cast<UpdatingPane *>(m_pane);
     if (!state || !updating || !m_header || state->session.id != m_paneSession ||
         m_presenter.tab() != m_paneTab) {
         rebuildDetail();
         return;
     }
+    m_paneState = state;
     // The same session on the same tab: the pane takes the new state in place and keeps its
     // scroll position; the header is cheap to lay out again.
     auto *header = new SessionHeader(*state, m_presenter.zoom());

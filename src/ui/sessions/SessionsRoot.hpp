@@ -100,6 +100,8 @@ private:
     QWidget *m_pane = nullptr;
     ClaudeSessionID m_paneSession;
     ClaudeSessionsModel::Tab m_paneTab{};
+    // The state the header and pane show: an event of another session leaves them alone.
+    std::optional<ClaudeSessionState> m_paneState;
     QPointer<QDialog> m_sheet;
     EnvironmentFollower *m_environment;
 };

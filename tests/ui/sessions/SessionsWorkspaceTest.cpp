@@ -1,6 +1,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 
 #include "support/SessionStates.hpp"
 #include "ui/sessions/IntegrationBar.hpp"
+#include "ui/sessions/SessionHeader.hpp"
 #include "ui/sessions/SessionSidebar.hpp"
 #include "ui/sessions/SessionTabBar.hpp"
 #include "ui/sessions/SessionTabButton.hpp"
@@ -117,6 +119,36 @@ TEST(SessionsWorkspace, FilterClickAndTabsWriteOnlyTheModel)
     EXPECT_EQ(workspace.rows.rowCount(), 2); // the "Recent" heading and beta
     // The detail still shows the selected session, although it is filtered out.
     EXPECT_EQ(workspace.sessions.selected()->session.id.rawValue, "a");
+}
+
+TEST(SessionsWorkspace, AnEventOfAnotherSessionLeavesTheShownDetailAlone)
+{
+    test::SessionsWorkspaceFixture workspace(MorvanePalette::light(), [] { return now; });
+    auto states = twoSessions();
+    workspace.sessions.replace(states);
+    workspace.host.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(workspace.sessions.selected()->session.id.rawValue, "a");
+    const QPointer<SessionHeader> header = workspace.root->findChild<SessionHeader *>();
+    const QWidget *pane = workspace.root->pane();
+    ASSERT_NE(header, nullptr);
+    const auto publish = [&] {
+        workspace.sessions.replace(states);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    // Beta is busy: the sidebar follows it, alpha's header and pane stay as they are.
+    states[1].session.status = ClaudeSessionStatus::active();
+    states[1].session.lastActivityAt = now;
+    publish();
+    EXPECT_FALSE(header.isNull());
+    EXPECT_EQ(workspace.root->pane(), pane);
+
+    // An event of alpha itself shows: a new header, and the pane updated in place.
+    states[0].session.status = ClaudeSessionStatus::waiting();
+    publish();
+    EXPECT_TRUE(header.isNull());
+    EXPECT_EQ(workspace.root->pane(), pane);
 }
 
 TEST(SessionsWorkspace, ZoomScalesSizes)
