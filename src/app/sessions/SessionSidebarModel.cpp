@@ -50,20 +50,15 @@ std::vector<SessionSidebarModel::Row> SessionSidebarModel::buildRows() const
 {
     const auto selected = m_sessions.selected();
     std::vector<Row> rows;
-    // The states are read in place: an event of one session rebuilds the rows of all.
-    const auto section = [&](const QString &title, bool live) {
-        bool headed = false;
-        for (const auto &state : m_sessions.states()) {
-            if (ClaudeSessionsModel::isLive(state) != live || !m_sessions.matches(state)) {
-                continue;
-            }
-            if (!headed) {
-                Row heading;
-                heading.kind = RowKind::heading;
-                heading.title = title;
-                rows.push_back(std::move(heading));
-                headed = true;
-            }
+    const auto section = [&](const QString &title, const std::vector<ClaudeSessionState> &states) {
+        if (states.empty()) {
+            return;
+        }
+        Row heading;
+        heading.kind = RowKind::heading;
+        heading.title = title;
+        rows.push_back(std::move(heading));
+        for (const auto &state : states) {
             const auto &session = state.session;
             Row row;
             row.title = QString::fromStdString(session.projectName());
@@ -78,8 +73,8 @@ std::vector<SessionSidebarModel::Row> SessionSidebarModel::buildRows() const
             rows.push_back(std::move(row));
         }
     };
-    section(QStringLiteral("Active"), true);
-    section(QStringLiteral("Recent"), false);
+    section(QStringLiteral("Active"), m_sessions.activeStates());
+    section(QStringLiteral("Recent"), m_sessions.recentStates());
     return rows;
 }
 

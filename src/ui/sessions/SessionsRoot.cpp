@@ -188,7 +188,6 @@ void SessionsRoot::rebuildDetail()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     m_pane = m_paneFactory(m_presenter.tab(), *state, m_presenter.summary(state->session.id), zoom);
-    m_paneSession = state->session.id;
     m_paneTab = m_presenter.tab();
     m_pane->setAutoFillBackground(false);
     scroll->setWidget(m_pane);
@@ -202,8 +201,8 @@ void SessionsRoot::updateDetail()
         return; // an event of another session: what is shown stays as it is
     }
     auto *updating = dynamic_cast<UpdatingPane *>(m_pane);
-    if (!state || !updating || !m_header || state->session.id != m_paneSession ||
-        m_presenter.tab() != m_paneTab) {
+    if (!state || !updating || !m_header || !m_paneState ||
+        state->session.id != m_paneState->session.id || m_presenter.tab() != m_paneTab) {
         rebuildDetail();
         return;
     }

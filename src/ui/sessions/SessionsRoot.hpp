@@ -98,10 +98,10 @@ private:
     IntegrationBar *m_bar = nullptr;
     SessionHeader *m_header = nullptr;
     QWidget *m_pane = nullptr;
-    ClaudeSessionID m_paneSession;
-    ClaudeSessionsModel::Tab m_paneTab{};
-    // The state the header and pane show: an event of another session leaves them alone.
+    // The state the header and pane show, and the tab: an event of another session leaves
+    // them alone.
     std::optional<ClaudeSessionState> m_paneState;
+    ClaudeSessionsModel::Tab m_paneTab{};
     QPointer<QDialog> m_sheet;
     EnvironmentFollower *m_environment;
 };

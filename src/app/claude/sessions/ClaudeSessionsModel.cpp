@@ -19,6 +19,13 @@ constexpr std::array tabNames{
     std::pair{ClaudeSessionsModel::Tab::files, std::string_view("files")},
 };
 
+bool isLive(const ClaudeSessionState &state)
+{
+    const auto &status = state.session.status;
+    return status.is(ClaudeSessionStatus::Case::active) ||
+           status.is(ClaudeSessionStatus::Case::waiting);
+}
+
 } // namespace
 
 const std::vector<ClaudeSessionsModel::Tab> &ClaudeSessionsModel::allTabs()
@@ -138,31 +145,6 @@ std::optional<ClaudeSessionState> ClaudeSessionsModel::selected() const
     return m_states.front();
 }
 
-bool ClaudeSessionsModel::isLive(const ClaudeSessionState &state)
-{
-    const auto &status = state.session.status;
-    return status.is(ClaudeSessionStatus::Case::active) ||
-           status.is(ClaudeSessionStatus::Case::waiting);
-}
-
-namespace {
-
-bool containsNeedle(const ClaudeSessionState &state, const std::string &needle)
-{
-    const auto &session = state.session;
-    return needle.empty() ||
-           text::lowercased(session.projectName()).find(needle) != std::string::npos ||
-           (session.gitBranch &&
-            text::lowercased(*session.gitBranch).find(needle) != std::string::npos);
-}
-
-} // namespace
-
-bool ClaudeSessionsModel::matches(const ClaudeSessionState &state) const
-{
-    return containsNeedle(state, text::lowercased(text::trimmedBlanks(m_filterText)));
-}
-
 std::vector<ClaudeSessionState> ClaudeSessionsModel::matching() const
 {
     const auto needle = text::lowercased(text::trimmedBlanks(m_filterText));
@@ -171,7 +153,10 @@ std::vector<ClaudeSessionState> ClaudeSessionsModel::matching() const
     }
     std::vector<ClaudeSessionState> kept;
     for (const auto &state : m_states) {
-        if (containsNeedle(state, needle)) {
+        const auto &session = state.session;
+        if (text::lowercased(session.projectName()).find(needle) != std::string::npos ||
+            (session.gitBranch &&
+             text::lowercased(*session.gitBranch).find(needle) != std::string::npos)) {
             kept.push_back(state);
         }
     }

@@ -55,10 +55,6 @@ public:
     std::optional<ClaudeSessionState> selected() const;
     // The states whose project name or branch contains the trimmed search text, any case.
     std::vector<ClaudeSessionState> matching() const;
-    // Whether one state is among `matching`, for readers that walk `states()` in place.
-    bool matches(const ClaudeSessionState &state) const;
-    // Active or waiting: the sessions `activeStates` keeps.
-    static bool isLive(const ClaudeSessionState &state);
     // Of `matching`: active or waiting sessions, and all the others.
     std::vector<ClaudeSessionState> activeStates() const;
     std::vector<ClaudeSessionState> recentStates() const;
