@@ -163,8 +163,7 @@ void CapturePromptView::setContent(const CapturePromptContent &content)
     m_warning->setVisible(content.warning.has_value());
     m_warning->setText(content.warning.value_or(QString()));
     m_keep->setHint(content.keepHint);
-    m_bar->setVisible(content.remaining.has_value());
-    m_bar->setRemaining(content.remaining.value_or(0));
+    setRemaining(content.remaining);
     if (chipsChanged) {
         rebuildChips();
     }
