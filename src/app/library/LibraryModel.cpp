@@ -299,6 +299,15 @@ std::optional<ClipSummary> LibraryModel::selectedClip() const
     return clip;
 }
 
+bool LibraryModel::hasSelectedClip() const
+{
+    if (m_selection && m_selection->isFile())
+        return false;
+    if (m_selection && m_repository.held(m_selection->id))
+        return true;
+    return !results().empty();
+}
+
 std::optional<ClipSummary> LibraryModel::whole(const ClipSummary &clip) const
 {
     if (clip.holdsTexts())

@@ -109,6 +109,8 @@ public:
     // of the list; none while a file is selected. It comes with its texts when they are at
     // hand; otherwise without them while they are read, and clipTextArrived follows.
     std::optional<ClipSummary> selectedClip() const;
+    // Whether selectedClip() has one, without copying it or reading its texts.
+    bool hasSelectedClip() const;
     std::optional<TextFile> selectedFile() const;
     std::optional<ClipCollection> selectedCollection() const;
 

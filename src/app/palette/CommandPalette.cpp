@@ -1,7 +1,6 @@
 #include "app/palette/CommandPalette.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 #include <QMetaObject>
@@ -98,7 +97,7 @@ void CommandPalette::leave(const std::string &id)
 CommandRegistry::State CommandPalette::registryState() const
 {
     CommandRegistry::State state;
-    state.hasSelection = m_library.selectedClip().has_value();
+    state.hasSelection = m_library.hasSelectedClip();
     for (const auto &collection : m_library.repository().collections())
         state.collections.push_back({collection.id, collection.name});
     state.currentThemeID = m_library.settings().themeID();
@@ -125,15 +124,24 @@ std::vector<ClipSummary> CommandPalette::matchingClips() const
         }
         return clips;
     }
-    std::unordered_map<Uuid, const ClipSummary *> byId;
-    byId.reserve(summaries.size());
-    for (const auto &summary : summaries)
-        byId.emplace(summary.item.id, &summary);
     auto ids = m_library.repository().index().search(trimmed);
     ids.resize(std::min(ids.size(), matchingClipCount));
-    for (const auto &id : ids) {
-        if (const auto it = byId.find(id); it != byId.end())
-            clips.push_back(*it->second);
+    // The few best are looked for in one walk of the library, which stops once all are
+    // found: a table of every clip's id, made at each key, cost more than the search.
+    std::vector<const ClipSummary *> found(ids.size(), nullptr);
+    std::size_t missing = ids.size();
+    for (auto summary = summaries.begin(); missing > 0 && summary != summaries.end(); ++summary) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (!found[i] && ids[i] == summary->item.id) {
+                found[i] = &*summary;
+                --missing;
+                break;
+            }
+        }
+    }
+    for (const auto *summary : found) {
+        if (summary)
+            clips.push_back(*summary);
     }
     return clips;
 }
@@ -174,7 +182,7 @@ void CommandPalette::reload()
 
 void CommandPalette::move(int step)
 {
-    const auto count = static_cast<int>(rows().size());
+    const auto count = static_cast<int>(m_rows.size());
     if (count == 0)
         return;
     setHighlighted(std::clamp(m_highlighted + step, 0, count - 1));
@@ -182,9 +190,7 @@ void CommandPalette::move(int step)
 
 void CommandPalette::runHighlighted()
 {
-    const auto current = rows();
-    if (m_highlighted >= 0 && m_highlighted < static_cast<int>(current.size()))
-        run(current[static_cast<std::size_t>(m_highlighted)]);
+    run(m_highlighted);
 }
 
 void CommandPalette::run(int index)

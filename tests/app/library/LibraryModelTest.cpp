@@ -100,19 +100,28 @@ TEST_F(LibraryModelTest, SearchResultsFollowTheLibraryAsItChanges)
 
 TEST_F(LibraryModelTest, SelectedClipFallsBackToTheFirstOfTheList)
 {
-    EXPECT_FALSE(model.selectedClip());
+    // hasSelectedClip answers as selectedClip does, in every state below.
+    const auto selected = [&]() -> std::optional<Uuid> {
+        const auto clip = model.selectedClip();
+        EXPECT_EQ(model.hasSelectedClip(), clip.has_value());
+        return clip ? std::optional(clip->id()) : std::nullopt;
+    };
+    EXPECT_FALSE(selected());
     const auto first = record("first");
     const auto second = record("second");
-    EXPECT_EQ(model.selectedClip()->id(), second);
+    EXPECT_EQ(selected(), second);
 
     model.setSelection(LibrarySelection::clip(first));
-    EXPECT_EQ(model.selectedClip()->id(), first);
+    EXPECT_EQ(selected(), first);
     repository.deleteClip(first);
-    EXPECT_EQ(model.selectedClip()->id(), second) << "a deleted clip gives way to the list";
+    EXPECT_EQ(selected(), second) << "a deleted clip gives way to the list";
+    model.setQuery("nothing like it");
+    EXPECT_FALSE(selected()) << "a deleted clip and an empty list";
+    model.setQuery("");
 
     const auto file = openFile("notes.txt");
     model.setSelection(LibrarySelection::file(file));
-    EXPECT_FALSE(model.selectedClip());
+    EXPECT_FALSE(selected());
     EXPECT_EQ(model.selectedFile()->id, file);
     files.close(file);
     EXPECT_FALSE(model.selectedFile());
