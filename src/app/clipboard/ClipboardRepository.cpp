@@ -719,6 +719,7 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
     }
 
     std::unordered_map<Uuid, std::string> addedSearchTexts;
+    std::vector<StoreWrite> writes;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (!fits[i]) {
             continue;
@@ -731,10 +732,11 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
         m_summaries.push_back(whole.withoutTexts());
         ++m_placesRevision;
         addedSearchTexts.emplace(whole.item.id, SearchFolding::fold(whole.searchText));
-        enqueue(StoreWrite::upsert(std::move(whole)));
+        writes.push_back(StoreWrite::upsert(std::move(whole)));
         ++outcome.added;
     }
     if (outcome.added > 0) {
+        m_writer->enqueueAll(std::move(writes));
         std::stable_sort(m_summaries.begin(), m_summaries.end(),
                          [](const ClipSummary &a, const ClipSummary &b) {
                              return a.item.createdAt > b.item.createdAt;

@@ -55,19 +55,15 @@ public:
     {
         ++m_enqueued;
         m_queue.append(std::move(write));
-        if (m_draining) {
-            return;
-        }
-        if (m_queue.pending.empty()) {
-            settleIfIdle(); // merged away to nothing: as good as stored
-            return;
-        }
-        m_draining = true;
-        // Started from the event loop, not here, so that writes made in the same turn of
-        // the main thread are merged before the first of them reaches the store. The call
-        // is dropped when the writer is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this] { drainQueue(); }, Qt::QueuedConnection);
+        scheduleDrain();
+    }
+
+    // The same as enqueuing each in turn, merged in one pass (for a queue that can).
+    void enqueueAll(std::vector<Write> writes)
+    {
+        m_enqueued += writes.size();
+        m_queue.appendAll(std::move(writes));
+        scheduleDrain();
     }
 
     // Takes back, for a flush at quit, the writes under way and every waiting one, in
@@ -119,6 +115,23 @@ public:
     const std::vector<Write> &inFlight() const { return m_inFlight; }
 
 private:
+    void scheduleDrain()
+    {
+        if (m_draining) {
+            return;
+        }
+        if (m_queue.pending.empty()) {
+            settleIfIdle(); // merged away to nothing: as good as stored
+            return;
+        }
+        m_draining = true;
+        // Started from the event loop, not here, so that writes made in the same turn of
+        // the main thread are merged before the first of them reaches the store. The call
+        // is dropped when the writer is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this] { drainQueue(); }, Qt::QueuedConnection);
+    }
+
     QCoro::Task<> drainQueue()
     {
         const QPointer<SerialStoreWriter> self(this);

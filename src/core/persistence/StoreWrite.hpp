@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -85,6 +87,42 @@ template <typename Summary> struct BasicWriteQueue {
         }
     }
 
+    // The same as appending each in turn, for many writes made at once (an import): the
+    // waiting upserts are found by id through one table, not by a walk of the queue per write.
+    void appendAll(std::vector<Write> writes)
+    {
+        std::unordered_map<Uuid, std::size_t> upserts;
+        const auto index = [&] {
+            upserts.clear();
+            for (std::size_t i = 0; i < pending.size(); ++i) {
+                if (const auto *old = pending[i].template as<Upsert>()) {
+                    upserts.emplace(old->summary.item.id, i);
+                }
+            }
+        };
+        bool indexed = false;
+        for (auto &write : writes) {
+            auto *upsert = write.template as<Upsert>();
+            if (!upsert) {
+                // Anything else may take writes out of the queue: the table is made again
+                // at the next upsert.
+                appendOther(std::move(write));
+                indexed = false;
+                continue;
+            }
+            if (!indexed) {
+                index();
+                indexed = true;
+            }
+            const auto [at, added] = upserts.emplace(upsert->summary.item.id, pending.size());
+            if (added) {
+                pushBack(std::move(write));
+            } else {
+                merge(*pending[at->second].template as<Upsert>(), std::move(*upsert));
+            }
+        }
+    }
+
     bool operator==(const BasicWriteQueue &) const = default;
 
 private:
@@ -93,25 +131,33 @@ private:
         auto &upsert = *write.template as<Upsert>();
         for (auto &pendingWrite : pending) {
             auto *old = pendingWrite.template as<Upsert>();
-            if (!old || old->summary.item.id != upsert.summary.item.id) {
-                continue;
+            if (old && old->summary.item.id == upsert.summary.item.id) {
+                merge(*old, std::move(upsert));
+                return;
             }
-            if (upsert.detailsOnly && !old->detailsOnly) {
-                if constexpr (requires(Summary s) { s.item.rawText = s.item.normalizedText; }) {
-                    upsert.summary.item.rawText = std::move(old->summary.item.rawText);
-                    upsert.summary.item.normalizedText =
-                        std::move(old->summary.item.normalizedText);
-                }
-                if constexpr (requires(Summary s) { s.searchText = s.searchText; }) {
-                    upsert.summary.searchText = std::move(old->summary.searchText);
-                }
-                upsert.detailsOnly = false;
-            }
-            *old = std::move(upsert);
-            return;
         }
         pushBack(std::move(write));
     }
+
+    // The newer upsert of a clip takes the older one's place; a details-only one keeps the
+    // older one's texts.
+    static void merge(Upsert &old, Upsert upsert)
+    {
+        if (upsert.detailsOnly && !old.detailsOnly) {
+            if constexpr (requires(Summary s) { s.item.rawText = s.item.normalizedText; }) {
+                upsert.summary.item.rawText = std::move(old.summary.item.rawText);
+                upsert.summary.item.normalizedText = std::move(old.summary.item.normalizedText);
+            }
+            if constexpr (requires(Summary s) { s.searchText = s.searchText; }) {
+                upsert.summary.searchText = std::move(old.summary.searchText);
+            }
+            upsert.detailsOnly = false;
+        }
+        old = std::move(upsert);
+    }
+
+    // Out of line, for the same reason as pushBack below.
+    [[gnu::noinline]] void appendOther(Write write) { append(std::move(write)); }
 
     // Out of line: inlined into the merge above, the vector's growth draws a false
     // "may be used uninitialized" from GCC 12.

@@ -74,6 +74,9 @@ TEST(WriteQueue, MergesEachNewWriteIntoThePendingOnes)
         {"delete extends without repeating ids",
          {remove({'A', 'B'}), remove({'B', 'C'})},
          {remove({'A', 'B', 'C'})}},
+        {"upsert merges where a delete has moved it",
+         {upsert('A'), upsert('B'), remove({'A'}), upsert('B', "second")},
+         {upsert('B', "second"), remove({'A'})}},
         {"upsert after delete of the same clip",
          {remove({'A'}), upsert('A')},
          {remove({'A'}), upsert('A')}},
@@ -99,6 +102,15 @@ TEST(WriteQueue, MergesEachNewWriteIntoThePendingOnes)
         for (const auto &write : c.appended)
             queue.append(write);
         EXPECT_EQ(queue.pending, c.pending) << c.name;
+        // Handed over all at once from any point on, the writes end the same.
+        for (std::size_t split = 0; split <= c.appended.size(); ++split) {
+            Queue batched;
+            for (std::size_t i = 0; i < split; ++i)
+                batched.append(c.appended[i]);
+            batched.appendAll(
+                {c.appended.begin() + static_cast<std::ptrdiff_t>(split), c.appended.end()});
+            EXPECT_EQ(batched.pending, c.pending) << c.name << ", all at once from " << split;
+        }
     }
 }
 
@@ -121,6 +133,12 @@ TEST(WriteQueue, DetailsMergedIntoAWholeWriteKeepItsTexts)
     detailsAfterWhole.append(StoreWrite::updateDetails(details));
     ASSERT_EQ(detailsAfterWhole.pending.size(), 1u);
     EXPECT_EQ(detailsAfterWhole.pending.front(), StoreWrite::upsert(merged));
+
+    WriteQueue bothAtOnce;
+    std::vector<StoreWrite> both(2, StoreWrite::upsert(whole));
+    both[1] = StoreWrite::updateDetails(details);
+    bothAtOnce.appendAll(std::move(both));
+    EXPECT_EQ(bothAtOnce.pending, detailsAfterWhole.pending);
 
     WriteQueue detailsAfterDetails;
     detailsAfterDetails.append(StoreWrite::updateDetails(whole.withoutTexts()));
