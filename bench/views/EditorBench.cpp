@@ -144,4 +144,35 @@ void PreviewHundredKilobyteMarkdownAfterPause(benchmark::State &state)
 }
 BENCHMARK(PreviewHundredKilobyteMarkdownAfterPause)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The whole of the preview's work after a pause in typing near the start of a 1 MB Markdown
+// file: the update above, then the heights of the blocks below the edit, which the column
+// measures a few at a time while the program is idle (every block of the file until they
+// were kept).
+void PreviewMegabyteMarkdownAfterAnEditNearItsStart(benchmark::State &state)
+{
+    EditorWindow editor(fileOf("report.md", morvane::bench::reportMarkdown(1'000'000),
+                               morvane::ContentFormat::markdown));
+    auto *preview = editor.split->preview();
+    const auto measureAll = [&] {
+        while (preview->builtCount() < preview->blockCount())
+            QApplication::processEvents();
+    };
+    editor.split->presenter().pauseElapsed();
+    measureAll();
+    editor.split->editor()->moveCursor(QTextCursor::Start);
+    editor.split->editor()->moveCursor(QTextCursor::Down);
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.type(QLatin1Char('x'));
+        state.ResumeTiming();
+        editor.split->presenter().pauseElapsed();
+        editor.paint();
+        measureAll();
+    }
+    state.counters["blocks"] = preview->blockCount();
+}
+BENCHMARK(PreviewMegabyteMarkdownAfterAnEditNearItsStart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace

@@ -70,6 +70,7 @@ void DocumentView::setDocument(SharedDocument document)
     // The views of the leading blocks that did not change stay: an edit in a live preview
     // rebuilds from the first block it touched.
     std::size_t kept = 0;
+    std::size_t tail = 0;
     if (m_columnBuilds > 0) {
         const auto &blocks = document->blocks;
         const auto &shown = m_document->blocks;
@@ -77,9 +78,15 @@ void DocumentView::setDocument(SharedDocument document)
         while (kept < limit && blocks[kept] == shown[kept]) {
             ++kept;
         }
+        // The unchanged blocks after the edit keep their measured heights: measuring the
+        // rest of a long document again took seconds at every pause in typing.
+        while (tail < limit - kept &&
+               blocks[blocks.size() - 1 - tail] == shown[shown.size() - 1 - tail]) {
+            ++tail;
+        }
     }
     m_document = std::move(document);
-    restart(static_cast<int>(kept));
+    restart(static_cast<int>(kept), static_cast<int>(tail));
 }
 
 void DocumentView::setOnCopyCode(std::function<void(const std::string &)> onCopyCode)
@@ -140,12 +147,19 @@ DocumentStyle DocumentView::makeStyle() const
     return style;
 }
 
-void DocumentView::restart(int kept)
+void DocumentView::restart(int kept, int tail)
 {
     ++m_generation;
     ++m_columnBuilds;
     const auto count = m_document->blocks.size();
     const auto keep = std::min(static_cast<std::size_t>(std::max(kept, 0)), m_views.size());
+    const auto carried = std::min({static_cast<std::size_t>(std::max(tail, 0)),
+                                   m_heights.size() - std::min(keep, m_heights.size()),
+                                   count - std::min(keep, count)});
+    const std::vector<double> tailHeights(m_heights.end() - static_cast<std::ptrdiff_t>(carried),
+                                          m_heights.end());
+    const std::vector<char> tailMeasured(m_measured.end() - static_cast<std::ptrdiff_t>(carried),
+                                         m_measured.end());
     for (std::size_t i = keep; i < m_views.size(); ++i) {
         delete m_views[i];
     }
@@ -155,6 +169,10 @@ void DocumentView::restart(int kept)
     m_measured.resize(count, 0);
     m_heights.resize(count);
     m_tops.resize(count);
+    std::copy(tailHeights.begin(), tailHeights.end(),
+              m_heights.end() - static_cast<std::ptrdiff_t>(carried));
+    std::copy(tailMeasured.begin(), tailMeasured.end(),
+              m_measured.end() - static_cast<std::ptrdiff_t>(carried));
     std::erase_if(m_live, [&](int index) { return static_cast<std::size_t>(index) >= keep; });
     // Kept views were made with the current style: only a column built afresh takes a new one.
     if (keep == 0) {
@@ -167,7 +185,7 @@ void DocumentView::restart(int kept)
         m_width = width;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (i >= keep || !m_measured[i]) {
+        if (!m_measured[i]) {
             m_heights[i] = estimateHeight(m_document->blocks[i], width);
         }
     }

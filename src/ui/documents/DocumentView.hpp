@@ -86,8 +86,9 @@ private:
         int top = 0;
     };
 
-    // Builds the column again; the first `kept` blocks stay (their blocks unchanged).
-    void restart(int kept = 0);
+    // Builds the column again; the first `kept` blocks stay (their blocks unchanged), and
+    // the last `tail` blocks, unchanged too, keep the heights measured for them.
+    void restart(int kept = 0, int tail = 0);
     DocumentStyle makeStyle() const;
     QAbstractScrollArea *scrollArea() const;
     // The part of the column in view, in its own coordinates.

@@ -342,6 +342,42 @@ TEST(DocumentView, ALongDocumentBuildsItsFirstScreenFirstAndTheRestLater)
     EXPECT_LT(view->blockBounds().views().size(), 200u);
 }
 
+TEST(DocumentView, AnEditInALongDocumentMeasuresOnlyTheBlocksItChanged)
+{
+    ScrolledView scrolled;
+    DocumentView *view = scrolled.view;
+    const auto settled = [&] {
+        for (int i = 0; i < 400 && view->builtCount() < view->blockCount(); ++i) {
+            QApplication::processEvents();
+        }
+        return view->builtCount() == view->blockCount();
+    };
+    std::string markdown = manyParts(400, ".");
+    view->setDocument(ClaudeResponseParser::parse(markdown));
+    scrolled.area.show();
+    ASSERT_TRUE(settled());
+
+    // A letter typed into the second part, then a paragraph added after it: the blocks
+    // after the edit are the same blocks, one place further down the second time.
+    for (const auto &[from, to] : {std::pair<std::string, std::string>{"part 1.", "part 1!"},
+                                   {"part 1!", "part 1!\n\nA new paragraph."}}) {
+        markdown.replace(markdown.find(from), from.size(), to);
+        view->setDocument(ClaudeResponseParser::parse(markdown));
+        EXPECT_GE(view->builtCount(), view->blockCount() - 1) << to;
+        const int height = view->heightForWidth(600);
+        ASSERT_TRUE(settled());
+        // The same column a view measuring every block afresh makes.
+        ScrolledView fresh;
+        fresh.view->setDocument(ClaudeResponseParser::parse(markdown));
+        fresh.area.show();
+        for (int i = 0; i < 400 && fresh.view->builtCount() < fresh.view->blockCount(); ++i) {
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(view->heightForWidth(600), fresh.view->heightForWidth(600)) << to;
+        EXPECT_EQ(view->heightForWidth(600), height) << to;
+    }
+}
+
 TEST(DocumentView, ALongDocumentHoldsViewsOnlyNearWhatIsInView)
 {
     const std::string markdown = manyParts(3000, ", long enough to wrap at times or not at all.");
