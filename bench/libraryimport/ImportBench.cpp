@@ -11,47 +11,18 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
-#include "../support/ClipCorpus.hpp"
+#include "../support/CorpusLibrary.hpp"
 #include "../support/LibraryStack.hpp"
 
 namespace {
 
 using namespace morvane;
 
-QGuiApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "morvane_bench_libraryimport";
-    static char *argv[] = {name, nullptr};
-    static auto *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
-std::vector<ClipboardItem> exported(std::size_t count)
-{
-    std::vector<ClipboardItem> items;
-    const auto texts = bench::clipTexts(count);
-    const auto start = Clock::now() - std::chrono::hours(24 * 30);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        ClipboardItem item;
-        item.id = Uuid::generate();
-        item.rawText = texts[i];
-        item.normalizedText = texts[i];
-        item.createdAt = item.updatedAt = start + std::chrono::seconds(i);
-        item.contentHash = ClipboardItem::hash(item.rawText);
-        items.push_back(std::move(item));
-    }
-    return items;
-}
-
 void BM_ImportIntoAnEmptyLibrary(benchmark::State &state)
 {
-    application();
+    bench::offscreenApplication();
     const auto count = static_cast<std::size_t>(state.range(0));
-    const auto items = exported(count);
+    const auto items = bench::corpusClips(count);
     for (auto _ : state) {
         state.PauseTiming();
         auto stack = std::make_unique<bench::LibraryStack>("morvane-bench-import-");

@@ -10,7 +10,7 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
-#include "../support/ClipCorpus.hpp"
+#include "../support/CorpusLibrary.hpp"
 #include "../support/LibraryStack.hpp"
 #include "app/library/ClipListModel.hpp"
 
@@ -18,37 +18,13 @@ namespace {
 
 using namespace morvane;
 
-QGuiApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "morvane_bench_librarylist";
-    static char *argv[] = {name, nullptr};
-    static auto *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
 struct Library : bench::LibraryStack {
     explicit Library(std::size_t count)
         : LibraryStack("morvane-bench-librarylist-")
     {
-        application();
         // The history keeps every clip imported, not the setting's default number.
         settings.setHistoryLimit(static_cast<std::int64_t>(count) * 2);
-        std::vector<ClipboardItem> items;
-        const auto texts = bench::clipTexts(count);
-        const auto start = Clock::now() - std::chrono::hours(24 * 30);
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            ClipboardItem item;
-            item.id = Uuid::generate();
-            item.rawText = texts[i];
-            item.normalizedText = texts[i];
-            item.createdAt = item.updatedAt = start + std::chrono::seconds(i);
-            items.push_back(std::move(item));
-        }
-        repository.importItems(std::move(items));
+        repository.importItems(bench::corpusClips(count));
     }
 
     ClipListModel list{model};
@@ -56,6 +32,7 @@ struct Library : bench::LibraryStack {
 
 Library &library()
 {
+    bench::offscreenApplication();
     static Library shared(10'000);
     return shared;
 }
