@@ -1,12 +1,14 @@
 // The timeline of a 10,000-event session: building its rows, taking a newer state with one
-// more event (rows inserted and changed in place, no reset), and painting a screenful of
-// them with the delegate (offscreen), the work of one frame while scrolling.
+// more event (rows inserted and changed in place, no reset) in the timeline and in the
+// overview's few newest rows, and painting a screenful of them with the delegate
+// (offscreen), the work of one frame while scrolling.
 
 #include <QImage>
 #include <QListView>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "app/sessions/SessionPaneTexts.hpp"
 #include "app/sessions/TimelineModel.hpp"
 #include "core/claude/reduce/ClaudeSessionState.hpp"
 #include "ui/sessions/EventGroupDelegate.hpp"
@@ -64,6 +66,23 @@ void BM_TimelineOneNewEvent(benchmark::State &bench)
     }
 }
 BENCHMARK(BM_TimelineOneNewEvent)->Unit(benchmark::kMillisecond);
+
+// The same live case in the overview, which shows the six newest rows.
+void BM_OverviewOneNewEvent(benchmark::State &bench)
+{
+    const auto state = session(10'000);
+    auto grown = state;
+    grown.events.push_back(session(10'001).events.back());
+    TimelineModel model;
+    model.setState(state, now, OverviewRule::recentGroups);
+    bool more = false;
+    for (auto _ : bench) {
+        more = !more;
+        model.setState(more ? grown : state, now, OverviewRule::recentGroups);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_OverviewOneNewEvent)->Unit(benchmark::kMicrosecond);
 
 void BM_TimelineScreenful(benchmark::State &bench)
 {

@@ -119,7 +119,8 @@ EventGroupRowLook row(const ClaudeEventGroup &group, Date now)
 std::vector<EventGroupRowLook> rows(const ClaudeSessionState &state, Date now,
                                     std::optional<std::size_t> limit)
 {
-    const auto groups = EventGroupingRule::group(state.events.toVector());
+    const auto groups = limit ? EventGroupingRule::lastGroups(state.events, *limit)
+                              : EventGroupingRule::group(state.events.toVector());
     std::vector<EventGroupRowLook> out;
     const std::size_t count = limit ? std::min(*limit, groups.size()) : groups.size();
     out.reserve(count);

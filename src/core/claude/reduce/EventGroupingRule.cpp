@@ -49,14 +49,23 @@ bool withinWindow(Date earlier, Date later)
     return gap <= std::chrono::duration_cast<Clock::duration>(joinWindow).count();
 }
 
+bool isShown(ClaudeEventKind kind)
+{
+    return kind != ClaudeEventKind::toolStarted && kind != ClaudeEventKind::contextSampled;
+}
+
+// Whether `event` joins the group whose last event is `last`: a group's events share its
+// kind, so this is all a join asks.
+bool joins(const ClaudeEvent &last, const ClaudeEvent &event)
+{
+    return isGroupable(event.kind) && event.kind == last.kind &&
+           withinWindow(last.occurredAt, event.occurredAt) && event.agentID == last.agentID &&
+           directory(event) == directory(last);
+}
+
 bool canJoin(const ClaudeEvent &event, const ClaudeEventGroup &group)
 {
-    if (!isGroupable(event.kind) || event.kind != group.kind || group.events.empty()) {
-        return false;
-    }
-    const auto &last = group.events.back();
-    return withinWindow(last.occurredAt, event.occurredAt) && event.agentID == last.agentID &&
-           directory(event) == directory(last);
+    return event.kind == group.kind && !group.events.empty() && joins(group.events.back(), event);
 }
 
 std::string_view verb(ClaudeEventKind kind)
@@ -109,8 +118,7 @@ std::vector<ClaudeEventGroup> group(std::vector<ClaudeEvent> events)
 {
     std::vector<ClaudeEventGroup> groups;
     for (auto &event : ClaudeEventOrdering::ordered(std::move(events))) {
-        if (event.kind == ClaudeEventKind::toolStarted ||
-            event.kind == ClaudeEventKind::contextSampled) {
+        if (!isShown(event.kind)) {
             continue;
         }
         if (!groups.empty() && canJoin(event, groups.back())) {
@@ -128,6 +136,30 @@ std::vector<ClaudeEventGroup> group(std::vector<ClaudeEvent> events)
         added.events.push_back(std::move(event));
     }
     return groups;
+}
+
+std::vector<ClaudeEventGroup> lastGroups(const ClaudeEventList &events, std::size_t count)
+{
+    if (count == 0) {
+        return {};
+    }
+    // Whether an event joins the group before it depends only on the shown event before
+    // it, so the groups' first events are found walking back from the end.
+    std::size_t from = events.size();
+    const ClaudeEvent *later = nullptr;
+    std::size_t starts = 0;
+    for (std::size_t i = events.size(); i-- > 0;) {
+        const auto &event = events[i];
+        if (!isShown(event.kind)) {
+            continue;
+        }
+        if (later != nullptr && !joins(event, *later) && ++starts == count) {
+            break;
+        }
+        from = i;
+        later = &event;
+    }
+    return group({events.begin() + from, events.end()});
 }
 
 } // namespace morvane::EventGroupingRule

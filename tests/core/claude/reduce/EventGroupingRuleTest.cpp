@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/claude/ClaudeTestEvents.hpp"
+#include "core/claude/reduce/ClaudeEventOrdering.hpp"
 
 using namespace morvane;
 using morvane::test::at;
@@ -116,12 +117,27 @@ TEST(EventGroupingRule, JoinsConsecutiveFileEventsOfOneFolderAgentAndWindow)
         {"commands never join",
          {event(1, K::commandRun, 0), event(2, K::commandRun, 1)},
          {{"event 1", 1}, {"event 2", 1}}},
+        {"runs, commands and tool starts mixed",
+         {read(1, 0, "/a/x"), read(2, 1, "/a/y"), event(3, K::toolStarted, 2),
+          event(4, K::commandRun, 3), read(5, 5, "/b/x"), event(6, K::toolStarted, 6),
+          read(7, 6, "/b/y"), event(8, K::contextSampled, 7), read(9, 7, "/c/z"),
+          event(10, K::toolStarted, 8)},
+         {{"Read 2 files in a/", 2}, {"event 4", 1}, {"Read 2 files in b/", 2}, {"event 9", 1}}},
         {"given out of order, grouped in ingest order",
          {read(3, 2, "/a/b/c"), read(1, 0, "/a/b/c"), event(2, K::commandRun, 1)},
          {{"event 1", 1}, {"event 2", 1}, {"event 3", 1}}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(rows(EventGroupingRule::group(c.input)), c.expected) << c.name;
+        // A session's list is in ingest order; its last groups are the same groups.
+        const ClaudeEventList list(ClaudeEventOrdering::ordered(c.input));
+        for (std::size_t count = 0; count <= c.expected.size() + 1; ++count) {
+            const auto kept = std::min(count, c.expected.size());
+            const std::vector<Row> last(c.expected.end() - static_cast<std::ptrdiff_t>(kept),
+                                        c.expected.end());
+            EXPECT_EQ(rows(EventGroupingRule::lastGroups(list, count)), last)
+                << c.name << ", the last " << count;
+        }
     }
 }
 
