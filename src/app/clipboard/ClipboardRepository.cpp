@@ -718,8 +718,7 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
         }
     }
 
-    std::unordered_map<Uuid, std::string> addedSearchTexts;
-    std::vector<StoreWrite> writes;
+    std::vector<ClipboardItem> added;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (!fits[i]) {
             continue;
@@ -728,11 +727,26 @@ ClipImportOutcome ClipboardRepository::importItems(std::vector<ClipboardItem> it
         while (!knownIds.insert(item.id).second) {
             item.id = Uuid::generate();
         }
-        auto whole = summarise(std::move(item));
-        m_summaries.push_back(whole.withoutTexts());
+        added.push_back(std::move(item));
+    }
+    // Summing up each clip is most of an import's time, and each clip's is its own: the
+    // clips are summed up on several threads.
+    std::vector<ClipSummary> wholes(added.size());
+    std::vector<std::string> folded(added.size());
+    inParts(added.size(), 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            wholes[i] = summarise(std::move(added[i]));
+            folded[i] = SearchFolding::fold(wholes[i].searchText);
+        }
+    });
+    std::unordered_map<Uuid, std::string> addedSearchTexts;
+    std::vector<StoreWrite> writes;
+    writes.reserve(wholes.size());
+    for (std::size_t i = 0; i < wholes.size(); ++i) {
+        m_summaries.push_back(wholes[i].withoutTexts());
         ++m_placesRevision;
-        addedSearchTexts.emplace(whole.item.id, SearchFolding::fold(whole.searchText));
-        writes.push_back(StoreWrite::upsert(std::move(whole)));
+        addedSearchTexts.emplace(wholes[i].item.id, std::move(folded[i]));
+        writes.push_back(StoreWrite::upsert(std::move(wholes[i])));
         ++outcome.added;
     }
     if (outcome.added > 0) {

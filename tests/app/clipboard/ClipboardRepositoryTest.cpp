@@ -1,5 +1,7 @@
 #include "app/clipboard/ClipboardRepository.hpp"
 
+#include <unordered_map>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSemaphore>
@@ -13,6 +15,9 @@
 #include "app/settings/SettingsStore.hpp"
 #include "app/support/ScriptedStore.hpp"
 #include "app/support/TestSettings.hpp"
+#include "core/parsing/ClipFactory.hpp"
+#include "core/parsing/TitleGenerator.hpp"
+#include "core/search/SearchFolding.hpp"
 #include "support/AwaitTask.hpp"
 #include "support/FirstLayoutClipStore.hpp"
 #include "support/TempDir.hpp"
@@ -888,6 +893,34 @@ TEST_F(ClipboardRepositoryTest, ImportKeepsTheLibrarysRulesAndNeverRemovesAClip)
     another.isFavorite = true;
     EXPECT_EQ(repository->importItems({another}).added, 1u);
     EXPECT_EQ(repository->summaries()[0].item.expiresAt, std::nullopt);
+}
+
+TEST_F(ClipboardRepositoryTest, ALargeImportGivesEachClipItsOwnTitlePreviewAndSearchText)
+{
+    // Enough clips for the import to sum them up on several threads.
+    settings.store().setHistoryLimit(5000);
+    std::vector<ClipboardItem> items;
+    std::unordered_map<Uuid, ClipboardItem> byId;
+    for (int i = 0; i < 1500; ++i) {
+        const auto n = std::to_string(i);
+        auto item =
+            fileItem("# Note " + n + "\n\nAbout `src/part" + n + ".cpp` and its tests.", i * 0.5);
+        byId.emplace(item.id, item);
+        items.push_back(std::move(item));
+    }
+    EXPECT_EQ(repository->importItems(items).added, 1500u);
+    ASSERT_EQ(repository->summaries().size(), 1500u);
+    for (const auto &summary : repository->summaries()) {
+        const auto &item = byId.at(summary.item.id);
+        const auto title = TitleGenerator::title(item.normalizedText, item.detectedFormat);
+        ASSERT_EQ(summary.title, title);
+        ASSERT_EQ(summary.preview, TitleGenerator::preview(item.normalizedText));
+        const auto *entry = repository->index().find(item.id);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->searchText, SearchFolding::fold(ClipFactory::searchText(title, item)));
+    }
+    EXPECT_EQ(repository->summaries().front().title, "Note 1499");
+    EXPECT_EQ(pending().size(), 1500u);
 }
 
 TEST_F(ClipboardRepositoryTest, QuitFlushAppliesWhatIsPendingAndReportsWhatIsNot)
