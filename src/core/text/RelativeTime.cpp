@@ -1,9 +1,11 @@
 #include "core/text/RelativeTime.hpp"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
@@ -59,20 +61,32 @@ std::optional<double> elapsedPastJustNow(Clock::time_point date, Clock::time_poi
     return elapsed;
 }
 
-std::string format(const icu::RelativeDateTimeFormatter *formatter, double elapsed)
+// The amount in the formatter's words; none when it cannot say it.
+std::optional<std::string> formatted(const icu::RelativeDateTimeFormatter *formatter,
+                                     const Amount &amount)
 {
-    const Amount amount = largestUnit(elapsed);
+    if (formatter == nullptr) {
+        return std::nullopt;
+    }
     icu::UnicodeString text;
     UErrorCode status = U_ZERO_ERROR;
-    if (formatter != nullptr) {
-        formatter->formatNumeric(-amount.value, amount.unit, text, status);
-    }
-    if (formatter == nullptr || U_FAILURE(status)) {
-        return std::to_string(static_cast<long long>(elapsed)) + " s ago";
+    formatter->formatNumeric(-amount.value, amount.unit, text, status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
     }
     std::string result;
     text.toUTF8String(result);
     return result;
+}
+
+std::string fallback(double elapsed)
+{
+    return std::to_string(static_cast<long long>(elapsed)) + " s ago";
+}
+
+std::string format(const icu::RelativeDateTimeFormatter *formatter, double elapsed)
+{
+    return formatted(formatter, largestUnit(elapsed)).value_or(fallback(elapsed));
 }
 
 } // namespace
@@ -88,7 +102,23 @@ std::string string(Clock::time_point date, Clock::time_point now)
         makeFormatter(icu::Locale::getDefault());
     static std::mutex lock;
     const std::scoped_lock guard(lock);
-    return format(shared.get(), *elapsed);
+    // A long list's rows share a few texts ("3 hr. ago"): each is formatted once while the
+    // texts kept stay few.
+    static std::map<std::pair<int, double>, std::string> texts;
+    const Amount amount = largestUnit(*elapsed);
+    const std::pair key{static_cast<int>(amount.unit), amount.value};
+    if (const auto found = texts.find(key); found != texts.end()) {
+        return found->second;
+    }
+    auto text = formatted(shared.get(), amount);
+    if (!text) {
+        return fallback(*elapsed);
+    }
+    if (texts.size() >= 1024) {
+        texts.clear();
+    }
+    texts.emplace(key, *text);
+    return *text;
 }
 
 std::string string(Clock::time_point date, Clock::time_point now, std::string_view locale)

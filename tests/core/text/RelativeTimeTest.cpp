@@ -1,6 +1,9 @@
 #include "core/text/RelativeTime.hpp"
 
+#include <string>
+
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 namespace morvane {
 namespace {
@@ -35,6 +38,22 @@ TEST(RelativeTime, FollowsTheLocale)
     // The shared formatter of the default locale gives some text past the limit.
     EXPECT_NE(RelativeTime::string(now - 2h, now), "just now");
     EXPECT_EQ(RelativeTime::string(now - 10s, now), "just now");
+}
+
+TEST(RelativeTime, TheSharedFormatterGivesEachAmountItsOwnText)
+{
+    // Asked again and in another order, the default locale's texts stay those of a
+    // formatter made for the call: three minutes and three hours are not one text.
+    const RelativeTime::Clock::time_point now{1'700'000'000s};
+    const std::string locale = icu::Locale::getDefault().getName();
+    const std::chrono::seconds agos[] = {3min, 3h, 3min + 50s, 24h * 3, 180s, 3h + 1s, 50s};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto ago : agos) {
+            EXPECT_EQ(RelativeTime::string(now - ago, now),
+                      RelativeTime::string(now - ago, now, locale))
+                << ago.count() << " s, round " << round;
+        }
+    }
 }
 
 } // namespace
