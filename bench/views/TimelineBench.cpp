@@ -67,6 +67,23 @@ void BM_TimelineOneNewEvent(benchmark::State &bench)
 }
 BENCHMARK(BM_TimelineOneNewEvent)->Unit(benchmark::kMillisecond);
 
+// A live session as the program sees it: each state is the one before with one more
+// event, so the timeline groups only the newest events again.
+void BM_TimelineLiveSession(benchmark::State &bench)
+{
+    auto live = session(10'000);
+    const auto more = session(10'000 + 100'000);
+    TimelineModel model;
+    model.setState(live, now);
+    std::size_t next = 10'000;
+    for (auto _ : bench) {
+        live.events.push_back(more.events[next++ % more.events.size()]);
+        model.setState(live, now);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_TimelineLiveSession)->Unit(benchmark::kMillisecond);
+
 // The same live case in the overview, which shows the six newest rows.
 void BM_OverviewOneNewEvent(benchmark::State &bench)
 {

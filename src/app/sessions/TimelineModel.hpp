@@ -9,6 +9,7 @@
 
 #include "app/sessions/TimelinePresenter.hpp"
 #include "app/shared/KeyedListModel.hpp"
+#include "core/claude/domain/ClaudeEventList.hpp"
 
 namespace morvane {
 
@@ -32,7 +33,13 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    // The rows again for a state whose events run on from `m_grouped`'s: the newest row's
+    // group is formed again with the new events, the older rows only take a new age.
+    std::vector<EventGroupRowLook> rowsFollowing(const ClaudeSessionState &state, Date now) const;
+
     std::vector<EventGroupRowLook> m_rows;
+    // The events every row was made from, while the rows are all of them; empty otherwise.
+    ClaudeEventList m_grouped;
 };
 
 } // namespace morvane

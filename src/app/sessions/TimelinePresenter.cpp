@@ -112,8 +112,13 @@ EventGroupRowLook row(const ClaudeEventGroup &group, Date now)
     if (group.totalDurationMs) {
         r.duration = EventGroupRowRule::durationLabel(*group.totalDurationMs);
     }
-    r.age = QString::fromStdString(RelativeTime::string(r.occurredAt, now));
+    r.age = age(r.occurredAt, now);
     return r;
+}
+
+QString age(Date occurredAt, Date now)
+{
+    return QString::fromStdString(RelativeTime::string(occurredAt, now));
 }
 
 std::vector<EventGroupRowLook> rows(const ClaudeSessionState &state, Date now,

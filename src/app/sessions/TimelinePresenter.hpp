@@ -59,6 +59,8 @@ inline QString emptyText()
 std::vector<EventGroupRowLook> rows(const ClaudeSessionState &state, Date now,
                                     std::optional<std::size_t> limit = std::nullopt);
 EventGroupRowLook row(const ClaudeEventGroup &group, Date now);
+// How long ago a row's group happened.
+QString age(Date occurredAt, Date now);
 
 } // namespace TimelineRule
 

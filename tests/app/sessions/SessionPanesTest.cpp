@@ -320,6 +320,56 @@ TEST(TimelineModel, TenThousandEventsNewestFirst)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST(TimelineModel, ALiveSessionsRowsAreTheRowsOfItsWholeState)
+{
+    using K = ClaudeEventKind;
+    const auto read = [](std::string path, double secondsAgo) {
+        return event(K::fileRead, path, secondsAgo, path);
+    };
+    ClaudeSessionState state;
+    state.events.push_back(event(K::commandRun, "make", 300));
+    state.events.push_back(read("/app/src/a.c", 200));
+    TimelineModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    model.setState(state, now);
+    const auto rowsOf = [&] {
+        std::vector<EventGroupRowLook> rows;
+        for (int i = 0; i < model.rowCount(); ++i)
+            rows.push_back(model.look(i));
+        return rows;
+    };
+    // Each step grows the same list of events, as a live session's states do.
+    const std::vector<std::vector<ClaudeEvent>> steps = {
+        {read("/app/src/b.c", 190)},                                     // joins the newest group
+        {event(K::toolStarted, "Read", 185), read("/app/src/c.c", 180)}, // a tool start between
+        {read("/app/lib/d.c", 170)},                                     // another folder
+        {event(K::commandRun, "make test", 160), read("/app/lib/e.c", 150),
+         read("/app/lib/f.c", 140)}, // several at once
+        {},                          // nothing new, later
+    };
+    Date later = now;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        auto grown = state;
+        for (const auto &e : steps[i])
+            grown.events.push_back(e);
+        later += std::chrono::minutes(1);
+        model.setState(grown, later);
+        EXPECT_EQ(rowsOf(), TimelineRule::rows(grown, later)) << "step " << i;
+        state = grown;
+    }
+    // A list of its own (the session folded again) is grouped afresh.
+    ClaudeSessionState refolded;
+    refolded.events = ClaudeEventList(state.events.toVector());
+    refolded.events.push_back(read("/app/lib/g.c", 130));
+    model.setState(refolded, later);
+    EXPECT_EQ(rowsOf(), TimelineRule::rows(refolded, later));
+    // The overview's few rows, then the whole list again.
+    model.setState(state, later, 2);
+    EXPECT_EQ(model.rowCount(), 2);
+    model.setState(state, later);
+    EXPECT_EQ(rowsOf(), TimelineRule::rows(state, later));
+}
+
 TEST(TimelineModel, ANewStateInsertsAndChangesRowsWithoutAReset)
 {
     ClaudeSessionState state;

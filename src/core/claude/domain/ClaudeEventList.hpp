@@ -46,6 +46,15 @@ public:
 
     std::vector<ClaudeEvent> toVector() const { return {begin(), end()}; }
 
+    // Whether this list is `earlier` with none or more events after it: the two share their
+    // list and this one reaches at least as far, so their first earlier.size() events are
+    // the same events.
+    bool extends(const ClaudeEventList &earlier) const
+    {
+        return earlier.m_events != nullptr && m_events == earlier.m_events &&
+               m_size >= earlier.m_size;
+    }
+
     friend bool operator==(const ClaudeEventList &a, const ClaudeEventList &b);
 
 private:

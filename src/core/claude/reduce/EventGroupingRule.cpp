@@ -143,6 +143,15 @@ std::vector<ClaudeEventGroup> lastGroups(const ClaudeEventList &events, std::siz
     if (count == 0) {
         return {};
     }
+    const auto from = lastGroupsFrom(events, count);
+    return group({events.begin() + static_cast<std::ptrdiff_t>(from), events.end()});
+}
+
+std::size_t lastGroupsFrom(const ClaudeEventList &events, std::size_t count)
+{
+    if (count == 0) {
+        return events.size();
+    }
     // Whether an event joins the group before it depends only on the shown event before
     // it, so the groups' first events are found walking back from the end.
     std::size_t from = events.size();
@@ -159,7 +168,7 @@ std::vector<ClaudeEventGroup> lastGroups(const ClaudeEventList &events, std::siz
         from = i;
         later = &event;
     }
-    return group({events.begin() + from, events.end()});
+    return from;
 }
 
 } // namespace morvane::EventGroupingRule

@@ -18,5 +18,8 @@ std::vector<ClaudeEventGroup> group(std::vector<ClaudeEvent> events);
 // end of group(), found from the end of the list, so that a long session's newest few
 // groups cost what they hold.
 std::vector<ClaudeEventGroup> lastGroups(const ClaudeEventList &events, std::size_t count);
+// Where the first of those groups begins in the list: lastGroups() groups the events from
+// there on.
+std::size_t lastGroupsFrom(const ClaudeEventList &events, std::size_t count);
 
 } // namespace morvane::EventGroupingRule
