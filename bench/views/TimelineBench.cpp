@@ -3,6 +3,8 @@
 // overview's few newest rows, and painting a screenful of them with the delegate
 // (offscreen), the work of one frame while scrolling.
 
+#include <optional>
+
 #include <QImage>
 #include <QListView>
 #include <QPainter>
@@ -50,29 +52,32 @@ void BM_TimelineRows(benchmark::State &bench)
 BENCHMARK(BM_TimelineRows)->Unit(benchmark::kMillisecond);
 
 // The live case: the session grows by an event, then the next state drops it again, so
-// every round inserts or removes a row among 10,000 and compares the rest.
-void BM_TimelineOneNewEvent(benchmark::State &bench)
+// every round inserts or removes a row among 10,000 and compares the rest; in the timeline
+// (every row) and in the overview (the six newest rows).
+void oneNewEvent(benchmark::State &bench, std::optional<std::size_t> limit)
 {
     const auto state = session(10'000);
     auto grown = state;
     grown.events.push_back(session(10'001).events.back());
     TimelineModel model;
-    model.setState(state, now);
+    model.setState(state, now, limit);
     bool more = false;
     for (auto _ : bench) {
         more = !more;
-        model.setState(more ? grown : state, now);
+        model.setState(more ? grown : state, now, limit);
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
-BENCHMARK(BM_TimelineOneNewEvent)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(oneNewEvent, timeline, std::nullopt)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(oneNewEvent, overview, std::optional(OverviewRule::recentGroups))
+    ->Unit(benchmark::kMicrosecond);
 
 // A live session as the program sees it: each state is the one before with one more
 // event, so the timeline groups only the newest events again.
 void BM_TimelineLiveSession(benchmark::State &bench)
 {
     auto live = session(10'000);
-    const auto more = session(10'000 + 100'000);
+    const auto more = session(30'000);
     TimelineModel model;
     model.setState(live, now);
     std::size_t next = 10'000;
@@ -83,23 +88,6 @@ void BM_TimelineLiveSession(benchmark::State &bench)
     }
 }
 BENCHMARK(BM_TimelineLiveSession)->Unit(benchmark::kMillisecond);
-
-// The same live case in the overview, which shows the six newest rows.
-void BM_OverviewOneNewEvent(benchmark::State &bench)
-{
-    const auto state = session(10'000);
-    auto grown = state;
-    grown.events.push_back(session(10'001).events.back());
-    TimelineModel model;
-    model.setState(state, now, OverviewRule::recentGroups);
-    bool more = false;
-    for (auto _ : bench) {
-        more = !more;
-        model.setState(more ? grown : state, now, OverviewRule::recentGroups);
-        benchmark::DoNotOptimize(model.rowCount());
-    }
-}
-BENCHMARK(BM_OverviewOneNewEvent)->Unit(benchmark::kMicrosecond);
 
 void BM_TimelineScreenful(benchmark::State &bench)
 {
