@@ -126,21 +126,10 @@ std::vector<ClipSummary> CommandPalette::matchingClips() const
     }
     auto ids = m_library.repository().index().search(trimmed);
     ids.resize(std::min(ids.size(), matchingClipCount));
-    // The few best are looked for in one walk of the library, which stops once all are
-    // found: a table of every clip's id, made at each key, cost more than the search.
-    std::vector<const ClipSummary *> found(ids.size(), nullptr);
-    std::size_t missing = ids.size();
-    for (auto summary = summaries.begin(); missing > 0 && summary != summaries.end(); ++summary) {
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (!found[i] && ids[i] == summary->item.id) {
-                found[i] = &*summary;
-                --missing;
-                break;
-            }
-        }
-    }
-    for (const auto *summary : found) {
-        if (summary)
+    // The few best are looked up one by one: a table of every clip's id, made at each key,
+    // cost more than the search.
+    for (const auto &id : ids) {
+        if (const auto *summary = m_library.repository().held(id))
             clips.push_back(*summary);
     }
     return clips;
