@@ -65,7 +65,7 @@ bool joins(const ClaudeEvent &last, const ClaudeEvent &event)
 
 bool canJoin(const ClaudeEvent &event, const ClaudeEventGroup &group)
 {
-    return event.kind == group.kind && !group.events.empty() && joins(group.events.back(), event);
+    return !group.events.empty() && joins(group.events.back(), event);
 }
 
 std::string_view verb(ClaudeEventKind kind)
