@@ -18,6 +18,7 @@ constexpr std::size_t minimumCardGroupDigits = 3;
 constexpr std::size_t maximumCardGroupDigits = 6;
 constexpr std::size_t minimumAccessTokenLength = 16;
 constexpr std::size_t minimumPayloadLength = 8;
+constexpr std::size_t shortestWebToken = 3 + 1 + minimumPayloadLength + 1 + 1;
 constexpr std::size_t minimumCardDigits = 13;
 constexpr std::size_t maximumCardDigits = 19;
 constexpr std::size_t minimumCredentialValueLength = 6;
@@ -297,6 +298,32 @@ std::optional<std::string_view> credentialAssignmentKey(std::string_view input)
     return std::nullopt;
 }
 
+// A vendor's access token or a web token, or none.
+std::optional<SensitiveReason> accessTokenOrWebToken(std::string_view token)
+{
+    // A token of fewer bytes than the length has fewer characters too: most words are ruled
+    // out before their prefixes are compared.
+    if (token.size() >= minimumAccessTokenLength && VendorTokenPrefixes::matchingPrefix(token) &&
+        text::hasMoreGraphemesThan(token, minimumAccessTokenLength - 1)) {
+        return SensitiveReason::apiToken;
+    }
+    // Most tokens are words, ruled out by their first byte: a web token starts with "e".
+    if (!token.empty() && token.front() == 'e' && isJSONWebToken(token)) {
+        return SensitiveReason::jsonWebToken;
+    }
+    return std::nullopt;
+}
+
+// What follows the equals sign at `sign`, without the wrapping characters a token loses.
+std::string_view valueAfter(std::string_view token, std::size_t sign)
+{
+    auto value = token.substr(sign + 1);
+    while (!value.empty() && isTokenWrapper(value.front())) {
+        value.remove_prefix(1);
+    }
+    return value;
+}
+
 } // namespace
 
 std::optional<SensitiveReason> reason(std::string_view input, bool concealedByApp)
@@ -324,20 +351,22 @@ std::optional<SensitiveReason> reason(std::string_view input, bool concealedByAp
             if (token.empty()) {
                 continue;
             }
-            // A token of fewer bytes than the length has fewer characters too: most words
-            // are ruled out before their prefixes are compared.
-            if (token.size() >= minimumAccessTokenLength &&
-                VendorTokenPrefixes::matchingPrefix(token) &&
-                text::hasMoreGraphemesThan(token, minimumAccessTokenLength - 1)) {
-                return SensitiveReason::apiToken;
+            if (const auto found = accessTokenOrWebToken(token)) {
+                return found;
             }
-            // Most tokens are words, ruled out by their first byte: a web token starts with
-            // "e", a card or its first group with a digit, a hyphen or a scalar outside
-            // ASCII (a digit of another script).
+            // A token is most often handed over as a variable's value ("GITHUB_TOKEN=ghp_…",
+            // "export JWT=eyJ…"), and the cut at white space leaves the name on it. A value
+            // that can be either kind makes the token longer than the shortest web token.
+            if (const auto sign =
+                    token.size() > shortestWebToken ? token.find('=') : std::string_view::npos;
+                sign != std::string_view::npos) {
+                if (const auto found = accessTokenOrWebToken(valueAfter(token, sign))) {
+                    return found;
+                }
+            }
+            // A card or its first group starts with a digit, a hyphen or a scalar outside
+            // ASCII (a digit of another script): most tokens are ruled out by their first byte.
             const auto first = static_cast<unsigned char>(token.front());
-            if (first == 'e' && isJSONWebToken(token)) {
-                return SensitiveReason::jsonWebToken;
-            }
             const bool mayStartCard =
                 (first >= '0' && first <= '9') || first == '-' || first >= 0x80;
             if (mayStartCard && (isPaymentCard(token) || isGroupedPaymentCardAt(pieces, i))) {

@@ -88,6 +88,16 @@ TEST(SensitiveContentDetector, AppliesItsTestsInOrder)
          SensitiveReason::credentialAssignment},
         {"value cut at a comma", "secret=abc,defghij", std::nullopt},
         {"key word followed by more letters", "passwordfile=abcdefgh", std::nullopt},
+        {"token as a variable's value", "GITHUB_TOKEN=ghp_abcdefghijklmnop",
+         SensitiveReason::apiToken},
+        {"exported key identifier", "export AWS_ACCESS_KEY_ID=AKIAIOSFODNN7EXAMPLE",
+         SensitiveReason::apiToken},
+        {"quoted value after the sign", "TOKEN=(sk-ant-api03-abcdef);", SensitiveReason::apiToken},
+        {"web token as a value", "JWT=" + jwt, SensitiveReason::jsonWebToken},
+        {"shortest web token as a value", "J=eyJh.eyJzdWIi.c", SensitiveReason::jsonWebToken},
+        {"value of 15 characters", "TOKEN=ghp_abcdefghijk", std::nullopt},
+        {"prefix inside the value", "NAME=xghp_abcdefghijklmnop", std::nullopt},
+        {"ordinary assignment", "PATH=/usr/local/bin:/usr/bin", std::nullopt},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(SensitiveContentDetector::reason(c.text, false), c.expected) << c.name;
