@@ -45,6 +45,7 @@ public:
         return clips[std::min(selectedIndex, clips.size() - 1)];
     }
     bool contentHasFocus() const override { return focus; }
+    void focusContent() override { focus = true; }
     int currentSectionIndex() const override { return section; }
     int sectionScrollRequest() const override { return scrollRequest; }
     bool isEverythingSelected() const override { return everything; }

@@ -35,6 +35,8 @@ public:
     virtual std::optional<ClipSummary> selectedClip() const = 0;
     // True while keyboard commands act on the reading pane.
     virtual bool contentHasFocus() const = 0;
+    // Makes the reading pane the focus area: its source editor has taken the keys.
+    virtual void focusContent() = 0;
     virtual int currentSectionIndex() const = 0;
     // Changes each time a move to a section asks the pane to scroll.
     virtual int sectionScrollRequest() const = 0;

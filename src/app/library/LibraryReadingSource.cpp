@@ -130,6 +130,11 @@ bool LibraryReadingSource::contentHasFocus() const
     return m_model.focus() == FocusTarget::content;
 }
 
+void LibraryReadingSource::focusContent()
+{
+    m_model.setFocus(FocusTarget::content);
+}
+
 int LibraryReadingSource::currentSectionIndex() const
 {
     return m_model.currentSectionIndex();

@@ -19,6 +19,7 @@ public:
     std::shared_ptr<const TextFile> selectedFile() const override;
     std::optional<ClipSummary> selectedClip() const override;
     bool contentHasFocus() const override;
+    void focusContent() override;
     int currentSectionIndex() const override;
     int sectionScrollRequest() const override;
     bool isEverythingSelected() const override;

@@ -225,6 +225,9 @@ void DocumentViewer::refresh()
     }
     // Kept, not copied: a long clip's or file's texts are large.
     m_subject = std::move(subject);
+    if (!m_subject || !std::holds_alternative<std::shared_ptr<const TextFile>>(*m_subject)) {
+        m_readFile.reset();
+    }
     if (!m_subject) {
         m_mode.reset();
         dropEditor();
@@ -330,9 +333,15 @@ void DocumentViewer::showFile(const TextFile &file)
             }
         }
         m_stack->setCurrentWidget(m_editorPage);
+        if (m_editor != nullptr && m_readFile == file.id) {
+            m_editor->setFocus(Qt::OtherFocusReason);
+            m_source.focusContent();
+        }
+        m_readFile.reset();
         return;
     }
     dropEditor();
+    m_readFile = file.id;
     replaceMetadata(m_fileViews.metadataRow ? m_fileViews.metadataRow(file, m_column) : nullptr);
     setColumn(720, QMargins(32, 18, 32, 26), 18);
     m_stack->setCurrentWidget(m_ring);

@@ -110,6 +110,9 @@ private:
     QWidget *m_editorPage;
     QWidget *m_editor = nullptr;
     std::optional<Uuid> m_editedFile;
+    // The file shown read, not edited: when the same file comes back edited, the user has
+    // just turned editing on, and the editor takes the keys.
+    std::optional<Uuid> m_readFile;
     QVariantAnimation *m_scrollAnimation;
 
     std::optional<DocumentViewerPresenter::ViewerSubject> m_subject;

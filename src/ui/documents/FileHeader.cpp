@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QShortcut>
 
 #include "app/documents/FileHeaderPresenter.hpp"
 #include "app/files/OpenFileStore.hpp"
@@ -84,6 +85,11 @@ FileHeader::FileHeader(ReadingPaneSource &source, OpenFileStore &files, const Te
         });
         row->addWidget(view);
         m_buttons.push_back(view);
+        // The key its help names works anywhere in the window, the editor included.
+        if (action == FileHeaderPresenter::Action::edit) {
+            auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+            connect(key, &QShortcut::activated, view, &QAbstractButton::click);
+        }
     }
     layout->addLayout(row);
 }

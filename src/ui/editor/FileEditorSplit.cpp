@@ -35,6 +35,7 @@ FileEditorSplit::FileEditorSplit(const TextFile &file, QUndoStack *history,
         new SourceTextView(history, QString::fromStdString(file.buffer), file.decoded.lineEnding,
                            SourceEditorText::languageFor(file.url), palette);
     m_editor->setMinimumWidth(minimumPaneWidth);
+    setFocusProxy(m_editor);
     connect(m_editor, &SourceTextView::textEdited, this, [this](const QString &text) {
         std::string buffer = text.toStdString();
         m_file.buffer = buffer;

@@ -93,12 +93,32 @@ TEST(FileViews, HeaderAndChipsFollowTheFileAndTheEditButtonOpensTheEditor)
     EXPECT_EQ(chips, (std::vector<QString>{"Markdown", "~/notes", "UTF-8", "LF"}));
     EXPECT_EQ(pane.button(0)->toolTip(), "Edit the source (Ctrl+E)");
 
+    // Another field of the window has the keys, as the library's search may.
+    auto *field = new QLineEdit(&pane.window);
+    field->show();
+    pane.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane.window));
+    field->setFocus();
     QTest::mouseClick(pane.button(0), Qt::LeftButton);
     settle();
     EXPECT_TRUE(pane.files.file(pane.id)->isEditing);
     ASSERT_NE(pane.split(), nullptr);
     EXPECT_EQ(pane.button(0)->toolTip(), "Stop editing (Ctrl+E)");
     EXPECT_EQ(pane.split()->editor()->history(), pane.histories.manager(pane.id));
+    // Turning editing on puts the keys in the editor, and the pane becomes the focus area.
+    EXPECT_EQ(QApplication::focusWidget(), pane.split()->editor());
+    EXPECT_TRUE(pane.source.focus);
+
+    // The key the buttons name turns editing off from inside the editor, and on again.
+    QTest::keyClick(pane.split()->editor(), Qt::Key_E, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(pane.files.file(pane.id)->isEditing);
+    EXPECT_EQ(pane.split(), nullptr);
+    QTest::keyClick(&pane.window, Qt::Key_E, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(pane.files.file(pane.id)->isEditing);
+    ASSERT_NE(pane.split(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), pane.split()->editor());
 }
 
 TEST(FileViews, TypingKeepsTheEditorAndMarksTheFileUnsaved)
