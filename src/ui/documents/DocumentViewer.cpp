@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -91,6 +92,7 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_scroll->installEventFilter(this);
     m_page = new QWidget;
     m_page->setObjectName(QStringLiteral("readingPage"));
     m_page->setAutoFillBackground(false);
@@ -119,10 +121,24 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
         m_scrollAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
 
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar] {
+        // Measuring blocks above the page moves it to hold what is shown; after End, what
+        // is shown is the end.
+        if (m_followsEnd && bar->value() != bar->maximum()) {
+            bar->setValue(bar->maximum());
+            return;
+        }
         m_marker->refresh();
         followReading();
     });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followsEnd) {
+            bar->setValue(maximum);
+        }
+    });
+    // The wheel, the page keys and the scroll bar's own handle let go of the end.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_followsEnd = false; });
     connect(m_scroll, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         QMenu *menu = makeDisplayModeMenu(this);
         if (menu != nullptr) {
@@ -222,6 +238,7 @@ void DocumentViewer::refresh()
     auto subject = Viewer::subject(m_source);
     if (!sameSubject(subject, m_subject)) {
         m_reading.reset();
+        m_followsEnd = false;
     }
     // Kept, not copied: a long clip's or file's texts are large.
     m_subject = std::move(subject);
@@ -381,6 +398,8 @@ void DocumentViewer::showPlain(const Viewer::PlainContent &content, bool raw)
     if (m_textView == nullptr) {
         // Made the first time plain text is shown, below the metadata row.
         m_textView = new SelectableTextView(m_column);
+        // Its caret would take Home and End to the ends of a line nobody sees.
+        m_textView->installEventFilter(this);
         m_columnLayout->insertWidget(m_columnLayout->count() - 1, m_textView);
     }
     m_textView->show();
@@ -388,6 +407,24 @@ void DocumentViewer::showPlain(const Viewer::PlainContent &content, bool raw)
                            DocumentLayoutRules::plainTextLineSpacing(type),
                            raw ? TextDirection::leftToRight : content.direction);
     m_textView->setScroll(content.scrollTarget, content.scrollRequest);
+}
+
+bool DocumentViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto &press = static_cast<const QKeyEvent &>(*event);
+        const auto modifiers = press.modifiers() & ~Qt::KeypadModifier;
+        const bool home = press.key() == Qt::Key_Home;
+        if ((home || press.key() == Qt::Key_End) &&
+            (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+            m_scrollAnimation->stop();
+            m_scroll->verticalScrollBar()->triggerAction(home ? QAbstractSlider::SliderToMinimum
+                                                              : QAbstractSlider::SliderToMaximum);
+            m_followsEnd = !home;
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QMenu *DocumentViewer::makeDisplayModeMenu(QWidget *parent)
@@ -458,6 +495,7 @@ void DocumentViewer::followReading()
 
 void DocumentViewer::scrollToSection()
 {
+    m_followsEnd = false;
     if (!m_subject) {
         return;
     }

@@ -73,6 +73,11 @@ public:
     // Where a section jump is going: the scroll value it ends at.
     std::optional<int> sectionScrollTarget() const { return m_scrollTarget; }
 
+protected:
+    // Home and End (alone or with Ctrl) take the page to its top and its end, wherever in
+    // the page the keys are.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void scheduleRefresh();
     void showClip(const ClipSummary &clip);
@@ -113,6 +118,9 @@ private:
     // The file shown read, not edited: when the same file comes back edited, the user has
     // just turned editing on, and the editor takes the keys.
     std::optional<Uuid> m_readFile;
+    // End was pressed and the page has not moved since: the blocks below were sized by
+    // estimate, and as they are measured the end moves down, so the page follows it.
+    bool m_followsEnd = false;
     QVariantAnimation *m_scrollAnimation;
 
     std::optional<DocumentViewerPresenter::ViewerSubject> m_subject;

@@ -279,6 +279,67 @@ TEST(DocumentViewer, TextModeScrollsToTheSectionAndAnEmptyTextNeverScrolls)
     EXPECT_EQ(empty.textCursor().position(), 0);
 }
 
+// Home and End reach the page from wherever the keys are: the page itself, a paragraph of
+// the document, the plain text with its caret.
+TEST(DocumentViewer, HomeAndEndTakeThePageToItsEnds)
+{
+    for (const DisplayMode mode : {DisplayMode::document, DisplayMode::text}) {
+        Pane pane;
+        pane.source.clips = {test::clip(longDocument())};
+        pane.show({800, 500});
+        pane.source.setDisplayMode(mode, *pane.source.selectedClip());
+        pane.settle();
+        QScrollBar *bar = pane.viewer->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        QWidget *inner = mode == DisplayMode::text ? static_cast<QWidget *>(pane.viewer->textView())
+                                                   : pane.viewer->documentView()->blockView(1);
+        ASSERT_NE(inner, nullptr);
+        for (QWidget *target : {inner, static_cast<QWidget *>(pane.viewer->scrollArea())}) {
+            QTest::keyClick(target, Qt::Key_End);
+            EXPECT_EQ(bar->value(), bar->maximum()) << static_cast<int>(mode);
+            QTest::keyClick(target, Qt::Key_Home);
+            EXPECT_EQ(bar->value(), 0) << static_cast<int>(mode);
+            QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+            EXPECT_EQ(bar->value(), bar->maximum()) << static_cast<int>(mode);
+            QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
+            EXPECT_EQ(bar->value(), 0) << static_cast<int>(mode);
+        }
+    }
+}
+
+// The blocks far down a long document are sized by estimate until they are shown: End keeps
+// the page at the end while they are measured, and a scroll lets go of it.
+TEST(DocumentViewer, EndStaysAtTheEndWhileTheBlocksBelowAreMeasured)
+{
+    std::string markdown;
+    for (int p = 0; p < 3000; ++p) {
+        markdown += p % 7 == 0 ? "```\ncode line\nanother line\n```\n\n"
+                               : "Paragraph " + std::to_string(p) +
+                                     ": words that wrap over a few lines of the column, again "
+                                     "and again, so that the page is tall.\n\n";
+    }
+    Pane pane;
+    pane.source.clips = {test::clip(markdown)};
+    pane.show({800, 500});
+    DocumentView *view = pane.viewer->documentView();
+    QScrollBar *bar = pane.viewer->scrollArea()->verticalScrollBar();
+    QTest::keyClick(pane.viewer->scrollArea(), Qt::Key_End);
+    for (int round = 0; round < 20; ++round) {
+        pane.settle();
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const int last = view->blockCount() - 1;
+    const auto shown = view->blockBounds().rect(last, pane.viewer->scrollArea()->viewport());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_LE(shown->bottom(), pane.viewer->scrollArea()->viewport()->height());
+
+    // A page up lets go of the end: measuring the rest leaves the page a page above it.
+    QTest::keyClick(pane.viewer->scrollArea(), Qt::Key_PageUp);
+    view->buildAll();
+    pane.settle();
+    EXPECT_LE(bar->value(), bar->maximum() - bar->pageStep() / 2);
+}
+
 TEST(DocumentViewer, ShowingTheSameTextAgainLeavesItsLayoutAndSelection)
 {
     Pane pane;
