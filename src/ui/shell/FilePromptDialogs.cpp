@@ -20,9 +20,17 @@ QString name(const TextFile &file)
     return toQString(file.displayName);
 }
 
-// Runs a modal question with the buttons in order, the first being the default; returns the
+struct Choice {
+    QString title;
+    // What the button does, by which the desktop places it; Escape presses the one that
+    // rejects.
+    QMessageBox::ButtonRole role;
+};
+
+// Runs a modal question with the buttons given, the first being the default; returns the
 // index of the button pressed, or -1 when the dialog was closed otherwise.
-int ask(QWidget *parent, const QString &text, const QString &detail, const QStringList &buttons)
+int ask(QWidget *parent, const QString &text, const QString &detail,
+        const std::vector<Choice> &buttons)
 {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
@@ -30,8 +38,8 @@ int ask(QWidget *parent, const QString &text, const QString &detail, const QStri
     box.setText(text);
     box.setInformativeText(detail);
     std::vector<QPushButton *> made;
-    for (const auto &title : buttons) {
-        made.push_back(box.addButton(title, QMessageBox::AcceptRole));
+    for (const auto &button : buttons) {
+        made.push_back(box.addButton(button.title, button.role));
     }
     box.setDefaultButton(made.front());
     box.exec();
@@ -92,7 +100,9 @@ FilePrompts filePromptDialogs(QWidget *parent)
             ask(owner,
                 QStringLiteral("Do you want to save the changes you made to %1?").arg(name(file)),
                 QStringLiteral("Your changes will be lost if you don't save them."),
-                {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Don't Save")});
+                {{QStringLiteral("Save"), QMessageBox::AcceptRole},
+                 {QStringLiteral("Cancel"), QMessageBox::RejectRole},
+                 {QStringLiteral("Don't Save"), QMessageBox::DestructiveRole}});
         if (answer == 0) {
             return UnsavedWorkReview::Answer::save;
         }
@@ -102,8 +112,9 @@ FilePrompts filePromptDialogs(QWidget *parent)
         const int answer = ask(owner, QStringLiteral("%1 changed on disk.").arg(name(file)),
                                QStringLiteral("You have unsaved changes here. Keep them, or reload "
                                               "what is on disk?"),
-                               {QStringLiteral("Keep My Changes"),
-                                QStringLiteral("Reload From Disk"), QStringLiteral("Cancel")});
+                               {{QStringLiteral("Keep My Changes"), QMessageBox::AcceptRole},
+                                {QStringLiteral("Reload From Disk"), QMessageBox::DestructiveRole},
+                                {QStringLiteral("Cancel"), QMessageBox::RejectRole}});
         if (answer == 0) {
             return ExternalChangeAnswer::keepMine;
         }
@@ -112,7 +123,8 @@ FilePrompts filePromptDialogs(QWidget *parent)
     prompts.confirmDiscardingChanges = [owner](const TextFile &file) {
         return ask(owner, QStringLiteral("Reload %1 from disk?").arg(name(file)),
                    QStringLiteral("Your unsaved changes will be lost."),
-                   {QStringLiteral("Reload From Disk"), QStringLiteral("Cancel")}) == 0;
+                   {{QStringLiteral("Reload From Disk"), QMessageBox::DestructiveRole},
+                    {QStringLiteral("Cancel"), QMessageBox::RejectRole}}) == 0;
     };
     prompts.revealInFolder = showInFolder;
     return prompts;
