@@ -168,8 +168,9 @@ void AppEnvironment::perform(const AppAction &action)
         }
         break;
     case Case::minimizeWindow:
+        // Kept maximised underneath, so that it comes back as it was.
         if (libraryWindow) {
-            libraryWindow->showMinimized();
+            libraryWindow->setWindowStates(libraryWindow->windowStates() | Qt::WindowMinimized);
         }
         break;
     case Case::zoomWindow:

@@ -54,6 +54,17 @@ std::vector<Item> clipItems()
     };
 }
 
+std::vector<Item> windowItems()
+{
+    return {
+        item(AppAction(AppAction::Case::minimizeWindow), Qt::Key_M),
+        {AppAction(AppAction::Case::zoomWindow)},
+        {AppAction(AppAction::Case::toggleFullScreen)},
+        divider(),
+        item(AppAction(AppAction::Case::closeWindow), Qt::Key_W),
+    };
+}
+
 FileMenuState fileMenuState(const TextFile *selected, std::size_t openFileCount)
 {
     return {selected != nullptr && selected->hasUnsavedEdits(), selected != nullptr,

@@ -1,8 +1,8 @@
 #pragma once
 
-// The items the program adds to the menu bar and the tray menu: the View and Clip items
-// (each names a command the dispatcher carries out, always enabled), the enable rules of
-// the File items, and the recent clips of the tray menu.
+// The items the program adds to the menu bar and the tray menu: the View, Clip and Window
+// items (each names a command the dispatcher carries out, always enabled), the enable rules
+// of the File items, and the recent clips of the tray menu.
 
 #include <cstddef>
 #include <optional>
@@ -18,7 +18,7 @@
 namespace morvane::MenuCommands {
 
 // One entry of a menu; without an action it is a divider. `command` is the Ctrl key here,
-// `control` the Meta key.
+// `control` the Meta key; an item without a key (`Qt::Key_unknown`) has no shortcut.
 struct Item {
     std::optional<AppAction> action;
     Qt::Key key = Qt::Key_unknown;
@@ -31,6 +31,9 @@ struct Item {
 
 std::vector<Item> viewItems();
 std::vector<Item> clipItems();
+// The window commands that the palette lists with their keys (Ctrl+M, Ctrl+W): the desktop
+// gives no menu of its own for them.
+std::vector<Item> windowItems();
 
 struct FileMenuState {
     bool canSave = false;

@@ -20,6 +20,9 @@ namespace {
 
 QKeySequence keysOf(const MenuCommands::Item &item)
 {
+    if (item.key == Qt::Key_unknown) {
+        return {};
+    }
     int modifiers = 0;
     if (item.command) {
         modifiers |= Qt::CTRL;
@@ -142,6 +145,8 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
     addItems(m_view, MenuCommands::viewItems(), environment);
     m_clip = bar->addMenu(QStringLiteral("Clip"));
     addItems(m_clip, MenuCommands::clipItems(), environment);
+    m_window = bar->addMenu(QStringLiteral("Window"));
+    addItems(m_window, MenuCommands::windowItems(), environment);
 
     connect(&environment.libraryModel(), &LibraryModel::selectionChanged, this,
             &MainMenuBar::refresh);

@@ -37,6 +37,7 @@ public:
     QMenu *fileMenu() const { return m_file; }
     QMenu *viewMenu() const { return m_view; }
     QMenu *clipMenu() const { return m_clip; }
+    QMenu *windowMenu() const { return m_window; }
     QAction *saveAction() const { return m_save; }
     QAction *reloadAction() const { return m_reload; }
     QAction *closeFileAction() const { return m_closeFile; }
@@ -58,6 +59,7 @@ private:
     QMenu *m_file;
     QMenu *m_view;
     QMenu *m_clip;
+    QMenu *m_window;
     QAction *m_save;
     QAction *m_reload;
     QAction *m_closeFile;

@@ -93,6 +93,12 @@ void MorvaneWindowController::show()
             shown.move(frame.topLeft());
         }
     }
+    // A minimised window is visible to Qt, and the desktop neither shows nor activates it
+    // until it is restored: restored, it comes back as it was, maximised or not.
+    if (QWindow *native = shown.windowHandle();
+        native != nullptr && native->windowStates().testFlag(Qt::WindowMinimized)) {
+        native->setWindowStates(native->windowStates() & ~Qt::WindowMinimized);
+    }
     shown.show();
     shown.raise();
     shown.activateWindow();

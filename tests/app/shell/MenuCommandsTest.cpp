@@ -60,6 +60,16 @@ TEST(MenuCommands, ViewAndClipItemsNameTheirCommandsAndKeys)
     for (const auto &item : clip) {
         EXPECT_FALSE(item.control);
     }
+
+    // The window commands carry the keys the palette shows for them.
+    for (const auto &item : MenuCommands::windowItems()) {
+        if (item.isDivider()) {
+            continue;
+        }
+        const auto label = item.action->shortcutLabel().value_or("");
+        EXPECT_EQ(item.key != Qt::Key_unknown, !label.empty()) << item.action->title();
+        EXPECT_TRUE(item.key == Qt::Key_unknown || (item.command && !item.shift && !item.control));
+    }
 }
 
 TEST(MenuCommands, TheTrayListsTheSixNewestClipsNewestFirst)

@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +282,47 @@ TEST(MainMenuBar, ItemsReachTheModelAndFileItemsFollowTheSelection)
     EXPECT_TRUE(menus.closeFileAction()->isEnabled());
     w.shell.environment->files().setBuffer("edited", file.id);
     EXPECT_TRUE(menus.saveAction()->isEnabled());
+}
+
+// Ctrl+M and Ctrl+W, which the palette shows beside its window commands, work from the
+// window; with a file shown Ctrl+W closes the file instead, after its review.
+TEST(MainMenuBar, TheWindowKeysTheCommandsShowWork)
+{
+    Window w;
+    Updater updater;
+    MainMenuBar menus(w.window(), *w.shell.environment, updater, {});
+    ASSERT_NE(menus.windowMenu(), nullptr);
+    // Made after the window was shown here; the program shows them together.
+    w.window().menuBar()->show();
+    w.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+
+    TextFile file;
+    file.id = Uuid::generate();
+    file.url = w.shell.folder / "notes.md";
+    file.displayName = "notes.md";
+    file.buffer = file.savedBuffer = "saved";
+    w.shell.environment->files().setFiles({file});
+    w.shell.environment->libraryModel().setSelection(LibrarySelection::file(file.id));
+    QTest::keyClick(w.target(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(count(w.shell.library.calls, "closeFile"), 1);
+    EXPECT_TRUE(w.window().isVisible());
+    w.shell.environment->files().setFiles({});
+    w.shell.environment->libraryModel().setSelection(std::nullopt);
+
+    // The states the desktop is asked for are the native window's.
+    QWindow *native = w.window().windowHandle();
+    native->setWindowStates(Qt::WindowMaximized);
+    QTest::keyClick(w.target(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(native->windowStates() & Qt::WindowMinimized);
+    // The hot key brings a minimised window back, as it was (a minimised window is not the
+    // active one, so the hot key's toggle shows it).
+    w.controller->show();
+    EXPECT_EQ(native->windowStates(), Qt::WindowMaximized);
+    EXPECT_TRUE(w.window().isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    QTest::keyClick(w.target(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(w.window().isVisible());
 }
 
 } // namespace
