@@ -23,6 +23,7 @@
 #include "core/text/Text.hpp"
 #include "core/watching/ClaudeResponseFileRules.hpp"
 #include "core/watching/ClaudeTranscript.hpp"
+#include "platform/claude/generate/ClaudeCLIGenerator.hpp"
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
 #include "platform/watching/AnswerFileLookup.hpp"
@@ -235,8 +236,12 @@ void AppEnvironment::offerClaudeAnswer(const std::string &text)
 
 ClaudeTranscriptReader AppEnvironment::transcriptReader() const
 {
+    // The summaries' and narratives' own runs of the claude tool leave transcripts beside
+    // the user's, newer than the answer the user means.
     return ClaudeTranscriptReader(
-        ClaudeTranscriptReader::projectsRoot(m_settings->claudeDirectoryName(), m_home), m_now);
+               ClaudeTranscriptReader::projectsRoot(m_settings->claudeDirectoryName(), m_home),
+               m_now)
+        .skippingRunsIn(ClaudeCLIGenerator::generationFolder());
 }
 
 void AppEnvironment::offerLastClaudeAnswer()

@@ -1,8 +1,10 @@
 #include "core/watching/ClaudeTranscript.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/claude/ingest/GenerationRunRule.hpp"
 #include "core/claude/install/ClaudeConfigLocation.hpp"
 #include "core/codable/Codable.hpp"
 #include "core/files/OwnedFile.hpp"
@@ -101,6 +104,29 @@ std::optional<std::string> lastAssistantText(std::string_view transcript)
     }
 }
 
+std::optional<std::string> lastWorkingFolder(std::string_view transcript)
+{
+    std::size_t end = transcript.size();
+    while (true) {
+        const auto feed = end == 0 ? std::string_view::npos : transcript.rfind('\n', end - 1);
+        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+        // Most records name it; a line that cannot is passed over without being parsed.
+        const auto line = transcript.substr(start, end - start);
+        if (line.find("\"cwd\"") != std::string_view::npos) {
+            if (const auto parsed = codable::parse(line); parsed && parsed->is_object()) {
+                const auto cwd = parsed->find("cwd");
+                if (cwd != parsed->end() && cwd->is_string()) {
+                    return cwd->get<std::string>();
+                }
+            }
+        }
+        if (feed == std::string_view::npos) {
+            return std::nullopt;
+        }
+        end = feed;
+    }
+}
+
 } // namespace ClaudeTranscript
 
 std::string ClaudeTranscriptReader::Failure::description() const
@@ -129,7 +155,16 @@ ClaudeTranscriptReader::ClaudeTranscriptReader(std::string_view directoryName)
 
 ClaudeTranscriptReader ClaudeTranscriptReader::stoppedClock() const
 {
-    return ClaudeTranscriptReader(m_root, [now = m_now()] { return now; });
+    ClaudeTranscriptReader stopped(m_root, [now = m_now()] { return now; });
+    stopped.m_skipped = m_skipped;
+    return stopped;
+}
+
+ClaudeTranscriptReader ClaudeTranscriptReader::skippingRunsIn(std::filesystem::path folder) const
+{
+    ClaudeTranscriptReader skipping = *this;
+    skipping.m_skipped = std::move(folder);
+    return skipping;
 }
 
 std::filesystem::path ClaudeTranscriptReader::projectsRoot(std::string_view directoryName,
@@ -142,7 +177,7 @@ std::filesystem::path ClaudeTranscriptReader::projectsRoot(std::string_view dire
            "projects";
 }
 
-std::filesystem::path ClaudeTranscriptReader::currentSession() const
+ClaudeTranscriptReader::Current ClaudeTranscriptReader::current() const
 {
     // Transcripts are trusted as the user's own answers only in folders nobody else can
     // write into: the projects folder (reached through a link if the user made one), each
@@ -157,8 +192,7 @@ std::filesystem::path ClaudeTranscriptReader::currentSession() const
     if (error) {
         throw morvane::Failure<Failure>({Failure::Case::noSession});
     }
-    std::optional<std::filesystem::path> newest;
-    Date newestDate{};
+    std::vector<std::pair<Date, std::filesystem::path>> transcripts;
     for (const std::filesystem::recursive_directory_iterator end; walk != end;
          walk.increment(error)) {
         if (error) {
@@ -181,18 +215,33 @@ std::filesystem::path ClaudeTranscriptReader::currentSession() const
         if (!date) {
             continue; // stamped outside the dates a transcript can have
         }
-        if (!newest || *date > newestDate) {
-            newest = path;
-            newestDate = *date;
+        transcripts.emplace_back(*date, path);
+    }
+    // Newest first; of two written in the same instant, the one the walk met first.
+    std::stable_sort(transcripts.begin(), transcripts.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (auto &[date, path] : transcripts) {
+        if (m_now() - date > staleAfter) {
+            throw morvane::Failure<Failure>({Failure::Case::stale});
         }
+        if (!m_skipped) {
+            return {std::move(path), {}};
+        }
+        // The program's own runs are told by the folder they worked in, which every record
+        // of the conversation names.
+        auto text = tail(path);
+        const auto folder = ClaudeTranscript::lastWorkingFolder(text);
+        if (folder && GenerationRunRule::isInside(*folder, m_skipped->string())) {
+            continue;
+        }
+        return {std::move(path), std::move(text)};
     }
-    if (!newest) {
-        throw morvane::Failure<Failure>({Failure::Case::noSession});
-    }
-    if (m_now() - newestDate > staleAfter) {
-        throw morvane::Failure<Failure>({Failure::Case::stale});
-    }
-    return *newest;
+    throw morvane::Failure<Failure>({Failure::Case::noSession});
+}
+
+std::filesystem::path ClaudeTranscriptReader::currentSession() const
+{
+    return current().transcript;
 }
 
 std::string ClaudeTranscriptReader::tail(const std::filesystem::path &transcript) const
@@ -228,8 +277,11 @@ std::string ClaudeTranscriptReader::tail(const std::filesystem::path &transcript
 
 std::string ClaudeTranscriptReader::lastAnswer() const
 {
-    const auto transcript = currentSession();
-    auto answer = ClaudeTranscript::lastAssistantText(tail(transcript));
+    auto found = current();
+    if (!m_skipped) {
+        found.tail = tail(found.transcript);
+    }
+    auto answer = ClaudeTranscript::lastAssistantText(found.tail);
     if (!answer) {
         throw morvane::Failure<Failure>({Failure::Case::noAssistantText});
     }

@@ -20,6 +20,10 @@ std::optional<std::string> assistantText(std::string_view line);
 // The last answer in the text of (the end of) a transcript.
 std::optional<std::string> lastAssistantText(std::string_view transcript);
 
+// The working folder the last record that names one reports ("cwd"), in the text of (the
+// end of) a transcript.
+std::optional<std::string> lastWorkingFolder(std::string_view transcript);
+
 } // namespace ClaudeTranscript
 
 // Finds the transcript of the session the user is in (the newest one under Claude Code's
@@ -50,18 +54,29 @@ public:
     // This reader with its clock read once, now: a copy that another thread may use without
     // calling the clock it was given.
     ClaudeTranscriptReader stoppedClock() const;
+    // This reader passing over the transcripts of sessions that worked in `folder` or below
+    // it: the program's own runs of the claude tool write transcripts too, and their answers
+    // are not the user's.
+    ClaudeTranscriptReader skippingRunsIn(std::filesystem::path folder) const;
 
-    // The newest transcript; throws Failure<Failure> noSession or stale.
+    // The newest transcript (not one of the skipped runs'); throws Failure<Failure>
+    // noSession or stale.
     std::filesystem::path currentSession() const;
     // The last answer of the current transcript; throws the Failure cases or a
     // file-system error (std::filesystem::filesystem_error) when reading fails.
     std::string lastAnswer() const;
 
 private:
+    struct Current {
+        std::filesystem::path transcript;
+        std::string tail;
+    };
+    Current current() const;
     std::string tail(const std::filesystem::path &transcript) const;
 
     std::filesystem::path m_root;
     Now m_now;
+    std::optional<std::filesystem::path> m_skipped;
 };
 
 } // namespace morvane

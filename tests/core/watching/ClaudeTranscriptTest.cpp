@@ -124,6 +124,44 @@ TEST(ClaudeTranscriptReader, FindsTheLastAnswerOfTheNewestTranscript)
     EXPECT_EQ(failureOf(reader), ReaderFailure::Case::noAssistantText);
 }
 
+// The program's own runs of the claude tool write transcripts in their working folder's
+// project; the user's session is the newest of the others, and the runs never make it stale
+// or missing.
+TEST(ClaudeTranscriptReader, PassesOverTheProgramsOwnRuns)
+{
+    test::TempDir root;
+    const auto now = at(2'000'000'000);
+    const auto line = [](const std::string &cwd, const std::string &text) {
+        return R"({"type":"assistant","cwd":")" + cwd +
+               R"(","message":{"role":"assistant","content":[{"type":"text","text":")" + text +
+               "\"}]}}\n";
+    };
+    const auto user = root / "-home-dev-shop" / "u.jsonl";
+    write(user, line("/home/dev/shop", "The user's answer") +
+                    R"({"type":"cost-state","totalCostUSD":0.01})" + "\n");
+    const auto run = root / "-home-dev--local-share-Morvane-generation-run-0" / "r.jsonl";
+    write(run, line("/home/dev/.local/share/Morvane/generation/run-0", R"({\"goal\":\"x\"})") +
+                   R"({"type":"cost-state","totalCostUSD":0.01})" + "\n");
+    const auto lookalike = root / "-home-dev-generation-notes" / "l.jsonl";
+    write(lookalike, line("/home/dev/.local/share/Morvane/generation-notes", "Lookalike"));
+    setModified(user, now - std::chrono::minutes(3));
+    setModified(lookalike, now - std::chrono::minutes(2));
+    setModified(run, now - std::chrono::minutes(1));
+
+    const ClaudeTranscriptReader plain(root.path(), [&] { return now; });
+    EXPECT_EQ(plain.currentSession(), run);
+    const auto reader = plain.skippingRunsIn("/home/dev/.local/share/Morvane/generation");
+    EXPECT_EQ(reader.currentSession(), lookalike);
+    EXPECT_EQ(reader.stoppedClock().currentSession(), lookalike);
+    fs::remove(lookalike);
+    EXPECT_EQ(reader.lastAnswer(), "The user's answer");
+
+    setModified(user, now - std::chrono::hours(13));
+    EXPECT_EQ(failureOf(reader), ReaderFailure::Case::stale);
+    fs::remove(user);
+    EXPECT_EQ(failureOf(reader), ReaderFailure::Case::noSession);
+}
+
 TEST(ClaudeTranscriptReader, PassesOverATranscriptStampedBeyondTheDatesADateHolds)
 {
     // 2300-01-01 would wrap round to 1716 and be taken for a stale session.
