@@ -209,16 +209,25 @@ TEST(DocumentViewer, SectionJumpsScrollToTheTopOrTheReadingLine)
 }
 
 // A document taller than half a million pixels scrolls to its end and shows it there.
-TEST(DocumentViewer, TheEndOfAVeryTallDocumentScrollsIntoView)
+// Paragraphs that wrap over a few lines each, with a short code block in place of every
+// seventh when asked (blocks of two kinds, sized apart): a page far taller than the window.
+std::string tallDocument(int paragraphs, bool withCode = false)
 {
     std::string markdown;
-    for (int p = 0; p < 10000; ++p) {
-        markdown += "Paragraph " + std::to_string(p) + ": " +
-                    "words that wrap over a few lines of the reading column, again and again, "
-                    "so that the paragraphs make a very tall page.\n\n";
+    for (int p = 0; p < paragraphs; ++p) {
+        markdown += withCode && p % 7 == 0
+                        ? "```\ncode line\nanother line\n```\n\n"
+                        : "Paragraph " + std::to_string(p) + ": " +
+                              "words that wrap over a few lines of the reading column, again and "
+                              "again, so that the paragraphs make a very tall page.\n\n";
     }
+    return markdown;
+}
+
+TEST(DocumentViewer, TheEndOfAVeryTallDocumentScrollsIntoView)
+{
     Pane pane;
-    pane.source.clips = {test::clip(markdown)};
+    pane.source.clips = {test::clip(tallDocument(10000))};
     pane.show({800, 500});
     DocumentView *view = pane.viewer->documentView();
     view->buildAll();
@@ -311,15 +320,8 @@ TEST(DocumentViewer, HomeAndEndTakeThePageToItsEnds)
 // the page at the end while they are measured, and a scroll lets go of it.
 TEST(DocumentViewer, EndStaysAtTheEndWhileTheBlocksBelowAreMeasured)
 {
-    std::string markdown;
-    for (int p = 0; p < 3000; ++p) {
-        markdown += p % 7 == 0 ? "```\ncode line\nanother line\n```\n\n"
-                               : "Paragraph " + std::to_string(p) +
-                                     ": words that wrap over a few lines of the column, again "
-                                     "and again, so that the page is tall.\n\n";
-    }
     Pane pane;
-    pane.source.clips = {test::clip(markdown)};
+    pane.source.clips = {test::clip(tallDocument(3000, true))};
     pane.show({800, 500});
     DocumentView *view = pane.viewer->documentView();
     QScrollBar *bar = pane.viewer->scrollArea()->verticalScrollBar();

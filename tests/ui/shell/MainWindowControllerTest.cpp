@@ -51,6 +51,18 @@ struct Window {
     std::unique_ptr<MorvaneWindowController> controller;
 };
 
+// A saved file, open in the window's library.
+TextFile openSavedFile(Window &w)
+{
+    TextFile file;
+    file.id = Uuid::generate();
+    file.url = w.shell.folder / "notes.md";
+    file.displayName = "notes.md";
+    file.buffer = file.savedBuffer = "saved";
+    w.shell.environment->files().setFiles({file});
+    return file;
+}
+
 TEST(MainWindowController, RoutedKeysRunTheirCommandOnceAndTheRestReachTheViews)
 {
     Window w;
@@ -269,12 +281,7 @@ TEST(MainMenuBar, ItemsReachTheModelAndFileItemsFollowTheSelection)
 
     EXPECT_FALSE(menus.saveAction()->isEnabled());
     EXPECT_FALSE(menus.closeAllAction()->isEnabled());
-    TextFile file;
-    file.id = Uuid::generate();
-    file.url = w.shell.folder / "notes.md";
-    file.displayName = "notes.md";
-    file.buffer = file.savedBuffer = "saved";
-    w.shell.environment->files().setFiles({file});
+    const TextFile file = openSavedFile(w);
     EXPECT_TRUE(menus.closeAllAction()->isEnabled());
     w.shell.environment->libraryModel().setSelection(LibrarySelection::file(file.id));
     EXPECT_FALSE(menus.saveAction()->isEnabled());
@@ -297,12 +304,7 @@ TEST(MainMenuBar, TheWindowKeysTheCommandsShowWork)
     w.window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
 
-    TextFile file;
-    file.id = Uuid::generate();
-    file.url = w.shell.folder / "notes.md";
-    file.displayName = "notes.md";
-    file.buffer = file.savedBuffer = "saved";
-    w.shell.environment->files().setFiles({file});
+    const TextFile file = openSavedFile(w);
     w.shell.environment->libraryModel().setSelection(LibrarySelection::file(file.id));
     QTest::keyClick(w.target(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(count(w.shell.library.calls, "closeFile"), 1);
