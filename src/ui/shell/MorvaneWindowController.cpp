@@ -9,12 +9,16 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include "app/claude/sessions/ClaudeSessionsModel.hpp"
 #include "app/library/LibraryModel.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/LibraryCommands.hpp"
 #include "platform/keys/QtKeys.hpp"
+#include "ui/sessions/SessionSidebar.hpp"
+#include "ui/sessions/SessionsRoot.hpp"
 #include "ui/shell/MainWindow.hpp"
+#include "ui/shell/MainWindowView.hpp"
 #include "ui/shell/UtilityRail.hpp"
 
 namespace morvane {
@@ -201,6 +205,26 @@ bool MorvaneWindowController::handleKey(QKeyEvent &event)
         return false;
     }
     const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    // The sessions workspace shows Ctrl+F beside its filter: there the key finds sessions,
+    // and never puts the keys in the library's search, hidden behind it. Escape in a filter
+    // that holds text clears it, as it clears the library's search.
+    if (m_environment.settings().workspaceMode() == WorkspaceMode::sessions) {
+        const auto *root = m_view ? m_view->sessionsRoot() : nullptr;
+        QLineEdit *filter = root ? root->sidebar()->filterField() : nullptr;
+        if (modifiers == Qt::ControlModifier && event.key() == Qt::Key_F) {
+            if (filter != nullptr && filter->isVisible()) {
+                filter->setFocus(Qt::ShortcutFocusReason);
+                filter->selectAll();
+            }
+            return true;
+        }
+        auto &sessions = m_environment.sessions();
+        if (modifiers == Qt::NoModifier && event.key() == Qt::Key_Escape && filter != nullptr &&
+            focused == filter && !sessions.filterText().empty()) {
+            sessions.setFilterText({});
+            return true;
+        }
+    }
     if (modifiers == Qt::ControlModifier && event.key() == Qt::Key_W) {
         if (const auto file = m_environment.libraryModel().selectedFile()) {
             m_environment.closeFile(*file);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,11 +19,15 @@
 #include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/ShellFixture.hpp"
 #include "app/shell/Updater.hpp"
+#include "support/SessionStates.hpp"
 #include "ui/documents/DocumentViewer.hpp"
+#include "ui/sessions/SessionSidebar.hpp"
+#include "ui/sessions/SessionsRoot.hpp"
 #include "ui/shared/KitSupport.hpp"
 #include "ui/shell/ErrorBanner.hpp"
 #include "ui/shell/MainMenuBar.hpp"
 #include "ui/shell/MainWindow.hpp"
+#include "ui/shell/MainWindowView.hpp"
 #include "ui/support/UiApplication.hpp"
 
 namespace morvane {
@@ -202,6 +207,46 @@ TEST(MainWindowView, WorkspaceAndPanelFollowTheSettings)
     w.shell.settings().setShowsLibraryPanel(false);
     EXPECT_FALSE(view->libraryPanel()->isVisible());
     EXPECT_TRUE(view->readingPane()->isVisible());
+}
+
+// The sessions workspace shows Ctrl+F beside its filter: the key goes there, and the
+// library's search, hidden behind the workspace, never takes the keys.
+TEST(MainWindowController, CtrlFInTheSessionsWorkspaceFindsSessions)
+{
+    Window w;
+    auto &focus = w.shell.library.currentFocus;
+    focus = FocusTarget::library;
+    w.shell.settings().setWorkspaceMode(WorkspaceMode::sessions);
+    QTest::keyClick(w.controller->view(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(focus, FocusTarget::library);
+
+    w.shell.environment->sessions().setStates({test::sessionState(
+        "qa", "/home/dev/projects/shop", "main", ClaudeSessionStatus::active(), w.shell.now)});
+    QTest::qWait(10);
+    QLineEdit *filter = w.controller->view()->sessionsRoot()->sidebar()->filterField();
+    ASSERT_TRUE(filter->isVisible());
+    w.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    QTest::keyClick(w.controller->view(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(filter->hasFocus());
+    EXPECT_EQ(focus, FocusTarget::library);
+    // Escape clears a filter that holds text; then it hides the window, as anywhere.
+    QTest::keyClicks(filter, "zz");
+    auto &sessions = w.shell.environment->sessions();
+    EXPECT_EQ(sessions.filterText(), "zz");
+    QTest::keyClick(filter, Qt::Key_Escape);
+    EXPECT_TRUE(sessions.filterText().empty());
+    EXPECT_TRUE(filter->text().isEmpty());
+    EXPECT_TRUE(w.window().isVisible());
+    QTest::keyClick(filter, Qt::Key_Escape);
+    EXPECT_FALSE(w.window().isVisible());
+    w.controller->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+
+    // In the library the key is the search's, as before.
+    w.shell.settings().setWorkspaceMode(WorkspaceMode::library);
+    QTest::keyClick(w.target(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(focus, FocusTarget::search);
 }
 
 TEST(MainWindowView, BannerShowsOneFailureAtATimeAndDismissTakesOnlyThatOne)
