@@ -40,6 +40,27 @@ bool isHidden(const std::filesystem::path &path)
 } // namespace
 
 namespace ClaudeTranscript {
+namespace {
+
+// What `read` finds in the last line that gives something, walking the lines from the end.
+template <typename Read>
+std::optional<std::string> lastOfLines(std::string_view transcript, Read read)
+{
+    std::size_t end = transcript.size();
+    while (true) {
+        const auto feed = end == 0 ? std::string_view::npos : transcript.rfind('\n', end - 1);
+        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+        if (auto found = read(transcript.substr(start, end - start))) {
+            return found;
+        }
+        if (feed == std::string_view::npos) {
+            return std::nullopt;
+        }
+        end = feed;
+    }
+}
+
+} // namespace
 
 std::optional<std::string> assistantText(std::string_view line)
 {
@@ -90,41 +111,26 @@ std::optional<std::string> assistantText(std::string_view line)
 
 std::optional<std::string> lastAssistantText(std::string_view transcript)
 {
-    std::size_t end = transcript.size();
-    while (true) {
-        const auto feed = end == 0 ? std::string_view::npos : transcript.rfind('\n', end - 1);
-        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
-        if (auto answer = assistantText(transcript.substr(start, end - start))) {
-            return answer;
-        }
-        if (feed == std::string_view::npos) {
-            return std::nullopt;
-        }
-        end = feed;
-    }
+    return lastOfLines(transcript, assistantText);
 }
 
 std::optional<std::string> lastWorkingFolder(std::string_view transcript)
 {
-    std::size_t end = transcript.size();
-    while (true) {
-        const auto feed = end == 0 ? std::string_view::npos : transcript.rfind('\n', end - 1);
-        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+    return lastOfLines(transcript, [](std::string_view line) -> std::optional<std::string> {
         // Most records name it; a line that cannot is passed over without being parsed.
-        const auto line = transcript.substr(start, end - start);
-        if (line.find("\"cwd\"") != std::string_view::npos) {
-            if (const auto parsed = codable::parse(line); parsed && parsed->is_object()) {
-                const auto cwd = parsed->find("cwd");
-                if (cwd != parsed->end() && cwd->is_string()) {
-                    return cwd->get<std::string>();
-                }
-            }
-        }
-        if (feed == std::string_view::npos) {
+        if (line.find("\"cwd\"") == std::string_view::npos) {
             return std::nullopt;
         }
-        end = feed;
-    }
+        const auto parsed = codable::parse(line);
+        if (!parsed || !parsed->is_object()) {
+            return std::nullopt;
+        }
+        const auto cwd = parsed->find("cwd");
+        if (cwd == parsed->end() || !cwd->is_string()) {
+            return std::nullopt;
+        }
+        return cwd->get<std::string>();
+    });
 }
 
 } // namespace ClaudeTranscript
