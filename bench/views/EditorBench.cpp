@@ -103,6 +103,16 @@ struct EditorWindow {
         QPainter painter(&image);
         window.render(&painter);
     }
+
+    // A keystroke, untimed, then the pause that brings the preview up to date, painted.
+    void previewAfterKeystroke(benchmark::State &state)
+    {
+        state.PauseTiming();
+        type(QLatin1Char('x'));
+        state.ResumeTiming();
+        split->presenter().pauseElapsed();
+        paint();
+    }
 };
 
 void TypeIntoMegabyteSourceFile(benchmark::State &state)
@@ -135,11 +145,7 @@ void PreviewHundredKilobyteMarkdownAfterPause(benchmark::State &state)
                                morvane::ContentFormat::markdown));
     editor.paint();
     for (auto _ : state) {
-        state.PauseTiming();
-        editor.type(QLatin1Char('x'));
-        state.ResumeTiming();
-        editor.split->presenter().pauseElapsed();
-        editor.paint();
+        editor.previewAfterKeystroke(state);
     }
 }
 BENCHMARK(PreviewHundredKilobyteMarkdownAfterPause)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -162,11 +168,7 @@ void PreviewMegabyteMarkdownAfterAnEditNearItsStart(benchmark::State &state)
     editor.split->editor()->moveCursor(QTextCursor::Start);
     editor.split->editor()->moveCursor(QTextCursor::Down);
     for (auto _ : state) {
-        state.PauseTiming();
-        editor.type(QLatin1Char('x'));
-        state.ResumeTiming();
-        editor.split->presenter().pauseElapsed();
-        editor.paint();
+        editor.previewAfterKeystroke(state);
         measureAll();
     }
     state.counters["blocks"] = preview->blockCount();
