@@ -49,6 +49,18 @@ void escape(QMessageBox &box)
     }
 }
 
+// Asks the question once for each reply and expects the answer beside it.
+template <typename Answer>
+void expectAnswers(
+    const std::function<Answer(const TextFile &)> &ask, const TextFile &file,
+    const std::vector<std::pair<std::function<void(QMessageBox &)>, Answer>> &replies)
+{
+    for (const auto &[reply, expected] : replies) {
+        whenAsked(reply);
+        EXPECT_EQ(ask(file), expected);
+    }
+}
+
 // Escape is the desktop's way out of a question: it cancels, and never saves, discards or
 // reloads. Each button gives its own answer.
 TEST(FilePromptDialogs, EscapeCancelsEveryQuestionAndEachButtonGivesItsAnswer)
@@ -59,32 +71,20 @@ TEST(FilePromptDialogs, EscapeCancelsEveryQuestionAndEachButtonGivesItsAnswer)
     const TextFile file = test::openedFile("/home/me/plan.md", "# Plan\n");
 
     using Answer = UnsavedWorkReview::Answer;
-    const std::vector<std::pair<std::function<void(QMessageBox &)>, Answer>> unsaved{
-        {escape, Answer::cancel},
-        {press("Save"), Answer::save},
-        {press("Cancel"), Answer::cancel},
-        {press("Don't Save"), Answer::discard}};
-    for (const auto &[answer, expected] : unsaved) {
-        whenAsked(answer);
-        EXPECT_EQ(prompts.askAboutUnsavedWork(file), expected);
-    }
-
-    const std::vector<std::pair<std::function<void(QMessageBox &)>, ExternalChangeAnswer>> changed{
-        {escape, ExternalChangeAnswer::cancel},
-        {press("Keep My Changes"), ExternalChangeAnswer::keepMine},
-        {press("Reload From Disk"), ExternalChangeAnswer::reloadFromDisk},
-        {press("Cancel"), ExternalChangeAnswer::cancel}};
-    for (const auto &[answer, expected] : changed) {
-        whenAsked(answer);
-        EXPECT_EQ(prompts.askAboutExternalChange(file), expected);
-    }
-
-    const std::vector<std::pair<std::function<void(QMessageBox &)>, bool>> discard{
-        {escape, false}, {press("Reload From Disk"), true}, {press("Cancel"), false}};
-    for (const auto &[answer, expected] : discard) {
-        whenAsked(answer);
-        EXPECT_EQ(prompts.confirmDiscardingChanges(file), expected);
-    }
+    expectAnswers<Answer>(prompts.askAboutUnsavedWork, file,
+                          {{escape, Answer::cancel},
+                           {press("Save"), Answer::save},
+                           {press("Cancel"), Answer::cancel},
+                           {press("Don't Save"), Answer::discard}});
+    expectAnswers<ExternalChangeAnswer>(
+        prompts.askAboutExternalChange, file,
+        {{escape, ExternalChangeAnswer::cancel},
+         {press("Keep My Changes"), ExternalChangeAnswer::keepMine},
+         {press("Reload From Disk"), ExternalChangeAnswer::reloadFromDisk},
+         {press("Cancel"), ExternalChangeAnswer::cancel}});
+    expectAnswers<bool>(
+        prompts.confirmDiscardingChanges, file,
+        {{escape, false}, {press("Reload From Disk"), true}, {press("Cancel"), false}});
 }
 
 } // namespace
