@@ -150,6 +150,28 @@ void SessionSidebarModel::activate(int row)
     }
 }
 
+int SessionSidebarModel::step(int delta)
+{
+    std::vector<int> sessions;
+    int current = -1;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].kind == RowKind::session && m_rows[i].id) {
+            if (m_rows[i].isSelected) {
+                current = static_cast<int>(sessions.size());
+            }
+            sessions.push_back(static_cast<int>(i));
+        }
+    }
+    if (sessions.empty() || delta == 0) {
+        return -1;
+    }
+    const int last = static_cast<int>(sessions.size()) - 1;
+    const int target = current < 0 ? (delta > 0 ? 0 : last) : std::clamp(current + delta, 0, last);
+    const int row = sessions[static_cast<std::size_t>(target)];
+    activate(row);
+    return row;
+}
+
 Qt::ItemFlags SessionSidebarModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid()) {

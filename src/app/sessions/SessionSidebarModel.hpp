@@ -62,6 +62,10 @@ public:
     int rowOf(const ClaudeSessionID &id) const;
     // A click: selects the row's session; a heading selects nothing.
     void activate(int row);
+    // The up and down keys: selects the session `delta` sessions from the selected one,
+    // passing over the headings and stopping at the ends; without a listed selection, the
+    // first session (down) or the last (up). Returns the row selected, or -1 for none.
+    int step(int delta);
 
     static QString waitingText() { return QStringLiteral("waiting on you"); }
     static QString filterPlaceholder() { return QStringLiteral("Filter sessions"); }

@@ -157,6 +157,10 @@ public:
 
     // Commands.
     void perform(const AppAction &action);
+    // Whether the command has something to act on in the workspace shown. The clip commands,
+    // the library's navigation and its collections act on what the library shows: while the
+    // sessions workspace hides it they do nothing, as with no clip selected.
+    bool actsInTheShownWorkspace(const AppAction &action) const;
     void zoomIn();
     void zoomOut();
     void resetZoom();

@@ -12,9 +12,46 @@
 
 namespace morvane {
 
+bool AppEnvironment::actsInTheShownWorkspace(const AppAction &action) const
+{
+    using Case = AppAction::Case;
+    if (m_settings->workspaceMode() == WorkspaceMode::library) {
+        return true;
+    }
+    switch (action.tag()) {
+    case Case::nextClip:
+    case Case::previousClip:
+    case Case::nextSection:
+    case Case::previousSection:
+    case Case::copyClip:
+    case Case::pasteClip:
+    case Case::toggleFavorite:
+    case Case::deleteClip:
+    case Case::cycleDisplayMode:
+    case Case::setDisplayMode:
+    case Case::setFormat:
+    case Case::selectAll:
+    case Case::copySelection:
+    case Case::nextCollection:
+    case Case::previousCollection:
+    case Case::focus:
+    case Case::nextFocus:
+    case Case::previousFocus:
+        return false;
+    case Case::clearSearch:
+        // Closes the palette; the library's query is out of sight.
+        return m_isPaletteOpen;
+    default:
+        return true;
+    }
+}
+
 void AppEnvironment::perform(const AppAction &action)
 {
     using Case = AppAction::Case;
+    if (!actsInTheShownWorkspace(action)) {
+        return;
+    }
     LibraryCommands *library = m_library;
     const auto selectedClip = library ? library->selectedClipID() : std::nullopt;
     switch (action.tag()) {

@@ -1,6 +1,7 @@
 #include "ui/sessions/SessionSidebar.hpp"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QVBoxLayout>
@@ -18,7 +19,7 @@ namespace morvane {
 SessionSidebar::SessionSidebar(ClaudeSessionsModel &sessions, SessionSidebarModel &rows,
                                double zoom, QWidget *parent)
     : QWidget(parent), m_sessions(sessions), m_zoom(zoom), m_filter(new QLineEdit),
-      m_list(new QListView), m_environment(new EnvironmentFollower(this))
+      m_list(new QListView), m_rows(rows), m_environment(new EnvironmentFollower(this))
 {
     const SessionsLook look(this, zoom);
     setFixedWidth(look.px(280));
@@ -58,6 +59,7 @@ SessionSidebar::SessionSidebar(ClaudeSessionsModel &sessions, SessionSidebarMode
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_list->setAccessibleName(QStringLiteral("Sessions"));
+    m_list->installEventFilter(this);
     column->addWidget(m_list, 1);
 
     connect(m_filter, &QLineEdit::textEdited, this,
@@ -74,6 +76,24 @@ SessionSidebar::SessionSidebar(ClaudeSessionsModel &sessions, SessionSidebarMode
             [&rows](const QModelIndex &index) { rows.activate(index.row()); });
     connect(m_environment, &EnvironmentFollower::changed, this, &SessionSidebar::restyle);
     restyle();
+}
+
+bool SessionSidebar::eventFilter(QObject *watched, QEvent *event)
+{
+    // The arrows move the selection itself: the list has no current row of its own.
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        if ((key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) &&
+            (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+            const int row = m_rows.step(key.key() == Qt::Key_Down ? 1 : -1);
+            if (row >= 0) {
+                m_list->scrollTo(m_rows.index(row));
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SessionSidebar::restyle()

@@ -26,6 +26,9 @@ public:
     QLineEdit *filterField() const { return m_filter; }
     QListView *list() const { return m_list; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void restyle();
 
@@ -33,6 +36,7 @@ private:
     double m_zoom;
     QLineEdit *m_filter;
     QListView *m_list;
+    SessionSidebarModel &m_rows;
     EnvironmentFollower *m_environment;
 };
 

@@ -193,7 +193,9 @@ KeyContext MorvaneWindowController::context(const KeyPress &press) const
                                                : library.currentSections().size() > 1;
     }
     context.isEverythingSelected = library.isEverythingSelected();
-    context.hasQuery = !library.query().empty();
+    // The library's query is out of sight in the sessions workspace: Escape hides the window.
+    context.hasQuery = !library.query().empty() &&
+                       m_environment.settings().workspaceMode() == WorkspaceMode::library;
     context.isPaletteOpen = m_environment.isPaletteOpen();
     return context;
 }
@@ -234,7 +236,9 @@ bool MorvaneWindowController::handleKey(QKeyEvent &event)
     const KeyModifiers held = modifiersOf(event);
     const KeyPress press{keyOf(event), held.command, held.shift, held.option, held.control};
     const auto action = KeyRoute::action(press, context(press));
-    if (!action) {
+    // A library command with the library out of sight leaves the key to the sessions
+    // workspace's own views: its list takes the arrows, its panes Tab.
+    if (!action || !m_environment.actsInTheShownWorkspace(*action)) {
         return false;
     }
     m_environment.perform(*action);

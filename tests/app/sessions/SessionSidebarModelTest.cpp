@@ -106,6 +106,35 @@ TEST(SessionSidebarModel, ClickSelectsAndChangesNothingElse)
     EXPECT_EQ(sidebar.sessions.filterText(), "o");
 }
 
+TEST(SessionSidebarModel, StepsPassOverHeadingsAndStopAtTheEnds)
+{
+    Sidebar sidebar;
+    const auto selected = [&] { return sidebar.sessions.selected()->session.id.rawValue; };
+    // From the newest session: down across the "Recent" heading to the last, and no further.
+    const std::pair<int, const char *> steps[] = {
+        {1, "docs"}, {1, "api"}, {1, "old"}, {1, "old"}, {-1, "api"}, {-3, "cart"}, {-1, "cart"},
+    };
+    for (const auto &[delta, id] : steps) {
+        const int row = sidebar.rows.step(delta);
+        EXPECT_EQ(selected(), id) << delta;
+        EXPECT_EQ(row, sidebar.rows.rowOf({id}));
+    }
+    // With the selection filtered out, down takes the first listed session and up the last.
+    sidebar.rows.activate(sidebar.rows.rowOf({"docs"}));
+    sidebar.sessions.setFilterText("e");
+    ASSERT_EQ(sidebar.rows.rowOf({"docs"}), -1);
+    sidebar.rows.step(1);
+    EXPECT_EQ(selected(), "cart");
+    sidebar.sessions.setFilterText("");
+    sidebar.rows.activate(sidebar.rows.rowOf({"docs"}));
+    sidebar.sessions.setFilterText("e");
+    sidebar.rows.step(-1);
+    EXPECT_EQ(selected(), "old");
+    sidebar.sessions.setFilterText("nothing");
+    EXPECT_EQ(sidebar.rows.step(1), -1);
+    EXPECT_EQ(selected(), "old");
+}
+
 TEST(SessionSidebarModel, FollowsChangesByRowsKeepingIndexes)
 {
     Sidebar sidebar;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -247,6 +248,57 @@ TEST(MainWindowController, CtrlFInTheSessionsWorkspaceFindsSessions)
     w.shell.settings().setWorkspaceMode(WorkspaceMode::library);
     QTest::keyClick(w.target(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(focus, FocusTarget::search);
+}
+
+TEST(MainWindowController, TheHiddenLibraryTakesNoKeysInTheSessionsWorkspace)
+{
+    Window w;
+    auto &library = w.shell.library;
+    library.currentSelection = LibrarySelection::clip(Uuid::generate());
+    auto &sessions = w.shell.environment->sessions();
+    sessions.setStates(
+        {test::sessionState("new", "/home/dev/shop", "main", ClaudeSessionStatus::active(),
+                            w.shell.now),
+         test::sessionState("old", "/home/dev/docs", std::nullopt, ClaudeSessionStatus::idle(),
+                            w.shell.now - std::chrono::minutes(5))});
+    w.shell.settings().setWorkspaceMode(WorkspaceMode::sessions);
+    QTest::qWait(10);
+    w.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    QListView *list = w.controller->view()->sessionsRoot()->sidebar()->list();
+    list->setFocus();
+    ASSERT_EQ(sessions.selected()->session.id.rawValue, "new");
+
+    // The arrows move through the sessions, not through the clips out of sight.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(sessions.selected()->session.id.rawValue, "old");
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(sessions.selected()->session.id.rawValue, "new");
+    // The clip keys, whether the routing or the menus see them, leave the hidden clip alone.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> clipKeys[] = {
+        {Qt::Key_D, Qt::ControlModifier},      {Qt::Key_Backspace, Qt::ControlModifier},
+        {Qt::Key_R, Qt::ControlModifier},      {Qt::Key_BracketRight, Qt::ControlModifier},
+        {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_3, Qt::ControlModifier},      {Qt::Key_Tab, Qt::NoModifier},
+    };
+    for (const auto &[key, modifiers] : clipKeys) {
+        QTest::keyClick(list, key, modifiers);
+    }
+    EXPECT_EQ(library.calls, std::vector<std::string>{});
+    EXPECT_EQ(library.currentFocus, FocusTarget::library);
+    // Escape hides the window though the library holds a query.
+    library.query = "kept";
+    w.shell.environment->libraryModel().setQuery("kept");
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(w.window().isVisible());
+    EXPECT_EQ(library.query, "kept");
+
+    // Back in the library the same keys act on it.
+    w.controller->show();
+    w.shell.settings().setWorkspaceMode(WorkspaceMode::library);
+    QTest::keyClick(w.target(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(w.target(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(library.calls, (std::vector<std::string>{"toggleFavoriteSelected", "delete"}));
 }
 
 TEST(MainWindowView, BannerShowsOneFailureAtATimeAndDismissTakesOnlyThatOne)
