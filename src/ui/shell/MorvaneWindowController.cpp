@@ -253,6 +253,13 @@ void MorvaneWindowController::handleClick(QMouseEvent &event, QObject *receiver)
         return;
     }
     m_lastClick = stamp;
+    // A click in the menu bar opens a menu; the panes and the selection stay as they are.
+    const auto *content = m_window->centralWidget();
+    const auto *clicked = qobject_cast<const QWidget *>(receiver);
+    if (content == nullptr || clicked == nullptr ||
+        (clicked != content && !content->isAncestorOf(clicked))) {
+        return;
+    }
     auto &library = m_environment.libraryModel();
     library.setEverythingSelected(false);
     // Qt gives a clicked text field the keyboard focus before the click comes by here, and
@@ -261,8 +268,7 @@ void MorvaneWindowController::handleClick(QMouseEvent &event, QObject *receiver)
     if (const auto *field = qobject_cast<const QLineEdit *>(receiver); field && field->hasFocus()) {
         return;
     }
-    const auto *content = m_window->centralWidget();
-    const double width = content ? content->width() : m_window->width();
+    const double width = content->width();
     const auto target =
         pane(event.scenePosition().x(), width, m_environment.settings().showsLibraryPanel());
     if (target && m_environment.settings().workspaceMode() == WorkspaceMode::library) {

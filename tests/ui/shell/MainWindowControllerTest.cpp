@@ -188,6 +188,16 @@ TEST(MainWindowController, TheClickedPaneTakesTheFocus)
     EXPECT_EQ(library.focus(), FocusTarget::library);
     QTest::mouseClick(w.target(), Qt::LeftButton, {}, QPoint(60, 200));
     EXPECT_EQ(library.focus(), FocusTarget::content);
+    // A click in the menu bar, over the reading pane or the panel, leaves the focus and the
+    // selection to the menu's command.
+    library.setFocus(FocusTarget::library);
+    library.setEverythingSelected(true);
+    QMenuBar *menus = w.window().menuBar();
+    for (const int x : {menus->width() / 2, menus->width() - 20}) {
+        QTest::mouseClick(menus, Qt::LeftButton, {}, QPoint(x, menus->height() / 2));
+    }
+    EXPECT_EQ(library.focus(), FocusTarget::library);
+    EXPECT_TRUE(library.isEverythingSelected());
 }
 
 TEST(MainWindowView, WorkspaceAndPanelFollowTheSettings)
