@@ -203,10 +203,18 @@ KeyContext MorvaneWindowController::context(const KeyPress &press) const
 bool MorvaneWindowController::handleKey(QKeyEvent &event)
 {
     auto *focused = QApplication::focusWidget();
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    // Ctrl+W closes the shown file after its review, from its editor too: the editor keeps
+    // the keys that type and move, and would otherwise hand this one to the window.
+    if (modifiers == Qt::ControlModifier && event.key() == Qt::Key_W) {
+        if (const auto file = m_environment.libraryModel().selectedFile()) {
+            m_environment.closeFile(*file);
+            return true;
+        }
+    }
     if (focused && keepsEveryKey(focused)) {
         return false;
     }
-    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
     // The sessions workspace shows Ctrl+F beside its filter: there the key finds sessions,
     // and never puts the keys in the library's search, hidden behind it. Escape in a filter
     // that holds text clears it, as it clears the library's search.
@@ -224,12 +232,6 @@ bool MorvaneWindowController::handleKey(QKeyEvent &event)
         if (modifiers == Qt::NoModifier && event.key() == Qt::Key_Escape && filter != nullptr &&
             focused == filter && !sessions.filterText().empty()) {
             sessions.setFilterText({});
-            return true;
-        }
-    }
-    if (modifiers == Qt::ControlModifier && event.key() == Qt::Key_W) {
-        if (const auto file = m_environment.libraryModel().selectedFile()) {
-            m_environment.closeFile(*file);
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -157,9 +158,19 @@ TEST(MainWindowController, CloseKeyWithUnsavedEditsAsksAndCancelKeepsTheFile)
     QTest::keyClick(w.target(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(count(w.shell.library.calls, "closeFile"), 0);
-    answer = UnsavedWorkReview::Answer::discard;
-    QTest::keyClick(w.target(), Qt::Key_W, Qt::ControlModifier);
+    // An editor keeps its typing keys but not this one: from inside it the key closes the
+    // file too, never the window.
+    auto *editor = new QPlainTextEdit(w.target());
+    editor->show();
+    w.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(w.window().isVisible());
+    answer = UnsavedWorkReview::Answer::discard;
+    QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(asked, 3);
     EXPECT_EQ(count(w.shell.library.calls, "closeFile"), 1);
 }
 
