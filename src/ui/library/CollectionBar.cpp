@@ -51,7 +51,10 @@ CollectionBar::CollectionBar(LibraryModel &model, ClipboardRepository &repositor
     connect(m_plus, &CollectionChip::clicked, this, [this] { m_popover->openBelow(m_plus); });
 
     connect(&repository, &ClipboardRepository::collectionsChanged, this, &CollectionBar::rebuild);
-    connect(&model, &LibraryModel::selectedCollectionIDChanged, this, &CollectionBar::showFilter);
+    connect(&model, &LibraryModel::selectedCollectionIDChanged, this, [this] {
+        showFilter();
+        revealSelected();
+    });
     rebuild();
 }
 
@@ -92,6 +95,18 @@ void CollectionBar::showFilter()
     const auto &filter = m_model.selectedCollectionID();
     for (std::size_t i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setSelected(filter == m_chipIDs[i]);
+}
+
+void CollectionBar::revealSelected()
+{
+    // Chosen by key or from the palette, a collection whose chip lies past the strip's edge
+    // is scrolled into sight, so that the user sees which filter the list shows.
+    const auto &filter = m_model.selectedCollectionID();
+    for (std::size_t i = 0; i < m_chips.size(); ++i) {
+        if (filter == m_chipIDs[i]) {
+            m_scroll->ensureWidgetVisible(m_chips[i], m_rowLayout->contentsMargins().left(), 0);
+        }
+    }
 }
 
 void CollectionBar::tap(const Uuid &id)

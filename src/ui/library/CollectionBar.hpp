@@ -52,6 +52,7 @@ protected:
 private:
     void rebuild();
     void showFilter();
+    void revealSelected();
     void tap(const Uuid &id);
     bool create(const std::string &typed);
     void rename(const ClipCollection &collection);

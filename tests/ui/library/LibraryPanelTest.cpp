@@ -465,6 +465,21 @@ TEST_F(LibraryPanelTest, CollectionChipsFilterAndToggle)
     EXPECT_EQ(model.selectedCollectionID(), std::nullopt);
     EXPECT_FALSE(chip->isSelected());
     EXPECT_EQ(listedTitles().size(), 2u);
+
+    // A collection chosen by key or from the palette is scrolled into the strip.
+    const auto shows = [&](const CollectionChip *shown) {
+        const QRect strip(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        return strip.contains(QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()));
+    };
+    const auto &collections = repository.collections();
+    for (const std::size_t index : {std::size_t{0}, collections.size() - 1, std::size_t{0}}) {
+        model.setSelectedCollectionID(collections[index].id);
+        EXPECT_TRUE(bar->chips()[index]->isSelected());
+        EXPECT_TRUE(shows(bar->chips()[index])) << index;
+        if (index == 0) {
+            ASSERT_FALSE(shows(bar->chips().back())) << "the strip is too wide to test";
+        }
+    }
 }
 
 TEST_F(LibraryPanelTest, NewCollectionPopoverTrimsAndRefusesBlankNames)
