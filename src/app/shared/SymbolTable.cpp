@@ -115,6 +115,7 @@ const std::map<QString, SymbolSource> &table()
         {"textformat.size", theme("preferences-desktop-font-symbolic")},
         {"trash", theme("user-trash-symbolic")},
         {"trash.slash", theme("user-trash-symbolic")},
+        {"tray", own("tray")},
         {"tray.full", own("tray")},
         {"xmark", theme("window-close-symbolic")},
         {"xmark.circle", theme("window-close-symbolic")},

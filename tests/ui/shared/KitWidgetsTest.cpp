@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/library/LibraryPanelText.hpp"
 #include "app/settings/AppearanceModel.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/shared/SymbolTable.hpp"
+#include "app/shell/AppAction.hpp"
 #include "core/clipboard/ClipCollection.hpp"
 #include "core/parsing/ContentFormat.hpp"
 #include "platform/settings/DesktopAppearance.hpp"
@@ -76,19 +78,30 @@ TEST(SymbolImage, EverySymbolAndBrandAssetDrawsSomething)
     EXPECT_TRUE(SymbolImage::icon("no.such.symbol").isNull());
 }
 
-// The chips of the default collections and the format menu name symbols by their own names;
-// each must be one the table can draw, or the chip shows an empty gap.
-TEST(SymbolImage, DefaultCollectionsAndFormatsNameKnownSymbols)
+// The chips of the default collections, the format menu, the library's empty states and the
+// palette's commands name symbols by their own names; each must be one the table can draw,
+// or the view shows an empty gap.
+TEST(SymbolImage, CollectionsFormatsEmptyStatesAndCommandsNameKnownSymbols)
 {
+    const auto known = [](std::string_view symbol) {
+        return SymbolTable::source(
+                   QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())))
+            .has_value();
+    };
     for (const ClipCollection &collection : ClipCollection::defaults()) {
-        EXPECT_TRUE(SymbolTable::source(QString::fromStdString(collection.symbolName)))
+        EXPECT_TRUE(known(collection.symbolName))
             << collection.name << ": " << collection.symbolName;
     }
     for (const auto &[format, raw] : RawEnumTraits<ContentFormat>::cases) {
-        const std::string_view symbol = symbolName(format);
-        EXPECT_TRUE(SymbolTable::source(
-            QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()))))
-            << raw << ": " << symbol;
+        EXPECT_TRUE(known(symbolName(format))) << raw << ": " << symbolName(format);
+    }
+    for (const std::string_view query : {"", "no such clip"}) {
+        const auto symbol = LibraryPanelText::emptyState(query).symbol;
+        EXPECT_TRUE(known(symbol)) << "empty state: " << symbol;
+    }
+    for (const AppAction &action : AppAction::primaryCases()) {
+        const auto symbol = action.symbolName();
+        EXPECT_TRUE(symbol.empty() || known(symbol)) << action.title() << ": " << symbol;
     }
 }
 
