@@ -139,12 +139,15 @@ std::vector<CommandPalette::Row> CommandPalette::rows() const
 {
     std::vector<Row> list;
     auto *library = &m_library;
+    const auto showLibrary = m_host.showLibrary;
     for (const auto &clip : matchingClips()) {
         const auto id = clip.item.id;
         list.push_back(Row{"clip." + id.toString(), ClipListText::title(clip),
                            std::string(title(clip.item.detectedFormat)),
                            std::string(symbolName(clip.item.detectedFormat)), std::nullopt, "Clip",
-                           [library, id] {
+                           [library, id, showLibrary] {
+                               if (showLibrary)
+                                   showLibrary();
                                library->setSelection(LibrarySelection::clip(id));
                                library->setFocus(FocusTarget::content);
                            }});
@@ -152,6 +155,8 @@ std::vector<CommandPalette::Row> CommandPalette::rows() const
     const auto perform = m_host.perform;
     for (auto &command :
          CommandMatcher::rank(CommandRegistry::commands(registryState()), m_query)) {
+        if (m_host.offers && !m_host.offers(command.action))
+            continue;
         list.push_back(Row{command.id, command.title, command.subtitle, command.symbolName,
                            command.shortcut, categoryTitle(command.category),
                            [perform, action = command.action] {

@@ -24,6 +24,10 @@ class LibraryModel;
 struct PaletteHost {
     std::function<void()> close;
     std::function<void(const AppAction &)> perform;
+    // Whether a command can act where the palette was opened; without it, every one can.
+    std::function<bool(const AppAction &)> offers;
+    // Brings the library into view for a clip the user picked; may be absent.
+    std::function<void()> showLibrary;
 };
 
 class CommandPalette final : public QAbstractListModel {

@@ -157,9 +157,10 @@ public:
 
     // Commands.
     void perform(const AppAction &action);
-    // Whether the command has something to act on in the workspace shown. The clip commands,
-    // the library's navigation and its collections act on what the library shows: while the
-    // sessions workspace hides it they do nothing, as with no clip selected.
+    // The clip commands, the library's navigation, search and collections act on what the
+    // library shows: while the sessions workspace hides it they do nothing, as with no clip
+    // selected, and the palette does not offer them.
+    static bool needsTheLibraryInView(const AppAction &action);
     bool actsInTheShownWorkspace(const AppAction &action) const;
     void zoomIn();
     void zoomOut();

@@ -12,12 +12,9 @@
 
 namespace morvane {
 
-bool AppEnvironment::actsInTheShownWorkspace(const AppAction &action) const
+bool AppEnvironment::needsTheLibraryInView(const AppAction &action)
 {
     using Case = AppAction::Case;
-    if (m_settings->workspaceMode() == WorkspaceMode::library) {
-        return true;
-    }
     switch (action.tag()) {
     case Case::nextClip:
     case Case::previousClip:
@@ -34,16 +31,24 @@ bool AppEnvironment::actsInTheShownWorkspace(const AppAction &action) const
     case Case::copySelection:
     case Case::nextCollection:
     case Case::previousCollection:
+    case Case::showCollection:
     case Case::focus:
     case Case::nextFocus:
     case Case::previousFocus:
-        return false;
     case Case::clearSearch:
-        // Closes the palette; the library's query is out of sight.
-        return m_isPaletteOpen;
+        return true;
     default:
+        return false;
+    }
+}
+
+bool AppEnvironment::actsInTheShownWorkspace(const AppAction &action) const
+{
+    if (m_settings->workspaceMode() == WorkspaceMode::library || !needsTheLibraryInView(action)) {
         return true;
     }
+    // Clearing the search closes an open palette, wherever it was opened.
+    return action.is(AppAction::Case::clearSearch) && m_isPaletteOpen;
 }
 
 void AppEnvironment::perform(const AppAction &action)

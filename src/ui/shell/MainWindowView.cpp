@@ -202,6 +202,15 @@ void MainWindowView::showPalette()
                 target->perform(action);
             }
         };
+        host.offers = [target](const AppAction &action) {
+            return target && (target->settings().workspaceMode() == WorkspaceMode::library ||
+                              !AppEnvironment::needsTheLibraryInView(action));
+        };
+        host.showLibrary = [target] {
+            if (target) {
+                target->perform(AppAction::showWorkspace(WorkspaceMode::library));
+            }
+        };
         m_palette = new CommandPaletteOverlay(m_environment.libraryModel(), host, this);
         m_palette->show();
         m_palette->raise();

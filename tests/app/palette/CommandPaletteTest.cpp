@@ -18,7 +18,9 @@ protected:
     CommandPalette palette{model, PaletteHost{[this] { events.push_back("close"); },
                                               [this](const AppAction &action) {
                                                   events.push_back("perform " + action.title());
-                                              }}};
+                                              },
+                                              {},
+                                              {}}};
     QAbstractItemModelTester tester{&palette,
                                     QAbstractItemModelTester::FailureReportingMode::Fatal};
 

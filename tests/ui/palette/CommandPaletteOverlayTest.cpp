@@ -38,7 +38,9 @@ protected:
                             overlay->deleteLater();
                             overlay = nullptr;
                         },
-                        [this](const AppAction &action) { events.push_back(action.title()); }},
+                        [this](const AppAction &action) { events.push_back(action.title()); },
+                        {},
+                        {}},
             &window);
         overlay->show();
         QCoreApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "ui/shell/MorvaneWindowController.hpp"
 
+#include <set>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,12 +19,15 @@
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/OpenFileStore.hpp"
 #include "app/library/LibraryModel.hpp"
+#include "app/palette/CommandPalette.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/ShellFixture.hpp"
 #include "app/shell/Updater.hpp"
 #include "support/SessionStates.hpp"
 #include "ui/documents/DocumentViewer.hpp"
+#include "ui/palette/CommandPaletteOverlay.hpp"
+#include "ui/palette/CommandPaletteView.hpp"
 #include "ui/sessions/SessionSidebar.hpp"
 #include "ui/sessions/SessionsRoot.hpp"
 #include "ui/shared/KitSupport.hpp"
@@ -320,6 +325,40 @@ TEST(MainWindowController, TheHiddenLibraryTakesNoKeysInTheSessionsWorkspace)
     QTest::keyClick(w.target(), Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(w.target(), Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(library.calls, (std::vector<std::string>{"toggleFavoriteSelected", "delete"}));
+}
+
+TEST(MainWindowController, ThePaletteInTheSessionsWorkspaceOffersWhatActsThereAndShowsAPickedClip)
+{
+    Window w;
+    ClipCapture capture;
+    capture.rawText = "Notes from the sessions";
+    capture.capturedAt = w.shell.now;
+    const auto clip = w.shell.repository().record(capture);
+    ASSERT_TRUE(clip);
+    w.shell.settings().setWorkspaceMode(WorkspaceMode::sessions);
+    QTest::keyClick(w.controller->view(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_NE(w.controller->view()->paletteOverlay(), nullptr);
+    auto *palette = qobject_cast<CommandPalette *>(
+        w.controller->view()->paletteOverlay()->panel()->results()->model());
+    ASSERT_NE(palette, nullptr);
+    std::set<std::string> ids;
+    for (const auto &row : palette->rows()) {
+        ids.insert(row.id);
+    }
+    for (const char *offered : {"action.Show Library", "action.Zoom In", "action.Settings"}) {
+        EXPECT_TRUE(ids.contains(offered)) << offered;
+    }
+    for (const char *hidden : {"action.Toggle Favourite", "action.Delete Clip", "action.Next Clip",
+                               "action.Clear Search", "collection.all", "display.raw"}) {
+        EXPECT_FALSE(ids.contains(hidden)) << hidden;
+    }
+    // A clip picked there is shown in the library.
+    ASSERT_EQ(palette->rows().front().id, "clip." + clip->item.id.toString());
+    palette->run(0);
+    QTest::qWait(10);
+    EXPECT_EQ(w.shell.settings().workspaceMode(), WorkspaceMode::library);
+    EXPECT_EQ(w.shell.environment->libraryModel().selection(),
+              LibrarySelection::clip(clip->item.id));
 }
 
 TEST(MainWindowView, BannerShowsOneFailureAtATimeAndDismissTakesOnlyThatOne)
