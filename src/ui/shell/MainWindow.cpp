@@ -16,7 +16,6 @@ MainWindow::MainWindow(AppEnvironment *environment, QWidget *parent)
     setObjectName(QString::fromLatin1(identifier));
     setCentralWidget(new QWidget(this));
     resize(1080, 680);
-    setMinimumSize(840, 520);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

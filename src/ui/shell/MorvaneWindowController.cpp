@@ -71,7 +71,8 @@ void MorvaneWindowController::build()
     m_parts.answerButton = nullptr;
     m_window->setCentralWidget(m_view);
     m_window->resize(contentWidth, contentHeight);
-    m_window->setMinimumSize(MainWindowView::minimumWidth, MainWindowView::minimumHeight);
+    // The view holds the content's minimum; the window adds its menu bar to it, so that the
+    // smallest window still shows the whole rail and panel.
     QPointer<MorvaneWindowController> self(this);
     m_window->onClose = [self] {
         if (self) {

@@ -216,6 +216,20 @@ TEST(MainWindowController, TheClickedPaneTakesTheFocus)
     EXPECT_TRUE(library.isEverythingSelected());
 }
 
+TEST(MainWindowView, TheSmallestWindowLeavesTheContentItsMinimumBelowTheMenuBar)
+{
+    Window w;
+    Updater updater;
+    MainMenuBar menus(w.window(), *w.shell.environment, updater, {});
+    w.window().menuBar()->show();
+    w.window().resize(200, 200);
+    QTest::qWait(10);
+    EXPECT_GE(w.controller->view()->width(), MainWindowView::minimumWidth);
+    EXPECT_GE(w.controller->view()->height(), MainWindowView::minimumHeight);
+    EXPECT_GE(w.window().minimumSize().height(),
+              MainWindowView::minimumHeight + w.window().menuBar()->height());
+}
+
 TEST(MainWindowView, WorkspaceAndPanelFollowTheSettings)
 {
     Window w;
