@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -59,7 +61,26 @@ void LibraryTransferControls::show(const std::optional<QString> &message)
     if (message) {
         m_message->setText(*message);
         m_message->show();
+        revealMessage();
     }
+}
+
+void LibraryTransferControls::revealMessage()
+{
+    // The buttons sit at the foot of their pane: the line that says how it went is scrolled
+    // into sight once the pane has made room for it.
+    QScrollArea *area = nullptr;
+    for (QWidget *up = parentWidget(); up != nullptr && area == nullptr; up = up->parentWidget()) {
+        area = qobject_cast<QScrollArea *>(up);
+    }
+    if (area == nullptr) {
+        return;
+    }
+    QTimer::singleShot(0, this, [this, area = QPointer<QScrollArea>(area)] {
+        if (area && m_message->isVisible()) {
+            area->ensureWidgetVisible(m_message);
+        }
+    });
 }
 
 void LibraryTransferControls::exportLibrary()

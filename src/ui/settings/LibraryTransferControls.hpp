@@ -32,6 +32,7 @@ private:
     void exportLibrary();
     void importLibrary();
     void show(const std::optional<QString> &message);
+    void revealMessage();
     void updateButtons();
 
     ClipboardRepository &m_repository;

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -230,9 +231,21 @@ TEST_F(SettingsWindowTest, ExportAndImportThroughTheCaptureTab)
     exportButton->click(); // cancelled: nothing said
     EXPECT_TRUE(controls->message().isEmpty());
     exportFile = QString::fromStdString((folder / "library.json").string());
+    // The answer shows below the buttons and is scrolled into sight, however the pane was
+    // scrolled.
+    auto *area = qobject_cast<QScrollArea *>(window.pane());
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    area->verticalScrollBar()->setValue(0);
     exportButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controls->isExporting(); }, 10000));
     EXPECT_EQ(controls->message(), "Exported 1 entry to library.json.");
+    auto *line = controls->findChild<CaptionText *>();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QRect shown(line->mapTo(area->viewport(), QPoint(0, 0)), line->size());
+        return area->viewport()->rect().contains(shown);
+    }));
 
     importFile = exportFile;
     find<QPushButton>(controls, "Import…")->click();
