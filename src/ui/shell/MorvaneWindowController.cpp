@@ -201,6 +201,16 @@ KeyContext MorvaneWindowController::context(const KeyPress &press) const
     return context;
 }
 
+bool MorvaneWindowController::leftToTheWindow(const QKeyEvent &event)
+{
+    // X11's text fields bind Ctrl+E to the end of the line. In this window it is the shown
+    // file's edit key, and the library's search field, which holds the keys most of the
+    // time, would otherwise keep it from the file header.
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::ControlModifier && event.key() == Qt::Key_E &&
+           qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
+}
+
 bool MorvaneWindowController::handleKey(QKeyEvent &event)
 {
     auto *focused = QApplication::focusWidget();
@@ -288,6 +298,11 @@ bool MorvaneWindowController::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         auto &key = static_cast<QKeyEvent &>(*event);
+        if (event->type() == QEvent::ShortcutOverride && leftToTheWindow(key)) {
+            // Not taken over: the key goes to the window's shortcut, or else to the field.
+            event->ignore();
+            return true;
+        }
         const std::pair<int, int> identity{key.key(), static_cast<int>(key.modifiers())};
         if (event->type() == QEvent::KeyPress && m_consumedPress == identity) {
             // Its command already ran when the shortcut override came by.

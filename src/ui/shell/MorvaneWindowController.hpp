@@ -68,6 +68,8 @@ private:
     void installMonitors();
     void removeMonitors();
     bool belongsToWindow(QObject *object) const;
+    // A key a text field would take over from the window's own shortcut.
+    static bool leftToTheWindow(const QKeyEvent &event);
     // True when the press was turned into a command (or closed a file) and is consumed.
     bool handleKey(QKeyEvent &event);
     void handleClick(QMouseEvent &event, QObject *receiver);

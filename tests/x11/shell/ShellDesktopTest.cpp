@@ -12,12 +12,15 @@
 #include <gtest/gtest.h>
 
 #include "app/clipboard/ClipboardRepository.hpp"
+#include "app/files/OpenFileStore.hpp"
 #include "app/library/LibraryModel.hpp"
 #include "app/settings/SettingsStore.hpp"
 #include "app/shell/ShellFixture.hpp"
 #include "app/shell/Updater.hpp"
+#include "ui/library/LibraryPanel.hpp"
 #include "ui/shell/MainMenuBar.hpp"
 #include "ui/shell/MainWindow.hpp"
+#include "ui/shell/MainWindowView.hpp"
 #include "ui/shell/MenuBarView.hpp"
 #include "ui/shell/MorvaneWindowController.hpp"
 #include "x11/support/DesktopSession.hpp"
@@ -159,4 +162,46 @@ TEST(MainWindow, AClickIntoTheSearchFieldLeavesTheKeyboardThere)
     EXPECT_TRUE(QTest::qWaitFor([&] { return library.query() == "mig"; }, deadline))
         << library.query();
     XCloseDisplay(display);
+}
+
+TEST(MainWindow, TheEditKeyReachesTheShownFileFromTheSearchField)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    test::Shell shell;
+    shell.settings().setReadsClaudeTranscript(false);
+    shell.settings().setShowsLibraryPanel(true);
+    shell.settings().setWorkspaceMode(WorkspaceMode::library);
+    TextFile file;
+    file.id = Uuid::generate();
+    file.url = shell.folder / "notes.md";
+    file.displayName = "notes.md";
+    file.buffer = file.savedBuffer = "# Notes";
+    auto &files = shell.environment->files();
+    files.setFiles({file});
+    shell.environment->libraryModel().setSelection(LibrarySelection::file(file.id));
+    MorvaneWindowController controller(*shell.environment);
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controller.window(), deadline));
+    QLineEdit *search = nullptr;
+    for (auto *field : controller.view()->libraryPanel()->findChildren<QLineEdit *>()) {
+        if (field->accessibleName() == "Search") {
+            search = field;
+        }
+    }
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }, deadline));
+
+    // The desktop's text fields take Ctrl+E for the end of the line; here it edits the file.
+    QTest::keyClick(search, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.file(file.id)->isEditing; }, deadline));
+    // With no file shown the field keeps the key.
+    files.setFiles({});
+    shell.environment->libraryModel().setSelection(std::nullopt);
+    QTest::qWait(20);
+    search->setFocus();
+    QTest::keyClicks(search, "abc");
+    search->setCursorPosition(0);
+    QTest::keyClick(search, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(search->cursorPosition(), 3);
 }
