@@ -211,6 +211,15 @@ bool MorvaneWindowController::leftToTheWindow(const QKeyEvent &event)
            qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
 }
 
+bool MorvaneWindowController::keptByTheTextView(const QKeyEvent &event)
+{
+    // A text view with the keys selects its own text with Ctrl+A, as the desktop's Edit menu
+    // would have it; the Clip menu's Select All, on the same key, selects a document shown
+    // in blocks and would leave a text view's text as it was.
+    const auto *focused = QApplication::focusWidget();
+    return focused != nullptr && keepsEveryKey(focused) && event.matches(QKeySequence::SelectAll);
+}
+
 bool MorvaneWindowController::handleKey(QKeyEvent &event)
 {
     auto *focused = QApplication::focusWidget();
@@ -301,6 +310,11 @@ bool MorvaneWindowController::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::ShortcutOverride && leftToTheWindow(key)) {
             // Not taken over: the key goes to the window's shortcut, or else to the field.
             event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::ShortcutOverride && keptByTheTextView(key)) {
+            // Taken over: the key goes to the text view, not to the menus.
+            event->accept();
             return true;
         }
         const std::pair<int, int> identity{key.key(), static_cast<int>(key.modifiers())};

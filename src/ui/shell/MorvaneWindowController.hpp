@@ -70,6 +70,8 @@ private:
     bool belongsToWindow(QObject *object) const;
     // A key a text field would take over from the window's own shortcut.
     static bool leftToTheWindow(const QKeyEvent &event);
+    // A key a text view keeps from the menus' shortcut on the same key.
+    static bool keptByTheTextView(const QKeyEvent &event);
     // True when the press was turned into a command (or closed a file) and is consumed.
     bool handleKey(QKeyEvent &event);
     void handleClick(QMouseEvent &event, QObject *receiver);

@@ -26,6 +26,7 @@
 #include "app/shell/Updater.hpp"
 #include "support/SessionStates.hpp"
 #include "ui/documents/DocumentViewer.hpp"
+#include "ui/documents/SelectableTextView.hpp"
 #include "ui/palette/CommandPaletteOverlay.hpp"
 #include "ui/palette/CommandPaletteView.hpp"
 #include "ui/sessions/SessionSidebar.hpp"
@@ -105,6 +106,30 @@ TEST(MainWindowController, RoutedKeysRunTheirCommandOnceAndTheRestReachTheViews)
     w.shell.library.query.clear();
     QTest::keyClick(w.target(), Qt::Key_Escape);
     EXPECT_FALSE(w.window().isVisible());
+}
+
+TEST(MainWindowController, CtrlAInAShownTextSelectsItsTextNotTheMenusDocument)
+{
+    Window w;
+    Updater updater;
+    MainMenuBar menus(w.window(), *w.shell.environment, updater, {});
+    auto &library = w.shell.environment->libraryModel();
+    ClipCapture capture;
+    capture.rawText = "First line of the clip\nand its second line";
+    capture.capturedAt = w.shell.now;
+    const auto clip = w.shell.repository().record(capture);
+    ASSERT_TRUE(clip);
+    library.setSelection(LibrarySelection::clip(clip->item.id));
+    library.setDisplayMode(DisplayMode::text, *clip);
+    QTest::qWait(20);
+    auto *text = w.controller->view()->readingPane()->textView();
+    ASSERT_NE(text, nullptr);
+    w.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(text->textCursor().selectedText().size(), text->document()->characterCount() - 1);
+    EXPECT_EQ(count(w.shell.library.calls, "selectEverything"), 0);
 }
 
 TEST(MainWindowController, OnlyCtrlAInTheReaderSelectsTheShownDocument)
