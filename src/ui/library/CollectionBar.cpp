@@ -45,6 +45,13 @@ CollectionBar::CollectionBar(LibraryModel &model, ClipboardRepository &repositor
     m_rowLayout->addWidget(m_plus);
     m_rowLayout->addStretch();
     m_scroll->setWidget(m_row);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) {
+                if (m_revealsEnd) {
+                    m_revealsEnd = false;
+                    m_scroll->horizontalScrollBar()->setValue(maximum);
+                }
+            });
 
     m_plus->setToolTip(toQString(CollectionBarRules::newCollectionHelp));
     m_plus->setAccessibleName(toQString(CollectionBarRules::newCollectionHelp));
@@ -83,6 +90,8 @@ void CollectionBar::rebuild()
             }
         });
         m_rowLayout->insertWidget(at++, chip);
+        // Shown at once rather than on the next turn, so that the row's width counts it.
+        chip->show();
         m_chips.push_back(chip);
         m_chipIDs.push_back(id);
     }
@@ -124,6 +133,9 @@ bool CollectionBar::create(const std::string &typed)
         return false;
     collections.push_back(*collection);
     m_repository.saveCollections(std::move(collections));
+    // The new chip stands last, before the button that made it: when the row no longer fits,
+    // both are scrolled into sight once it has made room for the chip.
+    m_revealsEnd = m_row->sizeHint().width() > m_scroll->viewport()->width();
     return true;
 }
 

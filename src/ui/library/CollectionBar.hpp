@@ -71,6 +71,8 @@ private:
     NewCollectionPopover *m_popover;
     // Cleared by Qt when the sheet goes, also while this bar's own children are deleted.
     QPointer<RenameCollectionSheet> m_sheet;
+    // A collection was just made: the row's next widening scrolls to its end.
+    bool m_revealsEnd = false;
 };
 
 } // namespace morvane

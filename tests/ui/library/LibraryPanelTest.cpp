@@ -509,6 +509,11 @@ TEST_F(LibraryPanelTest, NewCollectionPopoverTrimsAndRefusesBlankNames)
     EXPECT_EQ(bar->chips().back()->name(), "Client work");
     EXPECT_FALSE(bar->chips().back()->isSelected());
     EXPECT_EQ(model.selectedCollectionID(), std::nullopt);
+    // Once the row has room for it, the new chip is scrolled into the strip.
+    QTest::qWait(20);
+    const auto *chip = bar->chips().back();
+    const QRect strip(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    EXPECT_TRUE(strip.contains(QRect(chip->mapToGlobal(QPoint(0, 0)), chip->size())));
 }
 
 TEST_F(LibraryPanelTest, ClearEntriesAsksWithTheNumberOfClipsFirst)
