@@ -76,6 +76,22 @@ TextFile openSavedFile(Window &w)
     return file;
 }
 
+// A clip recorded now, selected and shown in `mode`.
+bool showClip(Window &w, const std::string &text, DisplayMode mode)
+{
+    ClipCapture capture;
+    capture.rawText = text;
+    capture.capturedAt = w.shell.now;
+    const auto clip = w.shell.repository().record(capture);
+    if (!clip) {
+        return false;
+    }
+    auto &library = w.shell.environment->libraryModel();
+    library.setSelection(LibrarySelection::clip(clip->item.id));
+    library.setDisplayMode(mode, *clip);
+    return true;
+}
+
 TEST(MainWindowController, RoutedKeysRunTheirCommandOnceAndTheRestReachTheViews)
 {
     Window w;
@@ -113,14 +129,7 @@ TEST(MainWindowController, CtrlAInAShownTextSelectsItsTextNotTheMenusDocument)
     Window w;
     Updater updater;
     MainMenuBar menus(w.window(), *w.shell.environment, updater, {});
-    auto &library = w.shell.environment->libraryModel();
-    ClipCapture capture;
-    capture.rawText = "First line of the clip\nand its second line";
-    capture.capturedAt = w.shell.now;
-    const auto clip = w.shell.repository().record(capture);
-    ASSERT_TRUE(clip);
-    library.setSelection(LibrarySelection::clip(clip->item.id));
-    library.setDisplayMode(DisplayMode::text, *clip);
+    ASSERT_TRUE(showClip(w, "First line of the clip\nand its second line", DisplayMode::text));
     QTest::qWait(20);
     auto *text = w.controller->view()->readingPane()->textView();
     ASSERT_NE(text, nullptr);
@@ -135,14 +144,7 @@ TEST(MainWindowController, CtrlAInAShownTextSelectsItsTextNotTheMenusDocument)
 TEST(MainWindowController, OnlyCtrlAInTheReaderSelectsTheShownDocument)
 {
     Window w;
-    auto &library = w.shell.environment->libraryModel();
-    ClipCapture capture;
-    capture.rawText = "Notes to read through";
-    capture.capturedAt = w.shell.now;
-    const auto clip = w.shell.repository().record(capture);
-    ASSERT_TRUE(clip);
-    library.setSelection(LibrarySelection::clip(clip->item.id));
-    library.setDisplayMode(DisplayMode::document, *clip);
+    ASSERT_TRUE(showClip(w, "Notes to read through", DisplayMode::document));
     w.shell.library.currentFocus = FocusTarget::content;
     auto &calls = w.shell.library.calls;
     QTest::keyClick(w.target(), Qt::Key_A);

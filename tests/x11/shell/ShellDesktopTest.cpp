@@ -45,6 +45,24 @@ QStringList titles(const QMenu &menu)
     return texts;
 }
 
+// The library workspace with its panel, and no transcript reading to answer Ctrl+Shift+J.
+void showLibrary(test::Shell &shell)
+{
+    shell.settings().setReadsClaudeTranscript(false);
+    shell.settings().setShowsLibraryPanel(true);
+    shell.settings().setWorkspaceMode(WorkspaceMode::library);
+}
+
+QLineEdit *librarySearch(MorvaneWindowController &controller)
+{
+    for (auto *field : controller.view()->libraryPanel()->findChildren<QLineEdit *>()) {
+        if (field->accessibleName() == "Search") {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TEST(TrayMenu, ListsTheSixNewestClipsAndFollowsItsSettingLive)
@@ -125,20 +143,13 @@ TEST(MainWindow, AClickIntoTheSearchFieldLeavesTheKeyboardThere)
 {
     ASSERT_TRUE(test::desktopSessionRuns());
     test::Shell shell;
-    shell.settings().setReadsClaudeTranscript(false);
-    shell.settings().setShowsLibraryPanel(true);
-    shell.settings().setWorkspaceMode(WorkspaceMode::library);
+    showLibrary(shell);
     MorvaneWindowController controller(*shell.environment);
     controller.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&controller.window(), deadline));
     auto &library = shell.environment->libraryModel();
     library.setFocus(FocusTarget::content);
-    QLineEdit *search = nullptr;
-    for (auto *field : controller.view()->libraryPanel()->findChildren<QLineEdit *>()) {
-        if (field->accessibleName() == "Search") {
-            search = field;
-        }
-    }
+    QLineEdit *search = librarySearch(controller);
     ASSERT_NE(search, nullptr);
 
     // A real click and real keys, as the X server delivers them to the window.
@@ -168,9 +179,7 @@ TEST(MainWindow, TheEditKeyReachesTheShownFileFromTheSearchField)
 {
     ASSERT_TRUE(test::desktopSessionRuns());
     test::Shell shell;
-    shell.settings().setReadsClaudeTranscript(false);
-    shell.settings().setShowsLibraryPanel(true);
-    shell.settings().setWorkspaceMode(WorkspaceMode::library);
+    showLibrary(shell);
     TextFile file;
     file.id = Uuid::generate();
     file.url = shell.folder / "notes.md";
@@ -182,12 +191,7 @@ TEST(MainWindow, TheEditKeyReachesTheShownFileFromTheSearchField)
     MorvaneWindowController controller(*shell.environment);
     controller.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&controller.window(), deadline));
-    QLineEdit *search = nullptr;
-    for (auto *field : controller.view()->libraryPanel()->findChildren<QLineEdit *>()) {
-        if (field->accessibleName() == "Search") {
-            search = field;
-        }
-    }
+    QLineEdit *search = librarySearch(controller);
     ASSERT_NE(search, nullptr);
     search->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }, deadline));
