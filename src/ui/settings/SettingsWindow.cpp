@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsWindow.hpp"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -100,6 +101,17 @@ SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
     for (const auto changed : {&SettingsStore::typesetChanged, &SettingsStore::textScaleChanged}) {
         connect(&m_context.settings, changed, this, &SettingsWindow::applyLook);
     }
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window, as it closes a dialog on this desktop; a control that uses
+    // Escape itself (an open list, an editing field) takes it first.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 SettingsTab SettingsWindow::tab() const

@@ -26,6 +26,9 @@ public:
     SettingsTabStrip *strip() const { return m_strip; }
     QWidget *pane() const { return m_pane; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *buildPane(SettingsTab tab);
     QWidget *control(const SettingsRow &row);

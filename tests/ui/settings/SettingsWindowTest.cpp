@@ -1,6 +1,8 @@
 #include "ui/settings/SettingsWindow.hpp"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
@@ -169,18 +171,44 @@ TEST_F(SettingsWindowTest, OpensOnCaptureAndBuildsEachPaneAfreshWhenItsTabIsSele
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
 }
 
-TEST_F(SettingsWindowTest, CtrlWClosesItFromAFocusedField)
+TEST_F(SettingsWindowTest, CtrlWAndEscapeCloseItFromAFocusedField)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } cases[] = {
+        {Qt::Key_W, Qt::ControlModifier, true},
+        {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_Escape, Qt::ShiftModifier, false},
+    };
+    for (const auto &press : cases) {
+        SettingsWindow window(context());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.selectTab(SettingsTab::privacy);
+        auto *draft = find<QLineEdit>(window.pane(), "Application id");
+        ASSERT_TRUE(draft);
+        draft->setFocus();
+        QTest::keyClick(draft, press.key, press.modifiers);
+        EXPECT_EQ(window.isVisible(), !press.closes) << press.key << " " << press.modifiers;
+    }
+}
+
+TEST_F(SettingsWindowTest, EscapeInAnOpenListClosesOnlyTheList)
 {
     SettingsWindow window(context());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.selectTab(SettingsTab::privacy);
-    auto *draft = find<QLineEdit>(window.pane(), "Application id");
-    ASSERT_TRUE(draft);
-    draft->setFocus();
-    QTest::keyClick(draft, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_FALSE(window.isVisible());
+    auto *const choices = window.pane()->findChild<QComboBox *>();
+    ASSERT_TRUE(choices);
+    choices->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choices->view()->isVisible(); }));
+    QTest::keyClick(choices->view(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !choices->view()->isVisible(); }));
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(SettingsWindowTest, ASwitchWritesAtOnceAndFollowsAChangeMadeElsewhere)
