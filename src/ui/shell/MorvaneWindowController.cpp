@@ -67,10 +67,10 @@ MainWindow &MorvaneWindowController::window()
 void MorvaneWindowController::build()
 {
     m_window = new MainWindow(&m_environment);
+    m_sized = false;
     m_view = new MainWindowView(m_environment, m_parts, m_window);
     m_parts.answerButton = nullptr;
     m_window->setCentralWidget(m_view);
-    m_window->resize(contentWidth, contentHeight);
     // The view holds the content's minimum; the window adds its menu bar to it, so that the
     // smallest window still shows the whole rail and panel.
     QPointer<MorvaneWindowController> self(this);
@@ -92,9 +92,29 @@ void MorvaneWindowController::show()
     MainWindow &shown = window();
     m_environment.libraryModel().selectFirstIfNeeded();
     if (!shown.isVisible()) {
+        if (!m_sized) {
+            // The content's size is the one below the menu bar, which is known only now.
+            const QWidget *menus = shown.menuWidget();
+            const int menuHeight = menus && !menus->isHidden() ? menus->sizeHint().height() : 0;
+            shown.resize(contentWidth, contentHeight + menuHeight);
+            m_sized = true;
+        }
         if (const auto *screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            // A window larger than the screen's free area is brought within it, frame and
+            // all once the frame is known, never below its minimum.
+            const QWindow *native = shown.windowHandle();
+            const QSize room =
+                available.size().shrunkBy(native ? native->frameMargins() : QMargins());
+            const QSize fitted = shown.size()
+                                     .boundedTo(room)
+                                     .expandedTo(shown.minimumSizeHint())
+                                     .expandedTo(shown.minimumSize());
+            if (fitted != shown.size()) {
+                shown.resize(fitted);
+            }
             QRect frame = shown.frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
+            frame.moveCenter(available.center());
             shown.move(frame.topLeft());
         }
     }

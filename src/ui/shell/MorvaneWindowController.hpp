@@ -79,6 +79,8 @@ private:
     AppEnvironment &m_environment;
     MainWindowView::Parts m_parts;
     QPointer<MainWindow> m_window;
+    // Whether the window has had its first size, the content's below the menu bar.
+    bool m_sized = false;
     MainWindowView *m_view = nullptr;
     bool m_keyMonitor = false;
     bool m_clickMonitor = false;

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QWindow>
@@ -255,6 +256,28 @@ TEST(MainWindowView, TheSmallestWindowLeavesTheContentItsMinimumBelowTheMenuBar)
     EXPECT_GE(w.controller->view()->height(), MainWindowView::minimumHeight);
     EXPECT_GE(w.window().minimumSize().height(),
               MainWindowView::minimumHeight + w.window().menuBar()->height());
+}
+
+// A window larger than the screen (here made so while hidden, as a change of screens would)
+// is brought within the screen's free area when shown, never below its minimum, and centred.
+TEST(MainWindowView, AWindowLargerThanTheScreenIsBroughtWithinIt)
+{
+    Window w;
+    w.window().hide();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    w.window().resize(available.width() + 500, available.height() + 400);
+    w.controller->show();
+    const QRect frame = w.window().frameGeometry();
+    EXPECT_EQ(frame.height(), available.height());
+    EXPECT_EQ(w.window().width(), std::max(available.width() - (frame.width() - w.window().width()),
+                                           w.window().minimumSizeHint().width()));
+    EXPECT_EQ(frame.center().y(), available.center().y());
+
+    w.window().hide();
+    w.window().resize(100, 100);
+    w.controller->show();
+    EXPECT_GE(w.controller->view()->width(), MainWindowView::minimumWidth);
+    EXPECT_GE(w.controller->view()->height(), MainWindowView::minimumHeight);
 }
 
 TEST(MainWindowView, WorkspaceAndPanelFollowTheSettings)

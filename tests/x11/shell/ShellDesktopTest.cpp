@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -137,6 +138,23 @@ TEST(MenuBar, AMenuShortcutReachesTheModelThroughTheDispatcher)
     QTest::keyClick(&controller.window(), Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(shell.library.announcements,
               std::vector<std::string>{AppEnvironment::transcriptOffMessage()});
+}
+
+// The window first shows its content at its full size below the menu bar, on a screen with
+// room for it.
+TEST(MainWindow, TheFirstShowingGivesTheContentItsSizeBelowTheMenuBar)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    test::Shell shell;
+    showLibrary(shell);
+    MorvaneWindowController controller(*shell.environment);
+    Updater updater;
+    MainMenuBar menus(controller.window(), *shell.environment, updater, {});
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller.window(), deadline));
+    EXPECT_EQ(controller.view()->size(),
+              QSize(MorvaneWindowController::contentWidth, MorvaneWindowController::contentHeight));
+    EXPECT_GT(controller.window().menuBar()->height(), 0);
 }
 
 TEST(MainWindow, AClickIntoTheSearchFieldLeavesTheKeyboardThere)
