@@ -1,7 +1,9 @@
 // A keystroke in the library search over 10,000 clips of realistic size: the library model
 // asks the search index and the clip list model brings its rows to the new results, as the
-// panel's list would see it. One frame is 16 ms.
+// panel's list would see it; and an arrow key moving the selection through the list, at
+// 10,000 and 100,000 clips. One frame is 16 ms.
 
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,11 +32,15 @@ struct Library : bench::LibraryStack {
     ClipListModel list{model};
 };
 
-Library &library()
+Library &library(std::size_t count = 10'000)
 {
     bench::offscreenApplication();
-    static Library shared(10'000);
-    return shared;
+    static std::map<std::size_t, std::unique_ptr<Library>> shared;
+    auto &made = shared[count];
+    if (!made) {
+        made = std::make_unique<Library>(count);
+    }
+    return *made;
 }
 
 // Typing one more letter and taking it back, over and over: each step is one keystroke.
@@ -76,6 +82,29 @@ void BM_RareWordSearch(benchmark::State &state)
     keystrokes(state, {"deadlin", "deadline me"});
 }
 
+// An arrow key in the list: the selection moves one row down, then back up, with the whole
+// list shown or a search's results.
+void BM_ArrowKeyInTheList(benchmark::State &state)
+{
+    auto &lib = library(static_cast<std::size_t>(state.range(0)));
+    lib.model.setQuery(state.range(1) != 0 ? "review" : "");
+    lib.model.selectFirstIfNeeded();
+    int step = 1;
+    for (auto _ : state) {
+        lib.model.moveSelection(step);
+        step = -step;
+    }
+    state.counters["rows"] = static_cast<double>(lib.model.clipIDs().size());
+    lib.model.setQuery("");
+}
+
+BENCHMARK(BM_ArrowKeyInTheList)
+    ->ArgNames({"clips", "query"})
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLetterOfASearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NarrowingAWordSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RareWordSearch)->Unit(benchmark::kMillisecond);
