@@ -81,7 +81,7 @@ private:
 
 DocumentMetadataRow::DocumentMetadataRow(ReadingPaneSource &source, const ClipSummary &clip,
                                          Date now, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_source(source), m_clipID(clip.item.id)
 {
     setObjectName(QStringLiteral("metadataRow"));
     const ViewEnvironment &environment = ViewEnvironment::of(parent);
@@ -94,16 +94,10 @@ DocumentMetadataRow::DocumentMetadataRow(ReadingPaneSource &source, const ClipSu
     layout->setSpacing(11);
 
     m_formatButton = new FormatButton(item, palette, environment.typography(), this);
-    m_menu = new QMenu(this);
-    for (const auto &entry : DocumentHeaderPresenter::formatMenu()) {
-        QAction *action = m_menu->addAction(SymbolImage::icon(entry.symbol), entry.title);
-        const ContentFormat format = entry.format;
-        const Uuid id = item.id;
-        connect(action, &QAction::triggered, this,
-                [&source, format, id] { source.setFormat(format, id); });
-    }
     connect(m_formatButton, &QAbstractButton::clicked, this, [this] {
-        m_menu->popup(m_formatButton->mapToGlobal(QPoint(0, m_formatButton->height())));
+        QMenu *menu = makeFormatMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_formatButton->mapToGlobal(QPoint(0, m_formatButton->height())));
     });
     layout->addWidget(m_formatButton);
 
@@ -129,6 +123,22 @@ DocumentMetadataRow::DocumentMetadataRow(ReadingPaneSource &source, const ClipSu
         chip(QStringLiteral("eye.slash"), nullptr, tr("sensitive"), color(palette.negative));
     }
     layout->addStretch(1);
+}
+
+// Made when the button is pressed: a hidden menu kept in the row is laid out, its symbols
+// drawn, as soon as a faded control in the header paints, once for every clip shown.
+QMenu *DocumentMetadataRow::makeFormatMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    for (const auto &entry : DocumentHeaderPresenter::formatMenu()) {
+        QAction *action = menu->addAction(
+            SymbolImage::tintedIcon(entry.symbol, menu->palette().color(QPalette::Text)),
+            entry.title);
+        const ContentFormat format = entry.format;
+        connect(action, &QAction::triggered, this,
+                [source = &m_source, format, id = m_clipID] { source->setFormat(format, id); });
+    }
+    return menu;
 }
 
 } // namespace morvane

@@ -23,12 +23,14 @@ public:
                         QWidget *parent = nullptr);
 
     QAbstractButton *formatButton() const { return m_formatButton; }
-    QMenu *formatMenu() const { return m_menu; }
+    // The format menu, made anew for each showing.
+    QMenu *makeFormatMenu(QWidget *parent);
     const std::vector<MetaChip *> &chips() const { return m_chips; }
 
 private:
+    ReadingPaneSource &m_source;
+    Uuid m_clipID;
     QAbstractButton *m_formatButton;
-    QMenu *m_menu;
     std::vector<MetaChip *> m_chips;
 };
 

@@ -437,7 +437,10 @@ QMenu *DocumentViewer::makeDisplayModeMenu(QWidget *parent)
     const auto subject = std::make_shared<const Viewer::ViewerSubject>(*m_subject);
     for (const auto &item : Viewer::displayModeMenu(*m_mode)) {
         QAction *action = menu->addAction(
-            item.symbol.isEmpty() ? QIcon() : SymbolImage::icon(item.symbol), item.title);
+            item.symbol.isEmpty()
+                ? QIcon()
+                : SymbolImage::tintedIcon(item.symbol, menu->palette().color(QPalette::Text)),
+            item.title);
         action->setCheckable(false);
         action->setData(item.symbol);
         const DisplayMode mode = item.mode;

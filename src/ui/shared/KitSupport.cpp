@@ -238,6 +238,18 @@ void paintTinted(QPainter &painter, const QRectF &target, const QString &name, c
     painter.restore();
 }
 
+QIcon tintedIcon(const QString &name, const QColor &tint)
+{
+    QIcon made;
+    for (const int side : {16, 32}) {
+        const QImage image = tintedImage(name, side, tint);
+        if (!image.isNull()) {
+            made.addPixmap(QPixmap::fromImage(image));
+        }
+    }
+    return made;
+}
+
 QIcon applicationIcon()
 {
     // The sizes a window manager is handed for a scalable icon, each drawn from the SVG once.

@@ -69,6 +69,9 @@ void keepOnDisk(bool on);
 
 // `name` drawn into `target` (kept square, centred) in `tint`: only the image's alpha counts.
 void paintTinted(QPainter &painter, const QRectF &target, const QString &name, const QColor &tint);
+// `name` as an icon in `tint` at a menu's sizes (one and two times its small icon): a
+// symbol's own colour is dark, and a menu on a dark palette would hide it.
+QIcon tintedIcon(const QString &name, const QColor &tint);
 // The program's own icon at the sizes a window is given, kept on disk between runs.
 QIcon applicationIcon();
 // An icon or asset in its own colours, fitted into `target` keeping its aspect.

@@ -1,5 +1,7 @@
 #include "ui/documents/DocumentViewer.hpp"
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -70,6 +72,22 @@ std::string longDocument()
     return markdown;
 }
 
+// The colour of an icon's most opaque pixel, as drawn at a menu's size.
+QRgb inkOf(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRgb ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) > qAlpha(ink)) {
+                ink = pixel;
+            }
+        }
+    }
+    return qRgb(qRed(ink), qGreen(ink), qBlue(ink));
+}
+
 TEST(DocumentViewer, NothingSelectedShowsTheEmptyState)
 {
     Pane pane;
@@ -107,6 +125,9 @@ TEST(DocumentViewer, TheDisplayModeMenuSwitchesBetweenDocumentTextAndRaw)
         std::vector<QString> marks;
         for (QAction *action : menu->actions()) {
             marks.push_back(action->data().toString());
+            if (!action->icon().isNull()) {
+                EXPECT_EQ(inkOf(action->icon()), menu->palette().color(QPalette::Text).rgb());
+            }
         }
         return marks;
     };
@@ -145,7 +166,15 @@ TEST(DocumentViewer, HeaderAndMetadataRowShowTheClip)
     EXPECT_EQ(pane.chip(3), "sensitive");
     EXPECT_EQ(pane.viewer->metadataRow()->formatButton()->text(), "Plain text");
 
-    pane.viewer->metadataRow()->formatMenu()->actions().at(1)->trigger();
+    // No menu waits hidden in the pane: each would be laid out whenever a faded control paints.
+    EXPECT_TRUE(pane.viewer->findChildren<QMenu *>().empty());
+    std::unique_ptr<QMenu> formats(pane.viewer->metadataRow()->makeFormatMenu(nullptr));
+    // The symbols are drawn in the menu's text colour, which a dark palette makes light.
+    const QColor ink = formats->palette().color(QPalette::Text);
+    for (const QAction *action : formats->actions()) {
+        EXPECT_EQ(inkOf(action->icon()), ink.rgb()) << action->text().toStdString();
+    }
+    formats->actions().at(1)->trigger();
     EXPECT_EQ(pane.source.calls.back(), "setFormat markdown " + clip.item.id.toString());
 }
 
