@@ -49,6 +49,21 @@ bool sameSubject(const std::optional<Viewer::ViewerSubject> &a,
     return std::get<File>(*a)->id == std::get<File>(*b)->id;
 }
 
+// The same clip with the same fields, or the very same copy of a file: what the header and
+// the metadata row show has not changed.
+bool shownAlike(const std::optional<Viewer::ViewerSubject> &a,
+                const std::optional<Viewer::ViewerSubject> &b)
+{
+    if (!sameSubject(a, b)) {
+        return false;
+    }
+    if (const auto *clip = std::get_if<ClipSummary>(&*a)) {
+        return *clip == std::get<ClipSummary>(*b);
+    }
+    using File = std::shared_ptr<const TextFile>;
+    return std::get<File>(*a) == std::get<File>(*b);
+}
+
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -150,8 +165,10 @@ DocumentViewer::DocumentViewer(ReadingPaneSource &source, FileViews fileViews, Q
     connect(&source, &ReadingPaneSource::changed, this, [this] { scheduleRefresh(); });
     // The plain and raw views and the reading column are sized from the typography: a new
     // text scale or typeset shows the subject again (the document view follows by itself).
-    connect(new EnvironmentFollower(this), &EnvironmentFollower::changed, this,
-            [this] { scheduleRefresh(); });
+    connect(new EnvironmentFollower(this), &EnvironmentFollower::changed, this, [this] {
+        m_environmentChanged = true;
+        scheduleRefresh();
+    });
     connect(&source, &ReadingPaneSource::sectionScrollRequested, this,
             [this] { scrollToSection(); });
     // Passing a section while scrolling moves the marker and nothing else: the header, the
@@ -236,6 +253,12 @@ void DocumentViewer::refresh()
 {
     m_refreshQueued = false;
     auto subject = Viewer::subject(m_source);
+    // A refresh for the focus or the selection of everything shows the same subject: its
+    // header stays, or the press of a click that moved the focus here would lose its button
+    // before the release.
+    const bool keepsHeader =
+        !m_environmentChanged && m_header != nullptr && shownAlike(subject, m_subject);
+    m_environmentChanged = false;
     if (!sameSubject(subject, m_subject)) {
         m_reading.reset();
         m_followsEnd = false;
@@ -254,9 +277,9 @@ void DocumentViewer::refresh()
     }
     if (const auto *clip = std::get_if<ClipSummary>(&*m_subject)) {
         dropEditor();
-        showClip(*clip);
+        showClip(*clip, keepsHeader && m_clipMetadata != nullptr);
     } else {
-        showFile(*std::get<std::shared_ptr<const TextFile>>(*m_subject));
+        showFile(*std::get<std::shared_ptr<const TextFile>>(*m_subject), keepsHeader);
     }
 }
 
@@ -293,11 +316,13 @@ void DocumentViewer::setColumn(double maximumWidth, const QMargins &padding, dou
     m_columnLayout->setSpacing(static_cast<int>(spacing));
 }
 
-void DocumentViewer::showClip(const ClipSummary &clip)
+void DocumentViewer::showClip(const ClipSummary &clip, bool keepsHeader)
 {
     const Typography &type = ViewEnvironment::of(this).typography();
-    replaceHeader(new DocumentHeader(m_source, clip, this));
-    replaceMetadata(new DocumentMetadataRow(m_source, clip, m_now(), m_column));
+    if (!keepsHeader) {
+        replaceHeader(new DocumentHeader(m_source, clip, this));
+        replaceMetadata(new DocumentMetadataRow(m_source, clip, m_now(), m_column));
+    }
     setColumn(TypographyFonts::readingWidth(type), QMargins(32, 18, 32, 72),
               DocumentLayoutRules::blockSpacing(type));
     m_stack->setCurrentWidget(m_ring);
@@ -326,9 +351,11 @@ void DocumentViewer::showClip(const ClipSummary &clip)
     }
 }
 
-void DocumentViewer::showFile(const TextFile &file)
+void DocumentViewer::showFile(const TextFile &file, bool keepsHeader)
 {
-    replaceHeader(m_fileViews.header ? m_fileViews.header(file, this) : nullptr);
+    if (!keepsHeader) {
+        replaceHeader(m_fileViews.header ? m_fileViews.header(file, this) : nullptr);
+    }
     m_marker->setBlock(std::nullopt);
     m_ring->setFocused(false);
     m_sections.clear();
@@ -359,7 +386,10 @@ void DocumentViewer::showFile(const TextFile &file)
     }
     dropEditor();
     m_readFile = file.id;
-    replaceMetadata(m_fileViews.metadataRow ? m_fileViews.metadataRow(file, m_column) : nullptr);
+    if (!keepsHeader || m_metadata == nullptr) {
+        replaceMetadata(m_fileViews.metadataRow ? m_fileViews.metadataRow(file, m_column)
+                                                : nullptr);
+    }
     setColumn(720, QMargins(32, 18, 32, 26), 18);
     m_stack->setCurrentWidget(m_ring);
     const DisplayMode mode = m_source.displayMode(file);

@@ -80,8 +80,9 @@ protected:
 
 private:
     void scheduleRefresh();
-    void showClip(const ClipSummary &clip);
-    void showFile(const TextFile &file);
+    // `keepsHeader`: the header and the metadata row stay as they are.
+    void showClip(const ClipSummary &clip, bool keepsHeader);
+    void showFile(const TextFile &file, bool keepsHeader);
     void showPlain(const DocumentViewerPresenter::PlainContent &content, bool raw);
     DocumentView &showDocumentView();
     void dropEditor();
@@ -133,6 +134,9 @@ private:
     std::optional<int> m_reading;
     std::optional<int> m_scrollTarget;
     bool m_refreshQueued = false;
+    // The palette, the typography or the accessibility settings changed since the header
+    // was made.
+    bool m_environmentChanged = false;
 };
 
 } // namespace morvane

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -176,6 +177,34 @@ TEST(DocumentViewer, HeaderAndMetadataRowShowTheClip)
     }
     formats->actions().at(1)->trigger();
     EXPECT_EQ(pane.source.calls.back(), "setFormat markdown " + clip.item.id.toString());
+}
+
+// A click on a header button from the library moves the focus to the content on its press,
+// and the pane is told of the focus before the release: the button the press went to is
+// still there for the release, and the click acts. A changed clip gets a new header.
+TEST(DocumentViewer, AClickThatMovesTheFocusStillReachesTheHeaderButton)
+{
+    Pane pane;
+    pane.source.clips = {test::clip("hello")};
+    pane.show();
+    auto *header = qobject_cast<DocumentHeader *>(pane.viewer->header());
+    ASSERT_NE(header, nullptr);
+    QPointer<QAbstractButton> favourite = header->buttons()[3];
+    QPointer<QAbstractButton> format = pane.viewer->metadataRow()->formatButton();
+    QTest::mousePress(favourite, Qt::LeftButton);
+    pane.source.focus = true;
+    emit pane.source.changed();
+    pane.settle();
+    ASSERT_TRUE(favourite);
+    ASSERT_TRUE(format);
+    QTest::mouseRelease(favourite, Qt::LeftButton);
+    ASSERT_FALSE(pane.source.calls.empty());
+    EXPECT_EQ(pane.source.calls.back(), "toggleFavoriteSelected");
+
+    pane.source.clips.front().item.isFavorite = true;
+    emit pane.source.changed();
+    pane.settle();
+    EXPECT_NE(pane.viewer->header(), header);
 }
 
 TEST(DocumentViewer, DeleteRemovesTheClipThenSaysDeleted)
