@@ -61,7 +61,7 @@ void SessionTabButton::paintEvent(QPaintEvent *)
         painter.fillRect(QRectF(0, height() - look.pt(barHeight), width(), look.pt(barHeight)),
                          look.color(&MorvanePalette::accent));
     }
-    if (hasFocus()) {
+    if (showsFocusMark(this)) {
         painter.setPen(QPen(look.color(&MorvanePalette::accent), 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }

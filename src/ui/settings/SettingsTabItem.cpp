@@ -53,7 +53,7 @@ void SettingsTabItem::paintEvent(QPaintEvent *)
     const QRectF title(0, verticalPadding + symbolHeight + tabGap, width(),
                        QFontMetrics(font).height());
     painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, text());
-    if (hasFocus()) {
+    if (showsFocusMark(this)) {
         // A dashed ring in the secondary text colour: the selected tab is the one filled
         // and tinted with the accent, so focus on another tab never reads as a second
         // selection.

@@ -292,7 +292,7 @@ void GlassSwitch::paintEvent(QPaintEvent *)
     painter.drawPath(capsule(knob));
     painter.restore();
 
-    if (hasFocus()) {
+    if (showsFocusMark(this)) {
         painter.setPen(QPen(withAlpha(color(palette.accent), 0.65), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(capsule(track.adjusted(-2, -2, 2, 2)));

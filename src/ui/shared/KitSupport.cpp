@@ -78,6 +78,11 @@ void clickable(QWidget *widget)
     widget->setCursor(Qt::PointingHandCursor);
 }
 
+bool showsFocusMark(const QWidget *widget)
+{
+    return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 QPainterPath roundedRect(const QRectF &rect, double radius)
 {
     QPainterPath path;

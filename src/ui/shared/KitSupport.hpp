@@ -47,6 +47,10 @@ QColor color(const SrgbColor &color);
 
 // The pointing-hand pointer over `widget`; changes nothing else.
 void clickable(QWidget *widget);
+// Whether `widget` draws its focus mark: it has the focus, and the focus came to its window
+// by the keyboard (Tab, a shortcut), as the desktop's own controls show it; focus a window
+// gives its first control as it opens is not marked.
+bool showsFocusMark(const QWidget *widget);
 
 // A rounded rectangle with the given corner radius, clamped to half the shorter side.
 QPainterPath roundedRect(const QRectF &rect, double radius);

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsWindow.hpp"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,9 +17,9 @@
 
 #include "app/claude/install/ClaudeIntegrationModel.hpp"
 #include "app/claude/sessions/ClaudeSessionsModel.hpp"
-#include "app/sessions/SessionsWorkspacePresenter.hpp"
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/persistence/InMemoryClipboardStore.hpp"
+#include "app/sessions/SessionsWorkspacePresenter.hpp"
 #include "app/settings/AppearanceModel.hpp"
 #include "app/settings/ClaudeFolderFieldModel.hpp"
 #include "app/settings/SettingsStore.hpp"
@@ -35,6 +36,7 @@
 #include "ui/settings/SettingsTabItem.hpp"
 #include "ui/settings/SettingsTabStrip.hpp"
 #include "ui/shared/GlassSwitch.hpp"
+#include "ui/shared/KitSupport.hpp"
 #include "ui/shared/ThemeApplier.hpp"
 #include "ui/support/StillApplications.hpp"
 #include "ui/support/UiApplication.hpp"
@@ -194,6 +196,27 @@ TEST_F(SettingsWindowTest, CtrlWAndEscapeCloseItFromAFocusedField)
         QTest::keyClick(draft, press.key, press.modifiers);
         EXPECT_EQ(window.isVisible(), !press.closes) << press.key << " " << press.modifiers;
     }
+}
+
+// The window gives its first tab the focus as it opens; the mark shows only once the keys
+// move the focus, as on the desktop's own dialogs.
+TEST_F(SettingsWindowTest, TheFocusMarkShowsOnlyOnceTheKeysMoveTheFocus)
+{
+    SettingsWindow window(context());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto tabs = window.strip()->findChildren<SettingsTabItem *>();
+    ASSERT_FALSE(tabs.empty());
+    tabs.front()->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_TRUE(tabs.front()->hasFocus());
+    EXPECT_FALSE(showsFocusMark(tabs.front()));
+
+    QTest::keyClick(tabs.front(), Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, tabs.front());
+    EXPECT_TRUE(showsFocusMark(next));
 }
 
 TEST_F(SettingsWindowTest, EscapeInAnOpenListClosesOnlyTheList)
