@@ -161,6 +161,9 @@ public:
     // library shows: while the sessions workspace hides it they do nothing, as with no clip
     // selected, and the palette does not offer them.
     static bool needsTheLibraryInView(const AppAction &action);
+    // Whether the command has what it acts on in view: what the palette offers.
+    bool offersInTheShownWorkspace(const AppAction &action) const;
+    // The same, and Clear Search while the palette is open (it closes the palette).
     bool actsInTheShownWorkspace(const AppAction &action) const;
     void zoomIn();
     void zoomOut();

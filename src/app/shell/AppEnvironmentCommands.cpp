@@ -42,13 +42,16 @@ bool AppEnvironment::needsTheLibraryInView(const AppAction &action)
     }
 }
 
+bool AppEnvironment::offersInTheShownWorkspace(const AppAction &action) const
+{
+    return m_settings->workspaceMode() == WorkspaceMode::library || !needsTheLibraryInView(action);
+}
+
 bool AppEnvironment::actsInTheShownWorkspace(const AppAction &action) const
 {
-    if (m_settings->workspaceMode() == WorkspaceMode::library || !needsTheLibraryInView(action)) {
-        return true;
-    }
     // Clearing the search closes an open palette, wherever it was opened.
-    return action.is(AppAction::Case::clearSearch) && m_isPaletteOpen;
+    return offersInTheShownWorkspace(action) ||
+           (action.is(AppAction::Case::clearSearch) && m_isPaletteOpen);
 }
 
 void AppEnvironment::perform(const AppAction &action)

@@ -203,8 +203,7 @@ void MainWindowView::showPalette()
             }
         };
         host.offers = [target](const AppAction &action) {
-            return target && (target->settings().workspaceMode() == WorkspaceMode::library ||
-                              !AppEnvironment::needsTheLibraryInView(action));
+            return target && target->offersInTheShownWorkspace(action);
         };
         host.showLibrary = [target] {
             if (target) {
