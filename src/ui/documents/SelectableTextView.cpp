@@ -11,6 +11,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "ui/shared/KitSupport.hpp"
+
 namespace morvane {
 
 SelectableTextView::SelectableTextView(QWidget *parent) : QTextEdit(parent)
@@ -100,19 +102,18 @@ void SelectableTextView::setScroll(std::optional<int> target, int request)
     cursor.setPosition(position);
     setTextCursor(cursor);
     const QRect wanted = scrollRect(position);
-    for (QWidget *w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(w)) {
-            const QPoint top = viewport()->mapTo(area->widget(), wanted.topLeft());
-            const int viewHeight = area->viewport()->height();
-            QScrollBar *bar = area->verticalScrollBar();
-            // The least move that shows the rectangle; its top wins when it is taller.
-            if (top.y() < bar->value() || wanted.height() > viewHeight) {
-                bar->setValue(top.y());
-            } else if (top.y() + wanted.height() > bar->value() + viewHeight) {
-                bar->setValue(top.y() + wanted.height() - viewHeight);
-            }
-            return;
-        }
+    QScrollArea *area = enclosingScrollArea(this);
+    if (area == nullptr) {
+        return;
+    }
+    const QPoint top = viewport()->mapTo(area->widget(), wanted.topLeft());
+    const int viewHeight = area->viewport()->height();
+    QScrollBar *bar = area->verticalScrollBar();
+    // The least move that shows the rectangle; its top wins when it is taller.
+    if (top.y() < bar->value() || wanted.height() > viewHeight) {
+        bar->setValue(top.y());
+    } else if (top.y() + wanted.height() > bar->value() + viewHeight) {
+        bar->setValue(top.y() + wanted.height() - viewHeight);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "app/settings/LibraryTransfer.hpp"
 #include "ui/settings/CaptionText.hpp"
+#include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
 
@@ -69,10 +70,7 @@ void LibraryTransferControls::revealMessage()
 {
     // The buttons sit at the foot of their pane: the line that says how it went is scrolled
     // into sight once the pane has made room for it.
-    QScrollArea *area = nullptr;
-    for (QWidget *up = parentWidget(); up != nullptr && area == nullptr; up = up->parentWidget()) {
-        area = qobject_cast<QScrollArea *>(up);
-    }
+    QScrollArea *area = enclosingScrollArea(this);
     if (area == nullptr) {
         return;
     }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -81,6 +82,16 @@ void clickable(QWidget *widget)
 bool showsFocusMark(const QWidget *widget)
 {
     return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+QScrollArea *enclosingScrollArea(const QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up)) {
+            return area;
+        }
+    }
+    return nullptr;
 }
 
 QPainterPath roundedRect(const QRectF &rect, double radius)

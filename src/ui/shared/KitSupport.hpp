@@ -15,6 +15,7 @@
 #include "app/settings/ViewEnvironment.hpp"
 
 class QPainter;
+class QScrollArea;
 class QWidget;
 
 namespace morvane {
@@ -51,6 +52,8 @@ void clickable(QWidget *widget);
 // by the keyboard (Tab, a shortcut), as the desktop's own controls show it; focus a window
 // gives its first control as it opens is not marked.
 bool showsFocusMark(const QWidget *widget);
+// The nearest scroll area `widget` lies in; none when it lies in none.
+QScrollArea *enclosingScrollArea(const QWidget *widget);
 
 // A rounded rectangle with the given corner radius, clamped to half the shorter side.
 QPainterPath roundedRect(const QRectF &rect, double radius);
