@@ -49,19 +49,15 @@ bool sameSubject(const std::optional<Viewer::ViewerSubject> &a,
     return std::get<File>(*a)->id == std::get<File>(*b)->id;
 }
 
-// The same clip with the same fields, or the very same copy of a file: what the header and
-// the metadata row show has not changed.
-bool shownAlike(const std::optional<Viewer::ViewerSubject> &a,
-                const std::optional<Viewer::ViewerSubject> &b)
+// Of two showings of the same subject: the clip with the same fields, or the very same copy
+// of a file. What the header and the metadata row show has not changed.
+bool shownAlike(const Viewer::ViewerSubject &a, const Viewer::ViewerSubject &b)
 {
-    if (!sameSubject(a, b)) {
-        return false;
-    }
-    if (const auto *clip = std::get_if<ClipSummary>(&*a)) {
-        return *clip == std::get<ClipSummary>(*b);
+    if (const auto *clip = std::get_if<ClipSummary>(&a)) {
+        return *clip == std::get<ClipSummary>(b);
     }
     using File = std::shared_ptr<const TextFile>;
-    return std::get<File>(*a) == std::get<File>(*b);
+    return std::get<File>(a) == std::get<File>(b);
 }
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
@@ -256,10 +252,11 @@ void DocumentViewer::refresh()
     // A refresh for the focus or the selection of everything shows the same subject: its
     // header stays, or the press of a click that moved the focus here would lose its button
     // before the release.
+    const bool same = sameSubject(subject, m_subject);
     const bool keepsHeader =
-        !m_environmentChanged && m_header != nullptr && shownAlike(subject, m_subject);
+        !m_environmentChanged && m_header != nullptr && same && shownAlike(*subject, *m_subject);
     m_environmentChanged = false;
-    if (!sameSubject(subject, m_subject)) {
+    if (!same) {
         m_reading.reset();
         m_followsEnd = false;
     }
