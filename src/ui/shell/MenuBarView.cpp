@@ -59,8 +59,9 @@ bool MenuBarView::isShown() const
 
 void MenuBarView::showOrHide()
 {
-    m_icon->setVisible(m_environment.settings().showsMenuBarIcon() &&
-                       QSystemTrayIcon::isSystemTrayAvailable());
+    // Shown whether or not a tray is there yet: Qt docks the icon when a tray host appears
+    // later (a panel started after the program at login, or restarted).
+    m_icon->setVisible(m_environment.settings().showsMenuBarIcon());
 }
 
 void MenuBarView::rebuild()

@@ -124,6 +124,27 @@ TEST(TrayMenu, ListsTheSixNewestClipsAndFollowsItsSettingLive)
     EXPECT_FALSE(tray.isShown());
 }
 
+TEST(TrayMenu, TheIconDocksInATrayHostThatStartsAfterTheProgram)
+{
+    // At login the program may start before the panel that holds the tray.
+    ASSERT_TRUE(test::desktopSessionRuns());
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    test::Shell shell;
+    shell.settings().setShowsMenuBarIcon(true);
+    Updater updater;
+    MenuBarView tray(*shell.environment, updater, {});
+    auto *icon = tray.findChild<QSystemTrayIcon *>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->geometry().isValid());
+
+    if (!test::startTrayHost() ||
+        !QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, deadline)) {
+        GTEST_SKIP() << "no system tray host on this desktop";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return icon->geometry().isValid(); }, deadline));
+    EXPECT_TRUE(tray.isShown());
+}
+
 TEST(MenuBar, AMenuShortcutReachesTheModelThroughTheDispatcher)
 {
     ASSERT_TRUE(test::desktopSessionRuns());
