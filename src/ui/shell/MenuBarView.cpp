@@ -1,5 +1,6 @@
 #include "ui/shell/MenuBarView.hpp"
 
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -25,6 +26,14 @@ MenuBarView::MenuBarView(AppEnvironment &environment, Updater &updater, Hooks ho
     m_icon->setIcon(flame.isNull() ? QIcon(QStringLiteral(":/icons/morvane.svg")) : flame);
     m_icon->setToolTip(QStringLiteral("Morvane"));
     m_icon->setContextMenu(m_menu);
+    // The tray host opens the menu on a right click; a left click opens it too, so either
+    // button gives the menu.
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Trigger && !m_menu->isVisible()) {
+                    m_menu->popup(QCursor::pos());
+                }
+            });
     connect(&environment.repository(), &ClipboardRepository::summariesChanged, this,
             &MenuBarView::requestRebuild);
     connect(&environment.settings(), &SettingsStore::monitoringPausedChanged, this,

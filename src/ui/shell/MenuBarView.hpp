@@ -2,7 +2,8 @@
 
 // The tray icon's menu: open the window, copy one of the six newest clips without opening
 // it, keep Claude's last answer, pause monitoring, clear the history, updates, settings
-// and quit. The icon shows while the setting asks for it and the desktop has a tray.
+// and quit. The icon shows while the setting asks for it, in the desktop's tray whenever
+// there is one; either button opens the menu.
 
 #include <functional>
 
@@ -32,7 +33,7 @@ public:
 
     QMenu *menu() const { return m_menu; }
     QSystemTrayIcon *icon() const { return m_icon; }
-    // Whether the icon is in the tray now.
+    // Whether the setting has the icon shown (it sits in the tray once the desktop has one).
     bool isShown() const;
 
     // Builds the entries again from the library and the settings.

@@ -124,25 +124,38 @@ TEST(TrayMenu, ListsTheSixNewestClipsAndFollowsItsSettingLive)
     EXPECT_FALSE(tray.isShown());
 }
 
-TEST(TrayMenu, TheIconDocksInATrayHostThatStartsAfterTheProgram)
+TEST(TrayMenu, TheIconDocksInATrayHostThatStartsLaterAndAClickOpensItsMenu)
 {
     // At login the program may start before the panel that holds the tray.
     ASSERT_TRUE(test::desktopSessionRuns());
-    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        GTEST_SKIP() << "a tray host runs already";
+    }
     test::Shell shell;
     shell.settings().setShowsMenuBarIcon(true);
     Updater updater;
     MenuBarView tray(*shell.environment, updater, {});
-    auto *icon = tray.findChild<QSystemTrayIcon *>();
-    ASSERT_NE(icon, nullptr);
+    QSystemTrayIcon *icon = tray.icon();
     EXPECT_FALSE(icon->geometry().isValid());
 
     if (!test::startTrayHost() ||
         !QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, deadline)) {
         GTEST_SKIP() << "no system tray host on this desktop";
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return icon->geometry().isValid(); }, deadline));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->geometry().isValid(); }, deadline));
     EXPECT_TRUE(tray.isShown());
+
+    // A left click on the docked icon, as the X server delivers it, opens the menu.
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const QPoint at = icon->geometry().center();
+    XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.menu()->isVisible(); }, deadline));
+    tray.menu()->hide();
+    XCloseDisplay(display);
 }
 
 TEST(MenuBar, AMenuShortcutReachesTheModelThroughTheDispatcher)
