@@ -195,6 +195,15 @@ void AppDelegate::quit()
     QCoreApplication::quit();
 }
 
+bool AppDelegate::sessionMayEnd(const std::function<bool()> &mayAsk)
+{
+    if (UnsavedWorkReview::filesNeedingReview(m_environment->files().files()).empty() ||
+        !mayAsk()) {
+        return true;
+    }
+    return shouldTerminate();
+}
+
 void AppDelegate::showWindow()
 {
     if (m_controller) {

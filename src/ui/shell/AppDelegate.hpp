@@ -53,6 +53,11 @@ public:
     void willTerminate();
     // The Quit command, a logout or a termination signal: asks, then ends the event loop.
     void quit();
+    // The desktop session is ending and its session manager asks first. With files holding
+    // unsaved edits, and once `mayAsk` says the session manager lets the program ask (it
+    // waits for the program's turn), asks about them; false asks the session manager to
+    // cancel the logout. Nothing unsaved, or no leave to ask: true, and nothing is asked.
+    bool sessionMayEnd(const std::function<bool()> &mayAsk);
 
     bool hasFinishedLaunching() const { return m_hasFinishedLaunching; }
     bool hasStarted() const { return m_hasStarted; }

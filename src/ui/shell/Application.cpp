@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QWidget>
 #include <QWindow>
 
@@ -136,6 +137,18 @@ int runApplication(int argc, char **argv)
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &delegate, &AppDelegate::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.willTerminate(); });
+    // A logout: the session manager lets the program ask about unsaved files, and a cancel
+    // there cancels the logout. The program ends when the session manager says so.
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &delegate,
+        [&delegate](QSessionManager &manager) {
+            if (delegate.sessionMayEnd([&manager] { return manager.allowsInteraction(); })) {
+                manager.release();
+            } else {
+                manager.cancel();
+            }
+        },
+        Qt::DirectConnection);
 
     delegate.open(files);
     delegate.didFinishLaunching();

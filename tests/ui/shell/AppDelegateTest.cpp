@@ -97,6 +97,58 @@ TEST(AppDelegate, QuittingWithUnsavedWorkAsksAndACancelKeepsRunning)
     EXPECT_EQ(asked, 1);
 }
 
+// A logout asks about unsaved files only when there are some and the session manager lets
+// the program ask; the answer decides whether the logout goes on.
+TEST(AppDelegate, ALogoutAsksAboutUnsavedWorkWhenTheSessionManagerLetsIt)
+{
+    Launch launch;
+    auto &environment = launch.delegate->environment();
+    int requests = 0;
+    const auto mayAsk = [&](bool granted) {
+        return [&requests, granted] {
+            ++requests;
+            return granted;
+        };
+    };
+    EXPECT_TRUE(launch.delegate->sessionMayEnd(mayAsk(true)));
+    EXPECT_EQ(requests, 0) << "nothing unsaved: the session manager is not kept waiting";
+
+    const auto file = launch.folder / "draft.md";
+    std::ofstream(file) << "draft\n";
+    launch.delegate->didFinishLaunching();
+    launch.delegate->open({file});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return environment.files().files().size() == 1; }, 10000));
+    environment.files().setBuffer("draft, edited\n", environment.files().files()[0].id);
+
+    struct Case {
+        bool granted;
+        UnsavedWorkReview::Answer answer;
+        bool mayEnd;
+        int asked;
+    };
+    using Answer = UnsavedWorkReview::Answer;
+    for (const auto &[granted, answer, mayEnd, asked] : {
+             Case{true, Answer::cancel, false, 1},
+             Case{true, Answer::discard, true, 1},
+             Case{false, Answer::cancel, true, 0},
+         }) {
+        SCOPED_TRACE(testing::Message()
+                     << "granted " << granted << ", answer " << static_cast<int>(answer));
+        int questions = 0;
+        environment.filePrompts.askAboutUnsavedWork = [&, answer = answer](const TextFile &) {
+            ++questions;
+            return answer;
+        };
+        requests = 0;
+        EXPECT_EQ(launch.delegate->sessionMayEnd(mayAsk(granted)), mayEnd);
+        EXPECT_EQ(requests, 1);
+        EXPECT_EQ(questions, asked);
+    }
+    // Discarding at a logout leaves the file as it was on disk.
+    std::ifstream stored(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "draft\n");
+}
+
 // Keeps every expose from the program's windows, as a desktop that never shows them would.
 class NoExpose final : public QObject {
 public:
