@@ -36,6 +36,17 @@ struct Launch {
         delegate->setWindow(window.get());
     }
 
+    // Launches and opens `file`, written as "draft", then edits it without saving.
+    void openWithUnsavedEdits(const std::filesystem::path &file)
+    {
+        std::ofstream(file) << "draft\n";
+        delegate->didFinishLaunching();
+        delegate->open({file});
+        auto &files = delegate->environment().files();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files.files().size() == 1; }, 10000));
+        files.setBuffer("draft, edited\n", files.files()[0].id);
+    }
+
     TempDir folder;
     UserDefaults defaults{folder / "defaults.json"};
     UserDefaults earlier{folder / "earlier.json"};
@@ -83,11 +94,7 @@ TEST(AppDelegate, QuittingWithUnsavedWorkAsksAndACancelKeepsRunning)
     EXPECT_TRUE(launch.delegate->shouldTerminate());
 
     const auto file = launch.folder / "draft.md";
-    std::ofstream(file) << "draft\n";
-    launch.delegate->didFinishLaunching();
-    launch.delegate->open({file});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return environment.files().files().size() == 1; }, 10000));
-    environment.files().setBuffer("draft, edited\n", environment.files().files()[0].id);
+    ASSERT_NO_FATAL_FAILURE(launch.openWithUnsavedEdits(file));
     int asked = 0;
     environment.filePrompts.askAboutUnsavedWork = [&](const TextFile &) {
         ++asked;
@@ -114,11 +121,7 @@ TEST(AppDelegate, ALogoutAsksAboutUnsavedWorkWhenTheSessionManagerLetsIt)
     EXPECT_EQ(requests, 0) << "nothing unsaved: the session manager is not kept waiting";
 
     const auto file = launch.folder / "draft.md";
-    std::ofstream(file) << "draft\n";
-    launch.delegate->didFinishLaunching();
-    launch.delegate->open({file});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return environment.files().files().size() == 1; }, 10000));
-    environment.files().setBuffer("draft, edited\n", environment.files().files()[0].id);
+    ASSERT_NO_FATAL_FAILURE(launch.openWithUnsavedEdits(file));
 
     struct Case {
         bool granted;
