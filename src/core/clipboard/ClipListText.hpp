@@ -1,8 +1,8 @@
 #pragma once
 
 // The title and preview a list shows for a clip. A sensitive clip's text stays out of
-// every list (the library, the palette): only the reading pane shows it, once the user
-// opens the clip.
+// every list (the library, the palette, the tray menu): only the reading pane shows it,
+// once the user opens the clip.
 
 #include <string>
 #include <string_view>

@@ -10,10 +10,11 @@
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MenuCommands.hpp"
 #include "app/shell/Updater.hpp"
-#include "ui/shell/CheckForUpdatesItem.hpp"
+#include "core/clipboard/ClipListText.hpp"
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
 #include "ui/shared/KitSupport.hpp"
+#include "ui/shell/CheckForUpdatesItem.hpp"
 
 namespace morvane {
 
@@ -93,7 +94,9 @@ void MenuBarView::rebuild()
         m_menu->addSeparator();
         m_menu->addSection(QStringLiteral("Recent"));
         for (const auto &clip : recent) {
-            auto *row = m_menu->addAction(literalMenuText(toQString(clip.title)));
+            // A sensitive clip is named as the library names it: its text is not shown
+            // until the user opens the clip.
+            auto *row = m_menu->addAction(literalMenuText(toQString(ClipListText::title(clip))));
             connect(row, &QAction::triggered, m_menu, [target, id = clip.id()] {
                 if (!target) {
                     return;

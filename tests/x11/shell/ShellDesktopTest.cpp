@@ -120,6 +120,16 @@ TEST(TrayMenu, ListsTheSixNewestClipsAndFollowsItsSettingLive)
     EXPECT_EQ(shell.repository().summaries().size(), 7U);
     EXPECT_EQ(opened, 0);
 
+    // A sensitive clip is listed under the library's name for it, never by its text.
+    shell.advance(1);
+    ClipCapture secret;
+    secret.rawText = "OPENAI_API_KEY=sk-proj-4fJ8kL2mN9pQ3rS7tU1vW5xY0zA6bC2dE8fG4hI";
+    secret.capturedAt = shell.now;
+    ASSERT_TRUE(shell.repository().record(secret));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return titles(*tray.menu()).contains("Sensitive clip"); }, deadline));
+    EXPECT_EQ(titles(*tray.menu()).filter("sk-proj").size(), 0);
+
     shell.settings().setShowsMenuBarIcon(false);
     EXPECT_FALSE(tray.isShown());
 }
