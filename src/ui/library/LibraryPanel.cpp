@@ -282,6 +282,10 @@ void LibraryPanel::showListOrEmptyState()
     m_emptyTitle->setText(toQString(empty.title));
     m_emptyMessage->setText(toQString(empty.message));
     const bool showsEmpty = m_rows->rowCount() == 0 && !loading;
+    // Hidden, not only behind the list: a stack measures every page it holds, and the
+    // empty state's two faces would be loaded for a window that does not show them.
+    m_emptyTitle->setVisible(showsEmpty);
+    m_emptyMessage->setVisible(showsEmpty);
     m_stack->setCurrentWidget(showsEmpty ? m_empty : static_cast<QWidget *>(m_list));
 }
 

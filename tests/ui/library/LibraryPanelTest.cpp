@@ -183,6 +183,17 @@ TEST_F(LibraryPanelTest, SaysNothingOfTheLibraryWhileItIsReadIn)
     EXPECT_FALSE(panel->showsEmptyState());
     EXPECT_EQ(panel->countLabel()->text(), "");
     EXPECT_TRUE(panel->countLabel()->isHidden());
+    // The empty state's texts are hidden too, not only behind the list: the list's stack
+    // measures every page, and their faces would be loaded for a window that shows none.
+    const auto emptyStateLabel = [this](const QString &text) {
+        for (auto *label : panel->findChildren<QLabel *>())
+            if (label->text() == text)
+                return label;
+        return static_cast<QLabel *>(nullptr);
+    };
+    ASSERT_NE(emptyStateLabel("Nothing copied yet"), nullptr);
+    EXPECT_TRUE(emptyStateLabel("Nothing copied yet")->isHidden());
+    EXPECT_TRUE(emptyStateLabel("Copy something and it lands here.")->isHidden());
     openFile("notes.md");
     const auto lastKind = [this] { return panel->rows().kind(panel->rows().rowCount() - 1); };
     EXPECT_EQ(lastKind(), LibraryListModel::RowKind::filesDivider);
@@ -193,6 +204,8 @@ TEST_F(LibraryPanelTest, SaysNothingOfTheLibraryWhileItIsReadIn)
     files.closeAll();
     EXPECT_TRUE(panel->showsEmptyState());
     EXPECT_EQ(panel->emptyTitle(), "Nothing copied yet");
+    EXPECT_TRUE(emptyStateLabel("Nothing copied yet")->isVisible());
+    EXPECT_TRUE(emptyStateLabel("Copy something and it lands here.")->isVisible());
 }
 
 TEST_F(LibraryPanelTest, ClearButtonShowsWhileThereIsAQueryAndLeavesTheFocus)
