@@ -74,8 +74,8 @@ struct EditorWindow {
     {
         new morvane::ViewEnvironment(&window);
         FileEditorSplit::Services services;
-        services.setBuffer = [this](std::string buffer, const morvane::Uuid &) {
-            stored = std::move(buffer);
+        services.setBuffer = [this](const std::string &buffer, const morvane::Uuid &) {
+            stored = buffer;
         };
         services.document = [](const TextFile &shown) {
             return morvane::ClaudeResponseParser::parse(shown.buffer);

@@ -21,33 +21,35 @@ void LivePreviewPresenter::show(const Uuid &fileId, const std::string &buffer)
 {
     if (m_fileId != fileId) {
         m_fileId = fileId;
-        m_pending.reset();
+        m_hasPending = false;
         m_stopTimer();
         m_preview = buffer;
-        emit previewChanged(QString::fromStdString(m_preview));
+        emit previewChanged(m_preview);
         return;
     }
-    if (buffer == (m_pending ? *m_pending : m_preview)) {
+    if (buffer == (m_hasPending ? m_pending : m_preview)) {
         return;
     }
     m_pending = buffer;
+    m_hasPending = true;
     m_startTimer(pauseMilliseconds);
 }
 
 void LivePreviewPresenter::pauseElapsed()
 {
-    if (!m_pending) {
+    if (!m_hasPending) {
         return;
     }
-    m_preview = std::move(*m_pending);
-    m_pending.reset();
-    emit previewChanged(QString::fromStdString(m_preview));
+    // Swapped, not moved: the older text's storage takes the next change.
+    m_preview.swap(m_pending);
+    m_hasPending = false;
+    emit previewChanged(m_preview);
 }
 
 void LivePreviewPresenter::close()
 {
     m_stopTimer();
-    m_pending.reset();
+    m_hasPending = false;
 }
 
 } // namespace morvane

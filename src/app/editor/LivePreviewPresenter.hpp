@@ -37,17 +37,20 @@ public:
     void close();
 
     const std::string &previewBuffer() const { return m_preview; }
-    bool isPending() const { return m_pending.has_value(); }
+    bool isPending() const { return m_hasPending; }
 
 signals:
-    void previewChanged(const QString &buffer);
+    void previewChanged(const std::string &buffer);
 
 private:
     std::function<void(int)> m_startTimer;
     std::function<void()> m_stopTimer;
     std::optional<Uuid> m_fileId;
+    // Both keep their storage from one change to the next: a large file's buffer is copied
+    // in at every keystroke.
     std::string m_preview;
-    std::optional<std::string> m_pending;
+    std::string m_pending;
+    bool m_hasPending = false;
 };
 
 } // namespace morvane

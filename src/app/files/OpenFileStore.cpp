@@ -103,10 +103,12 @@ void OpenFileStore::update(TextFile file)
     }
 }
 
-void OpenFileStore::setBuffer(std::string buffer, const Uuid &id)
+void OpenFileStore::setBuffer(std::string_view buffer, const Uuid &id)
 {
     if (TextFile *target = entry(id)) {
-        target->buffer = std::move(buffer);
+        // Into the storage the buffer has: an editor hands on the whole text at every
+        // keystroke.
+        target->buffer.assign(buffer);
         changedAt(static_cast<std::size_t>(target - m_files.data()));
     }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QObject>
@@ -40,7 +41,7 @@ public:
     TextFile open(TextFile file);
     // Replaces the entry with the same id in place; nothing happens without one.
     void update(TextFile file);
-    void setBuffer(std::string buffer, const Uuid &id);
+    void setBuffer(std::string_view buffer, const Uuid &id);
     void setEditing(bool isEditing, const Uuid &id);
 
     std::vector<Uuid> fileIDs() const;

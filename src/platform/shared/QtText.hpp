@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <QString>
+#include <QStringView>
 
 namespace morvane {
 
@@ -19,5 +20,10 @@ inline std::string fromQString(const QString &text)
     const QByteArray utf8 = text.toUtf8();
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
+
+// `text` as UTF-8 in `out`, in the storage `out` already has when it is large enough: a large
+// text converted again and again (an editor's buffer, at every keystroke) then takes no
+// fresh memory. The bytes are those of `QString::toUtf8`.
+void assignUtf8(std::string &out, QStringView text);
 
 } // namespace morvane

@@ -28,8 +28,8 @@ DocumentViewer::FileViews standardFileViews(ReadingPaneSource &source, OpenFileS
     };
     views.editor = [&source, &files, &histories](const TextFile &file, QWidget *parent) {
         FileEditorSplit::Services services;
-        services.setBuffer = [&files](std::string buffer, const Uuid &id) {
-            files.setBuffer(std::move(buffer), id);
+        services.setBuffer = [&files](const std::string &buffer, const Uuid &id) {
+            files.setBuffer(buffer, id);
         };
         services.document = [&source](const TextFile &shown) { return *source.document(shown); };
         services.parse = [](const std::string &buffer) {

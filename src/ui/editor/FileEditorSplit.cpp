@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/editor/SourceEditorText.hpp"
+#include "platform/shared/QtText.hpp"
 #include "ui/documents/DocumentView.hpp"
 #include "ui/editor/SourceTextView.hpp"
 #include "ui/shared/KitSupport.hpp"
@@ -37,10 +38,11 @@ FileEditorSplit::FileEditorSplit(const TextFile &file, QUndoStack *history,
     m_editor->setMinimumWidth(minimumPaneWidth);
     setFocusProxy(m_editor);
     connect(m_editor, &SourceTextView::textEdited, this, [this](const QString &text) {
-        std::string buffer = text.toStdString();
-        m_file.buffer = buffer;
+        // Every keystroke hands on the whole buffer: converted into the storage it had and
+        // copied into theirs, a large file's keystroke takes no fresh memory.
+        assignUtf8(m_file.buffer, text);
         if (m_services.setBuffer) {
-            m_services.setBuffer(std::move(buffer), m_file.id);
+            m_services.setBuffer(m_file.buffer, m_file.id);
         }
         m_presenter.show(m_file.id, m_file.buffer);
     });
@@ -105,7 +107,7 @@ void FileEditorSplit::setPalette(const MorvanePalette &palette)
     setAutoFillBackground(true);
 }
 
-void FileEditorSplit::showPreview(const QString &buffer)
+void FileEditorSplit::showPreview(const std::string &buffer)
 {
     if (m_preview == nullptr) {
         return;
@@ -116,7 +118,7 @@ void FileEditorSplit::showPreview(const QString &buffer)
         // Continued on the application, which outlives the split: a continuation whose
         // context is gone when the parse ends trips Qt's own assertion.
         auto *const application = QCoreApplication::instance();
-        QtConcurrent::run([parse = m_services.parse, text = buffer.toStdString()] {
+        QtConcurrent::run([parse = m_services.parse, text = buffer] {
             return parse(text);
         }).then(application, [self = QPointer(this), revision](ClaudeDocument document) {
             if (!self) {
@@ -132,7 +134,7 @@ void FileEditorSplit::showPreview(const QString &buffer)
     }
     if (m_services.document) {
         TextFile shown = m_file;
-        shown.buffer = buffer.toStdString();
+        shown.buffer = buffer;
         m_preview->setDocument(m_services.document(shown));
     }
 }

@@ -29,7 +29,7 @@ class FileEditorSplit : public QWidget {
 
 public:
     struct Services {
-        std::function<void(std::string buffer, const Uuid &id)> setBuffer;
+        std::function<void(const std::string &buffer, const Uuid &id)> setBuffer;
         // The preview's document, made on this thread; used when there is no `parse`.
         std::function<ClaudeDocument(const TextFile &)> document;
         // The preview's document from a buffer, safe to run on a worker thread: with it, the
@@ -54,7 +54,7 @@ public:
     bool isParsingPreview() const { return m_parsing > 0; }
 
 private:
-    void showPreview(const QString &buffer);
+    void showPreview(const std::string &buffer);
 
     TextFile m_file;
     Services m_services;

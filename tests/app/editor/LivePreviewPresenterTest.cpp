@@ -22,7 +22,7 @@ struct Preview {
     Preview()
     {
         QObject::connect(&presenter, &LivePreviewPresenter::previewChanged,
-                         [this](const QString &text) { shown.push_back(text.toStdString()); });
+                         [this](const std::string &text) { shown.push_back(text); });
     }
     void elapse()
     {

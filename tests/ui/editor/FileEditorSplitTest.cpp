@@ -36,7 +36,7 @@ struct Split {
     {
         test::uiApplication();
         FileEditorSplit::Services services;
-        services.setBuffer = [this](std::string buffer, const Uuid &) { stored = buffer; };
+        services.setBuffer = [this](const std::string &buffer, const Uuid &) { stored = buffer; };
         services.document = [this](const TextFile &f) {
             ++parses;
             return ClaudeResponseParser::parse(f.buffer);
