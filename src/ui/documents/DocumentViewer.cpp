@@ -290,6 +290,10 @@ void DocumentViewer::replaceHeader(QWidget *header)
     m_clipHeader = qobject_cast<DocumentHeader *>(header);
     if (header != nullptr) {
         m_headerSlot->addWidget(header);
+        // Shown now, not on the next turn as a layout shows a child it is given: a paint that
+        // comes due first (the library list's own, after a step through it) would find the
+        // pane without a header.
+        header->show();
     }
 }
 
@@ -303,6 +307,7 @@ void DocumentViewer::replaceMetadata(QWidget *row)
     m_clipMetadata = qobject_cast<DocumentMetadataRow *>(row);
     if (row != nullptr) {
         m_columnLayout->insertWidget(0, row);
+        row->show();
     }
 }
 

@@ -207,6 +207,57 @@ TEST(DocumentViewer, AClickThatMovesTheFocusStillReachesTheHeaderButton)
     EXPECT_NE(pane.viewer->header(), header);
 }
 
+// Moving to another clip paints the new clip's header and metadata in the frame that takes
+// the old ones away: no frame shows the pane without them (a flash at every step through
+// the library).
+TEST(DocumentViewer, MovingToAnotherClipNeverPaintsThePaneWithoutItsHeader)
+{
+    for (const auto format : {ContentFormat::plainText, ContentFormat::markdown}) {
+        Pane pane;
+        pane.source.clips = {test::clip("The first clip's text.", format, "first"),
+                             test::clip("The second clip's text.", format, "second")};
+        pane.show();
+
+        // What each paint inside the pane finds: the title of a header that is shown in its
+        // place ("" when it or the metadata row is missing, hidden or not yet placed; a new
+        // widget starts 100 pixels wide).
+        struct Probe : QObject {
+            DocumentViewer *viewer = nullptr;
+            std::vector<QString> frames;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *widget = qobject_cast<QWidget *>(watched);
+                if (event->type() == QEvent::Paint && widget != nullptr &&
+                    viewer->isAncestorOf(widget)) {
+                    DocumentHeader *header = viewer->clipHeader();
+                    const auto *row = viewer->metadataRow();
+                    const bool whole = header != nullptr && header->isVisible() &&
+                                       header->width() > 100 && row != nullptr &&
+                                       row->isVisible() && row->width() > 100;
+                    frames.push_back(whole ? header->titleLabel()->text() : QString());
+                }
+                return false;
+            }
+        } probe;
+        probe.viewer = pane.viewer;
+        qApp->installEventFilter(&probe);
+        pane.source.selectedIndex = 1;
+        emit pane.source.changed();
+        // A paint that comes due as soon as the pane is rebuilt, before anything else the
+        // event loop holds (in the program, the library list's own update).
+        QMetaObject::invokeMethod(
+            &pane.window, [&pane] { pane.window.repaint(); }, Qt::QueuedConnection);
+        pane.settle();
+        qApp->removeEventFilter(&probe);
+
+        ASSERT_FALSE(probe.frames.empty());
+        for (const QString &title : probe.frames) {
+            EXPECT_FALSE(title.isEmpty()) << static_cast<int>(format);
+        }
+        EXPECT_EQ(probe.frames.back(), "second");
+    }
+}
+
 TEST(DocumentViewer, DeleteRemovesTheClipThenSaysDeleted)
 {
     Pane pane;
