@@ -371,6 +371,16 @@ void LibraryModel::moveSelection(int delta)
     const auto target =
         std::clamp((it - entries.begin()) + static_cast<long long>(delta), 0LL, last);
     setSelection(entries[static_cast<std::size_t>(target)]);
+    // The next clip the same way is read ahead: stepping through the list then finds each
+    // clip's text at hand, and the pane changes once instead of showing the clip without
+    // its text first.
+    const auto ahead = target + (delta < 0 ? -1 : 1);
+    if (delta != 0 && ahead >= 0 && ahead <= last) {
+        const auto &next = entries[static_cast<std::size_t>(ahead)];
+        if (next.isClip()) {
+            m_repository.fetchWholeClip(next.id);
+        }
+    }
 }
 
 void LibraryModel::announce(std::string message)

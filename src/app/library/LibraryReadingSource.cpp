@@ -52,8 +52,13 @@ LibraryReadingSource::LibraryReadingSource(LibraryModel &model, QObject *parent)
             }
         });
     }
-    // A clip kept without its text is shown again once the store has read the text.
-    connect(&model, &LibraryModel::clipTextArrived, this, &ReadingPaneSource::changed);
+    // A clip kept without its text is shown again once the store has read the text; the
+    // texts read ahead for other clips change nothing here.
+    connect(&model, &LibraryModel::clipTextArrived, this, [this](const Uuid &id) {
+        if (subjectID() == id) {
+            emit changed();
+        }
+    });
     // A long text shown from its opening is shown whole once parsed.
     connect(&model, &LibraryModel::documentCompleted, this, &ReadingPaneSource::changed);
     // A clip's text or format, or a file's buffer, changes what the pane shows.

@@ -483,6 +483,30 @@ TEST_F(LibraryModelTest, AClipKeptWithoutItsTextIsReadBeforeItIsShownCopiedOrPas
     EXPECT_EQ(clipboardText(), "pasted from the store");
 }
 
+// Stepping through the list reads the next clip the same way ahead, so that its text is at
+// hand when the step reaches it.
+TEST_F(LibraryModelTest, SteppingThroughTheListReadsTheNextClipAhead)
+{
+    std::vector<Uuid> older;
+    for (int i = 0; i < 4; ++i)
+        older.push_back(record("older clip " + std::to_string(i)));
+    for (int i = 0; i < 12; ++i)
+        record("later " + std::to_string(i));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !repository.writer().isDraining(); }, 10000));
+    ASSERT_FALSE(repository.wholeClipAtHand(older[0]));
+    ASSERT_FALSE(repository.wholeClipAtHand(older[3]));
+
+    // Newest first: older[3], older[2], older[1], older[0].
+    model.setSelection(LibrarySelection::clip(older[2]));
+    model.moveSelection(1);
+    EXPECT_EQ(model.selection(), LibrarySelection::clip(older[1]));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return repository.wholeClipAtHand(older[0]).has_value(); }, 10000));
+    model.moveSelection(-1);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return repository.wholeClipAtHand(older[3]).has_value(); }, 10000));
+}
+
 // --- Actions ----------------------------------------------------------------------------
 
 TEST_F(LibraryModelTest, CopiesTheSelectedClipAndCountsUserPerceivedCharacters)

@@ -59,6 +59,23 @@ TEST(LibraryReadingSource, TheSearchTellsThePaneOnlyWhenItsClipChanges)
 }
 
 // A long clip is shown from its opening at once; the pane is told when the whole is parsed.
+// A text read ahead for another clip tells the pane nothing; its own clip's text does.
+TEST(LibraryReadingSource, OnlyTheShownClipsTextTellsThePane)
+{
+    test::LibraryFixture library;
+    const auto shown = library.record("the clip the pane shows");
+    const auto other = library.record("a clip further down");
+    library.model.setSelection(LibrarySelection::clip(shown));
+    LibraryReadingSource source(library.model);
+    int changes = 0;
+    QObject::connect(&source, &ReadingPaneSource::changed, [&] { ++changes; });
+
+    emit library.repository.wholeClipArrived(other);
+    EXPECT_EQ(changes, 0);
+    emit library.repository.wholeClipArrived(shown);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST(LibraryReadingSource, ALongClipShowsItsOpeningThenTellsThePaneOfTheWhole)
 {
     test::LibraryFixture library;
