@@ -376,6 +376,8 @@ void DocumentViewer::showFile(const TextFile &file, bool keepsHeader)
             m_editedFile = file.id;
             if (m_editor != nullptr) {
                 m_editorPage->layout()->addWidget(m_editor);
+                // Shown now, as the header is (replaceHeader).
+                m_editor->show();
             }
         }
         m_stack->setCurrentWidget(m_editorPage);
