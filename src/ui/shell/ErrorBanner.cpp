@@ -29,7 +29,6 @@ ErrorBanner::ErrorBanner(ErrorBannerPresenter &presenter, QWidget *parent)
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_dismiss->setFlat(true);
-    m_dismiss->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addWidget(m_message, 1, Qt::AlignVCenter);
     row->addSpacing(8);
@@ -52,7 +51,11 @@ void ErrorBanner::refresh()
         restyle();
     }
     m_message->setText(message ? toQString(*message) : QString());
-    m_dismiss->setEnabled(m_presenter.canDismiss());
+    // The start-up failure cannot be dismissed: its button says so by its look and its
+    // pointer, not only by ignoring the click.
+    const bool canDismiss = m_presenter.canDismiss();
+    m_dismiss->setEnabled(canDismiss);
+    m_dismiss->setCursor(canDismiss ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setVisible(message.has_value());
     if (message) {
         fitToParent();
@@ -78,6 +81,7 @@ void ErrorBanner::restyle()
     m_message->setPalette(text);
     QPalette accent = m_dismiss->palette();
     accent.setColor(QPalette::ButtonText, color(palette.accent));
+    accent.setColor(QPalette::Disabled, QPalette::ButtonText, color(palette.textTertiary));
     m_dismiss->setPalette(accent);
     QPixmap icon(28, 28);
     icon.setDevicePixelRatio(2);
