@@ -2,7 +2,8 @@
 // model, its reading source and the viewer, 900 × 1000): a Markdown file or clip of 1 and
 // 10 MB from its selection to the first painted screen, the frames after it while the whole
 // text is parsed on a worker and takes the opening's place, and dragging the scroll bar of
-// the 10 MB document to its end until the column is built. The document view alone: a
+// the 10 MB document to its end until the column is built; a plain-text log of 1 and 8 MB,
+// shown as text, from its selection to the first painted screen. The document view alone: a
 // parsed 1 MB document to its first screen, and showing an equal document again.
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "ui/documents/DocumentView.hpp"
 #include "ui/documents/DocumentViewer.hpp"
 #include "ui/documents/FileViews.hpp"
+#include "ui/documents/SelectableTextView.hpp"
 
 namespace {
 
@@ -40,6 +42,23 @@ const std::string &report(int megabytes)
     auto &text = texts[megabytes];
     if (text.empty()) {
         text = bench::reportMarkdown(static_cast<std::size_t>(megabytes) * 1'000'000);
+    }
+    return text;
+}
+
+// A server log of about `megabytes`, lines of 70 to 90 characters.
+const std::string &logText(int megabytes)
+{
+    static std::map<int, std::string> texts;
+    auto &text = texts[megabytes];
+    if (text.empty()) {
+        const std::size_t size = static_cast<std::size_t>(megabytes) * 1'000'000;
+        for (std::size_t line = 0; text.size() < size; ++line) {
+            text += std::to_string(10'000'000 + line) + " INFO request " +
+                    std::to_string(line * 7919 % 100'000) + " handled in " +
+                    std::to_string(line * 104'729 % 997) + " ms path=/api/v1/items/" +
+                    std::to_string(line % 977) + " status=200\n";
+        }
     }
     return text;
 }
@@ -98,7 +117,7 @@ struct Pane : bench::LibraryStack {
     }
 
     // Opens a new file or imports a new clip holding `text`, with the short clip shown.
-    void open(const std::string &text, bool clip)
+    void open(const std::string &text, bool clip, ContentFormat format = ContentFormat::markdown)
     {
         ++opened;
         completed = false;
@@ -119,9 +138,10 @@ struct Pane : bench::LibraryStack {
         } else {
             TextFile file;
             file.id = Uuid::generate();
-            file.url = "/tmp/report-" + std::to_string(opened) + ".md";
-            file.displayName = "report.md";
-            file.format = ContentFormat::markdown;
+            const bool markdown = format == ContentFormat::markdown;
+            file.url = "/tmp/report-" + std::to_string(opened) + (markdown ? ".md" : ".log");
+            file.displayName = markdown ? "report.md" : "server.log";
+            file.format = format;
             file.buffer = text;
             file.savedBuffer = text;
             subject = LibrarySelection::file(files.open(std::move(file)).id);
@@ -225,6 +245,42 @@ void OpenMarkdownToFirstScreen(benchmark::State &state)
 BENCHMARK(OpenMarkdownToFirstScreen)
     ->ArgsProduct({{1, 10}, {0, 1}})
     ->ArgNames({"MB", "clip"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Selecting a plain-text log, which the pane shows as text, to its first painted screen with
+// the text on it; the counter gives the longest of the next ten frames.
+void OpenPlainTextToFirstScreen(benchmark::State &state)
+{
+    const auto &text = logText(static_cast<int>(state.range(0)));
+    Pane pane;
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pane.open(text, false, ContentFormat::plainText);
+        state.ResumeTiming();
+        pane.select();
+        do {
+            pane.frame();
+        } while (pane.viewer->textView() == nullptr || !pane.viewer->textView()->isVisible() ||
+                 pane.viewer->textView()->document()->characterCount() < 2);
+        state.PauseTiming();
+        QElapsedTimer turn;
+        for (int after = 0; after < 10; ++after) {
+            turn.start();
+            pane.frame();
+            longest = std::max(longest, milliseconds(turn));
+        }
+        pane.close();
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_after_ms"] = longest;
+}
+BENCHMARK(OpenPlainTextToFirstScreen)
+    ->Arg(1)
+    ->Arg(8)
+    ->ArgName("MB")
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -31,6 +31,11 @@ SelectableTextView::SelectableTextView(QWidget *parent) : QTextEdit(parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    followDocument();
+}
+
+void SelectableTextView::followDocument()
+{
     connect(document(), &QTextDocument::contentsChanged, this, [this] { m_heights.clear(); });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] {
@@ -52,27 +57,42 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
     }
     // The font, line spacing and direction below change the heights without a change of text.
     m_heights.clear();
-    if (!m_shown || m_shown->text != text || m_shown->font != font) {
-        setFont(font); // a later font change of the widget would reset the document's
-        document()->setDefaultFont(font);
-        setPlainText(text);
-    }
     QPalette colours = palette();
     colours.setColor(QPalette::Text, colour);
     setPalette(colours);
-    QTextOption option = document()->defaultTextOption();
-    option.setTextDirection(direction == TextDirection::rightToLeft ? Qt::RightToLeft
-                                                                    : Qt::LeftToRight);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document()->setDefaultTextOption(option);
-    setLayoutDirection(direction == TextDirection::rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
-    format.setLayoutDirection(direction == TextDirection::rightToLeft ? Qt::RightToLeft
-                                                                      : Qt::LeftToRight);
-    all.mergeBlockFormat(format);
+    const Qt::LayoutDirection flow =
+        direction == TextDirection::rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    setLayoutDirection(flow);
+    const bool sameLines = m_shown && m_shown->text == text && m_shown->font == font &&
+                           m_shown->lineSpacing == lineSpacing && m_shown->direction == direction;
+    if (!sameLines) {
+        // The text goes into a document of its own, each block made with its format, which
+        // then takes the shown one's place. Giving the formats to a shown text instead lays
+        // the whole of it out twice more (selecting it, then formatting every block): seconds
+        // for a log of a few megabytes, with the window frozen.
+        auto *replacement = new QTextDocument(this);
+        replacement->setUndoRedoEnabled(false);
+        replacement->setDocumentMargin(0);
+        replacement->setDefaultFont(font);
+        QTextOption option = replacement->defaultTextOption();
+        option.setTextDirection(flow);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        replacement->setDefaultTextOption(option);
+        QTextCursor cursor(replacement);
+        QTextBlockFormat format;
+        format.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
+        format.setLayoutDirection(flow);
+        // Every block the text starts takes the format of the block it starts from.
+        cursor.setBlockFormat(format);
+        cursor.insertText(text);
+        // The first document belongs to the text control, which deletes it as it is
+        // replaced; the later ones belong to the view.
+        QTextDocument *previous = document()->parent() == this ? document() : nullptr;
+        setDocument(replacement);
+        delete previous;
+        setFont(font); // a later font change of the widget would reset the document's
+        followDocument();
+    }
     m_shown = std::move(next);
     updateGeometry();
 }

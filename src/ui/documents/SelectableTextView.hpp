@@ -45,6 +45,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Keeps the heights of the document shown and the view's size following its layout.
+    void followDocument();
+
     // What setContent last applied.
     struct Shown {
         QString text;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -486,9 +487,46 @@ TEST(DocumentViewer, ShowingTheSameTextAgainLeavesItsLayoutAndSelection)
     // The same text in another colour, spacing and direction is shown so.
     view->setContent(view->toPlainText(), view->document()->defaultFont(), Qt::red, 20.0,
                      TextDirection::rightToLeft);
-    EXPECT_GT(edits, 0);
-    EXPECT_EQ(view->document()->firstBlock().blockFormat().layoutDirection(), Qt::RightToLeft);
+    for (const QTextBlock &block :
+         {view->document()->firstBlock(), view->document()->lastBlock()}) {
+        EXPECT_EQ(block.blockFormat().lineHeight(), 20.0);
+        EXPECT_EQ(block.blockFormat().layoutDirection(), Qt::RightToLeft);
+    }
     EXPECT_EQ(view->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+// A new text is handed to the view whole, each block in its format, and laid out when its
+// height is asked: laying it out as it is given (to format every block) froze the window for
+// seconds with a log of a few megabytes, and the height asked next laid it out once more.
+TEST(DocumentViewer, ANewTextIsLaidOutWhenItsHeightIsAskedNotBefore)
+{
+    Pane pane;
+    std::string text;
+    for (int line = 0; line < 3000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long plain clip\n";
+    }
+    pane.source.clips = {test::clip(text)};
+    pane.show();
+    pane.source.setDisplayMode(DisplayMode::text, *pane.source.selectedClip());
+    pane.settle();
+    SelectableTextView *view = pane.viewer->textView();
+    ASSERT_NE(view, nullptr);
+
+    QString next;
+    for (int line = 0; line < 3000; ++line) {
+        next += QStringLiteral("Another line %1 of a log\n").arg(line);
+    }
+    view->setContent(next, view->document()->defaultFont(), Qt::black, 20.0,
+                     TextDirection::leftToRight);
+    const QTextBlock last = view->document()->lastBlock().previous();
+    ASSERT_EQ(last.text(), QStringLiteral("Another line 2999 of a log"));
+    EXPECT_EQ(last.layout()->lineCount(), 0) << "the whole text was laid out as it was given";
+
+    EXPECT_GT(view->heightForWidth(view->width()), 3000 * 20);
+    EXPECT_EQ(last.layout()->lineCount(), 1);
+    EXPECT_EQ(last.blockFormat().lineHeight(), 20.0);
+    pane.settle();
+    EXPECT_EQ(view->toPlainText(), next);
 }
 
 TEST(DocumentViewer, TheTextAndRawViewsFollowTheTextScale)
