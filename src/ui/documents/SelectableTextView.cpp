@@ -1,6 +1,7 @@
 #include "ui/documents/SelectableTextView.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -14,6 +15,13 @@
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
+
+namespace {
+
+// Characters above which a width close to the laid-out one is answered from that one.
+constexpr int estimatedAbove = 100'000;
+
+} // namespace
 
 SelectableTextView::SelectableTextView(QWidget *parent) : QTextEdit(parent)
 {
@@ -151,6 +159,15 @@ int SelectableTextView::heightForWidth(int width) const
     if (shown == width) {
         return m_heights.emplace(width, static_cast<int>(std::ceil(doc->size().height())))
             .first->second;
+    }
+    // A long text asked for a width close to the one it is laid out at (with and without
+    // the scroll bar, or the page's own size hint) answers with its height at that width:
+    // measuring it exactly takes a whole layout, seconds for a log of a few megabytes, and
+    // the answer only tells the scroll area that the text is far taller than it. Not kept:
+    // once the view is given that width, its text is laid out at it and measured exactly.
+    if (doc->characterCount() > estimatedAbove && shown > 0 &&
+        std::abs(width - shown) <= shown / 10) {
+        return heightForWidth(static_cast<int>(shown));
     }
     // Setting a text width lays the whole text out again, even the same width.
     const QScopedValueRollback measuring(m_measuring, true);

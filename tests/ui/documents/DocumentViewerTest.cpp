@@ -1,8 +1,10 @@
 #include "ui/documents/DocumentViewer.hpp"
 
+#include <cmath>
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -527,6 +529,48 @@ TEST(DocumentViewer, ANewTextIsLaidOutWhenItsHeightIsAskedNotBefore)
     EXPECT_EQ(last.blockFormat().lineHeight(), 20.0);
     pane.settle();
     EXPECT_EQ(view->toPlainText(), next);
+}
+
+// The scroll area asks a long text for its height at widths close to its own (with and
+// without the scroll bar): answered from the height it has, without laying it all out again,
+// and measured exactly once the view is given such a width.
+TEST(DocumentViewer, ALongTextAnswersNearbyWidthsFromItsOwnLayout)
+{
+    Pane pane;
+    std::string text;
+    for (int line = 0; line < 4000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long plain clip, wrapped or not\n";
+    }
+    pane.source.clips = {test::clip(text)};
+    pane.show();
+    pane.source.setDisplayMode(DisplayMode::text, *pane.source.selectedClip());
+    pane.settle();
+    SelectableTextView *view = pane.viewer->textView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->document()->characterCount(), 100'000);
+    const int shown = static_cast<int>(view->document()->textWidth());
+    ASSERT_EQ(shown, view->width());
+    const int height = view->heightForWidth(shown);
+    int relayouts = 0;
+    QObject::connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::update, view,
+                     [&relayouts] { ++relayouts; });
+
+    const int nearby = shown - 15;
+    EXPECT_EQ(view->heightForWidth(nearby), height);
+    EXPECT_EQ(relayouts, 0);
+    EXPECT_EQ(view->document()->textWidth(), shown);
+
+    // Given that width, the view lays its text out at it and measures it exactly.
+    view->resize(nearby, view->height());
+    QTextDocument alone;
+    alone.setDocumentMargin(0);
+    alone.setDefaultFont(view->document()->defaultFont());
+    alone.setDefaultTextOption(view->document()->defaultTextOption());
+    QTextCursor cursor(&alone);
+    cursor.setBlockFormat(view->document()->firstBlock().blockFormat());
+    cursor.insertText(view->toPlainText());
+    alone.setTextWidth(nearby);
+    EXPECT_EQ(view->heightForWidth(nearby), static_cast<int>(std::ceil(alone.size().height())));
 }
 
 TEST(DocumentViewer, TheTextAndRawViewsFollowTheTextScale)
