@@ -5,8 +5,9 @@
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
-#include <QScrollArea>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -96,6 +97,9 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
         // The first document belongs to the text control, which deletes it as it is
         // replaced; the later ones belong to the view.
         QTextDocument *previous = document()->parent() == this ? document() : nullptr;
+        // A text edit given a document lays it out as far down as the edit is tall: all of
+        // it while the view is still as tall as the text before. Laid out when measured.
+        resize(width(), 0);
         setDocument(replacement);
         delete previous;
         setFont(font); // a later font change of the widget would reset the document's
@@ -187,6 +191,19 @@ QSize SelectableTextView::sizeHint() const
 QSize SelectableTextView::minimumSizeHint() const
 {
     return {0, 0};
+}
+
+void SelectableTextView::resizeEvent(QResizeEvent *event)
+{
+    // A text edit given another width lays its text out again as far down as it is tall:
+    // all of it here, since the view is as tall as its text, and a long log takes seconds.
+    // The text is told its new width instead and lays itself out as far as it is drawn and
+    // measured; the edit sees a change of height only.
+    if (const int wrap = viewport()->width(); document()->textWidth() != wrap) {
+        document()->setTextWidth(wrap);
+    }
+    QResizeEvent heightOnly(event->size(), QSize(event->size().width(), event->oldSize().height()));
+    QTextEdit::resizeEvent(&heightOnly);
 }
 
 void SelectableTextView::changeEvent(QEvent *event)

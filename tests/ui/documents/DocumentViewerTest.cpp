@@ -573,6 +573,43 @@ TEST(DocumentViewer, ALongTextAnswersNearbyWidthsFromItsOwnLayout)
     EXPECT_EQ(view->heightForWidth(nearby), static_cast<int>(std::ceil(alone.size().height())));
 }
 
+// A text view is as tall as its text, and a text edit given another width lays its text
+// out again as far down as it is tall: seconds for a long log, on every change of the
+// column's width. The text is laid out at its new width as it is drawn or measured.
+TEST(DocumentViewer, AnotherWidthLaysTheTextOutWhenItIsDrawnOrMeasured)
+{
+    Pane pane;
+    pane.source.clips = {test::clip("A plain clip\n")};
+    pane.show();
+    pane.source.setDisplayMode(DisplayMode::text, *pane.source.selectedClip());
+    pane.settle();
+    SelectableTextView *view = pane.viewer->textView();
+    ASSERT_NE(view, nullptr);
+    QString lines;
+    for (int line = 0; line < 2000; ++line) {
+        lines += QStringLiteral("Line %1 of a log\n").arg(line);
+    }
+    view->setContent(lines, view->document()->defaultFont(), Qt::black, 4.0,
+                     TextDirection::leftToRight);
+    pane.settle();
+    const int width = view->width();
+    ASSERT_EQ(view->document()->textWidth(), width);
+    view->document()->size(); // all of it laid out
+    const QTextBlock last = view->document()->lastBlock().previous();
+    // The width the last line was laid out at; -1 while it waits to be laid out.
+    const auto laidOutWidth = [&last]() -> qreal {
+        return last.layout()->lineCount() > 0 ? last.layout()->lineAt(0).width() : -1;
+    };
+    ASSERT_EQ(laidOutWidth(), width);
+
+    view->resize(width - 40, view->height());
+    EXPECT_EQ(view->document()->textWidth(), width - 40);
+    EXPECT_LT(laidOutWidth(), 0) << "the whole text was laid out again";
+
+    view->heightForWidth(width - 40);
+    EXPECT_EQ(laidOutWidth(), width - 40);
+}
+
 TEST(DocumentViewer, TheTextAndRawViewsFollowTheTextScale)
 {
     Pane pane;
