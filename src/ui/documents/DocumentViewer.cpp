@@ -457,6 +457,15 @@ bool DocumentViewer::eventFilter(QObject *watched, QEvent *event)
             m_followsEnd = !home;
             return true;
         }
+        // Page Up and Page Down too would move the caret by a page nobody sees, the text
+        // view being as tall as its text: they turn the page, as they do in a document.
+        const bool pageUp = press.key() == Qt::Key_PageUp;
+        if ((pageUp || press.key() == Qt::Key_PageDown) && modifiers == Qt::NoModifier) {
+            m_scrollAnimation->stop();
+            m_scroll->verticalScrollBar()->triggerAction(
+                pageUp ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "ui/documents/DocumentViewer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -402,7 +403,7 @@ TEST(DocumentViewer, TextModeScrollsToTheSectionAndAnEmptyTextNeverScrolls)
 
 // Home and End reach the page from wherever the keys are: the page itself, a paragraph of
 // the document, the plain text with its caret.
-TEST(DocumentViewer, HomeAndEndTakeThePageToItsEnds)
+TEST(DocumentViewer, HomeEndAndPageKeysMoveThePage)
 {
     for (const DisplayMode mode : {DisplayMode::document, DisplayMode::text}) {
         Pane pane;
@@ -423,6 +424,15 @@ TEST(DocumentViewer, HomeAndEndTakeThePageToItsEnds)
             QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
             EXPECT_EQ(bar->value(), bar->maximum()) << static_cast<int>(mode);
             QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
+            EXPECT_EQ(bar->value(), 0) << static_cast<int>(mode);
+            QTest::keyClick(target, Qt::Key_PageDown);
+            QTest::keyClick(target, Qt::Key_PageDown);
+            EXPECT_EQ(bar->value(), std::min(2 * bar->pageStep(), bar->maximum()))
+                << static_cast<int>(mode);
+            QTest::keyClick(target, Qt::Key_PageUp);
+            EXPECT_EQ(bar->value(), std::min(bar->pageStep(), bar->maximum()))
+                << static_cast<int>(mode);
+            QTest::keyClick(target, Qt::Key_PageUp);
             EXPECT_EQ(bar->value(), 0) << static_cast<int>(mode);
         }
     }
