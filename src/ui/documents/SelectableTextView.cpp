@@ -98,9 +98,12 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
         // replaced; the later ones belong to the view.
         QTextDocument *previous = document()->parent() == this ? document() : nullptr;
         // A text edit given a document lays it out as far down as the edit is tall: all of
-        // it while the view is still as tall as the text before. Laid out when measured.
+        // it while the view is still as tall as the text before. Given it while short, and
+        // tall again until its layout sizes it, the text is laid out when measured.
+        const int tall = height();
         resize(width(), 0);
         setDocument(replacement);
+        resize(width(), tall);
         delete previous;
         setFont(font); // a later font change of the widget would reset the document's
         followDocument();
