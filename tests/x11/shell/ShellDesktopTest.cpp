@@ -155,15 +155,21 @@ TEST(TrayMenu, TheIconDocksInATrayHostThatStartsLaterAndAClickOpensItsMenu)
     ASSERT_TRUE(QTest::qWaitFor([&] { return icon->geometry().isValid(); }, deadline));
     EXPECT_TRUE(tray.isShown());
 
-    // A left click on the docked icon, as the X server delivers it, opens the menu.
+    // A left click on the docked icon, as the X server delivers it, opens the menu. The
+    // host may still move an icon it has just docked (on a loaded machine, after the click
+    // was aimed): a click that finds no menu is aimed again where the icon is now.
     Display *display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const QPoint at = icon->geometry().center();
-    XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XFlush(display);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.menu()->isVisible(); }, deadline));
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        const QPoint at = icon->geometry().center();
+        XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+        opened = QTest::qWaitFor([&] { return tray.menu()->isVisible(); }, deadline / 5);
+    }
+    EXPECT_TRUE(opened);
     tray.menu()->hide();
     XCloseDisplay(display);
 }
