@@ -172,9 +172,10 @@ int SelectableTextView::heightForWidth(int width) const
     // measuring it exactly takes a whole layout, seconds for a log of a few megabytes, and
     // the answer only tells the scroll area that the text is far taller than it. Not kept:
     // once the view is given that width, its text is laid out at it and measured exactly.
-    if (doc->characterCount() > estimatedAbove && shown > 0 &&
-        std::abs(width - shown) <= shown / 10) {
-        return heightForWidth(static_cast<int>(shown));
+    if (const int laidOut = static_cast<int>(shown); doc->characterCount() > estimatedAbove &&
+                                                     laidOut > 0 && laidOut == shown &&
+                                                     std::abs(width - laidOut) <= laidOut / 10) {
+        return heightForWidth(laidOut);
     }
     // Setting a text width lays the whole text out again, even the same width.
     const QScopedValueRollback measuring(m_measuring, true);
