@@ -507,6 +507,16 @@ TEST(DocumentViewer, ShowingTheSameTextAgainLeavesItsLayoutAndSelection)
     EXPECT_EQ(view->palette().color(QPalette::Text), QColor(Qt::red));
 }
 
+// Shows `text` as a clip in text mode; the pane's text view.
+SelectableTextView *showAsText(Pane &pane, const std::string &text)
+{
+    pane.source.clips = {test::clip(text)};
+    pane.show();
+    pane.source.setDisplayMode(DisplayMode::text, *pane.source.selectedClip());
+    pane.settle();
+    return pane.viewer->textView();
+}
+
 // A new text is handed to the view whole, each block in its format, and laid out when its
 // height is asked: laying it out as it is given (to format every block) froze the window for
 // seconds with a log of a few megabytes, and the height asked next laid it out once more.
@@ -517,11 +527,7 @@ TEST(DocumentViewer, ANewTextIsLaidOutWhenItsHeightIsAskedNotBefore)
     for (int line = 0; line < 3000; ++line) {
         text += "Line " + std::to_string(line) + " of a long plain clip\n";
     }
-    pane.source.clips = {test::clip(text)};
-    pane.show();
-    pane.source.setDisplayMode(DisplayMode::text, *pane.source.selectedClip());
-    pane.settle();
-    SelectableTextView *view = pane.viewer->textView();
+    SelectableTextView *view = showAsText(pane, text);
     ASSERT_NE(view, nullptr);
 
     QString next;
@@ -551,11 +557,7 @@ TEST(DocumentViewer, ALongTextAnswersNearbyWidthsFromItsOwnLayout)
     for (int line = 0; line < 4000; ++line) {
         text += "Line " + std::to_string(line) + " of a long plain clip, wrapped or not\n";
     }
-    pane.source.clips = {test::clip(text)};
-    pane.show();
-    pane.source.setDisplayMode(DisplayMode::text, *pane.source.selectedClip());
-    pane.settle();
-    SelectableTextView *view = pane.viewer->textView();
+    SelectableTextView *view = showAsText(pane, text);
     ASSERT_NE(view, nullptr);
     ASSERT_GT(view->document()->characterCount(), 100'000);
     const int shown = static_cast<int>(view->document()->textWidth());
@@ -589,11 +591,7 @@ TEST(DocumentViewer, ALongTextAnswersNearbyWidthsFromItsOwnLayout)
 TEST(DocumentViewer, AnotherWidthLaysTheTextOutWhenItIsDrawnOrMeasured)
 {
     Pane pane;
-    pane.source.clips = {test::clip("A plain clip\n")};
-    pane.show();
-    pane.source.setDisplayMode(DisplayMode::text, *pane.source.selectedClip());
-    pane.settle();
-    SelectableTextView *view = pane.viewer->textView();
+    SelectableTextView *view = showAsText(pane, "A plain clip\n");
     ASSERT_NE(view, nullptr);
     QString lines;
     for (int line = 0; line < 2000; ++line) {
