@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "ui/shared/KitSupport.hpp"
 
@@ -19,8 +21,28 @@ namespace morvane {
 
 namespace {
 
-// Characters above which a width close to the laid-out one is answered from that one.
+// Characters above which a text is measured from its layout so far while it is laid out in
+// the background, and a width close to its own is answered from its own.
 constexpr int estimatedAbove = 100'000;
+
+// The last block the document's layout has reached (it lays out from the top), or -1.
+int lastLaidOut(const QTextDocument &doc)
+{
+    int low = 0;
+    int high = doc.blockCount() - 1;
+    int found = -1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        const QTextLayout *layout = doc.findBlockByNumber(middle).layout();
+        if (layout != nullptr && layout->lineCount() > 0) {
+            found = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return found;
+}
 
 } // namespace
 
@@ -40,6 +62,19 @@ SelectableTextView::SelectableTextView(QWidget *parent) : QTextEdit(parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_layoutWatch = new QTimer(this);
+    m_layoutWatch->setSingleShot(true);
+    m_layoutWatch->setInterval(100);
+    connect(m_layoutWatch, &QTimer::timeout, this, [this] {
+        // The layout signals its growth; this look only makes sure that the end is seen,
+        // and that a layout that stopped short is finished here.
+        const int reached = lastLaidOut(*document());
+        if (reached == m_laidOutBlocks && reached < document()->blockCount() - 1) {
+            document()->size();
+        }
+        m_laidOutBlocks = reached;
+        updateGeometry();
+    });
     followDocument();
 }
 
@@ -97,6 +132,8 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
         // The first document belongs to the text control, which deletes it as it is
         // replaced; the later ones belong to the view.
         QTextDocument *previous = document()->parent() == this ? document() : nullptr;
+        m_layoutWatch->stop();
+        m_laidOutBlocks = -1;
         // A text edit given a document lays it out as far down as the edit is tall: all of
         // it while the view is still as tall as the text before. Given it while short, and
         // tall again until its layout sizes it, the text is laid out when measured.
@@ -164,6 +201,13 @@ int SelectableTextView::heightForWidth(int width) const
     QTextDocument *doc = document();
     const qreal shown = doc->textWidth();
     if (shown == width) {
+        // A long text is laid out in the background as it is shown: its first screen does
+        // not wait for the whole of it (seconds for a log of a few megabytes).
+        if (doc->characterCount() > estimatedAbove) {
+            if (const auto soFar = heightSoFar()) {
+                return *soFar;
+            }
+        }
         return m_heights.emplace(width, static_cast<int>(std::ceil(doc->size().height())))
             .first->second;
     }
@@ -185,6 +229,32 @@ int SelectableTextView::heightForWidth(int width) const
     doc->setTextWidth(shown);
     m_heights.emplace(width, height);
     return height;
+}
+
+std::optional<int> SelectableTextView::heightSoFar() const
+{
+    QTextDocument *doc = document();
+    const int count = doc->blockCount();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    // The first block is laid out if nothing is yet, so that there is a line to go by.
+    if (lastLaidOut(*doc) < 0) {
+        layout->blockBoundingRect(doc->firstBlock());
+    }
+    const int reached = lastLaidOut(*doc);
+    if (reached < 0 || reached == count - 1) {
+        return std::nullopt;
+    }
+    const double bottom = layout->blockBoundingRect(doc->findBlockByNumber(reached)).bottom();
+    watchLayout();
+    return static_cast<int>(std::ceil(bottom + bottom / (reached + 1) * (count - reached - 1)));
+}
+
+void SelectableTextView::watchLayout() const
+{
+    if (!m_layoutWatch->isActive()) {
+        m_laidOutBlocks = lastLaidOut(*document());
+        m_layoutWatch->start();
+    }
 }
 
 QSize SelectableTextView::sizeHint() const

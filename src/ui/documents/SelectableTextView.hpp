@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QString>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "core/document/TextDirection.hpp"
 
@@ -48,6 +49,11 @@ protected:
 private:
     // Keeps the heights of the document shown and the view's size following its layout.
     void followDocument();
+    // The height of a long text still being laid out in the background: the blocks laid
+    // out so far as they stand, the rest at their average; none once it is laid out whole.
+    std::optional<int> heightSoFar() const;
+    // While a height so far stands, looks now and then whether the layout moved on.
+    void watchLayout() const;
 
     // What setContent last applied.
     struct Shown {
@@ -64,6 +70,10 @@ private:
     // Heights by width for the current text, font and spacing.
     mutable std::unordered_map<int, int> m_heights;
     mutable bool m_measuring = false;
+    // The background layout's progress as last seen (the last block laid out), and the
+    // look that follows it.
+    mutable int m_laidOutBlocks = -1;
+    QTimer *m_layoutWatch = nullptr;
 };
 
 } // namespace morvane

@@ -547,6 +547,33 @@ TEST(DocumentViewer, ANewTextIsLaidOutWhenItsHeightIsAskedNotBefore)
     EXPECT_EQ(view->toPlainText(), next);
 }
 
+// A long text shows its first screen before the whole of it is laid out (seconds for a log
+// of a few megabytes, with the window frozen): its height stands at an estimate from the part
+// laid out, and the rest is laid out in the background, after which the view is exactly as
+// tall as its text.
+TEST(DocumentViewer, ALongTextIsShownBeforeItIsLaidOutWhole)
+{
+    Pane pane;
+    SelectableTextView *view = showAsText(pane, "A plain clip\n");
+    ASSERT_NE(view, nullptr);
+    QString lines;
+    for (int line = 0; line < 8000; ++line) {
+        lines += QStringLiteral("Line %1 of a log\n").arg(line);
+    }
+    ASSERT_GT(lines.size(), 100'000);
+    view->setContent(lines, view->document()->defaultFont(), Qt::black, 4.0,
+                     TextDirection::leftToRight);
+    const QTextBlock last = view->document()->lastBlock().previous();
+    const int estimate = view->heightForWidth(view->width());
+    EXPECT_EQ(last.layout()->lineCount(), 0) << "the whole text was laid out before it showed";
+    EXPECT_GT(estimate, 8000 * 10);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return last.layout()->lineCount() > 0; }, 10'000));
+    const int whole = static_cast<int>(std::ceil(view->document()->size().height()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->height() == whole; }, 5'000))
+        << view->height() << " against " << whole;
+}
+
 // The scroll area asks a long text for its height at widths close to its own (with and
 // without the scroll bar): answered from the height it has, without laying it all out again,
 // and measured exactly once the view is given such a width.
