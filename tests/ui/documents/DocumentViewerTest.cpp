@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -507,6 +509,16 @@ TEST(DocumentViewer, ShowingTheSameTextAgainLeavesItsLayoutAndSelection)
     EXPECT_EQ(view->palette().color(QPalette::Text), QColor(Qt::red));
 }
 
+// `count` lines, each its number and `words`.
+std::string numberedLines(int count, std::string_view words)
+{
+    std::string text;
+    for (int line = 0; line < count; ++line) {
+        text += "Line " + std::to_string(line) + " " + std::string(words) + "\n";
+    }
+    return text;
+}
+
 // Shows `text` as a clip in text mode; the pane's text view.
 SelectableTextView *showAsText(Pane &pane, const std::string &text)
 {
@@ -523,21 +535,14 @@ SelectableTextView *showAsText(Pane &pane, const std::string &text)
 TEST(DocumentViewer, ANewTextIsLaidOutWhenItsHeightIsAskedNotBefore)
 {
     Pane pane;
-    std::string text;
-    for (int line = 0; line < 3000; ++line) {
-        text += "Line " + std::to_string(line) + " of a long plain clip\n";
-    }
-    SelectableTextView *view = showAsText(pane, text);
+    SelectableTextView *view = showAsText(pane, numberedLines(3000, "of a long plain clip"));
     ASSERT_NE(view, nullptr);
 
-    QString next;
-    for (int line = 0; line < 3000; ++line) {
-        next += QStringLiteral("Another line %1 of a log\n").arg(line);
-    }
+    const QString next = QString::fromStdString(numberedLines(3000, "of another log"));
     view->setContent(next, view->document()->defaultFont(), Qt::black, 20.0,
                      TextDirection::leftToRight);
     const QTextBlock last = view->document()->lastBlock().previous();
-    ASSERT_EQ(last.text(), QStringLiteral("Another line 2999 of a log"));
+    ASSERT_EQ(last.text(), QStringLiteral("Line 2999 of another log"));
     EXPECT_EQ(last.layout()->lineCount(), 0) << "the whole text was laid out as it was given";
 
     EXPECT_GT(view->heightForWidth(view->width()), 3000 * 20);
@@ -556,10 +561,7 @@ TEST(DocumentViewer, ALongTextIsShownBeforeItIsLaidOutWhole)
     Pane pane;
     SelectableTextView *view = showAsText(pane, "A plain clip\n");
     ASSERT_NE(view, nullptr);
-    QString lines;
-    for (int line = 0; line < 8000; ++line) {
-        lines += QStringLiteral("Line %1 of a log\n").arg(line);
-    }
+    const QString lines = QString::fromStdString(numberedLines(8000, "of a log"));
     ASSERT_GT(lines.size(), 100'000);
     view->setContent(lines, view->document()->defaultFont(), Qt::black, 4.0,
                      TextDirection::leftToRight);
@@ -580,11 +582,8 @@ TEST(DocumentViewer, ALongTextIsShownBeforeItIsLaidOutWhole)
 TEST(DocumentViewer, ALongTextAnswersNearbyWidthsFromItsOwnLayout)
 {
     Pane pane;
-    std::string text;
-    for (int line = 0; line < 4000; ++line) {
-        text += "Line " + std::to_string(line) + " of a long plain clip, wrapped or not\n";
-    }
-    SelectableTextView *view = showAsText(pane, text);
+    SelectableTextView *view =
+        showAsText(pane, numberedLines(4000, "of a long plain clip, wrapped or not"));
     ASSERT_NE(view, nullptr);
     ASSERT_GT(view->document()->characterCount(), 100'000);
     const int shown = static_cast<int>(view->document()->textWidth());
@@ -620,10 +619,7 @@ TEST(DocumentViewer, AnotherWidthLaysTheTextOutWhenItIsDrawnOrMeasured)
     Pane pane;
     SelectableTextView *view = showAsText(pane, "A plain clip\n");
     ASSERT_NE(view, nullptr);
-    QString lines;
-    for (int line = 0; line < 2000; ++line) {
-        lines += QStringLiteral("Line %1 of a log\n").arg(line);
-    }
+    const QString lines = QString::fromStdString(numberedLines(2000, "of a log"));
     view->setContent(lines, view->document()->defaultFont(), Qt::black, 4.0,
                      TextDirection::leftToRight);
     pane.settle();
