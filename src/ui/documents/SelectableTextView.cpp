@@ -200,10 +200,11 @@ int SelectableTextView::heightForWidth(int width) const
     }
     QTextDocument *doc = document();
     const qreal shown = doc->textWidth();
+    const bool isLong = doc->characterCount() > estimatedAbove;
     if (shown == width) {
         // A long text is laid out in the background as it is shown: its first screen does
         // not wait for the whole of it (seconds for a log of a few megabytes).
-        if (doc->characterCount() > estimatedAbove) {
+        if (isLong) {
             if (const auto soFar = heightSoFar()) {
                 return *soFar;
             }
@@ -216,9 +217,8 @@ int SelectableTextView::heightForWidth(int width) const
     // measuring it exactly takes a whole layout, seconds for a log of a few megabytes, and
     // the answer only tells the scroll area that the text is far taller than it. Not kept:
     // once the view is given that width, its text is laid out at it and measured exactly.
-    if (const int laidOut = static_cast<int>(shown); doc->characterCount() > estimatedAbove &&
-                                                     laidOut > 0 && laidOut == shown &&
-                                                     std::abs(width - laidOut) <= laidOut / 10) {
+    if (const int laidOut = static_cast<int>(shown);
+        isLong && laidOut > 0 && laidOut == shown && std::abs(width - laidOut) <= laidOut / 10) {
         return heightForWidth(laidOut);
     }
     // Setting a text width lays the whole text out again, even the same width.
@@ -237,24 +237,18 @@ std::optional<int> SelectableTextView::heightSoFar() const
     const int count = doc->blockCount();
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     // The first block is laid out if nothing is yet, so that there is a line to go by.
-    if (lastLaidOut(*doc) < 0) {
-        layout->blockBoundingRect(doc->firstBlock());
-    }
+    layout->blockBoundingRect(doc->firstBlock());
     const int reached = lastLaidOut(*doc);
     if (reached < 0 || reached == count - 1) {
         return std::nullopt;
     }
     const double bottom = layout->blockBoundingRect(doc->findBlockByNumber(reached)).bottom();
-    watchLayout();
-    return static_cast<int>(std::ceil(bottom + bottom / (reached + 1) * (count - reached - 1)));
-}
-
-void SelectableTextView::watchLayout() const
-{
+    // While the height so far stands, a look now and then sees the layout move on.
     if (!m_layoutWatch->isActive()) {
-        m_laidOutBlocks = lastLaidOut(*document());
+        m_laidOutBlocks = reached;
         m_layoutWatch->start();
     }
+    return static_cast<int>(std::ceil(bottom + bottom / (reached + 1) * (count - reached - 1)));
 }
 
 QSize SelectableTextView::sizeHint() const

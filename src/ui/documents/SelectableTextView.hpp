@@ -52,8 +52,6 @@ private:
     // The height of a long text still being laid out in the background: the blocks laid
     // out so far as they stand, the rest at their average; none once it is laid out whole.
     std::optional<int> heightSoFar() const;
-    // While a height so far stands, looks now and then whether the layout moved on.
-    void watchLayout() const;
 
     // What setContent last applied.
     struct Shown {
