@@ -7,6 +7,7 @@
 
 #include "app/sessions/TimelineModel.hpp"
 #include "ui/sessions/SessionsLook.hpp"
+#include "ui/shared/ElidedLabel.hpp"
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
@@ -74,7 +75,7 @@ void EventGroupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     const QFont labelFont = look.ui(12, FontWeight::regular);
     const double left = rect.left() + frame + look.pt(spacing);
-    const QString label = QFontMetricsF(labelFont).elidedText(row.label, Qt::ElideMiddle,
+    const QString label = QFontMetricsF(labelFont).elidedText(oneLine(row.label), Qt::ElideMiddle,
                                                               std::max(0.0, right - left));
     painter->setFont(labelFont);
     painter->setPen(look.color(&MorvanePalette::textSecondary));

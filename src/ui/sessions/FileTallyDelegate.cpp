@@ -8,6 +8,7 @@
 
 #include "app/sessions/FileActivityModel.hpp"
 #include "ui/sessions/SessionsLook.hpp"
+#include "ui/shared/ElidedLabel.hpp"
 #include "ui/shared/KitSupport.hpp"
 
 namespace morvane {
@@ -68,9 +69,9 @@ void FileTallyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawText(line, Qt::AlignVCenter | Qt::AlignRight, row.count);
         painter->setFont(title);
         const double room = std::max(0.0, line.width() - countWidth - look.pt(9));
-        painter->drawText(QRectF(line.left(), line.top(), room, line.height()),
-                          Qt::AlignVCenter | Qt::AlignLeft,
-                          QFontMetricsF(title).elidedText(row.text, Qt::ElideMiddle, room));
+        painter->drawText(
+            QRectF(line.left(), line.top(), room, line.height()), Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetricsF(title).elidedText(oneLine(row.text), Qt::ElideMiddle, room));
         painter->restore();
         return;
     }
@@ -100,7 +101,7 @@ void FileTallyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         0.0, right - left - (row.badge.isEmpty() ? 0 : badgeWidth + look.pt(tallySpacing)));
     const QFont nameFont = look.systemMono(11, FontWeight::regular);
     const QFontMetricsF nameMetrics(nameFont);
-    const QString name = nameMetrics.elidedText(row.text, Qt::ElideMiddle, nameRoom);
+    const QString name = nameMetrics.elidedText(oneLine(row.text), Qt::ElideMiddle, nameRoom);
     const double nameWidth = std::min(nameRoom, nameMetrics.horizontalAdvance(name));
     painter->setFont(nameFont);
     painter->setPen(look.color(&MorvanePalette::textPrimary));

@@ -8,17 +8,13 @@
 #include <QPainter>
 
 namespace morvane {
-namespace {
 
-// One line: a line break in outside text would otherwise break the row.
 QString oneLine(const QString &text)
 {
     QString line = text;
     line.replace(u'\n', u' ').replace(u'\r', u' ').replace(QChar::LineSeparator, u' ');
     return line;
 }
-
-} // namespace
 
 ElidedLabel::ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent)
     : QWidget(parent), m_text(oneLine(text)), m_mode(mode)

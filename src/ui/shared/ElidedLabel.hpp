@@ -8,6 +8,10 @@
 
 namespace morvane {
 
+// The text on one line, each line break a space: a line break in outside text would
+// otherwise break a row drawn to be one line high.
+QString oneLine(const QString &text);
+
 class ElidedLabel : public QWidget {
     Q_OBJECT
 

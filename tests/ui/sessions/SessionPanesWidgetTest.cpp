@@ -186,6 +186,29 @@ TEST(SessionPanes, NarrativeCardAsksTheModelAndShowsItsAnswer)
     EXPECT_TRUE(showsText(*card, "deterministic"));
 }
 
+// An answer's label keeps its line breaks; its row is one line high all the same.
+TEST(SessionPanes, TimelineRowsDrawAMultiLineLabelOnOneLine)
+{
+    const auto drawn = [](const std::string &label) {
+        auto state = filling(0.2);
+        ClaudeEvent e;
+        e.id = Uuid(std::array<std::uint8_t, 16>{1, 2, 3});
+        e.sessionID = state.session.id;
+        e.kind = ClaudeEventKind::turnEnded;
+        e.occurredAt = now - std::chrono::seconds(30);
+        e.payload.label = label;
+        state.events.push_back(e);
+        TimelinePane pane(state, fixedClock, 1.0);
+        pane.resize(500, 200);
+        pane.show();
+        QCoreApplication::processEvents();
+        return pane.list()->viewport()->grab().toImage();
+    };
+    const QImage spaced = drawn("Done. It printed hi.  - one - two");
+    EXPECT_TRUE(drawn("Done. It printed hi.\n\n- one\n- two") == spaced);
+    EXPECT_FALSE(drawn("Done. It printed hi.") == spaced);
+}
+
 TEST(SessionPanes, TimelineKeepsItsScrollPositionWhenTheSessionGrows)
 {
     auto state = filling(0.2);
