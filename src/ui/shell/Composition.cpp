@@ -82,10 +82,13 @@ Composition::Composition(Options options)
     // (its four sizes cost the first frame milliseconds) come after the first paint.
     m_delegate->setAfterFirstPaint([this, &environment, controller, delegate] {
         controller->window().setWindowIcon(SymbolImage::applicationIcon());
-        m_tray = std::make_unique<MenuBarView>(
-            environment, *m_updater,
-            MenuBarView::Hooks{[controller] { controller->show(); },
-                               [delegate] { delegate->quit(); }});
+        m_tray =
+            std::make_unique<MenuBarView>(environment, *m_updater,
+                                          MenuBarView::Hooks{[controller] { controller->show(); },
+                                                             [delegate] { delegate->quit(); }},
+                                          color(m_appearance->palette().accent));
+        QObject::connect(m_appearance.get(), &AppearanceModel::paletteChanged, m_tray.get(),
+                         [this] { m_tray->setFlameColour(color(m_appearance->palette().accent)); });
     });
     m_capturePrompt = std::make_unique<CapturePromptController>(&main.viewEnvironment());
     installCapturePrompt(environment, *m_capturePrompt);

@@ -19,12 +19,11 @@
 namespace morvane {
 
 MenuBarView::MenuBarView(AppEnvironment &environment, Updater &updater, Hooks hooks,
-                         QObject *parent)
+                         const QColor &flameColour, QObject *parent)
     : QObject(parent), m_environment(environment), m_updater(updater), m_hooks(std::move(hooks)),
       m_menu(new QMenu()), m_icon(new QSystemTrayIcon(this))
 {
-    QIcon flame = SymbolImage::icon(QStringLiteral("flame"));
-    m_icon->setIcon(flame.isNull() ? QIcon(QStringLiteral(":/icons/morvane.svg")) : flame);
+    setFlameColour(flameColour);
     m_icon->setToolTip(QStringLiteral("Morvane"));
     m_icon->setContextMenu(m_menu);
     // The tray host opens the menu on a right click; a left click opens it too, so either
@@ -43,6 +42,12 @@ MenuBarView::MenuBarView(AppEnvironment &environment, Updater &updater, Hooks ho
             &MenuBarView::showOrHide);
     rebuild();
     showOrHide();
+}
+
+void MenuBarView::setFlameColour(const QColor &colour)
+{
+    const QIcon flame = SymbolImage::tintedIcon(QStringLiteral("flame"), colour);
+    m_icon->setIcon(flame.isNull() ? QIcon(QStringLiteral(":/icons/morvane.svg")) : flame);
 }
 
 MenuBarView::~MenuBarView()

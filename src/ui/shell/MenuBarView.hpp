@@ -3,13 +3,15 @@
 // The tray icon's menu: open the window, copy one of the six newest clips without opening
 // it, keep Claude's last answer, pause monitoring, clear the history, updates, settings
 // and quit. The icon shows while the setting asks for it, in the desktop's tray whenever
-// there is one; either button opens the menu.
+// there is one; either button opens the menu. The flame is drawn in a colour it is given
+// (the theme's accent): a symbol's own near-black would vanish on a dark panel.
 
 #include <functional>
 
 #include <QObject>
 
 class QAction;
+class QColor;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -28,7 +30,7 @@ public:
     };
 
     MenuBarView(AppEnvironment &environment, Updater &updater, Hooks hooks,
-                QObject *parent = nullptr);
+                const QColor &flameColour, QObject *parent = nullptr);
     ~MenuBarView() override;
 
     QMenu *menu() const { return m_menu; }
@@ -38,6 +40,8 @@ public:
 
     // Builds the entries again from the library and the settings.
     void rebuild();
+    // Draws the flame in `colour` from now on.
+    void setFlameColour(const QColor &colour);
 
 private:
     void showOrHide();

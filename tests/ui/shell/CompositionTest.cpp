@@ -9,11 +9,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/claude/sessions/ClaudeSessionsCoordinator.hpp"
+#include "app/claude/store/ClaudeSessionStore.hpp"
 #include "app/clipboard/ClipboardMonitor.hpp"
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/clipboard/PendingCaptureController.hpp"
@@ -25,7 +27,6 @@
 #include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/ShellFixture.hpp"
 #include "app/shell/Updater.hpp"
-#include "app/claude/store/ClaudeSessionStore.hpp"
 #include "app/watching/ClaudeTranscriptWatcher.hpp"
 #include "core/codable/RawEnum.hpp"
 #include "core/settings/ThemeCatalog.hpp"
@@ -40,11 +41,12 @@
 #include "ui/settings/LibraryTransferControls.hpp"
 #include "ui/settings/SessionSummaryControls.hpp"
 #include "ui/settings/SettingsWindow.hpp"
+#include "ui/shared/KitSupport.hpp"
 #include "ui/shell/AppDelegate.hpp"
 #include "ui/shell/MainMenuBar.hpp"
 #include "ui/shell/MainWindow.hpp"
-#include "ui/shell/MorvaneWindowController.hpp"
 #include "ui/shell/MenuBarView.hpp"
+#include "ui/shell/MorvaneWindowController.hpp"
 #include "ui/support/UiApplication.hpp"
 
 namespace morvane::test {
@@ -224,6 +226,45 @@ template <typename T> bool holds(QWidget *root)
     const auto children = root->findChildren<QWidget *>();
     return std::any_of(children.begin(), children.end(),
                        [](QWidget *child) { return dynamic_cast<T *>(child) != nullptr; });
+}
+
+// The tray's flame is drawn in the theme's accent, which reads on a light and on a dark
+// panel alike; the symbol's own near-black vanished on a dark one.
+TEST(Composition, TheTrayFlameTakesTheThemesAccent)
+{
+    Program program;
+    ASSERT_TRUE(program.started);
+    ASSERT_NE(program.composition->tray(), nullptr);
+    // The colour of the flame's most opaque pixel.
+    const auto flame = [&] {
+        const QImage image =
+            program.composition->tray()->icon()->icon().pixmap(32, 32).toImage().convertToFormat(
+                QImage::Format_ARGB32);
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() > strongest.alpha()) {
+                    strongest = pixel;
+                }
+            }
+        }
+        return strongest;
+    };
+    const auto accent = [&] {
+        return color(program.composition->window().viewEnvironment().palette().accent);
+    };
+    EXPECT_EQ(flame().rgb(), accent().rgb());
+
+    const QColor before = accent();
+    for (const auto &theme : ThemeCatalog::themes()) {
+        program.settings().setThemeID(theme.id);
+        if (accent() != before) {
+            break;
+        }
+    }
+    ASSERT_NE(accent(), before);
+    EXPECT_EQ(flame().rgb(), accent().rgb());
 }
 
 TEST(Composition, EverySettingsControlIsLiveAndEveryCommandRuns)

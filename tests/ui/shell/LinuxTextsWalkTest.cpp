@@ -275,7 +275,7 @@ TEST(LinuxTexts, EveryTextShowsLinuxKeysAndKeepsTheUsersAmpersands)
     auto &window = controller.window();
     Updater updater;
     MainMenuBar menus(window, *shell.environment, updater, {});
-    MenuBarView tray(*shell.environment, updater, {});
+    MenuBarView tray(*shell.environment, updater, {}, QColor(Qt::darkRed));
     controller.show();
     window.resize(1180, 760);
     library.setSelection(LibrarySelection::clip(shell.repository().summaries().back().id()));

@@ -88,7 +88,7 @@ TEST(Screenshots, TrayMenuRailTooltipsAndClipHeaderTooltips)
     MorvaneWindowController controller(*shell.environment);
     auto &window = controller.window();
     Updater updater;
-    MenuBarView tray(*shell.environment, updater, {});
+    MenuBarView tray(*shell.environment, updater, {}, QColor(Qt::darkRed));
     for (const auto &theme : test::lightAndDark()) {
         test::showInTheme(controller, theme.palette);
         QTest::qWait(300);

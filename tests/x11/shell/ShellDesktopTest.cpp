@@ -77,7 +77,7 @@ TEST(TrayMenu, ListsTheSixNewestClipsAndFollowsItsSettingLive)
     shell.settings().setShowsMenuBarIcon(false);
     Updater updater;
     int opened = 0;
-    MenuBarView tray(*shell.environment, updater, {[&] { ++opened; }, {}});
+    MenuBarView tray(*shell.environment, updater, {[&] { ++opened; }, {}}, QColor(Qt::darkRed));
     EXPECT_FALSE(tray.isShown());
 
     // An empty library: no recent section and nothing to clear.
@@ -144,7 +144,7 @@ TEST(TrayMenu, TheIconDocksInATrayHostThatStartsLaterAndAClickOpensItsMenu)
     test::Shell shell;
     shell.settings().setShowsMenuBarIcon(true);
     Updater updater;
-    MenuBarView tray(*shell.environment, updater, {});
+    MenuBarView tray(*shell.environment, updater, {}, QColor(Qt::darkRed));
     QSystemTrayIcon *icon = tray.icon();
     EXPECT_FALSE(icon->geometry().isValid());
 
