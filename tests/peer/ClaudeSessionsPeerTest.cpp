@@ -209,7 +209,7 @@ TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     }
     EXPECT_EQ(failed->session.projectPath, folders.project.string());
 
-    // The turn's end asked for a summary; it comes back through the real tool.
+    // The run's end asked for a summary; it comes back through the real tool.
     const auto summaryDeadline = std::chrono::steady_clock::now() + 120s;
     while (summaries.isInFlight(failed->session.id) &&
            std::chrono::steady_clock::now() < summaryDeadline) {
@@ -220,7 +220,11 @@ TEST_F(ClaudeSessionsPeer, AFailingCommandAndACompactionReachTheSessionsModel)
     ASSERT_TRUE(summary.has_value())
         << (summaries.lastFailure() ? summaries.lastFailure()->message() : "no request");
     EXPECT_EQ(summary->goal, "List the missing folder.");
-    EXPECT_EQ(summary->trigger, ClaudeSummaryTrigger::turnEnded);
+    // A one-shot run ends its session right after its turn: when both ends reach the
+    // coordinator in one batch, the session's end names the request.
+    EXPECT_TRUE(summary->trigger == ClaudeSummaryTrigger::turnEnded ||
+                summary->trigger == ClaudeSummaryTrigger::sessionEnded)
+        << rawValue(summary->trigger);
 
     const auto compacted = sessions.runUntil(claude, {"-p", "--continue", "/compact"}, folders,
                                              environment, compaction);
