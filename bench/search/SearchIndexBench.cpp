@@ -5,6 +5,7 @@
 // also run through EveryEntryScan.hpp, the earlier index that tested every entry, so
 // that both figures come from the same run on the same machine.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,33 @@ void insertAndRemoveEveryEntry(benchmark::State &state)
     }
 }
 
+// All but the oldest `kept` clips of a full library removed at once, as clearing a
+// collection or lowering the history limit does; against the same ids removed one at a
+// time, as the library did before.
+void removeAllBut(benchmark::State &state, bool batched)
+{
+    const auto &list = entries(100'000);
+    const auto kept = static_cast<std::size_t>(state.range(0));
+    std::vector<Uuid> ids;
+    for (std::size_t i = 0; i + kept < list.size(); ++i)
+        ids.push_back(list[i].id);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto index = std::make_unique<SearchIndex>(list);
+        state.ResumeTiming();
+        if (batched) {
+            index->remove(ids);
+        } else {
+            for (const auto &id : ids)
+                index->remove(id);
+        }
+        benchmark::DoNotOptimize(index.get());
+        state.PauseTiming();
+        index.reset();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 #define MORVANE_QUERY(name, text)                                                                  \
@@ -195,3 +223,15 @@ BENCHMARK(tokenEveryEntry)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisec
 BENCHMARK(build)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(insertAndRemove)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(insertAndRemoveEveryEntry)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(removeAllBut, batched, true)
+    ->Arg(0)
+    ->Arg(500)
+    ->Arg(50'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(removeAllBut, one_at_a_time, false)
+    ->Arg(0)
+    ->Arg(500)
+    ->Arg(50'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -272,9 +272,7 @@ void ClipboardRepository::enforceHistoryLimit()
     if (dropped.empty()) {
         return;
     }
-    for (const auto &id : dropped) {
-        m_index.remove(id);
-    }
+    m_index.remove(dropped);
     changedIndex();
     enqueue(StoreWrite::deleteClips(dropped));
 }
@@ -408,9 +406,7 @@ void ClipboardRepository::remove(const std::vector<Uuid> &ids)
     }
     const std::unordered_set<Uuid> gone(ids.begin(), ids.end());
     removeRows([&](const ClipSummary &s) { return gone.contains(s.item.id); });
-    for (const auto &id : ids) {
-        m_index.remove(id);
-    }
+    m_index.remove(ids);
     changedIndex();
     enqueue(StoreWrite::deleteClips(ids));
 }

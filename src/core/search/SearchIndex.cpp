@@ -443,11 +443,17 @@ void SearchIndex::kill(std::uint32_t slot)
         std::lower_bound(m_byRecency.begin(), m_byRecency.end(), slot,
                          [&](std::uint32_t s, std::uint32_t wanted) { return earlier(s, wanted); });
     m_byRecency.erase(byRecency);
+    bury(slot);
+    changed();
+}
+
+void SearchIndex::bury(std::uint32_t slot)
+{
+    auto &dead = m_slots[slot];
     dead.live = false;
     // The texts are no longer searched; only the gram lists still name the slot.
     dead.entry = SearchEntry();
     ++m_deadCount;
-    changed();
 }
 
 void SearchIndex::insert(SearchEntry entry)
@@ -510,30 +516,40 @@ void SearchIndex::compactWhenSparse()
     if (m_deadCount < 1024 || m_deadCount < size()) {
         return;
     }
-    std::vector<Slot> slots = std::move(m_slots);
-    m_slots.clear();
-    m_slots.reserve(slots.size() - m_deadCount);
-    m_idCells.clear();
-    m_idCellsUsed = 0;
-    m_grams.clear();
-    m_deadCount = 0;
-    for (auto &slot : slots) {
-        if (slot.live) {
-            add(std::move(slot.entry), slot.position);
+    // The live entries in index order, built again as a whole library is (its grams
+    // shared between threads); their positions start afresh in the same order.
+    std::vector<SearchEntry> live;
+    live.reserve(size());
+    for (const auto slot : m_byPosition) {
+        live.push_back(std::move(m_slots[slot].entry));
+    }
+    *this = SearchIndex(std::move(live));
+}
+
+void SearchIndex::remove(const std::vector<Uuid> &ids)
+{
+    if (m_idCells.empty()) {
+        return;
+    }
+    const auto before = m_deadCount;
+    for (const auto &id : ids) {
+        for (auto cell = idCell(id); m_idCells[cell] != noSlot;
+             cell = (cell + 1) & (m_idCells.size() - 1)) {
+            const auto slot = m_idCells[cell];
+            if (slot != emptiedCell && m_slots[slot].entry.id == id) {
+                m_idCells[cell] = emptiedCell;
+                bury(slot);
+            }
         }
     }
-    m_byPosition.clear();
-    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
-        m_byPosition.push_back(slot);
+    if (m_deadCount == before) {
+        return;
     }
-    std::sort(m_byPosition.begin(), m_byPosition.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return m_slots[a].position < m_slots[b].position;
-    });
-    m_byRecency = m_byPosition;
-    std::stable_sort(m_byRecency.begin(), m_byRecency.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return earlier(a, b); });
-    m_grams.shrink();
+    const auto dead = [&](std::uint32_t slot) { return !m_slots[slot].live; };
+    std::erase_if(m_byPosition, dead);
+    std::erase_if(m_byRecency, dead);
     changed();
+    compactWhenSparse();
 }
 
 std::vector<SearchEntry> SearchIndex::entries() const

@@ -47,6 +47,10 @@ public:
     void update(SearchEntry entry);
     // Drops every entry with that id.
     void remove(const Uuid &id);
+    // Drops every entry with any of these ids: the orders are filtered once and the index
+    // renumbered at most once, however many go (one id at a time, clearing most of a
+    // large library renumbered it again and again).
+    void remove(const std::vector<Uuid> &ids);
 
     // Ids of the entries that match every term of the query, best first; every id in
     // index order when the query has no terms.
@@ -105,6 +109,8 @@ private:
     // The live slot of that id with the smallest position, noSlot when none.
     std::uint32_t firstSlotOf(const Uuid &id) const;
     void kill(std::uint32_t slot);
+    // Marks the slot dead and empties its texts; the orders still name it.
+    void bury(std::uint32_t slot);
     void compactWhenSparse();
     bool earlier(std::uint32_t a, std::uint32_t b) const;
     void changed();

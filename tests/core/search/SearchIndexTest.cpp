@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <unordered_set>
 
 #include <gtest/gtest.h>
 
@@ -314,4 +315,48 @@ TEST(SearchIndex, FindsExactlyWhatTestingEveryEntryFinds)
         ASSERT_NE(index.revision(), revision) << "what a caller knows by slot is out of date";
     }
     check("after changes");
+
+    // Many ids at once, as clearing a collection does: a tenth of the library, then most
+    // of it (past the share at which the index renumbers its entries), each with an id
+    // named twice and one the index never held.
+    std::uint64_t revision = 0;
+    for (const std::size_t every : {10, 3}) {
+        std::vector<Uuid> gone;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if ((every == 10) == (i % every == 0))
+                gone.push_back(entries[i].id);
+        }
+        gone.push_back(gone.front());
+        gone.push_back(idNumber(0));
+        const std::unordered_set<Uuid> goneSet(gone.begin(), gone.end());
+        std::erase_if(entries, [&](const SearchEntry &e) { return goneSet.contains(e.id); });
+        revision = index.revision();
+        index.remove(gone);
+        ASSERT_NE(index.revision(), revision);
+        check(every == 10 ? "after removing a tenth at once" : "after removing most at once");
+    }
+
+    // The renumbered index takes changes at either end as before.
+    auto fresh = variedEntries(random, 2);
+    std::erase_if(entries, [&](const SearchEntry &e) { return e.id == fresh[0].id; });
+    entries.insert(entries.begin(), fresh[0]);
+    index.insert(fresh[0]);
+    fresh[1].id = entries.back().id;
+    entries.back() = fresh[1];
+    index.update(fresh[1]);
+    check("after changes to the renumbered index");
+
+    // Nothing named that the index holds: nothing changes.
+    revision = index.revision();
+    index.remove(std::vector<Uuid>{idNumber(0)});
+    EXPECT_EQ(index.revision(), revision);
+
+    std::vector<Uuid> all;
+    for (const auto &e : entries)
+        all.push_back(e.id);
+    entries.clear();
+    index.remove(all);
+    check("after removing every entry");
+    index.insert(fresh[0]);
+    EXPECT_EQ(index.search(""), std::vector{fresh[0].id});
 }
