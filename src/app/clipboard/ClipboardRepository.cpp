@@ -817,18 +817,20 @@ ClipboardRepository::removeRows(const std::function<bool(const ClipSummary &)> &
     if (removed.empty()) {
         return ids;
     }
-    // The predicate ran once per clip above (it may count); the rows it chose go now.
-    std::vector<ClipSummary> kept;
-    kept.reserve(m_summaries.size() - removed.size());
+    // The predicate ran once per clip above (it may count); the rows it chose go now, those
+    // after the first of them moving up in place (a new list of a large library cost more
+    // in fresh pages than the moves themselves).
+    auto kept = m_summaries.begin() + removed.front().first;
     auto gone = removed.begin();
-    for (std::size_t row = 0; row < m_summaries.size(); ++row) {
+    for (auto row = static_cast<std::size_t>(removed.front().first); row < m_summaries.size();
+         ++row) {
         if (gone != removed.end() && gone->first == static_cast<int>(row)) {
             ++gone;
         } else {
-            kept.push_back(std::move(m_summaries[row]));
+            *kept++ = std::move(m_summaries[row]);
         }
     }
-    m_summaries = std::move(kept);
+    m_summaries.erase(kept, m_summaries.end());
     ++m_placesRevision;
     // Last row first, so that each row number still holds when its removal is applied.
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {

@@ -109,12 +109,29 @@ bool ClipListModel::hasPreview(int row) const
 void ClipListModel::placeRows() const
 {
     const auto &summaries = m_repository.summaries();
+    m_places.resize(m_ids.size());
+    // Rows in the repository's own order (the whole library, a collection: all but a ranked
+    // search) are placed by one walk along both, without a table of every clip: after each
+    // change of a large library the places are found again, at least once for the view's
+    // layout and once for its paint.
+    std::size_t next = 0;
+    std::size_t row = 0;
+    for (; row < m_ids.size(); ++row) {
+        while (next < summaries.size() && !(summaries[next].item.id == m_ids[row]))
+            ++next;
+        if (next == summaries.size())
+            break;
+        m_places[row] = next++;
+    }
+    if (row == m_ids.size()) {
+        m_placesStale = false;
+        return;
+    }
     std::unordered_map<Uuid, std::size_t> positions;
     positions.reserve(summaries.size());
     for (std::size_t i = 0; i < summaries.size(); ++i)
         positions.emplace(summaries[i].item.id, i);
-    m_places.resize(m_ids.size());
-    for (std::size_t row = 0; row < m_ids.size(); ++row) {
+    for (row = 0; row < m_ids.size(); ++row) {
         const auto it = positions.find(m_ids[row]);
         m_places[row] = it == positions.end() ? gone : it->second;
     }

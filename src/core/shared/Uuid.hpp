@@ -3,6 +3,7 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,16 @@ public:
     bool isNil() const;
 
     auto operator<=>(const Uuid &) const = default;
+    // Two words compared in place: ids are compared by the hundred thousand (a library's
+    // clips placed again after each change), where a call to memcmp per id showed.
+    bool operator==(const Uuid &other) const
+    {
+        std::uint64_t mine[2];
+        std::uint64_t theirs[2];
+        std::memcpy(mine, m_bytes.data(), sizeof mine);
+        std::memcpy(theirs, other.m_bytes.data(), sizeof theirs);
+        return mine[0] == theirs[0] && mine[1] == theirs[1];
+    }
 
 private:
     std::array<std::uint8_t, 16> m_bytes{};
