@@ -98,26 +98,31 @@ void BM_ArrowKeyInTheList(benchmark::State &state)
     lib.model.setQuery("");
 }
 
-// Deleting the clip at the top of the whole list, as Ctrl+Backspace does: the repository
-// drops its row, the list follows, and the rows are placed again, each asked whether it
-// shows a preview line as the list's layout asks, the first screen's rows read for paint.
+// Deleting the clip at the top of the list, as Ctrl+Backspace does, with the whole list shown
+// or a search's results: the repository drops its row, the list follows, and the rows are
+// placed again, each asked whether it shows a preview line as the list's layout asks, the
+// first screen's rows read for paint.
 void BM_DeleteAClip(benchmark::State &state)
 {
     auto &lib = library(static_cast<std::size_t>(state.range(0)));
+    lib.model.setQuery(state.range(1) != 0 ? "review" : "");
     for (auto _ : state) {
-        lib.repository.deleteClip(lib.repository.summaries().front().id());
+        lib.repository.deleteClip(lib.list.ids().front());
         for (int row = 0; row < lib.list.rowCount(); ++row)
             benchmark::DoNotOptimize(lib.list.hasPreview(row));
         for (int row = 0; row < 12; ++row)
             benchmark::DoNotOptimize(lib.list.index(row).data());
     }
     state.counters["rows"] = lib.list.rowCount();
+    lib.model.setQuery("");
 }
 
 BENCHMARK(BM_DeleteAClip)
-    ->ArgNames({"clips"})
-    ->Arg(10'000)
-    ->Arg(100'000)
+    ->ArgNames({"clips", "query"})
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK(BM_ArrowKeyInTheList)

@@ -1,11 +1,11 @@
 #include "app/library/ClipListModel.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include <QDateTime>
 
 #include "app/clipboard/ClipboardRepository.hpp"
+#include "app/library/ClipPlaces.hpp"
 #include "app/library/LibraryModel.hpp"
 #include "core/clipboard/ClipListText.hpp"
 #include "core/text/Text.hpp"
@@ -127,14 +127,9 @@ void ClipListModel::placeRows() const
         m_placesStale = false;
         return;
     }
-    std::unordered_map<Uuid, std::size_t> positions;
-    positions.reserve(summaries.size());
-    for (std::size_t i = 0; i < summaries.size(); ++i)
-        positions.emplace(summaries[i].item.id, i);
-    for (row = 0; row < m_ids.size(); ++row) {
-        const auto it = positions.find(m_ids[row]);
-        m_places[row] = it == positions.end() ? gone : it->second;
-    }
+    const ClipPlaces places(summaries);
+    for (row = 0; row < m_ids.size(); ++row)
+        m_places[row] = places.find(m_ids[row]).value_or(gone);
     m_placesStale = false;
 }
 

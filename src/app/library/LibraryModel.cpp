@@ -1,10 +1,7 @@
 #include "app/library/LibraryModel.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
-#include <unordered_map>
 #include <utility>
 
 #include <QPointer>
@@ -12,6 +9,7 @@
 
 #include "app/clipboard/ClipboardRepository.hpp"
 #include "app/files/OpenFileStore.hpp"
+#include "app/library/ClipPlaces.hpp"
 #include "core/search/SearchIndex.hpp"
 #include "core/text/Text.hpp"
 
@@ -24,23 +22,6 @@ std::optional<Uuid> clipIdOf(const std::optional<LibrarySelection> &selection)
     if (selection && selection->isClip())
         return selection->id;
     return std::nullopt;
-}
-
-// An id's hash spread over all 64 bits: the upper bits pick the cell.
-std::uint64_t placeHash(const Uuid &id)
-{
-    return static_cast<std::uint64_t>(std::hash<Uuid>{}(id)) * 0x9E3779B97F4A7C15ULL;
-}
-
-// Two ids compared as two words, inline: making the slots' places looks up every id of a
-// large library.
-bool sameId(const Uuid &a, const Uuid &b)
-{
-    std::uint64_t x[2];
-    std::uint64_t y[2];
-    std::memcpy(x, a.bytes().data(), sizeof x);
-    std::memcpy(y, b.bytes().data(), sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
 }
 
 } // namespace
@@ -234,40 +215,15 @@ void LibraryModel::prepareSearch()
 
 void LibraryModel::placeSlots() const
 {
-    // Where each clip stands, found by id: an open-addressed table, twice the library's
-    // size, each cell a whole id and its place plus one (zero for an empty cell), so that
-    // a look-up reads the table and no clip. An id the list holds twice keeps its first
-    // place.
-    struct PlaceCell {
-        Uuid id;
-        std::uint32_t place = 0;
-    };
-    const auto &summaries = m_repository.summaries();
-    std::vector<PlaceCell> cells(std::bit_ceil(std::max<std::size_t>(16, 2 * summaries.size())));
-    const auto mask = cells.size() - 1;
-    const auto cellOf = [&](const Uuid &id) -> PlaceCell & {
-        auto cell = (placeHash(id) >> 32) & mask;
-        while (cells[cell].place != 0 && !sameId(cells[cell].id, id)) {
-            cell = (cell + 1) & mask;
-        }
-        return cells[cell];
-    };
-    for (std::size_t i = 0; i < summaries.size(); ++i) {
-        auto &cell = cellOf(summaries[i].item.id);
-        if (cell.place == 0) {
-            cell = {summaries[i].item.id, static_cast<std::uint32_t>(i + 1)};
-        }
-    }
-
+    const ClipPlaces places(m_repository.summaries());
     const auto &index = m_repository.index();
     m_slotPlaces.assign(index.slotCount(), noSlotPlace);
     for (std::uint32_t slot = 0; slot < m_slotPlaces.size(); ++slot) {
         if (!index.isLive(slot)) {
             continue;
         }
-        const auto &cell = cellOf(index.idAt(slot));
-        if (cell.place != 0) {
-            m_slotPlaces[slot] = cell.place - 1;
+        if (const auto place = places.find(index.idAt(slot))) {
+            m_slotPlaces[slot] = static_cast<std::uint32_t>(*place);
         }
     }
     m_slotsPlacedFor = std::pair{m_repository.placesRevision(), index.revision()};

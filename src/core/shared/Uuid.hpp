@@ -35,7 +35,7 @@ public:
         std::uint64_t theirs[2];
         std::memcpy(mine, m_bytes.data(), sizeof mine);
         std::memcpy(theirs, other.m_bytes.data(), sizeof theirs);
-        return mine[0] == theirs[0] && mine[1] == theirs[1];
+        return ((mine[0] ^ theirs[0]) | (mine[1] ^ theirs[1])) == 0;
     }
 
 private:

@@ -103,6 +103,13 @@ TEST_F(ClipListModelTest, SearchAndCollectionNarrowTheRowsWithoutLosingStep)
     model.setSelectedCollectionID(std::nullopt);
     model.setQuery("note 1");
     expectInStep();
+    // Ranked, the list is not in the library's order: a clip deleted from it, and one the
+    // search does not list, leave the rest each on its own clip.
+    ASSERT_NE(list.ids().front(), model.repository().summaries().front().id());
+    repository.deleteClip(list.ids()[1]);
+    expectInStep();
+    repository.deleteClip(model.repository().summaries().back().id());
+    expectInStep();
 }
 
 TEST_F(ClipListModelTest, MasksSensitiveClipsInTheList)
