@@ -117,21 +117,17 @@ void BM_DeleteAClip(benchmark::State &state)
     lib.model.setQuery("");
 }
 
-BENCHMARK(BM_DeleteAClip)
-    ->ArgNames({"clips", "query"})
-    ->Args({10'000, 0})
-    ->Args({10'000, 1})
-    ->Args({100'000, 0})
-    ->Args({100'000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK(BM_ArrowKeyInTheList)
-    ->ArgNames({"clips", "query"})
-    ->Args({10'000, 0})
-    ->Args({10'000, 1})
-    ->Args({100'000, 0})
-    ->Args({100'000, 1})
-    ->Unit(benchmark::kMillisecond);
+// 10,000 and 100,000 clips, each with the whole list shown and with a search's results.
+void clipsAndQuery(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgNames({"clips", "query"});
+    for (const std::int64_t clips : {10'000, 100'000}) {
+        benchmark->Args({clips, 0})->Args({clips, 1});
+    }
+}
+
+BENCHMARK(BM_DeleteAClip)->Apply(clipsAndQuery)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ArrowKeyInTheList)->Apply(clipsAndQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLetterOfASearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NarrowingAWordSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RareWordSearch)->Unit(benchmark::kMillisecond);

@@ -193,6 +193,13 @@ void removeAllBut(benchmark::State &state, bool batched)
     }
 }
 
+// None kept, a history limit's 500, and half of the library; one run each, as each builds a
+// whole library's index first.
+void keptShares(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(0)->Arg(500)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
 } // namespace
 
 #define MORVANE_QUERY(name, text)                                                                  \
@@ -223,15 +230,5 @@ BENCHMARK(tokenEveryEntry)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisec
 BENCHMARK(build)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(insertAndRemove)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(insertAndRemoveEveryEntry)->Arg(100'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(removeAllBut, batched, true)
-    ->Arg(0)
-    ->Arg(500)
-    ->Arg(50'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(removeAllBut, one_at_a_time, false)
-    ->Arg(0)
-    ->Arg(500)
-    ->Arg(50'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK_CAPTURE(removeAllBut, batched, true)->Apply(keptShares);
+BENCHMARK_CAPTURE(removeAllBut, one_at_a_time, false)->Apply(keptShares);

@@ -493,7 +493,7 @@ void SearchIndex::update(SearchEntry entry)
     compactWhenSparse();
 }
 
-void SearchIndex::remove(const Uuid &id)
+void SearchIndex::unindexAll(const Uuid &id, std::vector<std::uint32_t> &slots)
 {
     if (m_idCells.empty()) {
         return;
@@ -503,8 +503,17 @@ void SearchIndex::remove(const Uuid &id)
         const auto slot = m_idCells[cell];
         if (slot != emptiedCell && m_slots[slot].entry.id == id) {
             m_idCells[cell] = emptiedCell;
-            kill(slot);
+            slots.push_back(slot);
         }
+    }
+}
+
+void SearchIndex::remove(const Uuid &id)
+{
+    std::vector<std::uint32_t> slots;
+    unindexAll(id, slots);
+    for (const auto slot : slots) {
+        kill(slot);
     }
     compactWhenSparse();
 }
@@ -528,22 +537,15 @@ void SearchIndex::compactWhenSparse()
 
 void SearchIndex::remove(const std::vector<Uuid> &ids)
 {
-    if (m_idCells.empty()) {
-        return;
-    }
-    const auto before = m_deadCount;
+    std::vector<std::uint32_t> slots;
     for (const auto &id : ids) {
-        for (auto cell = idCell(id); m_idCells[cell] != noSlot;
-             cell = (cell + 1) & (m_idCells.size() - 1)) {
-            const auto slot = m_idCells[cell];
-            if (slot != emptiedCell && m_slots[slot].entry.id == id) {
-                m_idCells[cell] = emptiedCell;
-                bury(slot);
-            }
-        }
+        unindexAll(id, slots);
     }
-    if (m_deadCount == before) {
+    if (slots.empty()) {
         return;
+    }
+    for (const auto slot : slots) {
+        bury(slot);
     }
     const auto dead = [&](std::uint32_t slot) { return !m_slots[slot].live; };
     std::erase_if(m_byPosition, dead);

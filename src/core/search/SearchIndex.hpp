@@ -103,6 +103,8 @@ private:
     // it out again (before the slot is killed, while it still holds its id).
     void indexId(std::uint32_t slot);
     void unindexId(std::uint32_t slot);
+    // Takes every slot of that id out of the id table, adding each to `slots`.
+    void unindexAll(const Uuid &id, std::vector<std::uint32_t> &slots);
     // Files the slot in the first empty cell from its id's, the table having room.
     void placeId(std::uint32_t slot);
     std::size_t idCell(const Uuid &id) const;
