@@ -532,7 +532,13 @@ void SearchIndex::compactWhenSparse()
     for (const auto slot : m_byPosition) {
         live.push_back(std::move(m_slots[slot].entry));
     }
+    const auto dropped = m_deadCount;
     *this = SearchIndex(std::move(live));
+    // The dropped entries' lists were freed in pieces that would stay resident: after most
+    // of a large library went at once (a collection cleared), they are given back.
+    if (dropped >= 4096) {
+        malloc_trim(0);
+    }
 }
 
 void SearchIndex::remove(const std::vector<Uuid> &ids)
