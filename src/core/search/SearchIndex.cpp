@@ -273,6 +273,10 @@ std::uint64_t nextRevision()
     return ++last;
 }
 
+// A whole build shares its grams between threads from this many entries each; a build that
+// did gives its freed memory back itself.
+constexpr std::size_t entriesPerBuildWorker = 4096;
+
 } // namespace
 
 void SearchIndex::changed()
@@ -301,7 +305,7 @@ SearchIndex::SearchIndex(std::vector<SearchEntry> entries)
                       {entry.title, entry.collectionName, entry.searchText});
         }
     };
-    const std::size_t workers = workersFor(m_slots.size(), 4096);
+    const std::size_t workers = workersFor(m_slots.size(), entriesPerBuildWorker);
     std::vector<search::GramPostings> parts(workers - 1);
     std::vector<std::thread> threads;
     const auto bound = [&](std::size_t part) { return m_slots.size() * part / workers; };
@@ -535,8 +539,9 @@ void SearchIndex::compactWhenSparse()
     const auto dropped = m_deadCount;
     *this = SearchIndex(std::move(live));
     // The dropped entries' lists were freed in pieces that would stay resident: after most
-    // of a large library went at once (a collection cleared), they are given back.
-    if (dropped >= 4096) {
+    // of a large library went at once (a collection cleared), they are given back, unless
+    // the build just did so.
+    if (dropped >= 4096 && workersFor(size(), entriesPerBuildWorker) == 1) {
         malloc_trim(0);
     }
 }
