@@ -526,10 +526,14 @@ std::optional<ClipSummary> ClipboardRepository::unwrittenOrCached(const Uuid &id
             }
         }
     }
-    const auto *current = held(id);
+    // The library is looked up only for a clip read lately: a look-up walks every clip,
+    // and an export asks this of each one.
     for (const auto &clip : m_readClips) {
-        if (current && clip.id() == id && clip.item.contentHash == current->item.contentHash) {
-            return clip;
+        if (clip.id() == id) {
+            const auto *current = held(id);
+            if (current && clip.item.contentHash == current->item.contentHash) {
+                return clip;
+            }
         }
     }
     return std::nullopt;
