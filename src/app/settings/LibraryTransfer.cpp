@@ -1,11 +1,14 @@
 #include "app/settings/LibraryTransfer.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include <QFileInfo>
 #include <QStringList>
@@ -80,29 +83,48 @@ std::optional<QString> Result::message() const
     return std::nullopt;
 }
 
-Result exportItems(const std::vector<ClipboardItem> &items, const QString &path,
-                   bool includesSensitive, Date now)
+Result exportItems(std::vector<ClipboardItem> items, const QString &path, bool includesSensitive,
+                   Date now)
 {
-    Document document;
-    document.exportedAt = now;
+    std::vector<const ClipboardItem *> written;
+    written.reserve(items.size());
     std::size_t leftOut = 0;
     for (const auto &item : items) {
         if (item.isSensitive && !includesSensitive) {
             ++leftOut;
             continue;
         }
-        document.items.push_back(item);
+        written.push_back(&item);
     }
     // The library is private whatever the file it replaces allowed.
     AtomicWriteOptions options;
     options.mode = 0600;
-    const auto error = AtomicFile::write(path.toStdString(), document.encoded(), options);
+    AtomicFile file(path.toStdString(), options);
+    // The entries go to the file as they are encoded, a few at a time: however large the
+    // library, its texts are held once, here.
+    constexpr std::size_t bufferBytes = 1 << 20;
+    std::string buffer;
+    buffer.reserve(bufferBytes);
+    encode(now, written, [&](std::string_view piece) {
+        buffer.append(piece);
+        if (buffer.size() >= bufferBytes) {
+            file.append(buffer);
+            buffer.clear();
+        }
+    });
+    file.append(buffer);
+    const auto error = file.commit();
+    const std::size_t count = written.size();
+    // The texts were many small blocks, which the heaps keep once freed.
+    written.clear();
+    std::vector<ClipboardItem>().swap(items);
+    malloc_trim(0);
     if (error) {
         return Result::failed("Export failed: " + QString::fromStdString(error.message()) + ".");
     }
     Result result;
     result.kind = Result::Kind::exported;
-    result.count = document.items.size();
+    result.count = count;
     result.path = path;
     result.leftOutSensitive = leftOut;
     return result;

@@ -46,8 +46,10 @@ struct ReadFile {
     QString error; // when there is no document
 };
 
-Result exportItems(const std::vector<ClipboardItem> &items, const QString &path,
-                   bool includesSensitive, Date now);
+// Takes the items and frees them once written, giving their memory back to the system: a
+// large library's texts are read for the export alone.
+Result exportItems(std::vector<ClipboardItem> items, const QString &path, bool includesSensitive,
+                   Date now);
 // Reads and decodes the file, refusing one of more than `limit` bytes; safe on any thread.
 ReadFile readFile(const QString &path, std::size_t limit = maximumFileBytes);
 QFuture<ReadFile> readFileInBackground(const QString &path);

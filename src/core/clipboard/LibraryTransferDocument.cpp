@@ -1,9 +1,11 @@
 #include "core/clipboard/LibraryTransferDocument.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -200,18 +202,66 @@ DateReading readInternetDateTime(std::string_view text)
     return {date, !date};
 }
 
-std::string Document::encoded() const
+namespace {
+
+void encodeDocument(std::string_view format, std::int64_t version, Date exportedAt,
+                    std::span<const ClipboardItem *const> items,
+                    const std::function<void(std::string_view)> &write)
 {
+    // The whole document's dump with an empty list gives the head and the foot exactly; the
+    // entries go between them, each dumped alone and indented to the list's depth. A dump
+    // holds a line break only between its lines: breaks inside strings are escaped.
     SortedJson root = SortedJson::object();
-    root["format"] = format;
+    root["format"] = std::string(format);
     root["version"] = version;
     root["exportedAt"] = internetDateTime(exportedAt);
-    SortedJson list = SortedJson::array();
-    for (const auto &item : items) {
-        list.push_back(encodeItem(item));
+    root["items"] = SortedJson::array();
+    const std::string frame = root.dump(2, ' ', false, SortedJson::error_handler_t::replace) + "\n";
+    constexpr std::string_view emptyList = "\"items\": [";
+    // The last one: the format word, written before the list, could hold the same text.
+    const auto split = frame.rfind(emptyList) + emptyList.size();
+    const std::string_view whole(frame);
+    write(whole.substr(0, split));
+    std::string entry;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string dumped =
+            encodeItem(*items[i]).dump(2, ' ', false, SortedJson::error_handler_t::replace);
+        entry.assign(i == 0 ? "\n    " : ",\n    ");
+        for (std::size_t from = 0; from < dumped.size();) {
+            const auto lineEnd = std::min(dumped.find('\n', from), dumped.size());
+            entry.append(dumped, from, lineEnd - from);
+            if (lineEnd < dumped.size()) {
+                entry.append("\n    ");
+            }
+            from = lineEnd + 1;
+        }
+        write(entry);
     }
-    root["items"] = std::move(list);
-    return root.dump(2, ' ', false, SortedJson::error_handler_t::replace) + "\n";
+    if (!items.empty()) {
+        write("\n  ");
+    }
+    write(whole.substr(split));
+}
+
+} // namespace
+
+void encode(Date exportedAt, std::span<const ClipboardItem *const> items,
+            const std::function<void(std::string_view)> &write)
+{
+    encodeDocument(formatWord, currentVersion, exportedAt, items, write);
+}
+
+std::string Document::encoded() const
+{
+    std::vector<const ClipboardItem *> entries;
+    entries.reserve(items.size());
+    for (const auto &item : items) {
+        entries.push_back(&item);
+    }
+    std::string text;
+    encodeDocument(format, version, exportedAt, entries,
+                   [&text](std::string_view piece) { text.append(piece); });
+    return text;
 }
 
 Document Document::decode(std::string_view text)

@@ -9,7 +9,9 @@
 // the whole file with a readable message.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,12 @@ struct Document {
     // Throws DecodingError naming what is wrong; nothing is returned from a file that fails.
     static Document decode(std::string_view text);
 };
+
+// The same text for these entries, handed to `write` a piece at a time: the head, each
+// entry as it is encoded, the foot. A large library is never held a second time over, nor
+// its whole file at once.
+void encode(Date exportedAt, std::span<const ClipboardItem *const> items,
+            const std::function<void(std::string_view)> &write);
 
 // "YYYY-MM-DDTHH:MM:SSZ", the fraction of a second dropped.
 std::string internetDateTime(Date date);

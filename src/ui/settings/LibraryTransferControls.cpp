@@ -98,9 +98,11 @@ void LibraryTransferControls::exportLibrary()
             co_return;
         LibraryTransfer::Result result;
         if (items) {
-            auto writing = QtConcurrent::run([items = std::move(*items), path, includesSensitive] {
-                return LibraryTransfer::exportItems(items, path, includesSensitive, Clock::now());
-            });
+            auto writing =
+                QtConcurrent::run([items = std::move(*items), path, includesSensitive]() mutable {
+                    return LibraryTransfer::exportItems(std::move(items), path, includesSensitive,
+                                                        Clock::now());
+                });
             result = co_await writing;
             if (!self)
                 co_return;

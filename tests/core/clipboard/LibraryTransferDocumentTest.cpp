@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/codable/Codable.hpp"
 
@@ -86,6 +87,38 @@ TEST(LibraryTransferDocument, WritesTheFileWithSortedKeysWholeSecondsAndUpperCas
     EXPECT_EQ(back.items[0], whole);
     EXPECT_EQ(back.items[1], document.items[1]);
     EXPECT_EQ(back.exportedAt, dateFromReferenceSecondsUnchecked(700'000'000));
+}
+
+TEST(LibraryTransferDocument, WritesEntryByEntryTheTextOfTheWholeDocumentsDump)
+{
+    // The file is written an entry at a time; it must still be exactly the pretty dump of
+    // the whole document (sorted keys, two-space indents), whatever the texts hold.
+    auto odd =
+        clip("line one\n\tline \"two\" \\ end\r\n\xE2\x82\xAC \xF0\x9F\x98\x80", 700'000'002);
+    odd.sourceApplicationName = "A\"pp";
+    odd.expiresAt = dateFromReferenceSecondsUnchecked(700'000'900);
+    auto broken = clip("bad \xC3\x28 bytes", 700'000'003);
+    broken.isFavorite = true;
+    const std::vector<std::vector<ClipboardItem>> lists = {
+        {}, {clip("one", 700'000'001)}, {clip("one", 700'000'001), odd, broken}};
+    for (const auto &items : lists) {
+        Document document;
+        document.exportedAt = dateFromReferenceSecondsUnchecked(700'000'000);
+        document.items = items;
+        const std::string text = document.encoded();
+        const auto whole = nlohmann::json::parse(text);
+        EXPECT_EQ(whole.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", text)
+            << items.size() << " entries";
+        EXPECT_EQ(Document::decode(text).items.size(), items.size());
+
+        std::vector<const ClipboardItem *> entries;
+        for (const auto &item : items) {
+            entries.push_back(&item);
+        }
+        std::string pieces;
+        encode(document.exportedAt, entries, [&](std::string_view piece) { pieces += piece; });
+        EXPECT_EQ(pieces, text);
+    }
 }
 
 TEST(LibraryTransferDocument, ReadsDatesWithFractionsAndZones)
