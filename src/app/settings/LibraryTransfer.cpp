@@ -151,8 +151,9 @@ ReadFile readFile(const QString &path, std::size_t limit)
         return fail(systemMessage(errno) + ".");
     }
     if (text->size() > limit) {
-        return fail(QString("The file is larger than %1 bytes, more than any library holds.")
-                        .arg(static_cast<qulonglong>(limit)));
+        return fail(
+            QString("The file is larger than %1 bytes, the most Morvane reads as a library.")
+                .arg(static_cast<qulonglong>(limit)));
     }
     try {
         return ReadFile{Document::decode(*text), {}};
@@ -166,15 +167,15 @@ QFuture<ReadFile> readFileInBackground(const QString &path)
     return QtConcurrent::run([path] { return readFile(path); });
 }
 
-Result importRead(const ReadFile &read, ClipboardRepository &repository)
+Result importRead(ReadFile read, ClipboardRepository &repository)
 {
     if (!read.document) {
         return Result::failed("Import failed: " + read.error);
     }
     Result result;
     result.kind = Result::Kind::imported;
-    result.outcome = repository.importItems(read.document->items);
     result.outOfRangeDates = read.document->outOfRangeDates;
+    result.outcome = repository.importItems(std::move(read.document->items));
     return result;
 }
 

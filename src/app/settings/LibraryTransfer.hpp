@@ -19,7 +19,9 @@
 
 namespace morvane::LibraryTransfer {
 
-inline constexpr std::size_t maximumFileBytes = 256u * 1024 * 1024;
+// Four times the file of the longest history the settings offer, 20,000 clips of the sizes
+// a developer copies (about 340 MB).
+inline constexpr std::size_t maximumFileBytes = 1024u * 1024 * 1024;
 
 struct Result {
     enum class Kind { exported, imported, failed, cancelled };
@@ -53,7 +55,7 @@ Result exportItems(std::vector<ClipboardItem> items, const QString &path, bool i
 // Reads and decodes the file, refusing one of more than `limit` bytes; safe on any thread.
 ReadFile readFile(const QString &path, std::size_t limit = maximumFileBytes);
 QFuture<ReadFile> readFileInBackground(const QString &path);
-// Merges what was read; on the main thread.
-Result importRead(const ReadFile &read, ClipboardRepository &repository);
+// Merges what was read, its entries handed over without a copy; on the main thread.
+Result importRead(ReadFile read, ClipboardRepository &repository);
 
 } // namespace morvane::LibraryTransfer

@@ -129,10 +129,11 @@ void LibraryTransferControls::importLibrary()
     updateButtons();
     auto *watcher = new QFutureWatcher<LibraryTransfer::ReadFile>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const auto read = watcher->result();
+        // Taken out of the future: a library's texts are not copied on the main thread.
+        auto read = watcher->future().takeResult();
         watcher->deleteLater();
         m_importing = false;
-        show(LibraryTransfer::importRead(read, m_repository).message());
+        show(LibraryTransfer::importRead(std::move(read), m_repository).message());
         updateButtons();
     });
     watcher->setFuture(LibraryTransfer::readFileInBackground(*file));
