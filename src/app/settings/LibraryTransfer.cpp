@@ -104,15 +104,17 @@ Result exportItems(std::vector<ClipboardItem> items, const QString &path, bool i
     // library, its texts are held once, here.
     constexpr std::size_t bufferBytes = 1 << 20;
     std::string buffer;
-    buffer.reserve(bufferBytes);
-    encode(now, written, [&](std::string_view piece) {
-        buffer.append(piece);
-        if (buffer.size() >= bufferBytes) {
-            file.append(buffer);
-            buffer.clear();
-        }
-    });
-    file.append(buffer);
+    if (!file.error()) {
+        buffer.reserve(bufferBytes);
+        encode(now, written, [&](std::string_view piece) {
+            buffer.append(piece);
+            if (buffer.size() >= bufferBytes) {
+                file.append(buffer);
+                buffer.clear();
+            }
+        });
+        file.append(buffer);
+    }
     const auto error = file.commit();
     const std::size_t count = written.size();
     // The texts were many small blocks, which the heaps keep once freed.
@@ -145,15 +147,23 @@ ReadFile readFile(const QString &path, std::size_t limit)
     if (!S_ISREG(status.st_mode)) {
         return fail("It is not a regular file.");
     }
+    const auto tooLarge = [&] {
+        return fail(
+            QString("The file is larger than %1 bytes, the most Morvane reads as a library.")
+                .arg(static_cast<qulonglong>(limit)));
+    };
+    // Refused before a byte is read when its size says so; one that grows meanwhile is cut
+    // off by the read.
     const auto stated = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
-    const auto text = readCapped(file.get(), limit, std::min(stated, limit));
+    if (stated > limit) {
+        return tooLarge();
+    }
+    const auto text = readCapped(file.get(), limit, stated);
     if (!text) {
         return fail(systemMessage(errno) + ".");
     }
     if (text->size() > limit) {
-        return fail(
-            QString("The file is larger than %1 bytes, the most Morvane reads as a library.")
-                .arg(static_cast<qulonglong>(limit)));
+        return tooLarge();
     }
     try {
         return ReadFile{Document::decode(*text), {}};
