@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLine>
 #include <QTextOption>
@@ -42,17 +43,72 @@ BlockTextView::BlockTextView(StyledText text, Options options,
     setAccessibleName(m_text.text);
 }
 
-void BlockTextView::layOut(double width) const
+const std::vector<std::pair<int, int>> &BlockTextView::pieceBounds() const
 {
-    if (width == m_laidOutWidth) {
-        return;
+    if (m_pieceBounds.empty()) {
+        m_formatsInOrder = std::adjacent_find(m_text.formats.begin(), m_text.formats.end(),
+                                              [](const auto &a, const auto &b) {
+                                                  return b.start < a.start + a.length;
+                                              }) == m_text.formats.end();
+        const QString &text = m_text.text;
+        int start = 0;
+        int lines = 0;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QChar::LineSeparator && ++lines == linesPerPiece) {
+                m_pieceBounds.emplace_back(start, i);
+                start = i + 1;
+                lines = 0;
+            }
+        }
+        m_pieceBounds.emplace_back(start, static_cast<int>(text.size()));
     }
-    m_laidOutWidth = width;
-    const QMargins &pad = m_options.padding;
-    const double lineWidth =
-        std::max(1.0, (m_options.wraps ? width : std::max(width, naturalWidth())) - pad.left() -
-                          pad.right());
+    return m_pieceBounds;
+}
 
+std::unique_ptr<QTextLayout> BlockTextView::pieceLayout(int start, int end) const
+{
+    const bool whole = start == 0 && end == m_text.text.size();
+    auto layout = std::make_unique<QTextLayout>(
+        whole ? m_text.text : m_text.text.mid(start, end - start), m_options.font);
+    if (whole) {
+        layout->setFormats(m_text.formats);
+        return layout;
+    }
+    // The runs are in text order as a styled text is built; the first that reaches the
+    // piece is then found by halves instead of walking every run for every piece.
+    const auto &runs = m_text.formats;
+    const auto ends = [](const QTextLayout::FormatRange &range) {
+        return range.start + range.length;
+    };
+    auto first = runs.begin();
+    if (m_formatsInOrder) {
+        first = std::partition_point(runs.begin(), runs.end(),
+                                     [&](const auto &range) { return ends(range) <= start; });
+    }
+    QList<QTextLayout::FormatRange> formats;
+    for (auto range = first; range != runs.end(); ++range) {
+        if (m_formatsInOrder && range->start >= end) {
+            break;
+        }
+        const int from = std::max(range->start, start);
+        const int to = std::min(ends(*range), end);
+        if (from < to) {
+            formats.append({from - start, to - from, range->format});
+        }
+    }
+    layout->setFormats(formats);
+    return layout;
+}
+
+const BlockTextView::Piece &BlockTextView::pieceAt(int position) const
+{
+    const auto found = std::find_if(m_pieces.begin(), m_pieces.end(),
+                                    [&](const Piece &piece) { return position <= piece.end; });
+    return found == m_pieces.end() ? m_pieces.back() : *found;
+}
+
+QTextOption BlockTextView::textOption(bool wraps) const
+{
     QTextOption option;
     option.setTextDirection(m_options.direction == TextDirection::rightToLeft ? Qt::RightToLeft
                                                                               : Qt::LeftToRight);
@@ -65,45 +121,78 @@ void BlockTextView::layOut(double width) const
             (m_options.direction == TextDirection::rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     }
     option.setAlignment(alignment);
-    option.setWrapMode(m_options.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                       : QTextOption::ManualWrap);
-    m_layout.clearLayout();
-    m_layout.setText(m_text.text);
-    m_layout.setFont(m_options.font);
-    m_layout.setTextOption(option);
-    m_layout.setFormats(m_text.formats);
-    m_layout.setCacheEnabled(true);
-    m_layout.beginLayout();
+    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    return option;
+}
+
+void BlockTextView::makePieces() const
+{
+    if (!m_pieces.empty()) {
+        return;
+    }
+    for (const auto &[start, end] : pieceBounds()) {
+        auto layout = pieceLayout(start, end);
+        // Shaped once: measuring the natural width and each later layout share the glyphs.
+        layout->setCacheEnabled(true);
+        m_pieces.push_back({start, end, std::move(layout)});
+    }
+}
+
+void BlockTextView::layOut(double width) const
+{
+    if (width == m_laidOutWidth) {
+        return;
+    }
+    const QMargins &pad = m_options.padding;
+    // Measured first: measuring lays the pieces out on its own.
+    const double lineWidth =
+        std::max(1.0, (m_options.wraps ? width : std::max(width, naturalWidth())) - pad.left() -
+                          pad.right());
+    m_laidOutWidth = width;
+    makePieces();
+    const QTextOption option = textOption(m_options.wraps);
+    // Each piece's lines stand where the whole text's would: one after another, the line
+    // spacing between them, from one piece to the next as well.
     double y = 0;
     bool first = true;
-    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
-        if (!first) {
-            y += m_options.lineSpacing;
+    for (auto &piece : m_pieces) {
+        QTextLayout &layout = *piece.layout;
+        layout.clearLayout();
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            if (!first) {
+                y += m_options.lineSpacing;
+            }
+            first = false;
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
         }
-        first = false;
-        line.setLineWidth(lineWidth);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+        layout.endLayout();
     }
-    m_layout.endLayout();
     m_height = std::ceil(y) + pad.top() + pad.bottom();
 }
 
 double BlockTextView::naturalWidth() const
 {
     if (!m_naturalWidth) {
-        QTextLayout probe(m_text.text, m_options.font);
-        probe.setFormats(m_text.formats);
-        QTextOption option;
-        option.setWrapMode(QTextOption::ManualWrap);
-        probe.setTextOption(option);
-        probe.beginLayout();
+        makePieces();
+        const QTextOption option = textOption(false);
         double widest = 0;
-        for (QTextLine line = probe.createLine(); line.isValid(); line = probe.createLine()) {
-            line.setLineWidth(1e6);
-            widest = std::max(widest, line.naturalTextWidth());
+        for (auto &piece : m_pieces) {
+            QTextLayout &layout = *piece.layout;
+            layout.clearLayout();
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(1e6);
+                widest = std::max(widest, line.naturalTextWidth());
+            }
+            layout.endLayout();
         }
-        probe.endLayout();
+        // The pieces now hold the measuring lines: the next layout is made again.
+        m_laidOutWidth = -1;
         m_naturalWidth = std::ceil(widest) + m_options.padding.left() + m_options.padding.right();
     }
     return *m_naturalWidth;
@@ -140,31 +229,48 @@ void BlockTextView::resizeEvent(QResizeEvent *event)
     layOut(width());
 }
 
-void BlockTextView::paintEvent(QPaintEvent *)
+void BlockTextView::paintEvent(QPaintEvent *event)
 {
     layOut(width());
     QPainter painter(this);
-    QList<QTextLayout::FormatRange> selections;
-    if (m_anchor != m_cursor) {
-        QTextLayout::FormatRange selected;
-        selected.start = std::min(m_anchor, m_cursor);
-        selected.length = std::abs(m_cursor - m_anchor);
-        selected.format.setBackground(palette().color(QPalette::Highlight));
-        selected.format.setForeground(palette().color(QPalette::HighlightedText));
-        selections.append(selected);
+    const int selectionStart = std::min(m_anchor, m_cursor);
+    const int selectionEnd = std::max(m_anchor, m_cursor);
+    const QRectF shown = QRectF(event->rect()).translated(-origin());
+    for (const auto &piece : m_pieces) {
+        const QTextLayout &layout = *piece.layout;
+        if (layout.lineCount() > 0 &&
+            (layout.lineAt(0).y() > shown.bottom() ||
+             layout.lineAt(layout.lineCount() - 1).rect().bottom() < shown.top())) {
+            continue;
+        }
+        QList<QTextLayout::FormatRange> selections;
+        const int from = std::max(selectionStart, piece.start);
+        const int to = std::min(selectionEnd, piece.end);
+        if (from < to) {
+            QTextLayout::FormatRange selected;
+            selected.start = from - piece.start;
+            selected.length = to - from;
+            selected.format.setBackground(palette().color(QPalette::Highlight));
+            selected.format.setForeground(palette().color(QPalette::HighlightedText));
+            selections.append(selected);
+        }
+        layout.draw(&painter, origin(), selections);
     }
-    m_layout.draw(&painter, origin(), selections);
 }
 
 int BlockTextView::cursorAt(const QPointF &point) const
 {
     layOut(width());
     const QPointF local = point - origin();
-    for (int i = 0; i < m_layout.lineCount(); ++i) {
-        const QTextLine line = m_layout.lineAt(i);
-        if (local.y() < line.y() + line.height() + m_options.lineSpacing ||
-            i == m_layout.lineCount() - 1) {
-            return line.xToCursor(local.x());
+    for (std::size_t p = 0; p < m_pieces.size(); ++p) {
+        const QTextLayout &layout = *m_pieces[p].layout;
+        const bool lastPiece = p + 1 == m_pieces.size();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (local.y() < line.y() + line.height() + m_options.lineSpacing ||
+                (lastPiece && i == layout.lineCount() - 1)) {
+                return m_pieces[p].start + line.xToCursor(local.x());
+            }
         }
     }
     return 0;
@@ -177,16 +283,20 @@ std::optional<QString> BlockTextView::linkAt(const QPointF &point) const
     }
     layOut(width());
     const QPointF local = point - origin();
-    for (int i = 0; i < m_layout.lineCount(); ++i) {
-        const QTextLine line = m_layout.lineAt(i);
-        if (local.y() < line.y() || local.y() >= line.y() + line.height() ||
-            !line.naturalTextRect().contains(local)) {
-            continue;
-        }
-        const int position = line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
-        for (const auto &link : m_text.links) {
-            if (position >= link.start && position < link.start + link.length) {
-                return link.destination;
+    for (const auto &piece : m_pieces) {
+        const QTextLayout &layout = *piece.layout;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (local.y() < line.y() || local.y() >= line.y() + line.height() ||
+                !line.naturalTextRect().contains(local)) {
+                continue;
+            }
+            const int position =
+                piece.start + line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
+            for (const auto &link : m_text.links) {
+                if (position >= link.start && position < link.start + link.length) {
+                    return link.destination;
+                }
             }
         }
     }
@@ -196,12 +306,14 @@ std::optional<QString> BlockTextView::linkAt(const QPointF &point) const
 QRectF BlockTextView::characterRect(int position) const
 {
     layOut(width());
-    const QTextLine line = m_layout.lineForTextPosition(position);
+    const Piece &piece = pieceAt(position);
+    const int local = std::clamp(position - piece.start, 0, piece.end - piece.start);
+    const QTextLine line = piece.layout->lineForTextPosition(local);
     if (!line.isValid()) {
         return {};
     }
-    const double x = line.cursorToX(position);
-    const double next = line.cursorToX(position + 1);
+    const double x = line.cursorToX(local);
+    const double next = line.cursorToX(local + 1);
     return QRectF(std::min(x, next), line.y(), std::abs(next - x), line.height())
         .translated(origin());
 }
@@ -251,8 +363,12 @@ void BlockTextView::mouseDoubleClickEvent(QMouseEvent *event)
     }
     layOut(width());
     const int position = cursorAt(event->position());
-    m_anchor = m_layout.previousCursorPosition(position + 1, QTextLayout::SkipWords);
-    m_cursor = m_layout.nextCursorPosition(position, QTextLayout::SkipWords);
+    const Piece &piece = pieceAt(position);
+    const int local = position - piece.start;
+    m_anchor = piece.start +
+               piece.layout->previousCursorPosition(std::min(local + 1, piece.end - piece.start),
+                                                    QTextLayout::SkipWords);
+    m_cursor = piece.start + piece.layout->nextCursorPosition(local, QTextLayout::SkipWords);
     m_dragged = true;
     update();
 }

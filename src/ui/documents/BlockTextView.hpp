@@ -5,7 +5,10 @@
 // direction, with extra space between lines. The text can be selected with the mouse and
 // copied; a click on a link opens it when its address may be opened.
 
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QTextLayout>
@@ -60,8 +63,26 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A run of the text's lines laid out on its own: Qt's layout splits its runs at every
+    // format boundary by inserting into one list, which grows quadratic with the tokens of a
+    // long highlighted listing. A piece ends just before a line separator (which draws
+    // nothing); the next starts after it.
+    struct Piece {
+        int start = 0;
+        int end = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    static constexpr int linesPerPiece = 256;
+
+    QTextOption textOption(bool wraps) const;
+    void makePieces() const;
     // Lays the text out for a widget `width` wide; kept until the width changes.
     void layOut(double width) const;
+    // Where each piece starts and ends in the text, made once.
+    const std::vector<std::pair<int, int>> &pieceBounds() const;
+    std::unique_ptr<QTextLayout> pieceLayout(int start, int end) const;
+    // The piece that holds a text position; the last one for a position past the end.
+    const Piece &pieceAt(int position) const;
     double naturalWidth() const;
     int cursorAt(const QPointF &point) const;
     QPointF origin() const;
@@ -69,7 +90,10 @@ private:
     StyledText m_text;
     Options m_options;
     std::function<void(const QUrl &)> m_onOpenLink;
-    mutable QTextLayout m_layout;
+    mutable std::vector<Piece> m_pieces;
+    mutable std::vector<std::pair<int, int>> m_pieceBounds;
+    // The format runs follow one another in the text, none overlapping.
+    mutable bool m_formatsInOrder = false;
     mutable double m_laidOutWidth = -1;
     mutable double m_height = 0;
     mutable std::optional<double> m_naturalWidth;
