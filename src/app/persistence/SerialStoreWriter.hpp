@@ -1,5 +1,7 @@
 #pragma once
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -244,7 +246,13 @@ private:
                 m_inFlight.clear();
                 continue;
             }
+            const std::size_t applied = m_inFlight.size();
             m_inFlight.clear();
+            if (applied >= largeList) {
+                // A list this long (an imported library) held its texts in many small blocks,
+                // which the heaps keep once freed: they go back to the system.
+                malloc_trim(0);
+            }
             if (m_reclaimed) {
                 continue; // the quit flush answers for these writes now
             }
@@ -294,6 +302,8 @@ private:
             m_committed = m_enqueued;
         }
     }
+
+    static constexpr std::size_t largeList = 1000;
 
     std::shared_ptr<Store> m_store;
     Queue m_queue;
