@@ -1,6 +1,9 @@
 // Tables: a grid of cells on a raised panel, scrolling sideways when wider than the column;
 // columns run in the table's direction, cells in their own.
 
+#include <algorithm>
+#include <vector>
+
 #include <QGridLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -63,31 +66,64 @@ QWidget *tableView(const DocumentTable &table, const DocumentStyle &style, QWidg
     auto *grid = new QWidget;
     grid->setObjectName(QStringLiteral("grid"));
     setDirection(grid, direction);
-    auto *layout = new QGridLayout(grid);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setHorizontalSpacing(18);
-    layout->setVerticalSpacing(8);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    auto *stack = new QVBoxLayout(grid);
+    stack->setContentsMargins(12, 12, 12, 12);
+    stack->setSpacing(8);
+    stack->setSizeConstraint(QLayout::SetMinimumSize);
+    // The rows go into parts, each a grid of its own: Qt walks every sibling of each cell
+    // it paints, so one widget holding every cell of a long table makes its first showing
+    // quadratic in the cells. A part holds about a thousand cells; the columns keep one
+    // width through all the parts.
+    const int rowsPerPart = std::max(1, 1024 / std::max(1, static_cast<int>(columns)));
+    std::vector<QGridLayout *> parts;
+    std::vector<int> widths(columns, 0);
+    QGridLayout *layout = nullptr;
     int gridRow = 0;
+    int rowsInPart = 0;
+    const auto newPart = [&] {
+        auto *part = new QWidget(grid);
+        layout = new QGridLayout(part);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setHorizontalSpacing(18);
+        layout->setVerticalSpacing(8);
+        // Columns share out no spare width: a narrow table keeps to its leading side.
+        layout->setColumnStretch(static_cast<int>(columns), 1);
+        stack->addWidget(part);
+        parts.push_back(layout);
+        gridRow = 0;
+        rowsInPart = 0;
+    };
     const auto addRow = [&](const DocumentTable::Row &row, bool bold) {
+        if (layout == nullptr || rowsInPart == rowsPerPart) {
+            newPart();
+        }
         for (std::size_t c = 0; c < columns; ++c) {
-            layout->addWidget(cell(DocumentLayoutRules::cell(row, c),
-                                   DocumentLayoutRules::alignment(table, c), bold, direction, style,
-                                   grid),
-                              gridRow, static_cast<int>(c));
+            auto *view =
+                cell(DocumentLayoutRules::cell(row, c), DocumentLayoutRules::alignment(table, c),
+                     bold, direction, style, layout->parentWidget());
+            widths[c] = std::max(widths[c], view->sizeHint().width());
+            layout->addWidget(view, gridRow, static_cast<int>(c));
         }
         ++gridRow;
+        ++rowsInPart;
     };
     if (table.hasHeader()) {
         addRow(table.header, true);
-        layout->addWidget(Stripe::horizontal(DocumentStyle::color(style.palette.border), grid),
-                          gridRow++, 0, 1, std::max(1, static_cast<int>(columns)));
+        layout->addWidget(
+            Stripe::horizontal(DocumentStyle::color(style.palette.border), layout->parentWidget()),
+            gridRow++, 0, 1, std::max(1, static_cast<int>(columns)));
     }
     for (const auto &row : table.rows) {
         addRow(row, false);
     }
-    // Columns share out no spare width: a narrow table keeps to its leading side.
-    layout->setColumnStretch(static_cast<int>(columns), 1);
+    if (layout == nullptr) {
+        newPart();
+    }
+    for (QGridLayout *part : parts) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            part->setColumnMinimumWidth(static_cast<int>(c), widths[c]);
+        }
+    }
 
     auto *panel = new PanelBackground(true, parent);
     panel->setObjectName(QStringLiteral("table"));

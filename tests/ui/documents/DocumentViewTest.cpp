@@ -226,6 +226,35 @@ TEST(DocumentView, TablesFillMissingCellsAndAlignUnalignedColumnsByTheirDirectio
     EXPECT_GT(cells[0]->x(), cells[1]->x());
 }
 
+TEST(DocumentView, ALongTableKeepsItsColumnsAndRowsInStepFromTopToBottom)
+{
+    // A long table is shown in parts of rows; a wide cell near its end still widens its
+    // column from the top, and the rows keep one pitch across the parts.
+    const int rows = 700;
+    std::string markdown = "| a | b | c |\n|---|---|---|\n";
+    for (int i = 0; i < rows; ++i) {
+        const std::string first =
+            i == 650 ? "a much wider cell than the others" : std::to_string(i);
+        markdown += "| " + first + " | x | y |\n";
+    }
+    Shown shown(markdown);
+    QWidget *table = shown.block(0);
+    const auto cells = table->findChildren<BlockTextView *>("cell");
+    ASSERT_EQ(cells.size(), static_cast<qsizetype>(rows * 3));
+    const auto at = [&](int row, int column) {
+        return cells[row * 3 + column]->mapTo(table, QPoint(0, 0));
+    };
+    const int pitch = at(1, 0).y() - at(0, 0).y();
+    ASSERT_GT(pitch, 0);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            ASSERT_EQ(at(row, column).x(), at(0, column).x()) << "row " << row;
+        }
+        ASSERT_EQ(at(row, 0).y(), at(0, 0).y() + row * pitch) << "row " << row;
+    }
+    EXPECT_GT(at(0, 1).x() - at(0, 0).x(), cells[650 * 3]->sizeHint().width());
+}
+
 TEST(DocumentView, AWideTableScrollsSidewaysAndARightToLeftOneStartsAtItsRightEnd)
 {
     std::string wide = "|";
