@@ -138,6 +138,21 @@ void BlockTextView::makePieces() const
     }
 }
 
+void BlockTextView::layOutPieces(const QTextOption &option,
+                                 const std::function<void(QTextLine &)> &placeLine) const
+{
+    for (auto &piece : m_pieces) {
+        QTextLayout &layout = *piece.layout;
+        layout.clearLayout();
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            placeLine(line);
+        }
+        layout.endLayout();
+    }
+}
+
 void BlockTextView::layOut(double width) const
 {
     if (width == m_laidOutWidth) {
@@ -155,22 +170,15 @@ void BlockTextView::layOut(double width) const
     // spacing between them, from one piece to the next as well.
     double y = 0;
     bool first = true;
-    for (auto &piece : m_pieces) {
-        QTextLayout &layout = *piece.layout;
-        layout.clearLayout();
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            if (!first) {
-                y += m_options.lineSpacing;
-            }
-            first = false;
-            line.setLineWidth(lineWidth);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
+    layOutPieces(option, [&](QTextLine &line) {
+        if (!first) {
+            y += m_options.lineSpacing;
         }
-        layout.endLayout();
-    }
+        first = false;
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    });
     m_height = std::ceil(y) + pad.top() + pad.bottom();
 }
 
@@ -178,19 +186,11 @@ double BlockTextView::naturalWidth() const
 {
     if (!m_naturalWidth) {
         makePieces();
-        const QTextOption option = textOption(false);
         double widest = 0;
-        for (auto &piece : m_pieces) {
-            QTextLayout &layout = *piece.layout;
-            layout.clearLayout();
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(1e6);
-                widest = std::max(widest, line.naturalTextWidth());
-            }
-            layout.endLayout();
-        }
+        layOutPieces(textOption(false), [&](QTextLine &line) {
+            line.setLineWidth(1e6);
+            widest = std::max(widest, line.naturalTextWidth());
+        });
         // The pieces now hold the measuring lines: the next layout is made again.
         m_laidOutWidth = -1;
         m_naturalWidth = std::ceil(widest) + m_options.padding.left() + m_options.padding.right();

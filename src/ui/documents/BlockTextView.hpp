@@ -5,6 +5,7 @@
 // direction, with extra space between lines. The text can be selected with the mouse and
 // copied; a click on a link opens it when its address may be opened.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -76,6 +77,9 @@ private:
 
     QTextOption textOption(bool wraps) const;
     void makePieces() const;
+    // Lays every piece out again with `option`, each new line handed to `placeLine`.
+    void layOutPieces(const QTextOption &option,
+                      const std::function<void(QTextLine &)> &placeLine) const;
     // Lays the text out for a widget `width` wide; kept until the width changes.
     void layOut(double width) const;
     // Where each piece starts and ends in the text, made once.
