@@ -141,11 +141,14 @@ TEST(FileViews, TypingKeepsTheEditorAndMarksTheFileUnsaved)
     QTest::mouseClick(pane.button(1), Qt::LeftButton);
     EXPECT_EQ(pane.calls, (std::vector<std::string>{"save # Plan\n\nFirst step\nNext"}));
 
-    // After the pause the preview is parsed on a worker and shows the typed text.
+    // After the pause the preview is parsed on a worker and shows the typed text. An
+    // earlier parse (the text as shown, or a pause the clock ended meanwhile on a busy
+    // machine) may end after it, and leaves it.
     split->presenter().pauseElapsed();
     const ClaudeDocument typed = ClaudeResponseParser::parse("# Plan\n\nFirst step\nNext");
     QTRY_VERIFY(split->preview()->document() == typed);
-    EXPECT_FALSE(split->isParsingPreview());
+    QTRY_VERIFY(!split->isParsingPreview());
+    EXPECT_TRUE(split->preview()->document() == typed);
 
     // A reload from outside replaces the text in the same editor, as one undo step.
     pane.files.setBuffer("# Reloaded\n", pane.id);
