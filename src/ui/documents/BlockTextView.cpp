@@ -43,29 +43,8 @@ BlockTextView::BlockTextView(StyledText text, Options options,
     setAccessibleName(m_text.text);
 }
 
-const std::vector<std::pair<int, int>> &BlockTextView::pieceBounds() const
-{
-    if (m_pieceBounds.empty()) {
-        m_formatsInOrder = std::adjacent_find(m_text.formats.begin(), m_text.formats.end(),
-                                              [](const auto &a, const auto &b) {
-                                                  return b.start < a.start + a.length;
-                                              }) == m_text.formats.end();
-        const QString &text = m_text.text;
-        int start = 0;
-        int lines = 0;
-        for (int i = 0; i < text.size(); ++i) {
-            if (text[i] == QChar::LineSeparator && ++lines == linesPerPiece) {
-                m_pieceBounds.emplace_back(start, i);
-                start = i + 1;
-                lines = 0;
-            }
-        }
-        m_pieceBounds.emplace_back(start, static_cast<int>(text.size()));
-    }
-    return m_pieceBounds;
-}
-
-std::unique_ptr<QTextLayout> BlockTextView::pieceLayout(int start, int end) const
+std::unique_ptr<QTextLayout> BlockTextView::pieceLayout(int start, int end,
+                                                        bool formatsInOrder) const
 {
     const bool whole = start == 0 && end == m_text.text.size();
     auto layout = std::make_unique<QTextLayout>(
@@ -81,13 +60,13 @@ std::unique_ptr<QTextLayout> BlockTextView::pieceLayout(int start, int end) cons
         return range.start + range.length;
     };
     auto first = runs.begin();
-    if (m_formatsInOrder) {
+    if (formatsInOrder) {
         first = std::partition_point(runs.begin(), runs.end(),
                                      [&](const auto &range) { return ends(range) <= start; });
     }
     QList<QTextLayout::FormatRange> formats;
     for (auto range = first; range != runs.end(); ++range) {
-        if (m_formatsInOrder && range->start >= end) {
+        if (formatsInOrder && range->start >= end) {
             break;
         }
         const int from = std::max(range->start, start);
@@ -130,12 +109,28 @@ void BlockTextView::makePieces() const
     if (!m_pieces.empty()) {
         return;
     }
-    for (const auto &[start, end] : pieceBounds()) {
-        auto layout = pieceLayout(start, end);
+    // The format runs follow one another in the text, none overlapping.
+    const bool formatsInOrder = std::adjacent_find(m_text.formats.begin(), m_text.formats.end(),
+                                                   [](const auto &a, const auto &b) {
+                                                       return b.start < a.start + a.length;
+                                                   }) == m_text.formats.end();
+    const auto add = [&](int start, int end) {
+        auto layout = pieceLayout(start, end, formatsInOrder);
         // Shaped once: measuring the natural width and each later layout share the glyphs.
         layout->setCacheEnabled(true);
         m_pieces.push_back({start, end, std::move(layout)});
+    };
+    const QString &text = m_text.text;
+    int start = 0;
+    int lines = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar::LineSeparator && ++lines == linesPerPiece) {
+            add(start, i);
+            start = i + 1;
+            lines = 0;
+        }
     }
+    add(start, static_cast<int>(text.size()));
 }
 
 void BlockTextView::layOutPieces(const QTextOption &option,

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -76,15 +75,16 @@ private:
     static constexpr int linesPerPiece = 256;
 
     QTextOption textOption(bool wraps) const;
+    // Splits the text into pieces of `linesPerPiece` lines, once.
     void makePieces() const;
     // Lays every piece out again with `option`, each new line handed to `placeLine`.
     void layOutPieces(const QTextOption &option,
                       const std::function<void(QTextLine &)> &placeLine) const;
     // Lays the text out for a widget `width` wide; kept until the width changes.
     void layOut(double width) const;
-    // Where each piece starts and ends in the text, made once.
-    const std::vector<std::pair<int, int>> &pieceBounds() const;
-    std::unique_ptr<QTextLayout> pieceLayout(int start, int end) const;
+    // A piece's layout with the format runs that reach it; runs in text order are found by
+    // halves.
+    std::unique_ptr<QTextLayout> pieceLayout(int start, int end, bool formatsInOrder) const;
     // The piece that holds a text position; the last one for a position past the end.
     const Piece &pieceAt(int position) const;
     double naturalWidth() const;
@@ -95,9 +95,6 @@ private:
     Options m_options;
     std::function<void(const QUrl &)> m_onOpenLink;
     mutable std::vector<Piece> m_pieces;
-    mutable std::vector<std::pair<int, int>> m_pieceBounds;
-    // The format runs follow one another in the text, none overlapping.
-    mutable bool m_formatsInOrder = false;
     mutable double m_laidOutWidth = -1;
     mutable double m_height = 0;
     mutable std::optional<double> m_naturalWidth;
