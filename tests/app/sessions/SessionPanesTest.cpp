@@ -23,9 +23,13 @@ const Date now = dateFromReferenceSecondsUnchecked(800'000'000);
 ClaudeEvent event(ClaudeEventKind kind, std::string label, double secondsAgo,
                   std::optional<std::string> path = std::nullopt)
 {
-    static std::uint8_t next = 1;
+    // Every event of the process its own id, whichever tests ran before.
+    static std::uint32_t next = 1;
     std::array<std::uint8_t, 16> bytes{};
-    bytes[15] = next++;
+    for (int i = 0; i < 4; ++i) {
+        bytes[15 - i] = static_cast<std::uint8_t>(next >> (8 * i));
+    }
+    ++next;
     ClaudeEvent e;
     e.id = Uuid(bytes);
     e.sessionID = {"s"};

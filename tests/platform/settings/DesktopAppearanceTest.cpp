@@ -23,13 +23,18 @@ const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 
-// A session bus of the test's own, made this process's session bus. Qt connects to the
-// session bus once per process: ctest runs each test in a process of its own, and a run of
-// the whole test program stays on the first test's bus, whose end leaves the next test
-// without one (and so without a portal). It starts no services: a portal installed on the
-// machine stays out of the test.
+// A session bus of the tests' own, made this process's session bus. Qt connects to the
+// session bus once per process and stays on it, so every test of a process shares the one
+// bus, started by the first that asks; each test takes away what it put on it. It starts
+// no services: a portal installed on the machine stays out of the tests.
 class PrivateBus {
 public:
+    static PrivateBus &shared()
+    {
+        static PrivateBus bus;
+        return bus;
+    }
+
     PrivateBus()
     {
         QFile config(m_folder.filePath(QStringLiteral("bus.conf")));
@@ -132,7 +137,7 @@ QPalette lightPalette()
 // setting the portal does not have keeps its fallback.
 TEST(DesktopAppearanceTest, ReadsThePortalsSettingsAndFollowsThem)
 {
-    PrivateBus bus;
+    PrivateBus &bus = PrivateBus::shared();
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     PortalOnBus portal(bus.address(),
                        {{{"org.freedesktop.appearance", "color-scheme"}, QVariant(1u)},
@@ -156,7 +161,7 @@ TEST(DesktopAppearanceTest, ReadsThePortalsSettingsAndFollowsThem)
 // A bus without a portal leaves the palette to say whether the desktop is dark.
 TEST(DesktopAppearanceTest, WithoutAPortalThePaletteDecides)
 {
-    PrivateBus bus;
+    PrivateBus &bus = PrivateBus::shared();
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(30, 30, 30));
