@@ -6,7 +6,7 @@
 // --class sets the window class; --terminal makes the field paste the clipboard only on
 // Ctrl+Shift+V, as most terminals do; --shift-insert makes it paste the primary selection
 // only on Shift+Insert, as xterm does. Commands, one a line: "copy TEXT",
-// "copy-concealed TEXT", "quit".
+// "copy-concealed TEXT", "copy-repeated COUNT TEXT" (the text COUNT times over), "quit".
 // Prints "ready" once its window is shown.
 
 #include <cstdio>
@@ -124,6 +124,14 @@ int main(int argc, char **argv)
                     data->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
                 }
                 QGuiApplication::clipboard()->setMimeData(data);
+                std::printf("copied\n");
+                std::fflush(stdout);
+            } else if (line.startsWith("copy-repeated ")) {
+                const auto words = line.mid(line.indexOf(' ') + 1);
+                const auto space = words.indexOf(' ');
+                const auto count = words.left(space).toLongLong();
+                QGuiApplication::clipboard()->setText(
+                    QString::fromUtf8(words.mid(space + 1).repeated(count)));
                 std::printf("copied\n");
                 std::fflush(stdout);
             }

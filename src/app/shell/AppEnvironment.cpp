@@ -90,6 +90,7 @@ AppEnvironment::AppEnvironment(Options options, QObject *parent) : QObject(paren
 
     QClipboard *clipboard = options.clipboard ? options.clipboard : QGuiApplication::clipboard();
     m_pasteboard = std::make_unique<SystemPasteboard>(clipboard);
+    applyClipboardTextLimit();
     m_workspace = options.workspace ? std::move(options.workspace)
                                     : std::unique_ptr<DesktopWorkspace>(new X11Workspace());
     m_sourceDetector = std::make_unique<SourceApplicationDetector>(

@@ -147,6 +147,9 @@ public:
     void applyMonitoringSetting();
     void applyFileWatcherSetting();
     void applyTranscriptWatcherSetting();
+    // The pasteboard reads no text from another program that the capture limit would
+    // refuse whatever its characters.
+    void applyClipboardTextLimit();
     // One change of an answer file, as the watcher reports it.
     void handle(const TemporaryClaudeFileWatcher::Change &change);
     // Replaces the newest clip's text with the capture's when it is a fuller version of it,

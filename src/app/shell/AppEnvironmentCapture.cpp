@@ -1,5 +1,7 @@
 // What becomes of each copy and each Claude answer: dropped, kept at once or offered.
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -24,6 +26,7 @@
 #include "core/watching/ClaudeResponseFileRules.hpp"
 #include "core/watching/ClaudeTranscript.hpp"
 #include "platform/claude/generate/ClaudeCLIGenerator.hpp"
+#include "platform/clipboard/SystemPasteboard.hpp"
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
 #include "platform/watching/AnswerFileLookup.hpp"
@@ -383,6 +386,19 @@ void AppEnvironment::applyCaptureSettings()
     m_pendingCaptures->setCleanup(captureCleanup(*m_settings));
 }
 
+void AppEnvironment::applyClipboardTextLimit()
+{
+    // The limit counts characters as a reader sees them, and one of those can take many
+    // bytes (an accent or two, a flag, a family emoji): a text of more than 16 bytes for
+    // each character allowed is refused unread, shorter ones go to the capture policy.
+    constexpr std::int64_t bytesPerCharacter = 16;
+    const auto limit = std::max<std::int64_t>(m_settings->maximumCharacterCount(), 0);
+    const auto largest = limit > std::numeric_limits<std::int64_t>::max() / bytesPerCharacter
+                             ? std::numeric_limits<std::int64_t>::max()
+                             : limit * bytesPerCharacter;
+    m_pasteboard->setLargestText(static_cast<std::size_t>(largest));
+}
+
 void AppEnvironment::applyMonitoringSetting()
 {
     // After a stop nothing starts again, whoever asks.
@@ -475,6 +491,7 @@ void AppEnvironment::followSettings()
     follow(&SettingsStore::watchesClaudeResponseFilesChanged,
            &AppEnvironment::applyFileWatcherSetting);
     follow(&SettingsStore::maximumCharacterCountChanged, &AppEnvironment::applyFileWatcherSetting);
+    follow(&SettingsStore::maximumCharacterCountChanged, &AppEnvironment::applyClipboardTextLimit);
     follow(&SettingsStore::readsClaudeTranscriptChanged,
            &AppEnvironment::applyTranscriptWatcherSetting);
     follow(&SettingsStore::claudeDirectoryNameChanged,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +12,8 @@
 class QClipboard;
 
 namespace morvane {
+
+class X11Display;
 
 // The desktop's clipboard (the CLIPBOARD selection) as the program reads and writes it,
 // with a change count: a number that goes up with every change the desktop announces (and
@@ -25,11 +30,17 @@ public:
     };
 
     explicit SystemPasteboard(QClipboard *clipboard, QObject *parent = nullptr);
+    ~SystemPasteboard() override;
 
     std::int64_t changeCount() const { return m_changeCount; }
 
-    // The plain text on the clipboard with its markers; absent when there is no text.
+    // The plain text on the clipboard with its markers; absent when there is no text, or
+    // when another program's text is longer than the largest text read.
     std::optional<Reading> read() const;
+
+    // Another program's text of more bytes than this is not read: under X11 its size is
+    // known before it is sent, so a huge copy costs neither the memory nor the wait.
+    void setLargestText(std::size_t bytes) { m_largestText = bytes; }
 
     // Replaces the clipboard's content by the text and returns the new change count. A
     // concealed write carries the password-manager hint, so other clipboard histories
@@ -46,6 +57,9 @@ signals:
 
 private:
     QClipboard *m_clipboard;
+    // A connection of the pasteboard's own, for reading other programs' texts under X11.
+    std::unique_ptr<X11Display> m_display;
+    std::size_t m_largestText = std::numeric_limits<std::size_t>::max();
     std::int64_t m_changeCount = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include <poll.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -74,6 +76,77 @@ std::optional<unsigned long> cardinalProperty(Display *display, Window window, A
     return value;
 }
 
+// Waits for an event of `type` on `window` that `matches` accepts, until the deadline;
+// other events of the connection are left in the queue.
+template <typename Matches>
+bool waitForEvent(Display *display, Window window, int type,
+                  std::chrono::steady_clock::time_point deadline, XEvent &event, Matches matches)
+{
+    for (;;) {
+        while (XCheckTypedWindowEvent(display, window, type, &event)) {
+            if (matches(event)) {
+                return true;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        if (::poll(&descriptor, 1, static_cast<int>(left.count())) > 0) {
+            XEventsQueued(display, QueuedAfterReading);
+        }
+    }
+}
+
+// A property's type and size in bytes, without its data.
+struct PropertyShape {
+    Atom type = None;
+    int format = 0;
+    unsigned long bytes = 0;
+};
+
+std::optional<PropertyShape> propertyShape(Display *display, Window window, Atom name)
+{
+    PropertyShape shape;
+    unsigned long items = 0;
+    unsigned char *data = nullptr;
+    const auto before = errorCount;
+    const int status = XGetWindowProperty(display, window, name, 0, 0, False, AnyPropertyType,
+                                          &shape.type, &shape.format, &items, &shape.bytes, &data);
+    XFree(data);
+    if (status != Success || errorCount != before || shape.type == None) {
+        return std::nullopt;
+    }
+    return shape;
+}
+
+// Appends a property's bytes (of format 8) to `text` and deletes the property, which tells
+// an owner sending in pieces that the next may come.
+bool takeProperty(Display *display, Window window, Atom name, unsigned long bytes,
+                  std::string &text)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const auto before = errorCount;
+    // The length is counted in 32-bit units.
+    const int status =
+        XGetWindowProperty(display, window, name, 0, static_cast<long>(bytes / 4 + 1), True,
+                           AnyPropertyType, &type, &format, &items, &after, &data);
+    std::unique_ptr<unsigned char, int (*)(void *)> owned(data, XFree);
+    if (status != Success || errorCount != before || format != 8 || after != 0) {
+        return false;
+    }
+    if (data) {
+        text.append(reinterpret_cast<const char *>(data), items);
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<X11Display> X11Display::open()
@@ -90,7 +163,116 @@ X11Display::X11Display(_XDisplay *display) : m_display(display) {}
 
 X11Display::~X11Display()
 {
+    dropSelectionWindow();
     XCloseDisplay(m_display);
+}
+
+void X11Display::dropSelectionWindow()
+{
+    if (m_selectionWindow != 0) {
+        XDestroyWindow(m_display, m_selectionWindow);
+        XFlush(m_display);
+        m_selectionWindow = 0;
+    }
+}
+
+X11Display::ClipboardText X11Display::clipboardText(std::size_t maximumBytes,
+                                                    std::chrono::milliseconds wait)
+{
+    using Case = ClipboardText::Case;
+    const Atom clipboard = atom("CLIPBOARD");
+    const Atom utf8 = atom("UTF8_STRING");
+    const Atom incremental = atom("INCR");
+    const Atom target = atom("MORVANE_CLIPBOARD");
+    if (XGetSelectionOwner(m_display, clipboard) == None) {
+        return {};
+    }
+    if (m_selectionWindow == 0) {
+        m_selectionWindow =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        // An owner sending in pieces writes each one as a new value of the property.
+        XSelectInput(m_display, m_selectionWindow, PropertyChangeMask);
+    }
+    const Window window = m_selectionWindow;
+    // The connection serves these reads alone: what is left of an earlier one goes.
+    XEvent event;
+    while (XPending(m_display) > 0) {
+        XNextEvent(m_display, &event);
+    }
+    XDeleteProperty(m_display, window, target);
+    XConvertSelection(m_display, clipboard, utf8, target, window, CurrentTime);
+    XFlush(m_display);
+
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    if (!waitForEvent(m_display, window, SelectionNotify, deadline, event,
+                      [&](const XEvent &e) { return e.xselection.selection == clipboard; })) {
+        dropSelectionWindow();
+        return {Case::noAnswer, {}};
+    }
+    if (event.xselection.property == None) {
+        return {};
+    }
+    const auto shape = propertyShape(m_display, window, target);
+    if (!shape) {
+        return {};
+    }
+    ClipboardText result{Case::text, {}};
+    if (shape->type != incremental) {
+        if (shape->format != 8) {
+            XDeleteProperty(m_display, window, target);
+            return {};
+        }
+        if (shape->bytes > maximumBytes) {
+            XDeleteProperty(m_display, window, target);
+            XFlush(m_display);
+            return {Case::tooLarge, {}};
+        }
+        if (!takeProperty(m_display, window, target, shape->bytes, result.bytes)) {
+            return {Case::noAnswer, {}};
+        }
+        return result;
+    }
+
+    // Sent in pieces: the first value is at least the whole size.
+    const auto announced = cardinalProperty(m_display, window, target);
+    if (announced && *announced > maximumBytes) {
+        dropSelectionWindow();
+        return {Case::tooLarge, {}};
+    }
+    // Deleting the announcement asks for the first piece; an empty piece ends the text.
+    // The announcement's own new value was told before the answer: it is not a piece.
+    while (XCheckTypedWindowEvent(m_display, window, PropertyNotify, &event)) {
+    }
+    XDeleteProperty(m_display, window, target);
+    XFlush(m_display);
+    for (;;) {
+        deadline = std::chrono::steady_clock::now() + wait;
+        if (!waitForEvent(m_display, window, PropertyNotify, deadline, event, [&](const XEvent &e) {
+                return e.xproperty.atom == target && e.xproperty.state == PropertyNewValue;
+            })) {
+            dropSelectionWindow();
+            return {Case::noAnswer, {}};
+        }
+        const auto piece = propertyShape(m_display, window, target);
+        if (!piece || piece->format != 8) {
+            dropSelectionWindow();
+            return {Case::noAnswer, {}};
+        }
+        if (piece->bytes == 0) {
+            XDeleteProperty(m_display, window, target);
+            XFlush(m_display);
+            return result;
+        }
+        if (result.bytes.size() + piece->bytes > maximumBytes) {
+            dropSelectionWindow();
+            return {Case::tooLarge, {}};
+        }
+        if (!takeProperty(m_display, window, target, piece->bytes, result.bytes)) {
+            dropSelectionWindow();
+            return {Case::noAnswer, {}};
+        }
+        XFlush(m_display);
+    }
 }
 
 int X11Display::descriptor() const

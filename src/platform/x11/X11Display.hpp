@@ -3,6 +3,8 @@
 // The program's own Xlib connection: the active window, window identities, activation
 // requests and key codes. Every Xlib call of the program lives in this file pair.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,14 +88,35 @@ public:
     // Reads every event that has arrived and returns the key presses among them.
     std::vector<KeyPressEvent> takeKeyPresses();
 
+    // The clipboard's text as its owner hands it over (UTF8_STRING), read through a window
+    // of this connection's own. A text of more than `maximumBytes` is refused by the size
+    // the owner announces, before the rest of it is sent; `wait` bounds each wait for the
+    // owner.
+    struct ClipboardText {
+        enum class Case {
+            text,       // `bytes` holds it
+            tooLarge,   // more than `maximumBytes`
+            notOffered, // no owner, or one that gives no UTF8_STRING
+            noAnswer,   // the owner did not answer in time
+        };
+        Case kind = Case::notOffered;
+        std::string bytes;
+        bool operator==(const ClipboardText &) const = default;
+    };
+    ClipboardText clipboardText(std::size_t maximumBytes, std::chrono::milliseconds wait);
+
     // For the other X11 wrappers only.
     _XDisplay *handle() const { return m_display; }
 
 private:
     explicit X11Display(_XDisplay *display);
     unsigned long atom(const char *name);
+    // Ends a transfer that is not wanted: the owner's further writes go to a window that
+    // no longer exists, and the next read makes a new one.
+    void dropSelectionWindow();
 
     _XDisplay *m_display;
+    unsigned long m_selectionWindow = 0;
 };
 
 } // namespace morvane

@@ -195,6 +195,42 @@ TEST(ClipboardDesktop, CapturesAnotherProgramsCopyWithTheProgramItCameFrom)
     EXPECT_TRUE(captures[1].concealedByApp);
 }
 
+// Another program's text comes whole, sent at once or in pieces, or not at all when the
+// size its owner announces is over the largest text read.
+TEST(ClipboardDesktop, ReadsAnotherProgramsTextWholeOrRefusesItBySize)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    Desktop desktop;
+    Peer peer("PeerNotes", desktop.folder / "notes.txt");
+    ASSERT_TRUE(peer.waitForLine("ready"));
+
+    const std::string piece = "Zürich → 東京, line ";
+    constexpr std::size_t megabyte = 1 << 20;
+    struct Case {
+        std::size_t count;   // of the piece
+        std::size_t largest; // bytes the pasteboard reads
+        bool read;
+    };
+    // 20 MB is more than one request of the X server carries: the owner sends it in pieces.
+    const std::size_t inPieces = 20 * megabyte / piece.size();
+    for (const Case &c :
+         {Case{1000, megabyte, true}, Case{inPieces, 64 * megabyte, true},
+          Case{inPieces, megabyte, false}, Case{2 * megabyte / piece.size(), megabyte, false},
+          Case{3, megabyte, true}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " pieces, " << c.largest << " bytes read");
+        peer.send("copy-repeated " + std::to_string(c.count) + " " + piece);
+        ASSERT_TRUE(peer.waitForLine("copied"));
+        desktop.pasteboard.setLargestText(c.largest);
+        const auto reading = desktop.pasteboard.read();
+        ASSERT_EQ(reading.has_value(), c.read);
+        if (reading) {
+            EXPECT_EQ(reading->text.size(), piece.size() * c.count);
+            EXPECT_EQ(reading->text.substr(0, piece.size() * 2), piece + piece);
+            EXPECT_EQ(reading->text.substr(reading->text.size() - piece.size()), piece);
+        }
+    }
+}
+
 TEST(ClipboardDesktop, PastesExactlyTheClipIntoTheProgramTheUserCameFrom)
 {
     ASSERT_TRUE(test::desktopSessionRuns());
