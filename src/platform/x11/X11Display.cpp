@@ -34,24 +34,43 @@ struct Property {
     unsigned long items = 0;
 };
 
-std::optional<Property> readProperty(Display *display, Window window, Atom name)
-{
+// One XGetWindowProperty of up to `length` 32-bit units; the data stays Xlib's until the
+// property goes. Absent when there is no such property or the request failed.
+struct RawProperty {
     Atom type = None;
     int format = 0;
     unsigned long items = 0;
-    unsigned long after = 0;
+    unsigned long after = 0; // bytes left beyond those read
+    std::unique_ptr<unsigned char, int (*)(void *)> data{nullptr, XFree};
+};
+
+std::optional<RawProperty> getProperty(Display *display, Window window, Atom name, long length,
+                                       bool deleting)
+{
+    RawProperty property;
     unsigned char *data = nullptr;
     const auto before = errorCount;
-    const int status = XGetWindowProperty(display, window, name, 0, 4096, False, AnyPropertyType,
-                                          &type, &format, &items, &after, &data);
-    std::unique_ptr<unsigned char, int (*)(void *)> owned(data, XFree);
-    if (status != Success || errorCount != before || type == None) {
+    const int status = XGetWindowProperty(display, window, name, 0, length, deleting ? True : False,
+                                          AnyPropertyType, &property.type, &property.format,
+                                          &property.items, &property.after, &data);
+    property.data.reset(data);
+    if (status != Success || errorCount != before || property.type == None) {
         return std::nullopt;
     }
-    Property property{type, format, {}, items};
+    return property;
+}
+
+std::optional<Property> readProperty(Display *display, Window window, Atom name)
+{
+    const auto raw = getProperty(display, window, name, 4096, false);
+    if (!raw) {
+        return std::nullopt;
+    }
+    Property property{raw->type, raw->format, {}, raw->items};
+    const int format = raw->format;
     const std::size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
-    if (data) {
-        property.bytes.assign(data, data + items * unit);
+    if (raw->data) {
+        property.bytes.assign(raw->data.get(), raw->data.get() + raw->items * unit);
     }
     return property;
 }
@@ -109,17 +128,11 @@ struct PropertyShape {
 
 std::optional<PropertyShape> propertyShape(Display *display, Window window, Atom name)
 {
-    PropertyShape shape;
-    unsigned long items = 0;
-    unsigned char *data = nullptr;
-    const auto before = errorCount;
-    const int status = XGetWindowProperty(display, window, name, 0, 0, False, AnyPropertyType,
-                                          &shape.type, &shape.format, &items, &shape.bytes, &data);
-    XFree(data);
-    if (status != Success || errorCount != before || shape.type == None) {
+    const auto raw = getProperty(display, window, name, 0, false);
+    if (!raw) {
         return std::nullopt;
     }
-    return shape;
+    return PropertyShape{raw->type, raw->format, raw->after};
 }
 
 // Appends a property's bytes (of format 8) to `text` and deletes the property, which tells
@@ -127,22 +140,13 @@ std::optional<PropertyShape> propertyShape(Display *display, Window window, Atom
 bool takeProperty(Display *display, Window window, Atom name, unsigned long bytes,
                   std::string &text)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    const auto before = errorCount;
     // The length is counted in 32-bit units.
-    const int status =
-        XGetWindowProperty(display, window, name, 0, static_cast<long>(bytes / 4 + 1), True,
-                           AnyPropertyType, &type, &format, &items, &after, &data);
-    std::unique_ptr<unsigned char, int (*)(void *)> owned(data, XFree);
-    if (status != Success || errorCount != before || format != 8 || after != 0) {
+    const auto raw = getProperty(display, window, name, static_cast<long>(bytes / 4 + 1), true);
+    if (!raw || raw->format != 8 || raw->after != 0) {
         return false;
     }
-    if (data) {
-        text.append(reinterpret_cast<const char *>(data), items);
+    if (raw->data) {
+        text.append(reinterpret_cast<const char *>(raw->data.get()), raw->items);
     }
     return true;
 }
