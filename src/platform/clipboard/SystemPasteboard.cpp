@@ -1,5 +1,7 @@
 #include "platform/clipboard/SystemPasteboard.hpp"
 
+#include <utility>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -26,11 +28,6 @@ constexpr std::chrono::milliseconds ownerWait{5000};
 SystemPasteboard::SystemPasteboard(QClipboard *clipboard, QObject *parent)
     : QObject(parent), m_clipboard(clipboard)
 {
-    // Only where Qt's clipboard is the X11 one: elsewhere the display's owner is not the
-    // clipboard's.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        m_display = X11Display::open();
-    }
     connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard) {
             ++m_changeCount;
@@ -51,6 +48,12 @@ std::optional<SystemPasteboard::Reading> SystemPasteboard::read() const
     // Another program's text is read here, refused by its size when too large; the
     // program's own, and a text the owner offers only in older encodings, through Qt.
     std::optional<std::string> text;
+    // Only where Qt's clipboard is the X11 one: elsewhere the display's owner is not the
+    // clipboard's.
+    if (!std::exchange(m_displayTried, true) &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_display = X11Display::open();
+    }
     if (m_display && !m_clipboard->ownsClipboard()) {
         auto offered = m_display->clipboardText(m_largestText, ownerWait);
         switch (offered.kind) {

@@ -57,8 +57,10 @@ signals:
 
 private:
     QClipboard *m_clipboard;
-    // A connection of the pasteboard's own, for reading other programs' texts under X11.
-    std::unique_ptr<X11Display> m_display;
+    // A connection of the pasteboard's own, for reading other programs' texts under X11;
+    // opened at the first read, not while the program starts.
+    mutable std::unique_ptr<X11Display> m_display;
+    mutable bool m_displayTried = false;
     std::size_t m_largestText = std::numeric_limits<std::size_t>::max();
     std::int64_t m_changeCount = 0;
 };
