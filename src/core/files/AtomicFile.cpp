@@ -37,7 +37,8 @@ std::filesystem::path linkTarget(const std::filesystem::path &path, std::error_c
 
 } // namespace
 
-AtomicFile::AtomicFile(std::filesystem::path target, Options options) : m_target(std::move(target))
+AtomicFile::AtomicFile(std::filesystem::path target, Options options)
+    : m_target(std::move(target)), m_durable(options.durable)
 {
     if (options.throughSymbolicLink) {
         m_target = linkTarget(m_target, m_error);
@@ -136,7 +137,7 @@ std::error_code AtomicFile::finish(bool replacing, const std::function<bool()> &
     if (m_error || m_committed) {
         return m_error;
     }
-    if (::fsync(m_descriptor.get()) != 0 || m_descriptor.reset() != 0) {
+    if ((m_durable && ::fsync(m_descriptor.get()) != 0) || m_descriptor.reset() != 0) {
         fail(errno);
         return m_error;
     }
@@ -164,6 +165,9 @@ std::error_code AtomicFile::finish(bool replacing, const std::function<bool()> &
         ::unlink(m_temporary.c_str());
     }
     m_committed = true;
+    if (!m_durable) {
+        return {};
+    }
     auto folderPath = m_target.parent_path();
     if (folderPath.empty()) {
         folderPath = ".";

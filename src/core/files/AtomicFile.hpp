@@ -3,7 +3,8 @@
 // Replaces a file's whole content so that a reader sees the old file or the new one,
 // never a part: the content goes into a temporary sibling (created exclusively, never
 // through a link), which is fsynced and renamed over the target, and the folder is fsynced
-// so that the rename survives a crash. A replaced file keeps its mode and, where allowed,
+// so that the rename survives a crash (both syncs left out for a file that need not be
+// durable). A replaced file keeps its mode and, where allowed,
 // its owner and group.
 
 #include <sys/types.h>
@@ -29,6 +30,11 @@ struct AtomicWriteOptions {
     // The mode the new content gets whatever the replaced file had, set before the rename
     // and without the umask (a program that must be executable the moment it appears).
     std::optional<mode_t> mode = std::nullopt;
+    // False for a file the program can make again, whose reader checks what it reads (a
+    // cache): neither the file nor its folder is synced, so a write costs no wait on the
+    // disk. A reader still sees the old file or the new one, never a mix, but a crash soon
+    // after may leave the new one empty, cut short or zero-filled.
+    bool durable = true;
 };
 
 class AtomicFile {
@@ -78,6 +84,7 @@ private:
     FileDescriptor m_descriptor;
     std::error_code m_error;
     bool m_committed = false;
+    bool m_durable = true;
 };
 
 } // namespace morvane

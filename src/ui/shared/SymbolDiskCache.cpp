@@ -22,17 +22,30 @@ namespace {
 
 // A kept image is its pixels as drawn (32-bit premultiplied ARGB, this machine's byte
 // order) behind a small header: reading it back needs no image format, nor the plugins
-// Qt's image reader loads to look for one.
-constexpr char magic[8] = {'M', 'V', 'S', 'Y', 'M', 'B', '0', '1'};
+// Qt's image reader loads to look for one. The files are written without waiting for the
+// disk, so the header carries a checksum of the pixels: a file a crash left with the right
+// size but not all of its pixels is no image.
+constexpr char magic[8] = {'M', 'V', 'S', 'Y', 'M', 'B', '0', '2'};
 constexpr int maximumSide = 512;
-constexpr qint64 maximumFileSize = 16 + qint64(maximumSide) * maximumSide * 4;
 
 struct Header {
     char magic[8];
     qint32 width;
     qint32 height;
+    quint64 checksum;
 };
-static_assert(sizeof(Header) == 16);
+static_assert(sizeof(Header) == 24);
+constexpr qint64 maximumFileSize = qint64(sizeof(Header)) + qint64(maximumSide) * maximumSide * 4;
+
+// 64-bit FNV-1a.
+quint64 checksumOf(const char *bytes, std::size_t size)
+{
+    quint64 hash = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ULL;
+    }
+    return hash;
+}
 
 // File names only, so Qt's own digest: the clips' content hash would start OpenSSL's digest
 // machinery on its first use, milliseconds the first frame would wait for.
@@ -113,8 +126,12 @@ QImage SymbolDiskCache::find(const QString &key) const
         bytes.size() != qsizetype(sizeof header) + qsizetype(header.width) * header.height * 4) {
         return {};
     }
-    QImage image(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
     const char *pixels = bytes.constData() + sizeof header;
+    if (checksumOf(pixels, static_cast<std::size_t>(bytes.size()) - sizeof header) !=
+        header.checksum) {
+        return {};
+    }
+    QImage image(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
     const auto row = static_cast<std::size_t>(header.width) * 4;
     for (int y = 0; y < header.height; ++y) {
         std::memcpy(image.scanLine(y), pixels + row * static_cast<std::size_t>(y), row);
@@ -152,13 +169,21 @@ void SymbolDiskCache::keep(const QString &key, const QImage &image)
     std::memcpy(header.magic, magic, sizeof header.magic);
     header.width = pixels.width();
     header.height = pixels.height();
-    QByteArray bytes(reinterpret_cast<const char *>(&header), sizeof header);
+    QByteArray bytes(qsizetype(sizeof header), Qt::Uninitialized);
     const auto row = static_cast<qsizetype>(pixels.width()) * 4;
     for (int y = 0; y < pixels.height(); ++y) {
         bytes.append(reinterpret_cast<const char *>(pixels.constScanLine(y)), row);
     }
+    header.checksum = checksumOf(bytes.constData() + sizeof header,
+                                 static_cast<std::size_t>(bytes.size()) - sizeof header);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    // Kept while a frame is painted: a cache the next start can draw again need not wait
+    // for the disk.
+    AtomicFile::Options options;
+    options.durable = false;
     AtomicFile::write(QFile::encodeName(fileOf(key)).toStdString(),
-                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                      options);
 }
 
 } // namespace morvane

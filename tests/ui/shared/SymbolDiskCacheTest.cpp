@@ -67,9 +67,13 @@ TEST(SymbolDiskCache, ABrokenFileIsNoImageAndIsWrittenAgain)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     const QByteArray whole = kept.readAll();
     kept.close();
-    // Not one at all, one cut short, one with a byte too many.
-    for (const QByteArray &broken : {QByteArray("not a picture"), whole.left(whole.size() - 4),
-                                     whole + QByteArray(1, '\0')}) {
+    // Not one at all, one cut short, one with a byte too many, and one of the right size
+    // whose pixels never reached the disk (written without waiting for it, a crash can
+    // leave that).
+    const qsizetype header = 24;
+    for (const QByteArray &broken :
+         {QByteArray("not a picture"), whole.left(whole.size() - 4), whole + QByteArray(1, '\0'),
+          whole.left(header) + QByteArray(whole.size() - header, '\0')}) {
         touch(path, broken);
         EXPECT_TRUE(cache.find("application|16").isNull()) << broken.size();
     }
