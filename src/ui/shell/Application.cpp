@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QWidget>
@@ -101,6 +103,12 @@ int runApplication(int argc, char **argv)
         return 1;
     }
 
+    // Reading fontconfig's configuration and the machine's font list into Qt's font
+    // database takes milliseconds. A thread of its own does it while the stores open and
+    // the window's first parts are made; the window's first font waits for it under Qt's
+    // font database lock, so nothing reads a half-filled database.
+    std::jthread fontDatabase([] { (void)QFontDatabase::families(); });
+
     // The desktop's own palette, read before the theme replaces it: without a portal, its
     // lightness says whether the desktop is dark.
     const QPalette desktopPalette = QApplication::palette();
@@ -115,6 +123,7 @@ int runApplication(int argc, char **argv)
     options.environment.ownApplicationId = "morvane";
     options.desktopPalette = desktopPalette;
     Composition program(std::move(options));
+    fontDatabase.join();
     AppDelegate &delegate = program.delegate();
     // The window stays for the life of the program: closing it hides it, and the hot key,
     // the tray icon or a second start bring it back.
