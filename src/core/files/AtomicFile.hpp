@@ -4,8 +4,7 @@
 // never a part: the content goes into a temporary sibling (created exclusively, never
 // through a link), which is fsynced and renamed over the target, and the folder is fsynced
 // so that the rename survives a crash (both syncs left out for a file that need not be
-// durable). A replaced file keeps its mode and, where allowed,
-// its owner and group.
+// durable). A replaced file keeps its mode and, where allowed, its owner and group.
 
 #include <sys/types.h>
 
