@@ -191,7 +191,10 @@ TEST(BundledFonts, AFaceIsRegisteredWhenAFontFirstAsksForIt)
 // whose id begins another's takes none of the other's files; other files are no faces.
 TEST(BundledFonts, AFilesFaceIsTheIDBeforeItsSubset)
 {
-    const QTemporaryDir folder;
+    // A face prepared here stays registered for the rest of the process, and the font
+    // database would look for its file when a later test asks for the family: the copies
+    // last as long as the process.
+    static const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const auto installed = BundledFonts::folders();
     ASSERT_FALSE(installed.isEmpty());
