@@ -34,7 +34,9 @@ public:
         static PrivateBus bus;
         return bus;
     }
+    const QString &address() const { return m_address; }
 
+private:
     PrivateBus()
     {
         QFile config(m_folder.filePath(QStringLiteral("bus.conf")));
@@ -58,9 +60,7 @@ public:
         m_daemon.kill();
         m_daemon.waitForFinished();
     }
-    const QString &address() const { return m_address; }
 
-private:
     QTemporaryDir m_folder;
     QProcess m_daemon;
     QString m_address;
