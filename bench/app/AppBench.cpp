@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -461,10 +462,12 @@ public:
           m_server((fs::create_directories(m_work), m_work))
     {
     }
+    // A run that ends in a failure keeps its logs (the server's, the window manager's, the
+    // last start's) for a look afterwards; one that succeeds leaves nothing behind.
     ~Run()
     {
         std::error_code ignored;
-        fs::remove_all(m_work / "home", ignored);
+        fs::remove_all(std::uncaught_exceptions() > 0 ? m_work / "home" : m_work, ignored);
     }
 
     // One start of the program (or of the bare window when `count` is absent).
