@@ -78,6 +78,13 @@ SessionSidebar::SessionSidebar(ClaudeSessionsModel &sessions, SessionSidebarMode
     restyle();
 }
 
+void SessionSidebar::setFootInset(int height)
+{
+    QMargins margins = layout()->contentsMargins();
+    margins.setBottom(height);
+    layout()->setContentsMargins(margins);
+}
+
 bool SessionSidebar::eventFilter(QObject *watched, QEvent *event)
 {
     // The arrows move the selection itself: the list has no current row of its own.

@@ -25,6 +25,9 @@ public:
 
     QLineEdit *filterField() const { return m_filter; }
     QListView *list() const { return m_list; }
+    // The height at the foot that something laid over the sidebar covers: the list ends
+    // above it, so that its last row can be scrolled into view.
+    void setFootInset(int height);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -237,6 +237,11 @@ void SessionsRoot::placeBar()
     m_bar->setGeometry(inset, m_split->height() - inset - height,
                        std::max(0, m_split->width() - 2 * inset), height);
     m_bar->raise();
+    // The bar lies over the foot of both columns. What they scroll ends above it, or their
+    // last rows could never be brought out from under it.
+    const int foot = inset + height;
+    m_sidebar->setFootInset(foot);
+    m_detail->setContentsMargins(0, 0, 0, foot);
 }
 
 bool SessionsRoot::eventFilter(QObject *watched, QEvent *event)

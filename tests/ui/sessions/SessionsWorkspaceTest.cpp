@@ -3,6 +3,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "ui/sessions/SessionTabButton.hpp"
 #include "ui/sessions/SessionsEmptyState.hpp"
 #include "ui/sessions/SessionsWorkspaceFixture.hpp"
+#include "ui/sessions/TimelinePane.hpp"
 
 namespace sessions_workspace_test {
 
@@ -88,6 +90,45 @@ TEST(SessionsWorkspace, IntegrationBarFollowsTheInstallation)
 
     QTest::mouseClick(bar->button(), Qt::LeftButton);
     EXPECT_TRUE(workspace.presenter.isShowingInstaller());
+}
+
+// The bar lies over the foot of both columns; what they scroll ends above it, so that the
+// last session and the oldest event can still be brought into view.
+TEST(SessionsWorkspace, TheLastRowsScrollClearOfTheIntegrationBar)
+{
+    test::SessionsWorkspaceFixture workspace(MorvanePalette::light(), [] { return now; });
+    std::vector<ClaudeSessionState> states;
+    for (int i = 0; i < 40; ++i) {
+        states.push_back(test::sessionState(
+            "s" + std::to_string(i), "/home/dev/project-" + std::to_string(i), std::nullopt,
+            ClaudeSessionStatus::idle(), now - std::chrono::minutes(i + 1)));
+    }
+    for (int i = 0; i < 200; ++i) {
+        ClaudeEvent e;
+        e.id = Uuid(std::array<std::uint8_t, 16>{std::uint8_t(i), 9});
+        e.sessionID = states[0].session.id;
+        e.kind = ClaudeEventKind::commandRun;
+        e.occurredAt = now - std::chrono::seconds(1000 - i);
+        e.payload.label = "make test " + std::to_string(i);
+        states[0].events.push_back(e);
+    }
+    workspace.sessions.replace(states);
+    workspace.sessions.setTab(ClaudeSessionsModel::Tab::timeline);
+    workspace.host.show();
+    QCoreApplication::processEvents();
+
+    const IntegrationBar *bar = workspace.root->integrationBar();
+    const int barTop = bar->mapTo(workspace.root, QPoint(0, 0)).y();
+    const auto lastRowBottom = [&](QListView *list) {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
+        EXPECT_TRUE(last.isValid());
+        return list->viewport()->mapTo(workspace.root, last.bottomLeft()).y();
+    };
+    EXPECT_LT(lastRowBottom(workspace.root->sidebar()->list()), barTop);
+    auto *timeline = workspace.root->findChild<TimelinePane *>();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_LT(lastRowBottom(timeline->list()), barTop);
 }
 
 TEST(SessionsWorkspace, FilterClickAndTabsWriteOnlyTheModel)
