@@ -357,6 +357,10 @@ std::string retry(const std::vector<Rejection> &rejections)
             break;
         }
     }
+    if (reasons.empty()) {
+        // The answer could not be parsed at all: say so rather than give no reason.
+        reasons.emplace_back("it could not be read as the JSON object described above");
+    }
     return "Your previous answer was rejected. " + text::joined(reasons, "; ") +
            ".\n\nAnswer again, in the same JSON format, naming only what the manifest above "
            "contains.";

@@ -249,7 +249,10 @@ TEST(ContextNarrativePrompt, RetryNamesUnknownReferencesFirstThenEachReason)
               "— name files or directories from the manifest, or drop the line; there has been "
               "no compaction, so the lost line is not available" +
                   tail);
-    EXPECT_EQ(retry({}), "Your previous answer was rejected. " + tail);
+    // An answer that could not be parsed at all still gets a reason.
+    EXPECT_EQ(retry({}), "Your previous answer was rejected. it could not be read as the JSON "
+                         "object described above" +
+                             tail);
 }
 
 } // namespace context_narrative_prompt_test
