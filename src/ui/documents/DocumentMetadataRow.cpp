@@ -81,7 +81,7 @@ private:
 
 DocumentMetadataRow::DocumentMetadataRow(ReadingPaneSource &source, const ClipSummary &clip,
                                          Date now, QWidget *parent)
-    : QWidget(parent), m_source(source), m_clipID(clip.item.id)
+    : QWidget(parent), m_source(source), m_clipID(clip.item.id), m_createdAt(clip.item.createdAt)
 {
     setObjectName(QStringLiteral("metadataRow"));
     const ViewEnvironment &environment = ViewEnvironment::of(parent);
@@ -117,12 +117,18 @@ DocumentMetadataRow::DocumentMetadataRow(ReadingPaneSource &source, const ClipSu
     }
     chip(QStringLiteral("clock"), nullptr,
          DocumentHeaderPresenter::captureTime(item.createdAt, now), std::nullopt);
+    m_age = m_chips.back();
     chip(QStringLiteral("textformat.size"), nullptr, DocumentHeaderPresenter::counts(item),
          std::nullopt);
     if (item.isSensitive) {
         chip(QStringLiteral("eye.slash"), nullptr, tr("sensitive"), color(palette.negative));
     }
     layout->addStretch(1);
+}
+
+void DocumentMetadataRow::setNow(Date now)
+{
+    m_age->setText(DocumentHeaderPresenter::captureTime(m_createdAt, now));
 }
 
 // Made when the button is pressed: a hidden menu kept in the row is laid out, its symbols

@@ -26,10 +26,14 @@ public:
     // The format menu, made anew for each showing.
     QMenu *makeFormatMenu(QWidget *parent);
     const std::vector<MetaChip *> &chips() const { return m_chips; }
+    // Says again how long ago the clip was kept, as of `now`.
+    void setNow(Date now);
 
 private:
     ReadingPaneSource &m_source;
     Uuid m_clipID;
+    Date m_createdAt;
+    MetaChip *m_age = nullptr;
     QAbstractButton *m_formatButton;
     std::vector<MetaChip *> m_chips;
 };

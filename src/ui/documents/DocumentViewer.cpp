@@ -443,6 +443,14 @@ void DocumentViewer::showPlain(const Viewer::PlainContent &content, bool raw)
     m_textView->setScroll(content.scrollTarget, content.scrollRequest);
 }
 
+void DocumentViewer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_clipMetadata != nullptr) {
+        m_clipMetadata->setNow(m_now());
+    }
+}
+
 bool DocumentViewer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

@@ -77,6 +77,8 @@ protected:
     // Home and End (alone or with Ctrl) take the page to its top and its end, wherever in
     // the page the keys are.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The clip's age is worked out again: the pane may come back long after it was made.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void scheduleRefresh();

@@ -54,6 +54,16 @@ QString MetaChip::shownText() const
     return QFontMetricsF(textFont()).elidedText(m_text, Qt::ElideRight, std::max(0, room));
 }
 
+void MetaChip::setText(const QString &text)
+{
+    if (text == m_text) {
+        return;
+    }
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
 QSize MetaChip::sizeHint() const
 {
     const QFontMetricsF metrics(textFont());

@@ -22,6 +22,7 @@ public:
              std::optional<QColor> tint, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
+    void setText(const QString &text);
     QString shownText() const;
     QColor chipColor() const;
     bool showsSymbol() const { return m_icon == nullptr && m_symbol.has_value(); }

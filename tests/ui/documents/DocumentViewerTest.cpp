@@ -150,6 +150,30 @@ TEST(DocumentViewer, TheDisplayModeMenuSwitchesBetweenDocumentTextAndRaw)
     EXPECT_TRUE(pane.viewer->documentView()->isVisible());
 }
 
+// The age in the metadata row is worked out again when the pane is shown again, so that a
+// window brought back later does not say "just now" beside a list that says "12 min. ago".
+TEST(DocumentViewer, TheClipsAgeIsCurrentWhenThePaneShowsAgain)
+{
+    Pane pane;
+    const Date kept = Date(std::chrono::seconds(1'750'000'000));
+    Date now = kept;
+    auto clip = test::clip("hello", ContentFormat::plainText, "hello");
+    clip.item.createdAt = kept;
+    pane.source.clips = {clip};
+    pane.viewer = new DocumentViewer(pane.source, {}, &pane.window, [&now] { return now; });
+    pane.viewer->resize(900, 700);
+    pane.window.resize(900, 700);
+    pane.window.show();
+    pane.settle();
+    EXPECT_EQ(pane.chip(0), "just now");
+
+    pane.window.hide();
+    now = kept + std::chrono::minutes(12);
+    pane.window.show();
+    pane.settle();
+    EXPECT_EQ(pane.chip(0), "12 min. ago");
+}
+
 TEST(DocumentViewer, HeaderAndMetadataRowShowTheClip)
 {
     Pane pane;
