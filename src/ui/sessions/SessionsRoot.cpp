@@ -253,6 +253,21 @@ bool SessionsRoot::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void SessionsRoot::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Ages ("3 min. ago") are worked out as a pane takes its state. A pane that takes the
+    // same state again keeps its scroll position; the task board is made anew.
+    if (m_pane == nullptr || !m_paneState) {
+        return;
+    }
+    if (auto *updating = dynamic_cast<UpdatingPane *>(m_pane)) {
+        updating->setState(*m_paneState);
+    } else if (m_paneTab == ClaudeSessionsModel::Tab::tasks) {
+        rebuildDetail();
+    }
+}
+
 void SessionsRoot::showSheet()
 {
     if (!m_presenter.isShowingInstaller()) {

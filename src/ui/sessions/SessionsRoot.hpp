@@ -71,6 +71,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The pane's ages are worked out again: the workspace may come back long after.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();

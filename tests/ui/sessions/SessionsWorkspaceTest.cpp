@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/sessions/TimelineModel.hpp"
 #include "support/SessionStates.hpp"
 #include "ui/sessions/IntegrationBar.hpp"
 #include "ui/sessions/SessionHeader.hpp"
@@ -129,6 +130,34 @@ TEST(SessionsWorkspace, TheLastRowsScrollClearOfTheIntegrationBar)
     auto *timeline = workspace.root->findChild<TimelinePane *>();
     ASSERT_NE(timeline, nullptr);
     EXPECT_LT(lastRowBottom(timeline->list()), barTop);
+}
+
+// The workspace shown again a while later tells the shown pane's ages afresh, in place.
+TEST(SessionsWorkspace, AgesAreCurrentWhenTheWorkspaceShowsAgain)
+{
+    Date clock = now;
+    test::SessionsWorkspaceFixture workspace(MorvanePalette::light(), [&clock] { return clock; });
+    auto state = twoSessions().front();
+    ClaudeEvent ended;
+    ended.id = Uuid(std::array<std::uint8_t, 16>{4, 2});
+    ended.sessionID = state.session.id;
+    ended.kind = ClaudeEventKind::commandRun;
+    ended.occurredAt = now;
+    ended.payload.label = "make test";
+    state.events.push_back(ended);
+    workspace.sessions.replace({state});
+    workspace.sessions.setTab(ClaudeSessionsModel::Tab::timeline);
+    workspace.host.show();
+    QCoreApplication::processEvents();
+    auto *timeline = workspace.root->findChild<TimelinePane *>();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->model()->look(0).age, "just now");
+
+    workspace.root->hide();
+    clock = now + std::chrono::minutes(16);
+    workspace.root->show();
+    EXPECT_EQ(workspace.root->findChild<TimelinePane *>(), timeline);
+    EXPECT_EQ(timeline->model()->look(0).age, "16 min. ago");
 }
 
 TEST(SessionsWorkspace, FilterClickAndTabsWriteOnlyTheModel)
