@@ -443,12 +443,13 @@ void DocumentViewer::showPlain(const Viewer::PlainContent &content, bool raw)
     m_textView->setScroll(content.scrollTarget, content.scrollRequest);
 }
 
-void DocumentViewer::showEvent(QShowEvent *event)
+bool DocumentViewer::event(QEvent *event)
 {
-    QWidget::showEvent(event);
-    if (m_clipMetadata != nullptr) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) &&
+        m_clipMetadata != nullptr) {
         m_clipMetadata->setNow(m_now());
     }
+    return QWidget::event(event);
 }
 
 bool DocumentViewer::eventFilter(QObject *watched, QEvent *event)

@@ -77,8 +77,9 @@ protected:
     // Home and End (alone or with Ctrl) take the page to its top and its end, wherever in
     // the page the keys are.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The clip's age is worked out again: the pane may come back long after it was made.
-    void showEvent(QShowEvent *event) override;
+    // The clip's age is worked out again when the pane is shown and when its window becomes
+    // active: the user may come back long after it was made.
+    bool event(QEvent *event) override;
 
 private:
     void scheduleRefresh();

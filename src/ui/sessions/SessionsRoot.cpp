@@ -253,17 +253,25 @@ bool SessionsRoot::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SessionsRoot::showEvent(QShowEvent *event)
+bool SessionsRoot::event(QEvent *event)
 {
-    QWidget::showEvent(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
+        refreshAges(event->type() == QEvent::Show);
+    }
+    return QWidget::event(event);
+}
+
+void SessionsRoot::refreshAges(bool shown)
+{
     // Ages ("3 min. ago") are worked out as a pane takes its state. A pane that takes the
-    // same state again keeps its scroll position; the task board is made anew.
+    // same state again keeps its scroll position; the task board is made anew, only when
+    // the workspace is shown, so that coming back to the window keeps its place.
     if (m_pane == nullptr || !m_paneState) {
         return;
     }
     if (auto *updating = dynamic_cast<UpdatingPane *>(m_pane)) {
         updating->setState(*m_paneState);
-    } else if (m_paneTab == ClaudeSessionsModel::Tab::tasks) {
+    } else if (shown && m_paneTab == ClaudeSessionsModel::Tab::tasks) {
         rebuildDetail();
     }
 }

@@ -71,8 +71,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The pane's ages are worked out again: the workspace may come back long after.
-    void showEvent(QShowEvent *event) override;
+    // The pane's ages are worked out again when the workspace is shown and when its window
+    // becomes active: the user may come back long after.
+    bool event(QEvent *event) override;
 
 private:
     void rebuild();
@@ -82,6 +83,7 @@ private:
     void placeBar();
     void showSheet();
     void restyle();
+    void refreshAges(bool shown);
 
     SessionsWorkspacePresenter &m_presenter;
     SessionSidebarModel &m_rows;

@@ -150,8 +150,9 @@ TEST(DocumentViewer, TheDisplayModeMenuSwitchesBetweenDocumentTextAndRaw)
     EXPECT_TRUE(pane.viewer->documentView()->isVisible());
 }
 
-// The age in the metadata row is worked out again when the pane is shown again, so that a
-// window brought back later does not say "just now" beside a list that says "12 min. ago".
+// The age in the metadata row is worked out again when the pane is shown again or its window
+// becomes active, so that a window come back to later does not say "just now" beside a list
+// that says "12 min. ago".
 TEST(DocumentViewer, TheClipsAgeIsCurrentWhenThePaneShowsAgain)
 {
     Pane pane;
@@ -172,6 +173,12 @@ TEST(DocumentViewer, TheClipsAgeIsCurrentWhenThePaneShowsAgain)
     pane.window.show();
     pane.settle();
     EXPECT_EQ(pane.chip(0), "12 min. ago");
+
+    // Coming back to the window that stayed open, from another window.
+    now = kept + std::chrono::minutes(40);
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(&pane.window, &activated);
+    EXPECT_EQ(pane.chip(0), "40 min. ago");
 }
 
 TEST(DocumentViewer, HeaderAndMetadataRowShowTheClip)

@@ -132,7 +132,8 @@ TEST(SessionsWorkspace, TheLastRowsScrollClearOfTheIntegrationBar)
     EXPECT_LT(lastRowBottom(timeline->list()), barTop);
 }
 
-// The workspace shown again a while later tells the shown pane's ages afresh, in place.
+// The workspace shown again, or its window come back to, a while later tells the shown pane's
+// ages afresh, in place.
 TEST(SessionsWorkspace, AgesAreCurrentWhenTheWorkspaceShowsAgain)
 {
     Date clock = now;
@@ -158,6 +159,12 @@ TEST(SessionsWorkspace, AgesAreCurrentWhenTheWorkspaceShowsAgain)
     workspace.root->show();
     EXPECT_EQ(workspace.root->findChild<TimelinePane *>(), timeline);
     EXPECT_EQ(timeline->model()->look(0).age, "16 min. ago");
+
+    // Coming back to the window that stayed open, from another window.
+    clock = now + std::chrono::minutes(40);
+    QEvent activated(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&workspace.host, &activated);
+    EXPECT_EQ(timeline->model()->look(0).age, "40 min. ago");
 }
 
 TEST(SessionsWorkspace, FilterClickAndTabsWriteOnlyTheModel)
