@@ -1,5 +1,7 @@
 #include "ui/sessions/SessionsRoot.hpp"
 
+#include <chrono>
+
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -192,6 +194,7 @@ void SessionsRoot::rebuildDetail()
     m_pane->setAutoFillBackground(false);
     scroll->setWidget(m_pane);
     m_detail->addWidget(scroll, 1);
+    m_agesToldAt = m_now();
 }
 
 void SessionsRoot::updateDetail()
@@ -215,6 +218,7 @@ void SessionsRoot::updateDetail()
     m_header->deleteLater();
     m_header = header;
     updating->setState(*state);
+    m_agesToldAt = m_now();
 }
 
 void SessionsRoot::showContent()
@@ -266,11 +270,16 @@ void SessionsRoot::refreshAges(bool shown)
     // Ages ("3 min. ago") are worked out as a pane takes its state. A pane that takes the
     // same state again keeps its scroll position; the task board is made anew, only when
     // the workspace is shown, so that coming back to the window keeps its place.
-    if (m_pane == nullptr || !m_paneState) {
+    // A pane that told them within the last second (the root is made as it is first shown)
+    // is left alone.
+    const Date now = m_now();
+    if (m_pane == nullptr || !m_paneState ||
+        std::chrono::abs(now - m_agesToldAt) < std::chrono::seconds(1)) {
         return;
     }
     if (auto *updating = dynamic_cast<UpdatingPane *>(m_pane)) {
         updating->setState(*m_paneState);
+        m_agesToldAt = now;
     } else if (shown && m_paneTab == ClaudeSessionsModel::Tab::tasks) {
         rebuildDetail();
     }

@@ -106,6 +106,8 @@ private:
     // them alone.
     std::optional<ClaudeSessionState> m_paneState;
     ClaudeSessionsModel::Tab m_paneTab{};
+    // When the shown pane last worked out its ages ("3 min. ago").
+    Date m_agesToldAt{};
     QPointer<QDialog> m_sheet;
     EnvironmentFollower *m_environment;
 };
