@@ -35,6 +35,18 @@ std::vector<ClaudeSessionState> twoSessions()
                                now - std::chrono::minutes(3))};
 }
 
+// A command the session ran; `n` tells its id apart.
+ClaudeEvent commandRun(const ClaudeSessionState &state, std::uint8_t n, Date at, std::string label)
+{
+    ClaudeEvent e;
+    e.id = Uuid(std::array<std::uint8_t, 16>{n, 9});
+    e.sessionID = state.session.id;
+    e.kind = ClaudeEventKind::commandRun;
+    e.occurredAt = at;
+    e.payload.label = std::move(label);
+    return e;
+}
+
 } // namespace
 
 TEST(SessionsWorkspace, SheetOpenedFromTheEmptyStateStaysWhenSessionsArrive)
@@ -105,13 +117,9 @@ TEST(SessionsWorkspace, TheLastRowsScrollClearOfTheIntegrationBar)
             ClaudeSessionStatus::idle(), now - std::chrono::minutes(i + 1)));
     }
     for (int i = 0; i < 200; ++i) {
-        ClaudeEvent e;
-        e.id = Uuid(std::array<std::uint8_t, 16>{std::uint8_t(i), 9});
-        e.sessionID = states[0].session.id;
-        e.kind = ClaudeEventKind::commandRun;
-        e.occurredAt = now - std::chrono::seconds(1000 - i);
-        e.payload.label = "make test " + std::to_string(i);
-        states[0].events.push_back(e);
+        states[0].events.push_back(commandRun(states[0], std::uint8_t(i),
+                                              now - std::chrono::seconds(1000 - i),
+                                              "make test " + std::to_string(i)));
     }
     workspace.sessions.replace(states);
     workspace.sessions.setTab(ClaudeSessionsModel::Tab::timeline);
@@ -139,13 +147,7 @@ TEST(SessionsWorkspace, AgesAreCurrentWhenTheWorkspaceShowsAgain)
     Date clock = now;
     test::SessionsWorkspaceFixture workspace(MorvanePalette::light(), [&clock] { return clock; });
     auto state = twoSessions().front();
-    ClaudeEvent ended;
-    ended.id = Uuid(std::array<std::uint8_t, 16>{4, 2});
-    ended.sessionID = state.session.id;
-    ended.kind = ClaudeEventKind::commandRun;
-    ended.occurredAt = now;
-    ended.payload.label = "make test";
-    state.events.push_back(ended);
+    state.events.push_back(commandRun(state, 0, now, "make test"));
     workspace.sessions.replace({state});
     workspace.sessions.setTab(ClaudeSessionsModel::Tab::timeline);
     workspace.host.show();
