@@ -33,16 +33,25 @@ void AppEnvironment::presentOpenPanel()
 QCoro::Task<> AppEnvironment::openFiles(std::vector<std::filesystem::path> paths)
 {
     QPointer<AppEnvironment> self(this);
-    // One sentence for the whole batch: a later success never clears an earlier failure.
-    std::optional<std::string> failure;
+    // Every file that fails is told, each as it fails: the banner shows them one after
+    // another. A later success in the same batch never takes an earlier failure back; a
+    // batch that opens everything clears what an earlier one left.
+    bool failed = false;
     for (auto &path : paths) {
+        std::optional<std::string> failure;
         auto open = openFile(std::move(path), failure);
         co_await open;
         if (!self) {
             co_return;
         }
+        if (failure) {
+            failed = true;
+            setFileFailure(std::move(failure));
+        }
     }
-    setFileFailure(failure);
+    if (!failed) {
+        setFileFailure(std::nullopt);
+    }
 }
 
 QCoro::Task<> AppEnvironment::openFile(std::filesystem::path path,
@@ -54,9 +63,7 @@ QCoro::Task<> AppEnvironment::openFile(std::filesystem::path path,
         auto open = m_fileOpener->open(std::move(path));
         id = co_await open;
     } catch (...) {
-        if (!failure) {
-            failure = storeErrorDescription(std::current_exception());
-        }
+        failure = storeErrorDescription(std::current_exception());
         co_return;
     }
     if (!self) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/files/OpenFileStore.hpp"
+#include "app/shell/ErrorBannerPresenter.hpp"
 #include "app/shell/ShellFixture.hpp"
 #include "core/files/FilePath.hpp"
 #include "support/AwaitTask.hpp"
@@ -46,27 +47,40 @@ bool waitFor(const std::function<bool()> &done)
     return QTest::qWaitFor(done, 10000);
 }
 
-TEST(FileCommands, ABatchOpenKeepsTheFirstFailureAndSelectsWhatOpened)
+TEST(FileCommands, ABatchOpenTellsEveryFailureAndSelectsWhatOpened)
 {
     Shell shell;
+    auto *banner = ErrorBannerPresenter::follow(*shell.environment, shell.environment.get(), "");
     const auto first = writeFile(shell.folder / "first.md", "# First\n");
     const auto third = writeFile(shell.folder / "third.txt", "third\n");
+    std::filesystem::create_directory(shell.folder / "notes.md");
     shell.settings().setWorkspaceMode(WorkspaceMode::sessions);
     shell.settings().setShowsLibraryPanel(false);
 
-    awaitTask(shell.environment->openFiles({first, shell.folder / "missing.md", third}));
+    awaitTask(shell.environment->openFiles(
+        {first, shell.folder / "missing.md", third, shell.folder / "notes.md"}));
     EXPECT_EQ(shell.environment->files().files().size(), 2u);
-    EXPECT_EQ(shell.environment->fileFailure(), "Could not find missing.md.");
     EXPECT_EQ(shell.settings().workspaceMode(), WorkspaceMode::library);
     EXPECT_TRUE(shell.settings().showsLibraryPanel());
     ASSERT_TRUE(shell.library.currentSelection);
     EXPECT_EQ(shell.library.currentSelection->id, shell.environment->files().files()[1].id);
+    // Both failures are told, in turn, though a file opened between them.
+    EXPECT_EQ(banner->message(), "Could not find missing.md.");
+    banner->dismiss();
+    EXPECT_EQ(banner->message(), "notes.md is a folder, not a file.");
+    banner->dismiss();
+    EXPECT_FALSE(banner->message());
+    EXPECT_FALSE(shell.environment->fileFailure());
 
-    // Opening an open file again selects it without reading it, and clears the failure.
+    // A batch that opens everything takes back what an earlier batch left; opening an open
+    // file again selects it without reading it.
+    awaitTask(shell.environment->openFiles({shell.folder / "missing.md"}));
+    EXPECT_EQ(banner->message(), "Could not find missing.md.");
     std::filesystem::remove(first);
     awaitTask(shell.environment->openFiles({first}));
     EXPECT_EQ(shell.library.currentSelection->id, shell.environment->files().files()[0].id);
     EXPECT_FALSE(shell.environment->fileFailure());
+    EXPECT_FALSE(banner->message());
 }
 
 TEST(FileCommands, SavingWritesTheEditsAndSaysSo)
