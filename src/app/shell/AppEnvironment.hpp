@@ -303,7 +303,8 @@ private:
     ExternalChangeAnswer settleExternalChange(const TextFile &file);
     // The review's save of one file, synchronous; false when the review must stop.
     bool saveDuringReview(TextFile file);
-    QCoro::Task<> openFile(std::filesystem::path path, std::optional<std::string> &failure);
+    // Opens one file and shows it; the failure's sentence when it cannot be opened.
+    QCoro::Task<std::optional<std::string>> openFile(std::filesystem::path path);
 
     Now m_now;
     std::filesystem::path m_supportFolder;

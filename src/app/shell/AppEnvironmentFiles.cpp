@@ -38,9 +38,8 @@ QCoro::Task<> AppEnvironment::openFiles(std::vector<std::filesystem::path> paths
     // batch that opens everything clears what an earlier one left.
     bool failed = false;
     for (auto &path : paths) {
-        std::optional<std::string> failure;
-        auto open = openFile(std::move(path), failure);
-        co_await open;
+        auto open = openFile(std::move(path));
+        auto failure = co_await open;
         if (!self) {
             co_return;
         }
@@ -54,8 +53,7 @@ QCoro::Task<> AppEnvironment::openFiles(std::vector<std::filesystem::path> paths
     }
 }
 
-QCoro::Task<> AppEnvironment::openFile(std::filesystem::path path,
-                                       std::optional<std::string> &failure)
+QCoro::Task<std::optional<std::string>> AppEnvironment::openFile(std::filesystem::path path)
 {
     QPointer<AppEnvironment> self(this);
     Uuid id;
@@ -63,17 +61,17 @@ QCoro::Task<> AppEnvironment::openFile(std::filesystem::path path,
         auto open = m_fileOpener->open(std::move(path));
         id = co_await open;
     } catch (...) {
-        failure = storeErrorDescription(std::current_exception());
-        co_return;
+        co_return storeErrorDescription(std::current_exception());
     }
     if (!self) {
-        co_return;
+        co_return std::nullopt;
     }
     m_settings->setWorkspaceMode(WorkspaceMode::library);
     m_settings->setShowsLibraryPanel(true);
     if (m_library) {
         m_library->setSelection(LibrarySelection::file(id));
     }
+    co_return std::nullopt;
 }
 
 void AppEnvironment::saveFile(const TextFile &file)
