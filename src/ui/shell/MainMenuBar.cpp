@@ -70,7 +70,8 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
     QMenuBar *bar = window.menuBar();
     QPointer<AppEnvironment> target(&environment);
 
-    QMenu *application = bar->addMenu(QStringLiteral("Morvane"));
+    // Each title's "&" letter opens its menu with Alt, as menus do on the Linux desktops.
+    QMenu *application = bar->addMenu(QStringLiteral("&Morvane"));
     m_updates = addCheckForUpdatesItem(*application, environment);
     application->addSeparator();
     auto *settings = application->addAction(QString());
@@ -89,7 +90,7 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
         }
     });
 
-    m_file = bar->addMenu(QStringLiteral("File"));
+    m_file = bar->addMenu(QStringLiteral("&File"));
     auto *open = m_file->addAction(QString());
     setKeys(open, QStringLiteral("Open…"), QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, [this] {
@@ -121,7 +122,7 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
     m_closeAll = m_file->addAction(QStringLiteral("Close All Files"));
     connect(m_closeAll, &QAction::triggered, this, [this] { m_environment.closeAllFiles(); });
 
-    QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
     m_undo = edit->addAction(QString());
     setKeys(m_undo, QStringLiteral("Undo"), QKeySequence(QKeySequence::Undo));
     m_redo = edit->addAction(QString());
@@ -141,11 +142,11 @@ MainMenuBar::MainMenuBar(QMainWindow &window, AppEnvironment &environment, Updat
         }
     });
 
-    m_view = bar->addMenu(QStringLiteral("View"));
+    m_view = bar->addMenu(QStringLiteral("&View"));
     addItems(m_view, MenuCommands::viewItems(), environment);
-    m_clip = bar->addMenu(QStringLiteral("Clip"));
+    m_clip = bar->addMenu(QStringLiteral("&Clip"));
     addItems(m_clip, MenuCommands::clipItems(), environment);
-    m_window = bar->addMenu(QStringLiteral("Window"));
+    m_window = bar->addMenu(QStringLiteral("&Window"));
     addItems(m_window, MenuCommands::windowItems(), environment);
 
     connect(&environment.libraryModel(), &LibraryModel::selectionChanged, this,

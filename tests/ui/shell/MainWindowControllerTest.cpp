@@ -548,5 +548,40 @@ TEST(MainMenuBar, TheWindowKeysTheCommandsShowWork)
     EXPECT_FALSE(w.window().isVisible());
 }
 
+// Alt and the underlined letter of a title open that menu, from the reading pane and from
+// the search field alike; the key reaches neither the routing nor the field.
+TEST(MainMenuBar, AltAndATitlesLetterOpenItsMenu)
+{
+    Window w;
+    Updater updater;
+    MainMenuBar menus(w.window(), *w.shell.environment, updater, {});
+    w.window().menuBar()->show();
+    w.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    auto *search = w.controller->view()->libraryPanel()->findChild<QLineEdit *>();
+    ASSERT_NE(search, nullptr);
+
+    const struct {
+        Qt::Key key;
+        QMenu *menu;
+    } titles[] = {{Qt::Key_F, menus.fileMenu()},
+                  {Qt::Key_V, menus.viewMenu()},
+                  {Qt::Key_C, menus.clipMenu()},
+                  {Qt::Key_W, menus.windowMenu()}};
+    for (QWidget *from : {w.target(), static_cast<QWidget *>(search)}) {
+        for (const auto &title : titles) {
+            SCOPED_TRACE(title.menu->title().toStdString());
+            from->setFocus();
+            QTest::keyClick(from, title.key, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return title.menu->isVisible(); }, 2'000));
+            title.menu->close();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !title.menu->isVisible(); }, 2'000));
+        }
+    }
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(w.shell.library.calls.empty());
+    EXPECT_TRUE(w.window().isVisible());
+}
+
 } // namespace
 } // namespace morvane
