@@ -61,15 +61,18 @@ inline std::function<void(ClaudeEventPayload &)> withPath(std::string path)
 // The recorded interactive session (one turn that ran "echo hi") decoded as the program
 // receives it, one envelope a second: its hook payloads with the status-line samples
 // slotted in where they were taken (one before the prompt, two after the answer), the
-// session's end last.
-inline std::vector<ClaudeEvent> fixtureSession()
+// session's end last. With `answerSamplesApart` the second sample after the answer comes
+// that many seconds after the first instead (0.347 as recorded, within the same second).
+inline std::vector<ClaudeEvent> fixtureSession(double answerSamplesApart = 1.0)
 {
     const auto hooks = readFixtureLines("claude-code/hook-payloads-interactive.ndjson");
     const auto samples = readFixtureLines("claude-code/statusline-payloads.ndjson");
     std::vector<ClaudeRawEvent> raw;
-    const auto add = [&](const std::string &line, ClaudeRawEvent::Channel channel) {
+    // `early`: how much sooner than one second after the envelope before it.
+    const auto add = [&](const std::string &line, ClaudeRawEvent::Channel channel,
+                         double early = 0.0) {
         ClaudeRawEvent event;
-        event.receivedAt = at(SessionEvents::T + static_cast<double>(raw.size()));
+        event.receivedAt = at(SessionEvents::T + static_cast<double>(raw.size()) - early);
         event.channel = channel;
         event.payloadJSON = line;
         raw.push_back(std::move(event));
@@ -80,7 +83,7 @@ inline std::vector<ClaudeEvent> fixtureSession()
         add(hooks[i], ClaudeRawEvent::Channel::hook);
     }
     add(samples[1], ClaudeRawEvent::Channel::statusLine);
-    add(samples[2], ClaudeRawEvent::Channel::statusLine);
+    add(samples[2], ClaudeRawEvent::Channel::statusLine, 1.0 - answerSamplesApart);
     add(hooks.back(), ClaudeRawEvent::Channel::hook);
     return ClaudeEventDecoder::decode(raw, 1).events;
 }

@@ -45,6 +45,13 @@ std::string ClaudeEvent::makeDedupeKey(const ClaudeSessionID &sessionID, ClaudeE
     } else {
         key += hashedText(payload.label);
     }
+    // A status-line sample is a reading, not a happening that recurs: Claude Code can take
+    // several in one second, each fresher than the last, and all are kept. Only a delivery
+    // of the same reading, equal in every figure, shares its key.
+    if (kind == ClaudeEventKind::contextSampled) {
+        key += '|';
+        key += contentHash(payload.toJson().dump());
+    }
     return key;
 }
 

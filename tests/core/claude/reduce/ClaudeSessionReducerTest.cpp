@@ -110,6 +110,30 @@ TEST(ClaudeSessionReducer, ReducesTheRecordedSession)
         ClaudeSessionStatus::idle());
 }
 
+// Claude Code took the two samples after the answer 347 ms apart, often within one second of
+// the clock: both are kept, so the session shows the later cost, and only a second delivery
+// of one sample collapses onto it.
+TEST(ClaudeSessionReducer, KeepsEverySampleOfOneSecondAndOneOfEachRedelivery)
+{
+    auto events = test::fixtureSession(0.347);
+    const ClaudeSessionID id{"3d5f2ba2-f1fc-44e8-9808-67ef0151f152"};
+    const auto last = events.back().occurredAt;
+    ASSERT_EQ(std::chrono::floor<std::chrono::seconds>(events[events.size() - 3].occurredAt),
+              std::chrono::floor<std::chrono::seconds>(events[events.size() - 2].occurredAt));
+
+    auto again = events[events.size() - 2];
+    again.id = Uuid::generate();
+    again.sequence = events.back().sequence + 1;
+    again.occurredAt += std::chrono::milliseconds(100);
+    events.push_back(again);
+
+    const auto state = ClaudeSessionReducer::reduce(id, events, last, "/home/dev");
+    ASSERT_EQ(state.contextSamples.size(), 3u);
+    EXPECT_EQ(state.contextSamples[1].costUSD, 0.0056);
+    EXPECT_EQ(state.contextSamples[2].costUSD, 0.0112);
+    EXPECT_EQ(state.events.size(), events.size() - 1);
+}
+
 TEST(ClaudeSessionReducer, ReducesTheWorkedExample)
 {
     SessionEvents events;
