@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <set>
 
 #include <QEventLoop>
 #include <QProcess>
@@ -42,7 +45,80 @@ void signalGroup(qint64 leader, int signal)
     }
 }
 
+// The runs under way, for `endRunsUnderWay`. Made once and never destroyed: a run on a
+// pool thread may still end while the program's statics are torn down.
+struct Run {
+    qint64 leader = 0; // 0 until the child has started
+    bool ending = false;
+    bool killed = false;
+};
+
+struct Runs {
+    std::mutex mutex;
+    std::condition_variable over;
+    std::set<Run *> underWay;
+};
+
+Runs &runs()
+{
+    static auto *const all = new Runs;
+    return *all;
+}
+
+// Counts one run as under way from before its child starts until it is over, so that an
+// end asked for while the child is starting reaches it too.
+class UnderWay {
+public:
+    UnderWay()
+    {
+        const std::lock_guard lock(runs().mutex);
+        runs().underWay.insert(&m_run);
+    }
+    ~UnderWay()
+    {
+        auto &all = runs();
+        {
+            const std::lock_guard lock(all.mutex);
+            all.underWay.erase(&m_run);
+        }
+        all.over.notify_all();
+    }
+    UnderWay(const UnderWay &) = delete;
+    UnderWay &operator=(const UnderWay &) = delete;
+
+    void started(qint64 leader)
+    {
+        const std::lock_guard lock(runs().mutex);
+        m_run.leader = leader;
+        if (m_run.ending) {
+            signalGroup(leader, m_run.killed ? SIGKILL : SIGTERM);
+        }
+    }
+
+private:
+    Run m_run;
+};
+
 } // namespace
+
+void endRunsUnderWay(std::chrono::milliseconds grace)
+{
+    auto &all = runs();
+    std::unique_lock lock(all.mutex);
+    const auto over = [&] { return all.underWay.empty(); };
+    for (auto *run : all.underWay) {
+        run->ending = true;
+        signalGroup(run->leader, SIGTERM);
+    }
+    if (all.over.wait_for(lock, grace, over)) {
+        return;
+    }
+    for (auto *run : all.underWay) {
+        run->killed = true;
+        signalGroup(run->leader, SIGKILL);
+    }
+    all.over.wait_for(lock, grace, over);
+}
 
 ProcessResult runProcess(const ProcessRequest &request)
 {
@@ -80,12 +156,14 @@ ProcessResult runProcess(const ProcessRequest &request)
         loop.quit();
     });
 
+    UnderWay underWay;
     process.start();
     if (!process.waitForStarted(-1)) {
         result.ending = ProcessResult::Ending::failedToStart;
         return result;
     }
     const qint64 leader = process.processId();
+    underWay.started(leader);
     result.ending = ProcessResult::Ending::exited;
     if (request.input) {
         // Written by the event loop as the child reads, while the outputs are drained.

@@ -48,4 +48,11 @@ struct ProcessResult {
 // loop meanwhile. Writing to a child that has closed its input fails quietly.
 ProcessResult runProcess(const ProcessRequest &request);
 
+// Ends every run under way, from any thread but the runs' own: each child's group gets
+// SIGTERM, and SIGKILL once `grace` has passed without every run over. Returns when every
+// run is over, or a `grace` after the SIGKILL. For the quit: no child outlives the program,
+// and no run (a generation may have 45 seconds to go) holds the process once its window has
+// gone.
+void endRunsUnderWay(std::chrono::milliseconds grace);
+
 } // namespace morvane

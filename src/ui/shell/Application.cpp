@@ -15,6 +15,7 @@
 #include "app/library/LibraryModel.hpp"
 #include "platform/shared/BenchmarkMoments.hpp"
 #include "platform/shared/BuildVersion.hpp"
+#include "platform/shared/ProcessRunner.hpp"
 #include "platform/shared/ProcessSignals.hpp"
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/QuitSignals.hpp"
@@ -161,7 +162,12 @@ int runApplication(int argc, char **argv)
 
     delegate.open(files);
     delegate.didFinishLaunching();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A summary or a narrative being written is of no use once the program has gone, and its
+    // thread pool would wait out the run at exit, after the application object through which
+    // the run watches its child has gone. So the runs end here, while it lives.
+    endRunsUnderWay(std::chrono::seconds(2));
+    return status;
 }
 
 } // namespace morvane

@@ -18,6 +18,7 @@
 #include "platform/claude/ingest/LocalSocket.hpp"
 #include "platform/shared/BuildVersion.hpp"
 #include "support/BuildPaths.hpp"
+#include "support/Fixtures.hpp"
 #include "support/TempDir.hpp"
 #include "ui/shell/SingleInstance.hpp"
 
@@ -95,6 +96,61 @@ TEST(ProgramProcess, TerminationSignalsQuitThroughTheQuitPath)
         EXPECT_FALSE(SingleInstance::acquire(supportFolder(home)));
         EXPECT_EQ(next.process.state(), QProcess::Running);
     }
+}
+
+// A quit while `claude` writes a summary ends the run with the program: neither waits out
+// the run's 45-second time-out, the process invisible meanwhile.
+TEST(ProgramProcess, QuittingEndsASummaryBeingWrittenInsteadOfWaitingForIt)
+{
+    TempDir home;
+    const auto pidFile = home / "claude.pid";
+    const auto tool = home / ".local" / "bin" / "claude";
+    std::filesystem::create_directories(tool.parent_path());
+    std::ofstream(tool) << "#!/bin/sh\necho $$ > '" << pidFile.string() << ".tmp'\nmv '"
+                        << pidFile.string() << ".tmp' '" << pidFile.string()
+                        << "'\nexec sleep 600\n";
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+
+    Program program(home);
+    ASSERT_TRUE(program.process.waitForStarted(deadline));
+    ASSERT_TRUE(waitUntilListening(home));
+    const auto socket = supportFolder(home) / "bridge.sock";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, deadline));
+
+    // A session that starts and ends: its end asks for a summary.
+    const auto hooks = readFixtureLines("claude-code/hook-payloads.ndjson");
+    for (const auto &line : {hooks.front(), hooks.back()}) {
+        QProcess bridge;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("MORVANE_BRIDGE_SOCKET", QString::fromStdString(socket.string()));
+        environment.insert("MORVANE_BRIDGE_SPOOL",
+                           QString::fromStdString((supportFolder(home) / "spool").string()));
+        bridge.setProcessEnvironment(environment);
+        bridge.start(QString::fromUtf8(build::bridgePath()), {"--event", "hook"});
+        ASSERT_TRUE(bridge.waitForStarted(deadline));
+        bridge.write(QByteArray::fromStdString(line + "\n"));
+        bridge.closeWriteChannel();
+        ASSERT_TRUE(bridge.waitForFinished(deadline));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(pidFile); }, deadline));
+    std::ifstream in(pidFile);
+    pid_t toolPid = 0;
+    in >> toolPid;
+    ASSERT_GT(toolPid, 0);
+
+    ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+    ASSERT_TRUE(program.process.waitForFinished(deadline));
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0);
+    // Gone, or a zombie left for whoever reaps orphans here.
+    const auto gone = [&] {
+        std::ifstream stat("/proc/" + std::to_string(toolPid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        return text.empty() ||
+               (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+    };
+    EXPECT_TRUE(QTest::qWaitFor(gone, deadline));
 }
 
 TEST(ProgramProcess, AnUnwritableDataFolderIsNamedWithItsReasonNotTakenForAnotherInstance)

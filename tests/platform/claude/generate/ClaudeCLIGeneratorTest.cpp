@@ -15,6 +15,7 @@
 
 #include "core/shared/Error.hpp"
 #include "core/text/Text.hpp"
+#include "platform/shared/ProcessRunner.hpp"
 #include "support/AwaitTask.hpp"
 #include "support/ScriptedGenerator.hpp"
 #include "support/TempDir.hpp"
@@ -171,6 +172,41 @@ TEST_F(ClaudeCLIGeneratorTest, TimeOutEndsTheWholeGroupEvenWhenTheToolIgnoresThe
     EXPECT_EQ(outcome, Outcome(Error::timedOut()));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     EXPECT_TRUE(ends(pidIn(pids)));
+}
+
+// At quit a run under way ends at once, not when its time-out comes: a tool that honours
+// SIGTERM ends with it, one that ignores it (and its child) by SIGKILL after the grace.
+TEST_F(ClaudeCLIGeneratorTest, EndingTheRunsUnderWayEndsEveryOneAtOnce)
+{
+    const struct {
+        const char *name;
+        const char *traps;
+        std::chrono::milliseconds grace;
+        int signal;
+    } cases[] = {
+        {"honours SIGTERM", "", std::chrono::seconds(30), SIGTERM},
+        {"ignores SIGTERM", "trap '' TERM\n", std::chrono::milliseconds(100), SIGKILL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pids = dir / (std::string(c.name) + ".pids");
+        std::optional<Outcome> outcome;
+        std::thread running([&] {
+            outcome = run(std::string(c.traps) + "sleep 600 &\necho $! > '" + pids.string() +
+                          ".tmp'\nmv '" + pids.string() + ".tmp' '" + pids.string() + "'\nwait");
+        });
+        const auto started = std::chrono::steady_clock::now();
+        while (!fs::exists(pids) &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(fs::exists(pids));
+        endRunsUnderWay(c.grace);
+        running.join();
+        EXPECT_EQ(outcome, Outcome(Error::failed(c.signal, "")));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50));
+        EXPECT_TRUE(ends(pidIn(pids)));
+    }
 }
 
 TEST_F(ClaudeCLIGeneratorTest, GrandchildHoldingThePipesDoesNotHoldUpTheAnswer)
