@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/claude/ingest/LocalSocket.hpp"
 #include "platform/shared/BuildVersion.hpp"
@@ -111,27 +112,28 @@ TEST(ProgramProcess, QuittingEndsASummaryBeingWrittenInsteadOfWaitingForIt)
                         << "'\nexec sleep 600\n";
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
 
+    // A session that started and ended while the program was not running, as the bridge
+    // spools it: read in at the start, its end asks for a summary.
+    const auto hooks = readFixtureLines("claude-code/hook-payloads.ndjson");
+    const auto spool = supportFolder(home) / "spool";
+    std::filesystem::create_directories(spool);
+    std::filesystem::permissions(supportFolder(home), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(spool, std::filesystem::perms::owner_all);
+    {
+        const auto now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        std::ofstream lines(spool / "session.ndjson");
+        for (const auto &line : {hooks.front(), hooks.back()}) {
+            lines << R"({"v":1,"event":"hook","receivedAt":)" << std::fixed << now
+                  << R"(,"payload":)" << nlohmann::json(line).dump() << "}\n";
+        }
+    }
+    std::filesystem::permissions(spool / "session.ndjson", std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write);
+
     Program program(home);
     ASSERT_TRUE(program.process.waitForStarted(deadline));
-    ASSERT_TRUE(waitUntilListening(home));
-    const auto socket = supportFolder(home) / "bridge.sock";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, deadline));
-
-    // A session that starts and ends: its end asks for a summary.
-    const auto hooks = readFixtureLines("claude-code/hook-payloads.ndjson");
-    for (const auto &line : {hooks.front(), hooks.back()}) {
-        QProcess bridge;
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("MORVANE_BRIDGE_SOCKET", QString::fromStdString(socket.string()));
-        environment.insert("MORVANE_BRIDGE_SPOOL",
-                           QString::fromStdString((supportFolder(home) / "spool").string()));
-        bridge.setProcessEnvironment(environment);
-        bridge.start(QString::fromUtf8(build::bridgePath()), {"--event", "hook"});
-        ASSERT_TRUE(bridge.waitForStarted(deadline));
-        bridge.write(QByteArray::fromStdString(line + "\n"));
-        bridge.closeWriteChannel();
-        ASSERT_TRUE(bridge.waitForFinished(deadline));
-    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(pidFile); }, deadline));
     std::ifstream in(pidFile);
     pid_t toolPid = 0;
