@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/clipboard/ClipboardRepository.hpp"
+#include "app/settings/SettingsStore.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "platform/shared/QtText.hpp"
 #include "platform/shared/ShortcutLabel.hpp"
@@ -17,13 +18,18 @@ ErrorBannerPresenter::ErrorBannerPresenter(Clear clear, QObject *parent)
 {
 }
 
-std::string ErrorBannerPresenter::windowHotKeyMessage(const std::string &desktop)
+std::string ErrorBannerPresenter::windowHotKeyMessage(const std::string &desktop,
+                                                      bool showsTrayIcon)
 {
     const std::string key = fromQString(shortcutLabel(u"⌘⇧V", ShortcutScope::global));
     const std::string holder = desktop.empty() ? "your desktop" : desktop;
+    // A second start hands over to the running program, which shows its window.
+    const std::string meanwhile = showsTrayIcon ? "the tray icon opens Morvane"
+                                                : "opening Morvane while it runs shows its window";
     return key + " cannot show Morvane: a keyboard shortcut of " + holder +
            " or another program already holds it. Free it in the desktop's keyboard settings "
-           "and start Morvane again; until then the tray icon opens Morvane.";
+           "and start Morvane again; until then " +
+           meanwhile + ".";
 }
 
 std::string ErrorBannerPresenter::currentDesktop()
@@ -65,7 +71,8 @@ ErrorBannerPresenter *ErrorBannerPresenter::follow(AppEnvironment &environment, 
             [banner, target] { banner->noteFileFailure(target->fileFailure()); });
     const auto noteKey = [banner, target, desktop] {
         if (target && target->windowHotKeyUnavailable()) {
-            banner->noteHotKeyRefusal(windowHotKeyMessage(desktop));
+            banner->noteHotKeyRefusal(
+                windowHotKeyMessage(desktop, target->settings().showsMenuBarIcon()));
         }
     };
     noteKey();

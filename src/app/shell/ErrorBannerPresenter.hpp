@@ -33,8 +33,9 @@ public:
     static ErrorBannerPresenter *follow(AppEnvironment &environment, QObject *parent,
                                         const std::string &desktop = currentDesktop());
 
-    // The sentence for a show/hide key the desktop refused: the key, and who may hold it.
-    static std::string windowHotKeyMessage(const std::string &desktop);
+    // The sentence for a show/hide key the desktop refused: the key, who may hold it, and
+    // what shows the window meanwhile (the tray icon only when the settings show it).
+    static std::string windowHotKeyMessage(const std::string &desktop, bool showsTrayIcon);
     // The desktop's own name, from XDG_CURRENT_DESKTOP; empty when unset.
     static std::string currentDesktop();
 

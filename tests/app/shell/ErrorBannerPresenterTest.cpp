@@ -121,10 +121,16 @@ TEST(ErrorBanner, FollowsTheEnvironmentAndClearsOnlyWhatItShowed)
 
 TEST(ErrorBanner, ARefusedShowKeyIsToldOnceNamingTheKeyAndTheDesktop)
 {
-    const auto message = ErrorBannerPresenter::windowHotKeyMessage("KDE");
+    const auto message = ErrorBannerPresenter::windowHotKeyMessage("KDE", false);
     EXPECT_NE(message.find("Super+Shift+V"), std::string::npos);
     EXPECT_NE(message.find("KDE"), std::string::npos);
-    EXPECT_NE(ErrorBannerPresenter::windowHotKeyMessage("").find("your desktop"),
+    EXPECT_NE(ErrorBannerPresenter::windowHotKeyMessage("", false).find("your desktop"),
+              std::string::npos);
+    // The tray icon is named only while the settings show it (off unless the user turns it
+    // on); otherwise a second start, which shows the window, is.
+    EXPECT_EQ(message.find("tray"), std::string::npos);
+    EXPECT_NE(message.find("opening Morvane while it runs shows its window"), std::string::npos);
+    EXPECT_NE(ErrorBannerPresenter::windowHotKeyMessage("KDE", true).find("the tray icon opens"),
               std::string::npos);
 
     test::Shell shell;
@@ -145,7 +151,10 @@ TEST(ErrorBanner, ARefusedShowKeyIsToldOnceNamingTheKeyAndTheDesktop)
 
     // A banner made after the refusal (the window is built later) tells it too.
     auto *later = ErrorBannerPresenter::follow(*shell.environment, shell.environment.get(), "");
-    EXPECT_EQ(later->message(), ErrorBannerPresenter::windowHotKeyMessage(""));
+    EXPECT_EQ(later->message(), ErrorBannerPresenter::windowHotKeyMessage("", false));
+    shell.settings().setShowsMenuBarIcon(true);
+    auto *withTray = ErrorBannerPresenter::follow(*shell.environment, shell.environment.get(), "");
+    EXPECT_EQ(withTray->message(), ErrorBannerPresenter::windowHotKeyMessage("", true));
 }
 
 } // namespace
