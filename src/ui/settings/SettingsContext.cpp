@@ -17,9 +17,15 @@ SettingsDialogs SettingsDialogs::standard()
     dialogs.chooseExportFile = [](QWidget *parent) -> std::optional<QString> {
         const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                               "/ulvar-library.json";
-        const QString file = QFileDialog::getSaveFileName(parent, "Export the Morvane library",
-                                                          start, "JSON (*.json)");
-        return file.isEmpty() ? std::nullopt : std::optional(file);
+        QFileDialog dialog(parent, "Export the Morvane library", start, "JSON (*.json)");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without an extension gets ".json" (and the question about replacing
+        // a file is asked of that name), so that the import's list of JSON files shows it.
+        dialog.setDefaultSuffix("json");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        return dialog.selectedFiles().constFirst();
     };
     dialogs.chooseImportFile = [](QWidget *parent) -> std::optional<QString> {
         const QString file =

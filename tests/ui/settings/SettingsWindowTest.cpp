@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -302,6 +304,28 @@ TEST_F(SettingsWindowTest, ExportAndImportThroughTheCaptureTab)
     find<QPushButton>(controls, "Import…")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controls->isImporting(); }, 10000));
     EXPECT_EQ(controls->message(), "Imported 0, skipped 1 already in the library.");
+}
+
+// The export's file panel, the desktop's own: a name typed without an extension is saved
+// with ".json", which the import's list of JSON files shows.
+TEST(SettingsDialogs, AnExportNamedWithoutAnExtensionGetsJson)
+{
+    test::uiApplication();
+    test::TempDir folder;
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            answer.stop();
+            answered = true;
+            panel->selectFile(QString::fromStdString((folder / "backup").string()));
+            static_cast<QDialog *>(panel)->accept(); // the panel's own accept, as Save runs it
+        }
+    });
+    answer.start(10);
+    const auto chosen = SettingsDialogs::standard().chooseExportFile(nullptr);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(chosen.value_or(QString()).toStdString(), (folder / "backup.json").string());
 }
 
 TEST_F(SettingsWindowTest, TheClaudeFolderFieldCountsProjectsAndShowsARefusedPickUnderIt)
