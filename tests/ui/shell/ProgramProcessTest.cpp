@@ -20,6 +20,7 @@
 #include "platform/shared/BuildVersion.hpp"
 #include "support/BuildPaths.hpp"
 #include "support/Fixtures.hpp"
+#include "support/ProcessEnds.hpp"
 #include "support/TempDir.hpp"
 #include "ui/shell/SingleInstance.hpp"
 
@@ -144,15 +145,7 @@ TEST(ProgramProcess, QuittingEndsASummaryBeingWrittenInsteadOfWaitingForIt)
     ASSERT_TRUE(program.process.waitForFinished(deadline));
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0);
-    // Gone, or a zombie left for whoever reaps orphans here.
-    const auto gone = [&] {
-        std::ifstream stat("/proc/" + std::to_string(toolPid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const auto close = text.rfind(')');
-        return text.empty() ||
-               (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
-    };
-    EXPECT_TRUE(QTest::qWaitFor(gone, deadline));
+    EXPECT_TRUE(processEnds(toolPid, std::chrono::seconds(30)));
 }
 
 TEST(ProgramProcess, AnUnwritableDataFolderIsNamedWithItsReasonNotTakenForAnotherInstance)

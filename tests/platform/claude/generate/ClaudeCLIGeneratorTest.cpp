@@ -17,6 +17,8 @@
 #include "core/text/Text.hpp"
 #include "platform/shared/ProcessRunner.hpp"
 #include "support/AwaitTask.hpp"
+#include "support/FileBytes.hpp"
+#include "support/ProcessEnds.hpp"
 #include "support/ScriptedGenerator.hpp"
 #include "support/TempDir.hpp"
 
@@ -28,12 +30,6 @@ namespace fs = std::filesystem;
 using Error = ClaudeGenerationError;
 using Outcome = ClaudeCLIGenerator::Outcome;
 
-std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 fs::path script(const fs::path &path, const std::string &body)
 {
     fs::create_directories(path.parent_path());
@@ -42,27 +38,9 @@ fs::path script(const fs::path &path, const std::string &body)
     return path;
 }
 
-// True once the process is gone (or only a zombie waiting for its parent is left).
-bool ends(pid_t pid, std::chrono::seconds within = std::chrono::seconds(20))
-{
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (::kill(pid, 0) != 0) {
-            return true;
-        }
-        const auto stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-        const auto close = stat.rfind(')');
-        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 pid_t pidIn(const fs::path &file)
 {
-    return static_cast<pid_t>(std::stol(readFile(file)));
+    return static_cast<pid_t>(std::stol(test::readBytes(file)));
 }
 
 class ClaudeCLIGeneratorTest : public ::testing::Test {
@@ -91,13 +69,13 @@ TEST_F(ClaudeCLIGeneratorTest, RunsInAPrivateFolderWithTheArgumentsAndThePromptA
                 (out / "count").string() + "\nprintf '  the answer\\n'",
             prompt);
     EXPECT_EQ(outcome, Outcome(std::string("the answer")));
-    EXPECT_EQ(readFile(out / "args"),
+    EXPECT_EQ(test::readBytes(out / "args"),
               "--print|--model|model-x|--allowed-tools||--tools||--strict-mcp-config|");
-    EXPECT_EQ(readFile(out / "prompt"), prompt);
-    const fs::path cwd = std::string(text::trimmed(readFile(out / "cwd")));
+    EXPECT_EQ(test::readBytes(out / "prompt"), prompt);
+    const fs::path cwd = std::string(text::trimmed(test::readBytes(out / "cwd")));
     EXPECT_EQ(cwd.parent_path(), fs::canonical(root()));
-    EXPECT_EQ(readFile(out / "mode"), "700\n");
-    EXPECT_EQ(readFile(out / "count"), "0\n");
+    EXPECT_EQ(test::readBytes(out / "mode"), "700\n");
+    EXPECT_EQ(test::readBytes(out / "count"), "0\n");
     EXPECT_FALSE(fs::exists(cwd));
     EXPECT_TRUE(fs::is_empty(root()));
 }
@@ -171,7 +149,7 @@ TEST_F(ClaudeCLIGeneratorTest, TimeOutEndsTheWholeGroupEvenWhenTheToolIgnoresThe
             "prompt", 0.5);
     EXPECT_EQ(outcome, Outcome(Error::timedOut()));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
-    EXPECT_TRUE(ends(pidIn(pids)));
+    EXPECT_TRUE(test::processEnds(pidIn(pids)));
 }
 
 // At quit a run under way ends at once, not when its time-out comes: a tool that honours
@@ -205,7 +183,7 @@ TEST_F(ClaudeCLIGeneratorTest, EndingTheRunsUnderWayEndsEveryOneAtOnce)
         running.join();
         EXPECT_EQ(outcome, Outcome(Error::failed(c.signal, "")));
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(50));
-        EXPECT_TRUE(ends(pidIn(pids)));
+        EXPECT_TRUE(test::processEnds(pidIn(pids)));
     }
 }
 
@@ -221,7 +199,7 @@ TEST_F(ClaudeCLIGeneratorTest, GrandchildHoldingThePipesDoesNotHoldUpTheAnswer)
     EXPECT_EQ(outcome, Outcome(std::string("answer")));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     // What stayed in the tool's group goes with it; one that left the group is not ours.
-    EXPECT_TRUE(ends(pidIn(inGroup)));
+    EXPECT_TRUE(test::processEnds(pidIn(inGroup)));
     ::kill(pidIn(escaped), SIGKILL);
 }
 
@@ -316,7 +294,7 @@ TEST_F(ClaudeToolLookupTest, AsksTheLoginShellLast)
     const ClaudeToolSearch search{home().string(), "", shell("kept", "echo " + tool.string())};
     EXPECT_EQ(ClaudeCLIGenerator::locate(search), tool);
     EXPECT_EQ(ClaudeCLIGenerator::locate(search), tool);
-    EXPECT_EQ(readFile(calls), "x\n");
+    EXPECT_EQ(test::readBytes(calls), "x\n");
 }
 
 TEST_F(ClaudeToolLookupTest, LoginShellThatHangsIsGivenUp)
