@@ -3,8 +3,9 @@
 // 10 MB from its selection to the first painted screen, the frames after it while the whole
 // text is parsed on a worker and takes the opening's place, and dragging the scroll bar of
 // the 10 MB document to its end until the column is built; a plain-text log of 1 and 8 MB,
-// shown as text, from its selection to the first painted screen. The document view alone: a
-// parsed 1 MB document to its first screen, and showing an equal document again.
+// shown as text, from its selection to the first painted screen, and a minified JSON file of
+// one line of the same sizes. The document view alone: a parsed 1 MB document to its first
+// screen, and showing an equal document again.
 
 #include <algorithm>
 #include <filesystem>
@@ -59,6 +60,25 @@ const std::string &logText(int megabytes)
                     std::to_string(line * 104'729 % 997) + " ms path=/api/v1/items/" +
                     std::to_string(line % 977) + " status=200\n";
         }
+    }
+    return text;
+}
+
+// A minified JSON document of about `megabytes` on one line: an array of small records.
+const std::string &oneLineJson(int megabytes)
+{
+    static std::map<int, std::string> texts;
+    auto &text = texts[megabytes];
+    if (text.empty()) {
+        const std::size_t size = static_cast<std::size_t>(megabytes) * 1'000'000;
+        text = "[";
+        for (std::size_t record = 0; text.size() < size; ++record) {
+            text += (record == 0 ? "" : ",") + std::string("{\"id\":") +
+                    std::to_string(10'000'000 + record) + ",\"path\":\"/api/v1/items/" +
+                    std::to_string(record % 977) +
+                    "\",\"ms\":" + std::to_string(record * 104'729 % 997) + ",\"ok\":true}";
+        }
+        text += "]";
     }
     return text;
 }
@@ -248,16 +268,21 @@ BENCHMARK(OpenMarkdownToFirstScreen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Selecting a plain-text log, which the pane shows as text, to its first painted screen with
-// the text on it; the counter gives the longest of the next ten frames.
+// Selecting a plain-text log (argument 0) or a minified JSON file of one line (1), which the
+// pane shows as text, to its first painted screen with the text on it; the counter gives the
+// longest of the next ten frames.
 void OpenPlainTextToFirstScreen(benchmark::State &state)
 {
-    const auto &text = logText(static_cast<int>(state.range(0)));
+    const int megabytes = static_cast<int>(state.range(0));
+    const auto &text = state.range(1) == 1 ? oneLineJson(megabytes) : logText(megabytes);
     Pane pane;
     double longest = 0;
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        pane.open(text, false, ContentFormat::plainText);
+        // Each round's text ends in its own number: the view leaves a text equal to the one
+        // it shows as it stands.
+        pane.open(text + "\n" + std::to_string(++round), false, ContentFormat::plainText);
         state.ResumeTiming();
         pane.select();
         do {
@@ -277,9 +302,8 @@ void OpenPlainTextToFirstScreen(benchmark::State &state)
     state.counters["longest_frame_after_ms"] = longest;
 }
 BENCHMARK(OpenPlainTextToFirstScreen)
-    ->Arg(1)
-    ->Arg(8)
-    ->ArgName("MB")
+    ->ArgsProduct({{1, 8}, {0, 1}})
+    ->ArgNames({"MB", "one_line"})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

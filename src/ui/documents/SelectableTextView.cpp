@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollArea>
@@ -24,6 +25,29 @@ namespace {
 // Characters above which a text is measured from its layout so far while it is laid out in
 // the background, and a width close to its own is answered from its own.
 constexpr int estimatedAbove = 100'000;
+
+// How far back from a piece's longest end a cut looks for a place a line would break anyway.
+constexpr int cutLookBack = 1'024;
+
+// Whether a text document starts a new block at `c`.
+bool endsBlock(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
+// Whether a line may be cut right after `c` with the least change to how it wraps.
+bool cutsAfter(QChar c)
+{
+    return c.isSpace() || c == u',' || c == u';' || c == u'>' || c == u'}';
+}
+
+// How many of the sorted `values` are below `value` (or at most it, with `orEqual`).
+int countBelow(const std::vector<int> &values, int value, bool orEqual = false)
+{
+    const auto end = orEqual ? std::upper_bound(values.begin(), values.end(), value)
+                             : std::lower_bound(values.begin(), values.end(), value);
+    return static_cast<int>(end - values.begin());
+}
 
 // The last block the document's layout has reached (it lays out from the top), or -1.
 int lastLaidOut(const QTextDocument &doc)
@@ -128,7 +152,38 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
         format.setLayoutDirection(flow);
         // Every block the text starts takes the format of the block it starts from.
         cursor.setBlockFormat(format);
-        cursor.insertText(text);
+        m_breaks = pieceBreaks(text);
+        m_cuts.clear();
+        m_pairs.clear();
+        m_pairOffsets.clear();
+        if (m_breaks.empty()) {
+            cursor.insertText(text);
+        } else {
+            // A block is laid out whole, seconds for a minified file of a few megabytes before
+            // its first screen: a long line is shown in pieces, each a block of its own. The
+            // document makes one line break of a CR LF pair; so does this text, which is the
+            // document's character for character, and the pairs are noted with the cuts.
+            QString pieces;
+            pieces.reserve(text.size() + static_cast<qsizetype>(m_breaks.size()));
+            auto cut = m_breaks.begin();
+            const int length = static_cast<int>(text.size());
+            for (int at = 0; at < length; ++at) {
+                if (cut != m_breaks.end() && *cut == at) {
+                    m_cuts.push_back(static_cast<int>(pieces.size()));
+                    pieces.append(u'\n');
+                    ++cut;
+                }
+                if (text[at] == u'\r' && at + 1 < length && text[at + 1] == u'\n') {
+                    m_pairs.push_back(static_cast<int>(pieces.size()));
+                    m_pairOffsets.push_back(at);
+                    pieces.append(u'\n');
+                    ++at;
+                    continue;
+                }
+                pieces.append(text[at]);
+            }
+            cursor.insertText(pieces);
+        }
         // The first document belongs to the text control, which deletes it as it is
         // replaced; the later ones belong to the view.
         QTextDocument *previous = document()->parent() == this ? document() : nullptr;
@@ -139,6 +194,9 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
         // tall again until its layout sizes it, the text is laid out when measured.
         const int tall = height();
         resize(width(), 0);
+        // Handed over without a width, the text would first be laid out as if the view had
+        // none, a character to a line: a third of a second for a line of a few thousand.
+        replacement->setTextWidth(viewport()->width());
         setDocument(replacement);
         resize(width(), tall);
         delete previous;
@@ -147,6 +205,60 @@ void SelectableTextView::setContent(const QString &text, const QFont &font, cons
     }
     m_shown = std::move(next);
     updateGeometry();
+}
+
+std::vector<int> SelectableTextView::pieceBreaks(const QString &text)
+{
+    std::vector<int> breaks;
+    const int length = static_cast<int>(text.size());
+    int start = 0;
+    for (int at = 0; at <= length; ++at) {
+        if (at < length && !endsBlock(text[at])) {
+            continue;
+        }
+        // `start` to `at` is one line.
+        while (at - start > pieceLength) {
+            const int longest = start + pieceLength;
+            int cut = longest;
+            while (cut > longest - cutLookBack && !cutsAfter(text[cut - 1])) {
+                --cut;
+            }
+            if (cut == longest - cutLookBack) {
+                // Nowhere to cut that a line would break at: anywhere but within a character.
+                cut = longest;
+                while (cut > start + 1 && (text[cut].isLowSurrogate() || text[cut].isMark())) {
+                    --cut;
+                }
+            }
+            breaks.push_back(cut);
+            start = cut;
+        }
+        start = at + 1;
+    }
+    return breaks;
+}
+
+int SelectableTextView::shownPosition(int offset) const
+{
+    return offset + countBelow(m_breaks, offset, true) - countBelow(m_pairOffsets, offset);
+}
+
+int SelectableTextView::textOffset(int position) const
+{
+    return position - countBelow(m_cuts, position) + countBelow(m_pairs, position);
+}
+
+QMimeData *SelectableTextView::createMimeDataFromSelection() const
+{
+    if (m_cuts.empty() || !m_shown) {
+        return QTextEdit::createMimeDataFromSelection();
+    }
+    const QTextCursor selection = textCursor();
+    const int from = textOffset(selection.selectionStart());
+    const int to = textOffset(selection.selectionEnd());
+    auto *data = new QMimeData;
+    data->setText(m_shown->text.mid(from, to - from));
+    return data;
 }
 
 int SelectableTextView::clampedOffset(int target, int length)
@@ -169,7 +281,7 @@ void SelectableTextView::setScroll(std::optional<int> target, int request)
         return;
     }
     m_lastRequest = request;
-    const int position = clampedOffset(*target, document()->characterCount() - 1);
+    const int position = clampedOffset(shownPosition(*target), document()->characterCount() - 1);
     QTextCursor cursor(document());
     cursor.setPosition(position);
     setTextCursor(cursor);

@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -639,7 +641,108 @@ TEST(DocumentViewer, ALongTextAnswersNearbyWidthsFromItsOwnLayout)
     cursor.setBlockFormat(view->document()->firstBlock().blockFormat());
     cursor.insertText(view->toPlainText());
     alone.setTextWidth(nearby);
+    // The clip is prose, its lines one paragraph, shown in pieces laid out in the background:
+    // measured exactly once laid out to the end.
+    view->document()->size();
     EXPECT_EQ(view->heightForWidth(nearby), static_cast<int>(std::ceil(alone.size().height())));
+}
+
+// A long line is cut where a line would break anyway (after a space or a separator near the
+// piece's end), and elsewhere never within a character: every piece but the last of a line
+// is at most a piece long.
+TEST(SelectableTextView, CutsOnlyLinesLongerThanAPiece)
+{
+    constexpr int piece = SelectableTextView::pieceLength;
+    const QString xs = QString(piece, u'x');
+    struct Case {
+        const char *name;
+        QString text;
+        std::vector<int> breaks;
+    };
+    const std::vector<Case> cases = {
+        {"short lines", QStringLiteral("a line\nanother\n"), {}},
+        {"a line of exactly a piece", xs + u'\n' + xs, {}},
+        {"nowhere to break", xs + QStringLiteral("yy"), {piece}},
+        {"after a comma near the end",
+         QString(piece - 100, u'x') + u',' + QString(200, u'x'),
+         {piece - 99}},
+        {"after a space near the end",
+         QString(piece - 10, u'x') + u' ' + QString(20, u'x'),
+         {piece - 9}},
+        {"a separator too far back is passed over",
+         QStringLiteral("a,") + QString(piece + 5, u'x'),
+         {piece}},
+        {"not between the halves of a surrogate pair",
+         QString(piece - 1, u'x') + QStringLiteral("\U0001F600xx"),
+         {piece - 1}},
+        {"not before a combining mark",
+         QString(piece - 1, u'x') + QStringLiteral("e\u0301xx"),
+         {piece - 1}},
+        {"each line on its own",
+         xs + QStringLiteral("ab\n") + xs + QStringLiteral("cd"),
+         {piece, 2 * piece + 3}},
+        {"a line three pieces long", QString(3 * piece, u'x'), {piece, 2 * piece}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SelectableTextView::pieceBreaks(c.text), c.breaks) << c.name;
+    }
+}
+
+// A minified file is one line, and a text layout lays a line out whole: a file of 1 MB took a
+// second before its first screen, one of 8 MB six. The view shows such a line in pieces and
+// lays out the first before it shows; a copy, the caret and a scroll target still go by the
+// text as given.
+TEST(DocumentViewer, AOneLineTextIsShownInPiecesAndCopiedAsGiven)
+{
+    Pane pane;
+    SelectableTextView *view = showAsText(pane, "A plain clip\n");
+    ASSERT_NE(view, nullptr);
+    QString minified = QStringLiteral("[");
+    for (int record = 0; minified.size() <= 120'000; ++record) {
+        minified += QStringLiteral("{\"id\":%1,\"note\":\"r\u00E9sum\u00E9\"},").arg(record);
+    }
+    minified += QStringLiteral("null]");
+    view->setContent(minified, view->document()->defaultFont(), Qt::black, 4.0,
+                     TextDirection::leftToRight);
+    QTextDocument *doc = view->document();
+    ASSERT_GT(doc->blockCount(), 2);
+    view->heightForWidth(view->width());
+    EXPECT_GT(doc->firstBlock().layout()->lineCount(), 0);
+    EXPECT_EQ(doc->lastBlock().layout()->lineCount(), 0) << "the whole line was laid out at once";
+
+    const auto copied = [&](int from, int to) {
+        QTextCursor selection(view->document());
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        view->setTextCursor(selection);
+        view->copy();
+        return QGuiApplication::clipboard()->text();
+    };
+    // Across the first cut: the separator in the document at the end of the first piece.
+    const int cut = doc->firstBlock().length() - 1;
+    EXPECT_EQ(copied(cut - 30, cut + 31), minified.mid(cut - 30, 60));
+    EXPECT_EQ(copied(0, doc->characterCount() - 1), minified);
+
+    // Raw mode shows a copy as it came, and a text document makes one line break of CR LF.
+    const QString crlf = QStringLiteral("a line\r\nanother\r\n") + minified;
+    view->setContent(crlf, view->document()->defaultFont(), Qt::black, 4.0,
+                     TextDirection::leftToRight);
+    const QTextBlock secondPiece = view->document()->findBlockByNumber(3);
+    const int secondCut = secondPiece.position() + secondPiece.length() - 1;
+    // Past the second cut, a document position is a text offset: the two CR LF pairs are a
+    // character each longer in the text, and the two cuts are not in it.
+    EXPECT_EQ(copied(3, secondCut + 21), crlf.mid(3, secondCut + 21 - 3));
+    EXPECT_EQ(copied(0, view->document()->characterCount() - 1), crlf);
+    view->setContent(minified, view->document()->defaultFont(), Qt::black, 4.0,
+                     TextDirection::leftToRight);
+    doc = view->document();
+
+    // A scroll target counts in the text as given: the caret goes to that character.
+    const QString record = QStringLiteral("{\"id\":3000,");
+    const int target = static_cast<int>(minified.indexOf(record));
+    ASSERT_GT(target, 2 * SelectableTextView::pieceLength);
+    view->setScroll(target, 7);
+    EXPECT_EQ(doc->toPlainText().mid(view->textCursor().position(), record.size()), record);
 }
 
 // A text view is as tall as its text, and a text edit given another width lays its text
