@@ -26,6 +26,12 @@ namespace {
 
 constexpr int editCommandId = 0x5e17;
 
+// A line longer than this (a minified file's one line) is left uncoloured: it would carry a
+// colour run for every token, and the text layout takes the runs in one at a time, each move
+// of memory as long as the runs before it, so a line of a few megabytes held the window for
+// minutes. Such a line also keeps its shaping once laid out (`keepShaped`).
+constexpr int longLine = 10'000;
+
 // Colours each line on its own, so a keystroke re-highlights only the line it touched.
 class LineHighlighter : public QSyntaxHighlighter {
 public:
@@ -43,6 +49,9 @@ public:
 protected:
     void highlightBlock(const QString &text) override
     {
+        if (text.size() > longLine) {
+            return;
+        }
         const std::string utf8 = text.toStdString();
         int offset = 0;
         for (const CodeSpan &span : SyntaxHighlighter::spans(utf8, m_language)) {
@@ -158,8 +167,20 @@ SourceTextView::SourceTextView(QUndoStack *history, const QString &text, FileLin
     });
 }
 
+void SourceTextView::keepShaped(const QTextBlock &block)
+{
+    // A text layout lets go of its shaping once laid out, and finding the caret's place or
+    // drawing a line takes the whole line in again: with a line of a few megabytes every blink
+    // of the caret cost most of a second. A long line keeps its shaping instead; the memory is
+    // what laying it out takes anyway.
+    if (block.isValid() && block.length() > longLine && !block.layout()->cacheEnabled()) {
+        block.layout()->setCacheEnabled(true);
+    }
+}
+
 QRect SourceTextView::caretRect() const
 {
+    keepShaped(textCursor().block());
     const QRect at = cursorRect();
     return {at.left(), at.top(), 1, at.height()};
 }
@@ -203,6 +224,13 @@ void SourceTextView::focusOutEvent(QFocusEvent *event)
 
 void SourceTextView::paintEvent(QPaintEvent *event)
 {
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock();
+         block.isValid() &&
+         blockBoundingGeometry(block).translated(offset).top() < event->rect().bottom();
+         block = block.next()) {
+        keepShaped(block);
+    }
     QPlainTextEdit::paintEvent(event);
     m_paintedCaret = {};
     if (!m_caretShown || !hasFocus() || isReadOnly()) {

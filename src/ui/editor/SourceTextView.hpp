@@ -4,8 +4,9 @@
 // outside, is one command on the file's own undo stack (kept by the registry while the file
 // stays open), so closing and reopening the editor keeps the history and two files never mix
 // theirs. Copies carry the file's own line ending. Lines are coloured by the shared code
-// highlighter when the file's extension names a language it knows. The caret is drawn in
-// the theme's accent, blinking at the desktop's rate while the editor has the focus.
+// highlighter when the file's extension names a language it knows, but for lines of more than
+// 10,000 characters. The caret is drawn in the theme's accent, blinking at the desktop's rate
+// while the editor has the focus.
 
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/settings/MorvanePalette.hpp"
 #include "core/settings/TextScale.hpp"
 
+class QTextBlock;
 class QUndoStack;
 
 namespace morvane {
@@ -63,6 +65,9 @@ private:
     // Shows the caret at once and starts its blink again (after a move or a focus change).
     void restartCaret();
     QRect caretRect() const;
+    // Keeps the shaping of a line too long to colour, so that neither the caret nor a paint
+    // shapes it again.
+    static void keepShaped(const QTextBlock &block);
 
     QUndoStack *m_history;
     FileLineEnding m_lineEnding;

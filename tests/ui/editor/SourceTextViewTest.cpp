@@ -151,6 +151,41 @@ TEST(SourceTextView, ColoursKeywordsOfAKnownLanguage)
     EXPECT_EQ(formats.front().length, 3);
 }
 
+// A minified file's one line: colouring it token by token held the window for minutes at a few
+// megabytes, and once laid out it was shaped again for every blink of the caret and every
+// paint. It stays uncoloured and keeps its shaping; the short line after it is coloured.
+TEST(SourceTextView, ALongLineIsLeftUncolouredAndKeepsItsShaping)
+{
+    test::uiApplication();
+    QString minified = QStringLiteral("[");
+    for (int record = 0; minified.size() <= 12'000; ++record) {
+        minified += QStringLiteral("{\"id\":%1,\"ok\":true},").arg(record);
+    }
+    minified += QStringLiteral("null]");
+    FileUndoRegistry registry;
+    SourceTextView view(registry.manager(Uuid::generate()),
+                        minified + QStringLiteral("\n{\"ok\": true}\n"), FileLineEnding::lf,
+                        SourceEditorText::languageFor("data.json"), MorvanePalette::light());
+    view.resize(600, 400);
+    view.show();
+    view.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.viewport()->repaint();
+
+    const QTextBlock line = view.document()->firstBlock();
+    EXPECT_TRUE(line.layout()->formats().isEmpty());
+    EXPECT_FALSE(line.next().layout()->formats().isEmpty());
+    EXPECT_TRUE(line.layout()->cacheEnabled());
+    EXPECT_FALSE(line.next().layout()->cacheEnabled());
+
+    // Still so after an edit of the line.
+    QTest::keyClick(&view, Qt::Key_End);
+    QTest::keyClicks(&view, QStringLiteral(" "));
+    view.viewport()->repaint();
+    EXPECT_TRUE(line.layout()->formats().isEmpty());
+    EXPECT_TRUE(view.document()->firstBlock().layout()->cacheEnabled());
+}
+
 TEST(SourceTextView, FollowsTheTextScaleOfItsWindow)
 {
     test::uiApplication();
