@@ -32,6 +32,17 @@ constexpr int editCommandId = 0x5e17;
 // minutes. Such a line also keeps its shaping once laid out (`keepShaped`).
 constexpr int longLine = 10'000;
 
+// Keeps the shaping of a line too long to colour. A text layout lets go of its shaping once
+// laid out, and finding the caret's place or drawing a line takes the whole line in again:
+// with a line of a few megabytes every blink of the caret cost most of a second. The memory
+// is what laying the line out takes anyway.
+void keepShaped(const QTextBlock &block)
+{
+    if (block.isValid() && block.length() > longLine && !block.layout()->cacheEnabled()) {
+        block.layout()->setCacheEnabled(true);
+    }
+}
+
 // Colours each line on its own, so a keystroke re-highlights only the line it touched.
 class LineHighlighter : public QSyntaxHighlighter {
 public:
@@ -165,17 +176,6 @@ SourceTextView::SourceTextView(QUndoStack *history, const QString &text, FileLin
             viewport()->update(caretRect());
         }
     });
-}
-
-void SourceTextView::keepShaped(const QTextBlock &block)
-{
-    // A text layout lets go of its shaping once laid out, and finding the caret's place or
-    // drawing a line takes the whole line in again: with a line of a few megabytes every blink
-    // of the caret cost most of a second. A long line keeps its shaping instead; the memory is
-    // what laying it out takes anyway.
-    if (block.isValid() && block.length() > longLine && !block.layout()->cacheEnabled()) {
-        block.layout()->setCacheEnabled(true);
-    }
 }
 
 QRect SourceTextView::caretRect() const

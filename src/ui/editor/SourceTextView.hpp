@@ -18,7 +18,6 @@
 #include "core/settings/MorvanePalette.hpp"
 #include "core/settings/TextScale.hpp"
 
-class QTextBlock;
 class QUndoStack;
 
 namespace morvane {
@@ -65,9 +64,6 @@ private:
     // Shows the caret at once and starts its blink again (after a move or a focus change).
     void restartCaret();
     QRect caretRect() const;
-    // Keeps the shaping of a line too long to colour, so that neither the caret nor a paint
-    // shapes it again.
-    static void keepShaped(const QTextBlock &block);
 
     QUndoStack *m_history;
     FileLineEnding m_lineEnding;
