@@ -108,8 +108,17 @@ TEST_F(ClaudeGenerationPeer, ASummaryComesBackAndItsRunNeverBecomesASession)
     }
     EXPECT_TRUE(
         GenerationRunRule::droppingGenerationRuns(hooks, generationFolder.string()).empty());
-    // The run's private folder went with it.
+    // The run's private folder went with it, and the user's history holds no conversation
+    // of it.
     EXPECT_TRUE(fs::is_empty(generationFolder));
+    std::vector<std::string> transcripts;
+    std::error_code error;
+    for (const auto &entry : fs::recursive_directory_iterator(folders.config / "projects", error)) {
+        if (entry.path().extension() == ".jsonl") {
+            transcripts.push_back(entry.path().string());
+        }
+    }
+    EXPECT_TRUE(transcripts.empty()) << ::testing::PrintToString(transcripts);
 }
 
 // Nothing in the session text a summary is written from can make a tool run: the model is

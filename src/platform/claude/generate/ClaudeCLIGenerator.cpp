@@ -203,9 +203,12 @@ ClaudeCLIGenerator::Outcome ClaudeCLIGenerator::run(const fs::path &tool,
     // and runs those it deems harmless (a process listing, an `echo` of the environment)
     // without asking. `--tools ""` offers none of its own; the user's MCP servers would
     // still start and offer theirs (and run them where the user allows them), unless only
-    // the servers named on the command line are taken, and it names none.
-    process.arguments = {"--print", "--model", request.model, "--allowed-tools", "",
-                         "--tools", "", "--strict-mcp-config"};
+    // the servers named on the command line are taken, and it names none. A run is not a
+    // conversation of the user's: the tool keeps no transcript of it in their history.
+    process.arguments = {
+        "--print", "--model", request.model,         "--allowed-tools",          "",
+        "--tools", "",        "--strict-mcp-config", "--no-session-persistence",
+    };
     process.workingFolder = folder.path();
     process.input = request.prompt;
     process.timeout = request.timeout;

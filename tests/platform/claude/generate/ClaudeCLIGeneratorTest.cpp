@@ -70,7 +70,8 @@ TEST_F(ClaudeCLIGeneratorTest, RunsInAPrivateFolderWithTheArgumentsAndThePromptA
             prompt);
     EXPECT_EQ(outcome, Outcome(std::string("the answer")));
     EXPECT_EQ(test::readBytes(out / "args"),
-              "--print|--model|model-x|--allowed-tools||--tools||--strict-mcp-config|");
+              "--print|--model|model-x|--allowed-tools||--tools||--strict-mcp-config|"
+              "--no-session-persistence|");
     EXPECT_EQ(test::readBytes(out / "prompt"), prompt);
     const fs::path cwd = std::string(text::trimmed(test::readBytes(out / "cwd")));
     EXPECT_EQ(cwd.parent_path(), fs::canonical(root()));
