@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -77,7 +78,18 @@ void HorizontalScroller::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    QScrollArea::wheelEvent(event);
+    if (std::abs(delta.x()) >= std::abs(delta.y())) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    // Shift with an up-and-down wheel, a mouse's way sideways. The scroll area would hand
+    // an up-and-down turn to its vertical bar, which has nowhere to go; the horizontal bar
+    // takes it as a step (with Shift still held, a slider moves a page).
+    QWheelEvent turn(event->position(), event->globalPosition(), event->pixelDelta(), delta,
+                     event->buttons(), event->modifiers() & ~Qt::ShiftModifier, event->phase(),
+                     event->inverted(), event->source());
+    QCoreApplication::sendEvent(horizontalScrollBar(), &turn);
+    event->setAccepted(turn.isAccepted());
 }
 
 } // namespace morvane

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,23 @@ TEST(DocumentView, AWideTableScrollsSidewaysAndARightToLeftOneStartsAtItsRightEn
     EXPECT_EQ(ltr->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(rtl->horizontalScrollBar()->value(), rtl->horizontalScrollBar()->maximum());
     EXPECT_LE(shown.block(0)->width(), 600);
+
+    // A mouse's wheel reaches the hidden columns with Shift held; without it the turn goes
+    // on to the reader around the table. A sideways wheel needs no key.
+    const auto turn = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(100, 10);
+        QWheelEvent wheel(at, ltr->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ltr->viewport(), &wheel);
+        return std::pair(ltr->horizontalScrollBar()->value(), wheel.isAccepted());
+    };
+    EXPECT_EQ(turn({0, -120}, Qt::NoModifier), std::pair(0, false));
+    const auto [right, taken] = turn({0, -120}, Qt::ShiftModifier);
+    EXPECT_GT(right, 0);
+    EXPECT_LT(right, ltr->horizontalScrollBar()->pageStep()) << "a step, not a page";
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(turn({0, 120}, Qt::ShiftModifier).first, 0);
+    EXPECT_GT(turn({-120, 0}, Qt::NoModifier).first, 0);
 }
 
 TEST(DocumentView, CodeBlocksNeverWrapStayLeftToRightAndCopyThroughTheCallback)
