@@ -108,7 +108,7 @@ const std::map<QString, SymbolSource> &table()
         {"sun.max", theme("weather-clear-symbolic")},
         {"terminal", own("terminal")},
         {"text.alignleft", theme("format-justify-left-symbolic")},
-        {"text.badge.checkmark", theme("emblem-ok-symbolic")},
+        {"text.badge.checkmark", own("text-badge-checkmark")},
         {"text.bubble", theme("user-available-symbolic")},
         {"text.magnifyingglass", theme("edit-find-symbolic")},
         {"textformat", theme("preferences-desktop-font-symbolic")},

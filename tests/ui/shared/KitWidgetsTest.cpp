@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QMenuBar>
@@ -102,6 +104,24 @@ TEST(SymbolImage, CollectionsFormatsEmptyStatesAndCommandsNameKnownSymbols)
     for (const AppAction &action : AppAction::primaryCases()) {
         const auto symbol = action.symbolName();
         EXPECT_TRUE(symbol.empty() || known(symbol)) << action.title() << ": " << symbol;
+    }
+}
+
+// The format menu lists every format with its symbol: one drawn as a check mark would read as
+// the format the clip has.
+TEST(SymbolImage, NoFormatIsDrawnAsACheckMark)
+{
+    std::vector<SymbolSource> checks;
+    for (const char *check : {"checkmark", "checkmark.circle", "checkmark.square.fill"}) {
+        checks.push_back(*SymbolTable::source(QString::fromLatin1(check)));
+    }
+    for (const auto &[format, raw] : RawEnumTraits<ContentFormat>::cases) {
+        const auto symbol = symbolName(format);
+        const auto drawn = SymbolTable::source(
+            QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
+        ASSERT_TRUE(drawn.has_value()) << raw;
+        EXPECT_EQ(std::find(checks.begin(), checks.end(), *drawn), checks.end())
+            << raw << " is drawn as " << drawn->name.toStdString();
     }
 }
 
