@@ -205,10 +205,9 @@ ClaudeCLIGenerator::Outcome ClaudeCLIGenerator::run(const fs::path &tool,
     // still start and offer theirs (and run them where the user allows them), unless only
     // the servers named on the command line are taken, and it names none. A run is not a
     // conversation of the user's: the tool keeps no transcript of it in their history.
-    process.arguments = {
-        "--print", "--model", request.model,         "--allowed-tools",          "",
-        "--tools", "",        "--strict-mcp-config", "--no-session-persistence",
-    };
+    process.arguments = {"--print", "--model", request.model, "--allowed-tools", ""};
+    process.arguments.insert(process.arguments.end(),
+                             {"--tools", "", "--strict-mcp-config", "--no-session-persistence"});
     process.workingFolder = folder.path();
     process.input = request.prompt;
     process.timeout = request.timeout;
