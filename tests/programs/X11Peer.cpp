@@ -6,10 +6,13 @@
 // --class sets the window class; --terminal makes the field paste the clipboard only on
 // Ctrl+Shift+V, as most terminals do; --shift-insert makes it paste the primary selection
 // only on Shift+Insert, as xterm does. Commands, one a line: "copy TEXT",
-// "copy-concealed TEXT", "copy-repeated COUNT TEXT" (the text COUNT times over), "quit".
-// Prints "ready" once its window is shown.
+// "copy-concealed TEXT", "copy-repeated COUNT TEXT" (the text COUNT times over),
+// "copy-silent" (takes the clipboard and never answers a request for it, as a program that
+// hangs does; prints "silent"), "asked" (prints "asked N", the requests it left unanswered),
+// "quit". Prints "ready" once its window is shown.
 
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +25,8 @@
 #include <QTimer>
 
 #include <unistd.h>
+
+#include "programs/SilentOwner.hpp"
 
 namespace {
 
@@ -102,6 +107,7 @@ int main(int argc, char **argv)
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
+    std::unique_ptr<SilentOwner> silent;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -116,6 +122,13 @@ int main(int argc, char **argv)
             pending.remove(0, end + 1);
             if (line == "quit") {
                 QApplication::quit();
+            } else if (line == "copy-silent") {
+                silent = std::make_unique<SilentOwner>();
+                std::printf("silent\n");
+                std::fflush(stdout);
+            } else if (line == "asked") {
+                std::printf("asked %d\n", silent ? silent->asked() : 0);
+                std::fflush(stdout);
             } else if (line.startsWith("copy ") || line.startsWith("copy-concealed ")) {
                 const bool concealed = line.startsWith("copy-concealed ");
                 auto *data = new QMimeData;

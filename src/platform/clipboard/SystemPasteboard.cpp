@@ -41,7 +41,10 @@ SystemPasteboard::~SystemPasteboard() = default;
 std::optional<SystemPasteboard::Reading> SystemPasteboard::read() const
 {
     const QMimeData *data = m_clipboard->mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText()) {
+    // The owner's list of formats, asked once. An owner that never answers (a program that
+    // hangs) has none; every further question, such as whether it offers links, would hold
+    // the window up for as long again.
+    if (!data || data->formats().isEmpty() || !data->hasText()) {
         return std::nullopt;
     }
     Reading reading;

@@ -80,6 +80,25 @@ public:
             deadline);
     }
 
+    // The next line the peer prints, or the empty text when none comes.
+    std::string nextLine()
+    {
+        std::string line;
+        (void)QTest::qWaitFor(
+            [&] {
+                m_output += m_process.readAllStandardOutput();
+                const auto end = m_output.indexOf('\n');
+                if (end < 0) {
+                    return false;
+                }
+                line = m_output.left(end).toStdString();
+                m_output.remove(0, end + 1);
+                return true;
+            },
+            deadline);
+        return line;
+    }
+
     void send(const std::string &command) { m_process.write((command + "\n").c_str()); }
     std::string text() const { return readFile(m_out); }
     std::int64_t pid() const { return m_process.processId(); }
@@ -229,6 +248,21 @@ TEST(ClipboardDesktop, ReadsAnotherProgramsTextWholeOrRefusesItBySize)
             EXPECT_EQ(reading->text.substr(reading->text.size() - piece.size()), piece);
         }
     }
+}
+
+// A program that takes the clipboard and then hangs holds the window up for one wait for its
+// answer, not one for each question the toolkit would ask it.
+TEST(ClipboardDesktop, AnOwnerThatNeverAnswersIsAskedOnce)
+{
+    ASSERT_TRUE(test::desktopSessionRuns());
+    Desktop desktop;
+    Peer peer("PeerNotes", desktop.folder / "notes.txt");
+    ASSERT_TRUE(peer.waitForLine("ready"));
+    peer.send("copy-silent");
+    ASSERT_TRUE(peer.waitForLine("silent"));
+    EXPECT_FALSE(desktop.pasteboard.read().has_value());
+    peer.send("asked");
+    EXPECT_EQ(peer.nextLine(), "asked 1");
 }
 
 TEST(ClipboardDesktop, PastesExactlyTheClipIntoTheProgramTheUserCameFrom)
