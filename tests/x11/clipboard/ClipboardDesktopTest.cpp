@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,17 +66,17 @@ public:
         }
     }
 
+    // Waits for the peer to print `line`, passing over the lines before it.
     bool waitForLine(const QByteArray &line)
     {
         return QTest::qWaitFor(
             [&] {
-                m_output += m_process.readAllStandardOutput();
-                const auto at = m_output.indexOf(line + '\n');
-                if (at < 0) {
-                    return false;
+                while (const auto next = takeLine()) {
+                    if (*next == line) {
+                        return true;
+                    }
                 }
-                m_output.remove(0, at + line.size() + 1);
-                return true;
+                return false;
             },
             deadline);
     }
@@ -86,14 +87,9 @@ public:
         std::string line;
         (void)QTest::qWaitFor(
             [&] {
-                m_output += m_process.readAllStandardOutput();
-                const auto end = m_output.indexOf('\n');
-                if (end < 0) {
-                    return false;
-                }
-                line = m_output.left(end).toStdString();
-                m_output.remove(0, end + 1);
-                return true;
+                const auto next = takeLine();
+                line = next.value_or(QByteArray()).toStdString();
+                return next.has_value();
             },
             deadline);
         return line;
@@ -104,6 +100,19 @@ public:
     std::int64_t pid() const { return m_process.processId(); }
 
 private:
+    // The first whole line the peer has printed and no one has taken yet.
+    std::optional<QByteArray> takeLine()
+    {
+        m_output += m_process.readAllStandardOutput();
+        const auto end = m_output.indexOf('\n');
+        if (end < 0) {
+            return std::nullopt;
+        }
+        QByteArray line = m_output.left(end);
+        m_output.remove(0, end + 1);
+        return line;
+    }
+
     fs::path m_out;
     QProcess m_process;
     QByteArray m_output;
