@@ -42,6 +42,23 @@ bool keepsEveryKey(const QWidget *widget)
     return false;
 }
 
+// A field the user types into: an editable line edit or text view.
+bool takesTyping(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget)) {
+        return !line->isReadOnly();
+    }
+    for (auto *current = widget; current; current = current->parentWidget()) {
+        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(current)) {
+            return !plain->isReadOnly();
+        }
+        if (const auto *rich = qobject_cast<const QTextEdit *>(current)) {
+            return !rich->isReadOnly();
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 MorvaneWindowController::MorvaneWindowController(AppEnvironment &environment,
@@ -240,6 +257,14 @@ bool MorvaneWindowController::keptByTheTextView(const QKeyEvent &event)
     return focused != nullptr && keepsEveryKey(focused) && event.matches(QKeySequence::SelectAll);
 }
 
+bool MorvaneWindowController::keptByTheTextField(const QKeyEvent &event)
+{
+    // Ctrl+Backspace deletes the word before the cursor in every field of the desktop. The
+    // Clip menu's Delete Clip is on the same key, and would delete the shown clip instead.
+    return event.matches(QKeySequence::DeleteStartOfWord) &&
+           takesTyping(QApplication::focusWidget());
+}
+
 bool MorvaneWindowController::handleKey(QKeyEvent &event)
 {
     auto *focused = QApplication::focusWidget();
@@ -332,8 +357,9 @@ bool MorvaneWindowController::eventFilter(QObject *watched, QEvent *event)
             event->ignore();
             return true;
         }
-        if (event->type() == QEvent::ShortcutOverride && keptByTheTextView(key)) {
-            // Taken over: the key goes to the text view, not to the menus.
+        if (event->type() == QEvent::ShortcutOverride &&
+            (keptByTheTextView(key) || keptByTheTextField(key))) {
+            // Taken over: the key goes to the text view or field, not to the menus.
             event->accept();
             return true;
         }

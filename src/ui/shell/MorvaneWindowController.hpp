@@ -72,6 +72,8 @@ private:
     static bool leftToTheWindow(const QKeyEvent &event);
     // A key a text view keeps from the menus' shortcut on the same key.
     static bool keptByTheTextView(const QKeyEvent &event);
+    // An editing key a field that takes typing keeps from the menus' shortcut on it.
+    static bool keptByTheTextField(const QKeyEvent &event);
     // True when the press was turned into a command (or closed a file) and is consumed.
     bool handleKey(QKeyEvent &event);
     void handleClick(QMouseEvent &event, QObject *receiver);

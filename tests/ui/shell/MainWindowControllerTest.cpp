@@ -1,8 +1,10 @@
 #include "ui/shell/MorvaneWindowController.hpp"
 
+#include <functional>
 #include <set>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -28,6 +30,7 @@
 #include "support/SessionStates.hpp"
 #include "ui/documents/DocumentViewer.hpp"
 #include "ui/documents/SelectableTextView.hpp"
+#include "ui/library/LibraryPanel.hpp"
 #include "ui/palette/CommandPaletteOverlay.hpp"
 #include "ui/palette/CommandPaletteView.hpp"
 #include "ui/sessions/SessionSidebar.hpp"
@@ -140,6 +143,62 @@ TEST(MainWindowController, CtrlAInAShownTextSelectsItsTextNotTheMenusDocument)
     QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(text->textCursor().selectedText().size(), text->document()->characterCount() - 1);
     EXPECT_EQ(count(w.shell.library.calls, "selectEverything"), 0);
+}
+
+// Ctrl+Backspace deletes the word before the cursor in a field that takes typing; it is also
+// the Clip menu's Delete Clip, which must not take it from the field.
+TEST(MainWindowController, CtrlBackspaceInATextFieldDeletesAWordAndNeverTheClip)
+{
+    Window w;
+    Updater updater;
+    MainMenuBar menus(w.window(), *w.shell.environment, updater, {});
+    w.window().menuBar()->show();
+    w.shell.library.currentSelection = LibrarySelection::clip(Uuid::generate());
+    w.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    auto &calls = w.shell.library.calls;
+    auto *panel = qobject_cast<LibraryPanel *>(w.controller->view()->libraryPanel());
+    ASSERT_NE(panel, nullptr);
+    auto *editor = new QPlainTextEdit(w.target());
+    editor->show();
+
+    // Each field is shown, then found: the sessions workspace is made when first shown.
+    struct Field {
+        const char *name;
+        WorkspaceMode workspace;
+        std::function<QWidget *()> widget;
+        std::function<QString()> text;
+    };
+    auto *view = w.controller->view();
+    const auto filter = [view] { return view->sessionsRoot()->sidebar()->filterField(); };
+    const Field fields[] = {
+        {"the library's search", WorkspaceMode::library, [panel] { return panel->searchField(); },
+         [panel] { return panel->searchField()->text(); }},
+        {"an editor", WorkspaceMode::library, [editor] { return editor; },
+         [editor] { return editor->toPlainText(); }},
+        {"the sessions filter", WorkspaceMode::sessions, filter,
+         [filter] { return filter()->text(); }},
+    };
+    auto &settings = w.shell.settings();
+    for (const auto &field : fields) {
+        settings.setWorkspaceMode(field.workspace);
+        QTest::qWait(10);
+        QWidget *widget = field.widget();
+        widget->setFocus();
+        QTest::keyClicks(widget, "passed in");
+        QTest::keyClick(widget, Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(field.text(), QStringLiteral("passed ")) << field.name;
+        EXPECT_EQ(count(calls, "delete"), 0) << field.name;
+    }
+
+    // Out of a field the key deletes the shown clip, as the menu says.
+    settings.setWorkspaceMode(WorkspaceMode::library);
+    QTest::qWait(10);
+    if (QWidget *focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+    QTest::keyClick(w.target(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(count(calls, "delete"), 1);
 }
 
 TEST(MainWindowController, OnlyCtrlAInTheReaderSelectsTheShownDocument)
