@@ -7,19 +7,23 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/shared/Actor.hpp"
+#include "platform/watching/FolderTreeChanges.hpp"
 
 namespace morvane {
 namespace {
 
 constexpr int tickMilliseconds = 2000;
 
-// The last answer of the transcript, read on a thread of `pool`; absent when there is
-// nothing to report this time.
+// The last answer of the transcript, read on a thread of `pool` after watching the
+// folders the read walks; absent when there is nothing to report this time.
 QFuture<std::optional<std::string>> readAnswer(QThreadPool &pool,
-                                               const ClaudeTranscriptReader &reader)
+                                               const ClaudeTranscriptReader &reader,
+                                               std::shared_ptr<FolderTreeChanges> changes)
 {
     return QtConcurrent::run(&pool,
-                             [reader = reader.stoppedClock()]() -> std::optional<std::string> {
+                             [reader = reader.stoppedClock(),
+                              changes = std::move(changes)]() -> std::optional<std::string> {
+                                 changes->follow();
                                  try {
                                      return reader.lastAnswer();
                                  } catch (const std::exception &) {
@@ -49,6 +53,8 @@ void ClaudeTranscriptWatcher::start()
     }
     m_primed = false;
     m_markedEarly = false;
+    m_changes = std::make_shared<FolderTreeChanges>(m_reader.root());
+    m_quietLooks = 0;
     m_timer = new QTimer(this);
     m_timer->setInterval(tickMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &ClaudeTranscriptWatcher::tick);
@@ -82,6 +88,11 @@ void ClaudeTranscriptWatcher::tick()
     if (!m_primed || m_reading) {
         return;
     }
+    if (!m_changes->takeChanged() && m_quietLooks < quietLooksBeforeARead) {
+        ++m_quietLooks;
+        return;
+    }
+    m_quietLooks = 0;
     read(false);
 }
 
@@ -89,7 +100,7 @@ void ClaudeTranscriptWatcher::read(bool first)
 {
     m_reading = true;
     const auto generation = m_generation;
-    readAnswer(m_readers, m_reader)
+    readAnswer(m_readers, m_reader, m_changes)
         .then(this, [this, first, generation](const std::optional<std::string> &answer) {
             if (generation != m_generation) {
                 return; // stopped since

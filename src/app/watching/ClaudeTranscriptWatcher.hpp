@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,10 +15,14 @@ class QTimer;
 
 namespace morvane {
 
+class FolderTreeChanges;
+
 // Looks at the current Claude Code transcript every 2 seconds and reports each answer
 // that differs from the last one reported or marked as seen. The answer present at the
 // start is taken as seen. Transcripts are read on a worker thread, one read at a time, and
-// answers are reported on the main thread in the order they were read.
+// answers are reported on the main thread in the order they were read. A look when
+// nothing in the projects folder changed since the last read would find what that read
+// found, and is left out; one in every fifteen reads all the same.
 class ClaudeTranscriptWatcher : public QObject {
     Q_OBJECT
 
@@ -39,12 +44,18 @@ public:
     // One look; the timer runs it while watching. A look asked for while the last one is
     // still reading is skipped: the next tick reads the newer transcript anyway.
     void tick();
+    // Looks that found nothing changed since the last read, in a row, before one reads
+    // all the same.
+    static constexpr int quietLooksBeforeARead = 14;
 
 private:
     void read(bool first);
 
     ClaudeTranscriptReader m_reader;
     OnAnswer m_onAnswer;
+    // Shared with the read under way, which watches the folders it is about to walk.
+    std::shared_ptr<FolderTreeChanges> m_changes;
+    int m_quietLooks = 0;
     QTimer *m_timer = nullptr;
     std::optional<std::string> m_lastSeen;
     bool m_reading = false;

@@ -51,6 +51,9 @@ std::optional<int> Inotify::watch(const std::filesystem::path &path, std::uint32
     if (events & selfGone) {
         mask |= IN_DELETE_SELF | IN_MOVE_SELF;
     }
+    if (events & attributesChanged) {
+        mask |= IN_ATTRIB;
+    }
     const int watch = ::inotify_add_watch(m_fd, path.c_str(), mask);
     if (watch < 0) {
         return std::nullopt;
@@ -88,6 +91,9 @@ std::vector<Inotify::Event> Inotify::readEvents()
             }
             if (raw.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
                 event.events |= selfGone;
+            }
+            if (raw.mask & IN_ATTRIB) {
+                event.events |= attributesChanged;
             }
             if (raw.len > 0) {
                 const char *name = buffer.data() + offset + sizeof(inotify_event);

@@ -19,6 +19,8 @@ public:
         contentChanged = 1u << 1,
         // The watched item itself went away or was renamed.
         selfGone = 1u << 2,
+        // An entry's owner, permissions or times changed (or the watched item's own).
+        attributesChanged = 1u << 3,
     };
 
     struct Event {

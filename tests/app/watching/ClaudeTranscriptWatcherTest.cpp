@@ -1,6 +1,7 @@
 #include "app/watching/ClaudeTranscriptWatcher.hpp"
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,4 +94,63 @@ TEST(ClaudeTranscriptWatcher, ReportsEachNewAnswerOnce)
     watcher.start();
     settle(watcher);
     EXPECT_EQ(answers.size(), reportedBeforeStop);
+}
+
+// A look when nothing in the projects folder changed since the last read finds what that
+// read found: it reads nothing. Any change there, of a transcript, a folder or their
+// permissions, is read at the next look.
+TEST(ClaudeTranscriptWatcher, ReadsOnlyAfterTheProjectsFolderChanged)
+{
+    test::TempDir home;
+    const auto root = home / "projects";
+    std::vector<std::string> answers;
+    ClaudeTranscriptWatcher watcher(ClaudeTranscriptReader(root),
+                                    [&](const std::string &answer) { answers.push_back(answer); });
+    // Before the folder exists every look reads, so its first transcript is found.
+    watcher.start();
+    settle(watcher);
+    watcher.tick();
+    EXPECT_TRUE(watcher.isReading());
+    settle(watcher);
+    const auto transcript = root / "-home-dev-shop" / "session.jsonl";
+    writeAnswer(transcript, "first");
+    look(watcher);
+    EXPECT_EQ(answers, (std::vector<std::string>{"first"}));
+
+    watcher.tick();
+    EXPECT_FALSE(watcher.isReading());
+
+    const auto changes = std::vector<std::pair<const char *, std::function<void()>>>{
+        {"a transcript written", [&] { writeAnswer(transcript, "second"); }},
+        {"a newer one in a new project",
+         [&] { writeAnswer(root / "-home-dev-docs" / "other.jsonl", "third"); }},
+        {"a folder made private",
+         [&] {
+             const auto shared = root / "-home-dev-team";
+             writeAnswer(shared / "team.jsonl", "fourth");
+             std::filesystem::permissions(shared, std::filesystem::perms::group_write,
+                                          std::filesystem::perm_options::add);
+             look(watcher); // a folder others may write into is passed over
+             std::filesystem::permissions(shared, std::filesystem::perms::group_write,
+                                          std::filesystem::perm_options::remove);
+         }},
+    };
+    for (const auto &[change, make] : changes) {
+        make();
+        watcher.tick();
+        EXPECT_TRUE(watcher.isReading()) << change;
+        settle(watcher);
+        watcher.tick();
+        EXPECT_FALSE(watcher.isReading()) << change;
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"first", "second", "third", "fourth"}));
+
+    // Quiet looks read all the same now and then.
+    for (int look = 0; look < ClaudeTranscriptWatcher::quietLooksBeforeARead - 1; ++look) {
+        watcher.tick();
+        EXPECT_FALSE(watcher.isReading()) << look;
+    }
+    watcher.tick();
+    EXPECT_TRUE(watcher.isReading());
+    settle(watcher);
 }
