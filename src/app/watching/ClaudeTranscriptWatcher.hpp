@@ -22,7 +22,7 @@ class FolderTreeChanges;
 // start is taken as seen. Transcripts are read on a worker thread, one read at a time, and
 // answers are reported on the main thread in the order they were read. A look when
 // nothing in the projects folder changed since the last read would find what that read
-// found, and is left out; one in every fifteen reads all the same.
+// found, and is left out; the fifteenth such look in a row reads all the same.
 class ClaudeTranscriptWatcher : public QObject {
     Q_OBJECT
 

@@ -27,14 +27,12 @@ public:
     // were never watched): the root, through a link, and every folder below it that is
     // neither hidden nor reached through a link.
     void follow();
-    // Whether every folder of the tree was watched at the last `follow`.
-    bool isWatching() const { return m_complete; }
 
 private:
     std::filesystem::path m_root;
     std::optional<Inotify> m_inotify;
     std::map<std::filesystem::path, int> m_watches;
-    bool m_complete = false;
+    bool m_complete = false; // every folder of the tree was watched at the last follow
     bool m_foldersMayHaveChanged = true;
 };
 
