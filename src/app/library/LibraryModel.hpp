@@ -162,6 +162,8 @@ public:
     void deleteClip(const Uuid &id);
     // Asks through confirmClearing first when the library holds clips.
     void clearEverything();
+    // The same for a caller that has asked the user itself, so the user is asked once.
+    void clearEverythingAsked();
     void cycleCollection(int delta);
     void closeFile(const Uuid &id);
     void closeAllFiles();

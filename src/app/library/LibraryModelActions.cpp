@@ -111,6 +111,11 @@ void LibraryModel::clearEverything()
     const auto count = m_repository.summaries().size();
     if (count > 0 && confirmClearing && !confirmClearing(count))
         return;
+    clearEverythingAsked();
+}
+
+void LibraryModel::clearEverythingAsked()
+{
     m_repository.clearAll();
     if (m_selection && m_selection->isClip())
         setSelection(std::nullopt);

@@ -130,7 +130,8 @@ SettingsContext Composition::settingsContext()
     actions.applyMonitoringSetting = [&environment] { environment.applyMonitoringSetting(); };
     actions.applyCaptureSettings = [&environment] { environment.applyCaptureSettings(); };
     actions.applyFileWatcherSetting = [&environment] { environment.applyFileWatcherSetting(); };
-    actions.clearEverything = [&environment] { environment.libraryModel().clearEverything(); };
+    // The settings window asks its own question, over itself, before it clears.
+    actions.clearEverything = [&environment] { environment.libraryModel().clearEverythingAsked(); };
     actions.transcriptHotKeyUnavailable = environment.transcriptHotKeyUnavailable();
     actions.canTypeKeys = [&environment] { return environment.workspace().canTypeKeys(); };
     actions.applyAppearance = [&environment] { environment.applyAppearance(); };

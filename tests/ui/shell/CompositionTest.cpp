@@ -267,6 +267,43 @@ TEST(Composition, TheTrayFlameTakesTheThemesAccent)
     EXPECT_EQ(flame().rgb(), accent().rgb());
 }
 
+// Clearing the whole library cannot be undone, and the user is asked once: by the settings
+// window, over itself, before its button clears; by the library for the palette and the tray.
+TEST(Composition, ClearingTheLibraryAsksOnce)
+{
+    Program program;
+    ASSERT_TRUE(program.started);
+    auto &environment = program.environment();
+    auto &repository = environment.repository();
+    int asked = 0;
+    bool clears = false;
+    environment.libraryModel().confirmClearing = [&](std::size_t) {
+        ++asked;
+        return clears;
+    };
+    const auto record = [&](const char *text) {
+        ClipCapture capture = copyOf(text);
+        ASSERT_TRUE(repository.record(capture));
+    };
+
+    record("kept until it is cleared");
+    environment.perform(AppAction(AppAction::Case::clearLibrary));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(repository.summaries().size(), 1u);
+    clears = true;
+    environment.perform(AppAction(AppAction::Case::clearLibrary));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(repository.summaries().empty());
+
+    // The settings window's button asks through its own dialog, then clears.
+    record("cleared from the settings");
+    const auto context = program.composition->settingsContext();
+    ASSERT_TRUE(context.actions.clearEverything);
+    context.actions.clearEverything();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(repository.summaries().empty());
+}
+
 TEST(Composition, EverySettingsControlIsLiveAndEveryCommandRuns)
 {
     Program program;
