@@ -1,5 +1,7 @@
 #include "ui/shell/MorvaneWindowController.hpp"
 
+#include <optional>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,21 +27,34 @@ namespace morvane {
 
 namespace {
 
+// How the text view holding `widget` (the view itself or its viewport) takes keys; absent
+// when no text view holds it.
+struct TextViewKeys {
+    bool editable = false;
+    bool selectableByKeyboard = false;
+};
+
+std::optional<TextViewKeys> textViewKeys(const QWidget *widget)
+{
+    for (auto *current = widget; current; current = current->parentWidget()) {
+        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(current)) {
+            return TextViewKeys{!plain->isReadOnly(), (plain->textInteractionFlags() &
+                                                       Qt::TextSelectableByKeyboard) != 0};
+        }
+        if (const auto *rich = qobject_cast<const QTextEdit *>(current)) {
+            return TextViewKeys{!rich->isReadOnly(),
+                                (rich->textInteractionFlags() & Qt::TextSelectableByKeyboard) != 0};
+        }
+    }
+    return std::nullopt;
+}
+
 // A text view that keeps every key: an editable or selectable document text. The search
 // field, a line edit, is not one of them.
 bool keepsEveryKey(const QWidget *widget)
 {
-    for (auto *current = widget; current; current = current->parentWidget()) {
-        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(current)) {
-            return !plain->isReadOnly() ||
-                   (plain->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-        }
-        if (const auto *rich = qobject_cast<const QTextEdit *>(current)) {
-            return !rich->isReadOnly() ||
-                   (rich->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-        }
-    }
-    return false;
+    const auto keys = textViewKeys(widget);
+    return keys && (keys->editable || keys->selectableByKeyboard);
 }
 
 // A field the user types into: an editable line edit or text view.
@@ -48,15 +63,8 @@ bool takesTyping(const QWidget *widget)
     if (const auto *line = qobject_cast<const QLineEdit *>(widget)) {
         return !line->isReadOnly();
     }
-    for (auto *current = widget; current; current = current->parentWidget()) {
-        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(current)) {
-            return !plain->isReadOnly();
-        }
-        if (const auto *rich = qobject_cast<const QTextEdit *>(current)) {
-            return !rich->isReadOnly();
-        }
-    }
-    return false;
+    const auto keys = textViewKeys(widget);
+    return keys && keys->editable;
 }
 
 } // namespace
