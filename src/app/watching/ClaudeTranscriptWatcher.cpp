@@ -99,6 +99,7 @@ void ClaudeTranscriptWatcher::tick()
 void ClaudeTranscriptWatcher::read(bool first)
 {
     m_reading = true;
+    ++m_readsBegun;
     const auto generation = m_generation;
     readAnswer(m_readers, m_reader, m_changes)
         .then(this, [this, first, generation](const std::optional<std::string> &answer) {

@@ -40,6 +40,10 @@ public:
     bool isWatching() const { return m_timer != nullptr; }
     // Whether a read has not yet been reported (for tests).
     bool isReading() const { return m_reading; }
+    // Reads begun since construction (for tests). A read can finish and be reported
+    // before the look that began it returns, so this, not isReading, tells whether a
+    // look read.
+    std::uint64_t readsBegun() const { return m_readsBegun; }
 
     // One look; the timer runs it while watching. A look asked for while the last one is
     // still reading is skipped: the next tick reads the newer transcript anyway.
@@ -62,6 +66,7 @@ private:
     bool m_primed = false;      // the answer present at the start is known
     bool m_markedEarly = false; // marked as seen before that first read came back
     std::uint64_t m_generation = 0;
+    std::uint64_t m_readsBegun = 0;
     QThreadPool m_readers;
 };
 

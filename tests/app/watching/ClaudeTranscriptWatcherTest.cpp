@@ -1,5 +1,6 @@
 #include "app/watching/ClaudeTranscriptWatcher.hpp"
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "support/TempDir.hpp"
 
 using namespace morvane;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -20,6 +22,15 @@ void writeAnswer(const std::filesystem::path &file, const std::string &answer)
     std::ofstream(file, std::ios::binary | std::ios::app)
         << R"({"type":"assistant","message":{"content":[{"type":"text","text":")" << answer
         << "\"}]}}\n";
+}
+
+// Writes an answer into a transcript that is later than `than` by `later`: two written in
+// a row can get the same time, and the newest one would then be either.
+void writeNewer(const std::filesystem::path &file, const std::string &answer,
+                const std::filesystem::path &than, std::chrono::seconds later)
+{
+    writeAnswer(file, answer);
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(than) + later);
 }
 
 // Waits for the read under way, if any, to be reported.
@@ -33,6 +44,14 @@ void look(ClaudeTranscriptWatcher &watcher)
 {
     watcher.tick();
     settle(watcher);
+}
+
+// One look, waited for; whether it read.
+bool lookReads(ClaudeTranscriptWatcher &watcher)
+{
+    const auto before = watcher.readsBegun();
+    look(watcher);
+    return watcher.readsBegun() != before;
 }
 
 } // namespace
@@ -109,25 +128,22 @@ TEST(ClaudeTranscriptWatcher, ReadsOnlyAfterTheProjectsFolderChanged)
     // Before the folder exists every look reads, so its first transcript is found.
     watcher.start();
     settle(watcher);
-    watcher.tick();
-    EXPECT_TRUE(watcher.isReading());
-    settle(watcher);
+    EXPECT_TRUE(lookReads(watcher));
     const auto transcript = root / "-home-dev-shop" / "session.jsonl";
     writeAnswer(transcript, "first");
     look(watcher);
     EXPECT_EQ(answers, (std::vector<std::string>{"first"}));
 
-    watcher.tick();
-    EXPECT_FALSE(watcher.isReading());
+    EXPECT_FALSE(lookReads(watcher));
 
     const auto changes = std::vector<std::pair<const char *, std::function<void()>>>{
         {"a transcript written", [&] { writeAnswer(transcript, "second"); }},
         {"a newer one in a new project",
-         [&] { writeAnswer(root / "-home-dev-docs" / "other.jsonl", "third"); }},
+         [&] { writeNewer(root / "-home-dev-docs" / "other.jsonl", "third", transcript, 1s); }},
         {"a folder made private",
          [&] {
              const auto shared = root / "-home-dev-team";
-             writeAnswer(shared / "team.jsonl", "fourth");
+             writeNewer(shared / "team.jsonl", "fourth", transcript, 2s);
              std::filesystem::permissions(shared, std::filesystem::perms::group_write,
                                           std::filesystem::perm_options::add);
              look(watcher); // a folder others may write into is passed over
@@ -137,20 +153,14 @@ TEST(ClaudeTranscriptWatcher, ReadsOnlyAfterTheProjectsFolderChanged)
     };
     for (const auto &[change, make] : changes) {
         make();
-        watcher.tick();
-        EXPECT_TRUE(watcher.isReading()) << change;
-        settle(watcher);
-        watcher.tick();
-        EXPECT_FALSE(watcher.isReading()) << change;
+        EXPECT_TRUE(lookReads(watcher)) << change;
+        EXPECT_FALSE(lookReads(watcher)) << change;
     }
     EXPECT_EQ(answers, (std::vector<std::string>{"first", "second", "third", "fourth"}));
 
     // Quiet looks read all the same now and then.
     for (int look = 0; look < ClaudeTranscriptWatcher::quietLooksBeforeARead - 1; ++look) {
-        watcher.tick();
-        EXPECT_FALSE(watcher.isReading()) << look;
+        EXPECT_FALSE(lookReads(watcher)) << look;
     }
-    watcher.tick();
-    EXPECT_TRUE(watcher.isReading());
-    settle(watcher);
+    EXPECT_TRUE(lookReads(watcher));
 }
