@@ -1,7 +1,9 @@
 #include "ui/shell/MainWindow.hpp"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/settings/ViewEnvironment.hpp"
 #include "app/shell/AppEnvironment.hpp"
@@ -16,6 +18,13 @@ MainWindow::MainWindow(AppEnvironment *environment, QWidget *parent)
     setObjectName(QString::fromLatin1(identifier));
     setCentralWidget(new QWidget(this));
     resize(1080, 680);
+    // Qt may tell this window's own focus change before or after its activation, so the
+    // window focused before it is the last other one told.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+        if (focused == nullptr || focused != windowHandle()) {
+            m_lastOtherFocusWasModal = focused != nullptr && focused->isModal();
+        }
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -30,7 +39,7 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && onBecomeKey) {
-        onBecomeKey();
+        onBecomeKey(m_lastOtherFocusWasModal);
     }
 }
 

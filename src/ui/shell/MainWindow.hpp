@@ -24,9 +24,11 @@ public:
     // view follows it from the start.
     ViewEnvironment &viewEnvironment() const { return *m_viewEnvironment; }
 
-    // Told when the user closes the window and each time it becomes the active window.
+    // Told when the user closes the window and each time it becomes the active window;
+    // `fromOwnModal` when the focus comes back from a modal window of this program, such
+    // as a question just answered, rather than from another window or program.
     std::function<void()> onClose;
-    std::function<void()> onBecomeKey;
+    std::function<void(bool fromOwnModal)> onBecomeKey;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -35,6 +37,8 @@ protected:
 private:
     AppEnvironment *m_environment;
     ViewEnvironment *m_viewEnvironment;
+    // Whether the window that last had the focus, other than this one, was modal.
+    bool m_lastOtherFocusWasModal = false;
 };
 
 } // namespace morvane

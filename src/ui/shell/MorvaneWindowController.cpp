@@ -104,9 +104,14 @@ void MorvaneWindowController::build()
             self->removeMonitors();
         }
     };
-    m_window->onBecomeKey = [self] {
-        if (self) {
-            self->m_environment.setHasUnseenClaudeAnswer(false);
+    m_window->onBecomeKey = [self](bool fromOwnModal) {
+        if (!self) {
+            return;
+        }
+        self->m_environment.setHasUnseenClaudeAnswer(false);
+        // The focus coming back from a question of ours is not the user coming back to the
+        // window: looking again then would put a cancelled question straight back up.
+        if (!fromOwnModal) {
             self->m_environment.checkOpenFilesForExternalChange();
         }
     };

@@ -1,5 +1,6 @@
 #include "ui/shell/MorvaneWindowController.hpp"
 
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -10,11 +11,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -264,6 +267,52 @@ TEST(MainWindowController, CloseKeyWithUnsavedEditsAsksAndCancelKeepsTheFile)
     QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(count(w.shell.library.calls, "closeFile"), 1);
+}
+
+// Cancelling the question about a file changed on disk under unsaved edits leaves it for
+// the next time the user comes back to the window. The focus coming back from the question
+// itself is not that: asked again then, the question could never be cancelled.
+TEST(MainWindowController, ACancelledQuestionAboutAChangeOnDiskWaitsForTheUsersReturn)
+{
+    Window w;
+    const auto path = w.shell.folder / "notes.md";
+    std::ofstream(path) << "saved";
+    auto file = openSavedFile(w);
+    file.buffer = "edited";
+    file.fingerprint = FileFingerprint::read(path);
+    w.shell.environment->files().setFiles({file});
+    std::ofstream(path) << "changed on disk";
+
+    int asked = 0;
+    w.shell.environment->filePrompts.askAboutExternalChange = [&](const TextFile &) {
+        if (++asked < 3) { // the question as the program asks it, cancelled at once
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Morvane"),
+                            QStringLiteral("notes.md changed on disk."), QMessageBox::Cancel,
+                            &w.window());
+            QTimer::singleShot(0, &box, &QMessageBox::reject);
+            box.exec();
+        }
+        return ExternalChangeAnswer::cancel;
+    };
+    // The user comes back from another window and is asked; once the question is gone, the
+    // window manager hands the focus back to the window.
+    QWidget elsewhere;
+    const auto comeBack = [&](int question) {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        w.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked == question; }));
+        w.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+        QCoreApplication::processEvents();
+    };
+    comeBack(1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.shell.environment->files().file(file.id)->buffer, "edited");
+
+    comeBack(2);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(MainWindowController, TheClickedPaneTakesTheFocus)
