@@ -312,6 +312,36 @@ TEST(DocumentViewer, DeleteRemovesTheClipThenSaysDeleted)
     EXPECT_TRUE(pane.viewer->clipHeader()->statusLabel()->isVisibleTo(pane.viewer->clipHeader()));
 }
 
+// The window hides while a message is still fading in, as it does on a paste, and the
+// messages go on: each is shown or hidden all the same, and the fade dropped on the way is
+// never touched again.
+TEST(DocumentViewer, TheStatusLineFollowsItsMessagesWhileTheWindowHides)
+{
+    Pane pane;
+    pane.source.clips = {test::clip("first")};
+    pane.show();
+    auto *header = pane.viewer->clipHeader();
+    auto *status = header->statusLabel();
+    const auto clearStatus = [&] {
+        pane.source.status.reset();
+        emit pane.source.statusMessageChanged();
+    };
+
+    pane.source.announce(QStringLiteral("Copied."));
+    pane.window.hide();
+    clearStatus();
+    EXPECT_FALSE(status->isVisibleTo(header));
+    pane.source.announce(QStringLiteral("Pasted."));
+    clearStatus();
+    pane.source.announce(QStringLiteral("Pasted again."));
+    pane.window.show();
+    pane.settle();
+    EXPECT_EQ(status->text(), "Pasted again.");
+    EXPECT_TRUE(status->isVisibleTo(header));
+    clearStatus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status->isVisibleTo(header); }, 5000));
+}
+
 TEST(DocumentViewer, SectionJumpsScrollToTheTopOrTheReadingLine)
 {
     Pane pane;
