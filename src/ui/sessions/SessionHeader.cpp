@@ -20,10 +20,11 @@ SessionHeader::SessionHeader(const ClaudeSessionState &state, double zoom, QWidg
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The title row starts at the top: the desktop draws the title bar above the content.
     auto *title = new QWidget(this);
-    title->setFixedHeight(look.px(33) + look.px(33));
+    title->setFixedHeight(look.px(33));
     auto *titleRow = new QHBoxLayout(title);
-    titleRow->setContentsMargins(look.px(18), look.px(33), look.px(18), 0);
+    titleRow->setContentsMargins(look.px(18), 0, look.px(18), 0);
     titleRow->setSpacing(look.px(10));
     titleRow->addWidget(new SessionLabel(
         presenter.projectName(), {12.5, FontWeight::bold, &MorvanePalette::textPrimary}, zoom));

@@ -25,7 +25,9 @@ SessionSidebar::SessionSidebar(ClaudeSessionsModel &sessions, SessionSidebarMode
     setFixedWidth(look.px(280));
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, look.px(33), 0, 0);
+    // The desktop draws the title bar above the content, so no band is kept for it: the
+    // filter row starts at the top, level with the session header's title row.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto *filterRow = new QWidget;
