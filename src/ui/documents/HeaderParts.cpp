@@ -67,7 +67,6 @@ void HeaderStatusLine::showStatus()
     if (m_fade) {
         m_fade->stop();
         delete m_fade;
-        m_fade = nullptr; // a hidden header sets the end at once and makes no new fade
     }
     if (header == nullptr || !header->isVisible()) {
         effect->setOpacity(shown ? 1 : 0);

@@ -5,12 +5,12 @@
 // that fades in and out over 0.15 s as the message comes and goes.
 
 #include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
 
 #include "app/documents/ReadingPaneSource.hpp"
 #include "core/document/TextDirection.hpp"
 #include "ui/shared/ElidedLabel.hpp"
-
-class QPropertyAnimation;
 
 namespace morvane {
 
@@ -41,7 +41,8 @@ private:
     void showStatus();
 
     ReadingPaneSource &m_source;
-    QPropertyAnimation *m_fade = nullptr;
+    // Guarded: a fade stopped and deleted on the way must never be touched again.
+    QPointer<QPropertyAnimation> m_fade;
 };
 
 } // namespace morvane
