@@ -1,5 +1,7 @@
 #include "ui/documents/DocumentViewer.hpp"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -378,6 +380,7 @@ void DocumentViewer::showFile(const TextFile &file, bool keepsHeader)
                 m_editorPage->layout()->addWidget(m_editor);
                 // Shown now, as the header is (replaceHeader).
                 m_editor->show();
+                followEditorWidth();
             }
         }
         m_stack->setCurrentWidget(m_editorPage);
@@ -416,8 +419,22 @@ void DocumentViewer::dropEditor()
         m_editor->hide();
         m_editor->deleteLater();
         m_editor = nullptr;
+        followEditorWidth();
     }
     m_editedFile.reset();
+}
+
+void DocumentViewer::setLeastWidth(int width)
+{
+    m_leastWidth = width;
+    followEditorWidth();
+}
+
+void DocumentViewer::followEditorWidth()
+{
+    // The editor fills the pane's width (its page has no margins).
+    const int editor = m_editor != nullptr ? m_editor->minimumSizeHint().width() : 0;
+    setMinimumWidth(std::max(m_leastWidth, editor));
 }
 
 void DocumentViewer::showPlain(const Viewer::PlainContent &content, bool raw)

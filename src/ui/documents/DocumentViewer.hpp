@@ -72,6 +72,10 @@ public:
     void refresh();
     // Where a section jump is going: the scroll value it ends at.
     std::optional<int> sectionScrollTarget() const { return m_scrollTarget; }
+    // The least width of the pane. While a file is edited the pane takes at least what the
+    // editor needs too: a Markdown file's editor and its preview each keep their least
+    // width side by side instead of one drawing over the other.
+    void setLeastWidth(int width);
 
 protected:
     // Home and End (alone or with Ctrl) take the page to its top and its end, wherever in
@@ -89,6 +93,7 @@ private:
     void showPlain(const DocumentViewerPresenter::PlainContent &content, bool raw);
     DocumentView &showDocumentView();
     void dropEditor();
+    void followEditorWidth();
     void replaceHeader(QWidget *header);
     void replaceMetadata(QWidget *row);
     void setColumn(double maximumWidth, const QMargins &padding, double spacing);
@@ -118,6 +123,7 @@ private:
     ReadingMarker *m_marker;
     QWidget *m_editorPage;
     QWidget *m_editor = nullptr;
+    int m_leastWidth = 0;
     std::optional<Uuid> m_editedFile;
     // The file shown read, not edited: when the same file comes back edited, the user has
     // just turned editing on, and the editor takes the keys.

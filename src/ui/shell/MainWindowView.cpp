@@ -1,5 +1,7 @@
 #include "ui/shell/MainWindowView.hpp"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
@@ -64,7 +66,6 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
       m_sessionRows(new SessionSidebarModel(environment.sessions(), {}, this)),
       m_bannerPresenter(ErrorBannerPresenter::follow(environment, this))
 {
-    setMinimumSize(minimumWidth, minimumHeight);
     setAutoFillBackground(false);
     auto &settings = environment.settings();
 
@@ -92,7 +93,7 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
         standardFileViews(*m_source, environment.files(), environment.undoHistories(),
                           environment.fileActions(), environment.home().string()),
         m_libraryPage);
-    m_reader->setMinimumWidth(readingMinimumWidth);
+    m_reader->setLeastWidth(readingMinimumWidth);
     library->addWidget(m_reader, 1);
     m_panelDivider = new BorderLine(0, m_libraryPage);
     library->addWidget(m_panelDivider);
@@ -136,6 +137,20 @@ MainWindowView::MainWindowView(AppEnvironment &environment, Parts parts, QWidget
 
 MainWindowView::~MainWindowView() = default;
 
+QSize MainWindowView::minimumSizeHint() const
+{
+    // The window's least size. In the library, a reading pane that needs more than its own
+    // least (a file edited beside its preview) widens it: the window grows rather than
+    // laying the pane's parts over each other. The page's least width comes from fixed and
+    // least widths only, never from the length of a text.
+    QSize least(minimumWidth, minimumHeight);
+    if (!isShowingSessions()) {
+        least.setWidth(std::max(least.width(),
+                                UtilityRail::width + 1 + m_libraryPage->minimumSizeHint().width()));
+    }
+    return least;
+}
+
 bool MainWindowView::isShowingSessions() const
 {
     return m_sessions != nullptr && m_workspace->currentWidget() == m_sessions;
@@ -166,6 +181,7 @@ void MainWindowView::showWorkspace()
         makeSessions();
     }
     m_workspace->setCurrentWidget(sessions ? static_cast<QWidget *>(m_sessions) : m_libraryPage);
+    updateGeometry();
 }
 
 // The sessions workspace is made when it is first shown: a start in the library does not

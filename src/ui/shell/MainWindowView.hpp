@@ -59,6 +59,7 @@ public:
     CommandPaletteOverlay *paletteOverlay() const { return m_palette; }
     QStackedWidget *workspace() const { return m_workspace; }
     bool isShowingSessions() const;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include "support/SessionStates.hpp"
 #include "ui/documents/DocumentViewer.hpp"
 #include "ui/documents/SelectableTextView.hpp"
+#include "ui/editor/FileEditorSplit.hpp"
 #include "ui/library/LibraryPanel.hpp"
 #include "ui/palette/CommandPaletteOverlay.hpp"
 #include "ui/palette/CommandPaletteView.hpp"
@@ -364,6 +366,48 @@ TEST(MainWindowView, TheSmallestWindowLeavesTheContentItsMinimumBelowTheMenuBar)
     EXPECT_GE(w.controller->view()->height(), MainWindowView::minimumHeight);
     EXPECT_GE(w.window().minimumSize().height(),
               MainWindowView::minimumHeight + w.window().menuBar()->height());
+}
+
+// At the smallest window the reading pane is narrower than a Markdown file's editor and
+// its preview, each at least 300 wide: while the file is edited the window widens to hold
+// both side by side, and once the editing ends it can be made as small as before.
+TEST(MainWindowView, EditingBesideAPreviewWidensTheSmallestWindowToHoldBoth)
+{
+    Window w;
+    w.window().resize(200, 200);
+    QTest::qWait(10);
+    const int smallest = w.window().width();
+    TextFile file;
+    file.id = Uuid::generate();
+    file.url = w.shell.folder / "notes.md";
+    file.displayName = "notes.md";
+    file.format = ContentFormat::markdown;
+    file.buffer = file.savedBuffer = "# Notes";
+    auto &files = w.shell.environment->files();
+    files.setFiles({file});
+    w.shell.environment->libraryModel().setSelection(LibrarySelection::file(file.id));
+    files.setEditing(true, file.id);
+    QTest::qWait(10);
+
+    auto *split = qobject_cast<FileEditorSplit *>(w.controller->view()->readingPane()->editor());
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(split->splitter(), nullptr);
+    QWidget *editor = split->splitter()->widget(0);
+    QWidget *preview = split->splitter()->widget(1);
+    const QRect left(editor->mapTo(&w.window(), QPoint()), editor->size());
+    const QRect right(preview->mapTo(&w.window(), QPoint()), preview->size());
+    EXPECT_GE(left.width(), 300);
+    EXPECT_GE(right.width(), 300);
+    EXPECT_FALSE(left.intersects(right));
+    EXPECT_LE(right.right(),
+              w.controller->view()->libraryPanel()->mapTo(&w.window(), QPoint()).x());
+    EXPECT_GT(w.window().width(), smallest);
+
+    files.setEditing(false, file.id);
+    QTest::qWait(10);
+    w.window().resize(200, 200);
+    QTest::qWait(10);
+    EXPECT_EQ(w.window().width(), smallest);
 }
 
 // A window larger than the screen (here made so while hidden, as a change of screens would)
