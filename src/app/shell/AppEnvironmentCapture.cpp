@@ -276,6 +276,14 @@ void AppEnvironment::offerLastClaudeAnswer()
         return outcome;
     }).then(this, [this](const Outcome &outcome) {
         if (outcome.answer) {
+            // The user asked for this answer: one the capture rules refuse (shorter than the
+            // capture minimum, say) says why, as a refused keep from the prompt does,
+            // instead of nothing happening.
+            SensitiveVerdict verdict;
+            if (const auto rejection = m_settings->capturePolicy().rejection(
+                    claudeCapture(*outcome.answer, now()), verdict)) {
+                announce(keptRefusedMessage(*rejection));
+            }
             offerClaudeAnswer(*outcome.answer);
         } else {
             announce(outcome.failure);

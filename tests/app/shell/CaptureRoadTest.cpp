@@ -331,6 +331,43 @@ TEST(CaptureRoad, KeepingTheLastAnswerWithTranscriptsOffPointsToTheSetting)
         [&] { return shell.library.announcements.back() == noSession; }, 10'000));
 }
 
+// Keeping the last answer is the user's own request: an answer the capture rules refuse
+// says why instead of nothing happening; one they allow is kept as before.
+TEST(CaptureRoad, KeepingTheLastAnswerSaysWhyTheRulesRefuseIt)
+{
+    Shell shell;
+    shell.settings().setReadsClaudeTranscript(true);
+    shell.settings().setMinimumCharacterCount(200);
+    const auto project = shell.folder / "home" / ".claude" / "projects" / "-work-shop";
+    std::filesystem::create_directories(project);
+    const auto answer = [&](const std::string &text) {
+        std::ofstream(project / "session.jsonl")
+            << R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":")"
+            << text << "\"}]}}\n";
+    };
+    const auto kept = [&] { return shell.repository().summaries().size(); };
+
+    answer("Done. The command printed hi.");
+    shell.environment->offerLastClaudeAnswer();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !shell.library.announcements.empty() &&
+                   shell.library.announcements.back() ==
+                       "Not kept: the copy is shorter than the capture minimum.";
+        },
+        10'000));
+    settle(*shell.environment);
+    EXPECT_EQ(kept(), 0u);
+
+    const std::string longer(240, 'a');
+    answer(longer);
+    const auto before = shell.library.announcements.size();
+    shell.environment->offerLastClaudeAnswer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kept() == 1u; }, 10'000));
+    EXPECT_EQ(newestText(shell.repository()), longer);
+    EXPECT_EQ(shell.library.announcements.size(), before);
+}
+
 TEST(CaptureRoad, TurningTranscriptReadingOffClearsTheUnseenAnswer)
 {
     Shell shell;
