@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCursor>
 #include <QPainter>
 #include <QStyle>
 
@@ -96,6 +97,9 @@ void ClaudeCaptureRailButton::followDetail()
         if (!m_popover) {
             m_popover = new ClaudeAnswerPopover(m_presenter, this);
             connect(m_popover, &ClaudeAnswerPopover::closed, this, [this] {
+                const QPoint pointer = QCursor::pos();
+                m_quietAt =
+                    rect().contains(mapFromGlobal(pointer)) ? std::optional(pointer) : std::nullopt;
                 m_presenter.detailDismissed();
                 if (m_popover) {
                     m_popover->deleteLater();
@@ -111,12 +115,23 @@ void ClaudeCaptureRailButton::followDetail()
 void ClaudeCaptureRailButton::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
+    // Once the popover closes, Qt sends the button an enter whether or not the pointer is
+    // on it; and closed with Escape or a click while the pointer rests here, the popover
+    // would otherwise open again at once.
+    const QPoint pointer = QCursor::pos();
+    if (!rect().contains(mapFromGlobal(pointer)) || (m_quietAt && *m_quietAt == pointer)) {
+        return;
+    }
+    m_quietAt.reset();
     m_presenter.setHovering(true);
 }
 
 void ClaudeCaptureRailButton::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+    if (!rect().contains(mapFromGlobal(QCursor::pos()))) {
+        m_quietAt.reset();
+    }
     m_presenter.setHovering(false);
 }
 

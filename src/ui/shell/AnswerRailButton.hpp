@@ -5,6 +5,9 @@
 // tells of an answer not yet seen, and resting the pointer on it opens the popover.
 // The rail hosts it as any widget: `rail->addWidget(new ClaudeCaptureRailButton(env))`.
 
+#include <optional>
+
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -47,6 +50,10 @@ private:
     Dot *m_dot;
     AnimatedValue *m_dotPresence;
     QPointer<ClaudeAnswerPopover> m_popover;
+    // Where the pointer rested on the button when the popover closed, until it leaves the
+    // button. The popover held the pointer while open; the leave and enter the button is
+    // sent once it lets go, with the pointer where it was, are not the pointer arriving.
+    std::optional<QPoint> m_quietAt;
 };
 
 } // namespace morvane
