@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -179,6 +180,24 @@ void ClaudeAnswerPopover::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(color(m_environment->environment().palette().border));
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void ClaudeAnswerPopover::mousePressEvent(QMouseEvent *event)
+{
+    // The popover opens on its own while the pointer rests on the button. A press outside
+    // closes it, and on X11 Qt passes that press on to nothing: clicking the button after
+    // a pause on it would only close the popover. The press on the button is its click
+    // here, and is not passed on where Qt would, so that it counts once.
+    const QWidget *anchor = parentWidget();
+    const QPoint global = event->globalPosition().toPoint();
+    const bool onAnchor = event->button() == Qt::LeftButton && anchor != nullptr &&
+                          !rect().contains(event->position().toPoint()) &&
+                          QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()).contains(global);
+    setAttribute(Qt::WA_NoMouseReplay, onAnchor);
+    QWidget::mousePressEvent(event);
+    if (onAnchor) {
+        m_presenter.click();
+    }
 }
 
 void ClaudeAnswerPopover::hideEvent(QHideEvent *event)

@@ -2,7 +2,8 @@
 
 // The popover of the rail button for Claude's answers: where the answers are read from,
 // the switch for watching them, and what is wrong when the projects folder is missing or
-// the hot key is taken. A transient window: a click elsewhere closes it.
+// the hot key is taken. A transient window: a click elsewhere closes it, and a click on
+// its button also keeps the last answer, as the button's click does.
 
 #include <vector>
 
@@ -38,6 +39,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // A press on the rail button closes the popover and is the button's click.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void refresh();

@@ -79,5 +79,42 @@ TEST(AnswerRailButton, APopoverClosedOverTheButtonStaysClosedUntilThePointerCome
     closePopover();
 }
 
+// A click on the button while its popover is open keeps the last answer, as a click with
+// the popover closed does, and closes the popover; a click elsewhere only closes it.
+TEST(AnswerRailButton, AClickOnTheButtonWithThePopoverOpenIsTheButtonsClick)
+{
+    test::uiApplication();
+    test::Shell shell;
+    // With transcripts off, keeping the last answer says so: a visible trace of the click.
+    int keeps = 0;
+    shell.environment->openSettings = [&] { ++keeps; };
+    QWidget window;
+    new ViewEnvironment(&window);
+    window.resize(60, 60);
+    auto *button = new ClaudeCaptureRailButton(
+        *shell.environment, &window,
+        [](std::chrono::milliseconds, std::function<void()> step) { step(); });
+    button->move(16, 16);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto pressAt = [&](QPoint global) {
+        QWidget *popover = button->popover();
+        ASSERT_NE(popover, nullptr);
+        QTest::mousePress(popover, Qt::LeftButton, {}, popover->mapFromGlobal(global));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return button->popover() == nullptr; }));
+    };
+
+    button->presenter().setHovering(true);
+    pressAt(window.mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(keeps, 0);
+
+    button->presenter().setHovering(true);
+    pressAt(button->mapToGlobal(button->rect().center()));
+    EXPECT_EQ(keeps, 1);
+    QTest::qWait(50);
+    EXPECT_EQ(keeps, 1);
+}
+
 } // namespace
 } // namespace morvane
