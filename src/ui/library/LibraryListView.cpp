@@ -1,9 +1,11 @@
 #include "ui/library/LibraryListView.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -526,8 +528,31 @@ void LibraryListView::contextMenuEvent(QContextMenuEvent *event)
     }
 }
 
+void LibraryListView::showEvent(QShowEvent *event)
+{
+    QAbstractItemView::showEvent(event);
+    if (!std::exchange(m_centresWhenShown, false))
+        return;
+    // After the layouts that give the list its size, which the showing has asked for.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const auto &selection = m_model.selection();
+            const auto row = selection ? m_rows.row(*selection) : std::nullopt;
+            if (!row)
+                return;
+            m_scroll->stop();
+            scrollTo(m_rows.index(*row), QAbstractItemView::PositionAtCenter);
+        },
+        Qt::QueuedConnection);
+}
+
 void LibraryListView::centreSelection()
 {
+    if (!isVisible()) {
+        m_centresWhenShown = true;
+        return;
+    }
     const auto &selection = m_model.selection();
     if (!selection)
         return;

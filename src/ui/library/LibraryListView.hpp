@@ -55,6 +55,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The height of a row of each kind, from the delegate and the list's fonts.
@@ -78,7 +79,8 @@ private:
     std::optional<LibraryRowDelegate::Button> buttonAt(QPoint pointer) const;
     void hover(std::optional<QPoint> pointer);
     void press(int row, LibraryRowDelegate::Button button);
-    // Scrolls the selected item to the middle, eased out over 0.15 s.
+    // Scrolls the selected item to the middle, eased out over 0.15 s. Out of sight, the
+    // list has no height of its own yet: the selection is centred, at once, once it shows.
     void centreSelection();
 
     LibraryModel &m_model;
@@ -95,6 +97,7 @@ private:
     // The top of each row in the list's own coordinates, and the height of all of them last.
     mutable std::vector<int> m_tops;
     mutable bool m_placesStale = true;
+    bool m_centresWhenShown = false;
 };
 
 } // namespace morvane

@@ -453,6 +453,39 @@ TEST_F(LibraryPanelTest, SelectingAnItemOutOfSightScrollsItToTheMiddle)
     }));
 }
 
+// A list out of sight (the sessions workspace shown since the start) has no height of its
+// own yet: a clip selected meanwhile, such as one just kept, is brought into the middle
+// once the list shows at its real size, not half out of sight at the top.
+TEST_F(LibraryPanelTest, AClipSelectedWhileTheListIsOutOfSightShowsWholeOnceItShows)
+{
+    std::vector<Uuid> ids;
+    for (int i = 0; i < 60; ++i)
+        ids.push_back(record("clip number " + std::to_string(i)));
+    panel = new LibraryPanel(model, repository, fileActions, &window);
+    panel->resize(window.size());
+    const Uuid kept = record("the clip just kept");
+    model.setSelection(LibrarySelection::clip(kept));
+    QTest::qWait(50);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int row = rowOf(LibrarySelection::clip(kept));
+    ASSERT_EQ(row, 0);
+    EXPECT_TRUE(eventually([&] { return list().viewport()->rect().contains(rectOf(row)); }));
+    EXPECT_EQ(list().verticalScrollBar()->value(), 0);
+
+    // Out of sight again, a clip further down is selected: it shows in the middle.
+    window.hide();
+    model.setSelection(LibrarySelection::clip(ids[30]));
+    QTest::qWait(50);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int middle = rowOf(LibrarySelection::clip(ids[30]));
+    EXPECT_TRUE(eventually([&] {
+        return std::abs(rectOf(middle).center().y() - list().viewport()->height() / 2) <= 2;
+    }));
+}
+
 TEST_F(LibraryPanelTest, CollectionChipsFilterAndToggle)
 {
     const auto clip = record("starred");
