@@ -13,6 +13,19 @@
 namespace morvane {
 namespace {
 
+// The button in a window of its own, shown, its popover opening as soon as asked.
+ClaudeCaptureRailButton *shownButton(test::Shell &shell, QWidget &window)
+{
+    new ViewEnvironment(&window);
+    window.resize(60, 60);
+    auto *button = new ClaudeCaptureRailButton(
+        *shell.environment, &window,
+        [](std::chrono::milliseconds, std::function<void()> step) { step(); });
+    button->move(16, 16);
+    window.show();
+    return button;
+}
+
 // The popover opens when the pointer comes to rest on the button. Closed (Escape, or a
 // click elsewhere), it stays closed: the leave and enter the button is sent once the
 // popover lets go of the pointer are not a new arrival, whether the pointer is still on
@@ -22,13 +35,7 @@ TEST(AnswerRailButton, APopoverClosedOverTheButtonStaysClosedUntilThePointerCome
     test::uiApplication();
     test::Shell shell;
     QWidget window;
-    new ViewEnvironment(&window);
-    window.resize(60, 60);
-    auto *button = new ClaudeCaptureRailButton(
-        *shell.environment, &window,
-        [](std::chrono::milliseconds, std::function<void()> step) { step(); });
-    button->move(16, 16);
-    window.show();
+    auto *button = shownButton(shell, window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     const QPoint centre = button->rect().center();
@@ -89,13 +96,7 @@ TEST(AnswerRailButton, AClickOnTheButtonWithThePopoverOpenIsTheButtonsClick)
     int keeps = 0;
     shell.environment->openSettings = [&] { ++keeps; };
     QWidget window;
-    new ViewEnvironment(&window);
-    window.resize(60, 60);
-    auto *button = new ClaudeCaptureRailButton(
-        *shell.environment, &window,
-        [](std::chrono::milliseconds, std::function<void()> step) { step(); });
-    button->move(16, 16);
-    window.show();
+    auto *button = shownButton(shell, window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     const auto pressAt = [&](QPoint global) {
