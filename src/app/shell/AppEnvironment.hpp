@@ -140,8 +140,8 @@ public:
     std::filesystem::path spoolDirectory() const;
     void applyAppearance();
 
-    // Capture road.
-    void offerIfAllowed(ClipCapture capture);
+    // Capture road. A capture the rules refuse is dropped; the refusal is returned.
+    std::optional<CapturePolicy::Rejection> offerIfAllowed(ClipCapture capture);
     void offerLastClaudeAnswer();
     void applyCaptureSettings();
     void applyMonitoringSetting();
@@ -278,7 +278,7 @@ private:
     void announce(const std::string &message);
     void resolveNext();
     void finishOffer(ClipCapture capture, SensitiveVerdict verdict);
-    void offerClaudeAnswer(const std::string &text);
+    std::optional<CapturePolicy::Rejection> offerClaudeAnswer(const std::string &text);
     ClipCapture claudeCapture(std::string text, Date capturedAt) const;
     ClaudeTranscriptReader transcriptReader() const;
     void wirePendingCaptures();

@@ -95,11 +95,11 @@ ClipCapture AppEnvironment::claudeCapture(std::string text, Date capturedAt) con
     return capture;
 }
 
-void AppEnvironment::offerIfAllowed(ClipCapture capture)
+std::optional<CapturePolicy::Rejection> AppEnvironment::offerIfAllowed(ClipCapture capture)
 {
     SensitiveVerdict verdict;
-    if (m_settings->capturePolicy().rejection(capture, verdict)) {
-        return;
+    if (auto rejection = m_settings->capturePolicy().rejection(capture, verdict)) {
+        return rejection;
     }
     // Lookups finish in their own time; the queue keeps the offers in the order of the
     // copies, so an earlier copy never replaces a later one in the prompt.
@@ -107,6 +107,7 @@ void AppEnvironment::offerIfAllowed(ClipCapture capture)
     if (m_resolving.size() == 1) {
         resolveNext();
     }
+    return std::nullopt;
 }
 
 void AppEnvironment::resolveNext()
@@ -228,13 +229,13 @@ void AppEnvironment::completeOrOffer(ClipCapture capture, const ClipboardItem &n
     }
 }
 
-void AppEnvironment::offerClaudeAnswer(const std::string &text)
+std::optional<CapturePolicy::Rejection> AppEnvironment::offerClaudeAnswer(const std::string &text)
 {
     if (m_transcriptWatcher) {
         m_transcriptWatcher->markSeen(text);
     }
     setHasUnseenClaudeAnswer(false);
-    offerIfAllowed(claudeCapture(text, now()));
+    return offerIfAllowed(claudeCapture(text, now()));
 }
 
 ClaudeTranscriptReader AppEnvironment::transcriptReader() const
@@ -279,12 +280,9 @@ void AppEnvironment::offerLastClaudeAnswer()
             // The user asked for this answer: one the capture rules refuse (shorter than the
             // capture minimum, say) says why, as a refused keep from the prompt does,
             // instead of nothing happening.
-            SensitiveVerdict verdict;
-            if (const auto rejection = m_settings->capturePolicy().rejection(
-                    claudeCapture(*outcome.answer, now()), verdict)) {
+            if (const auto rejection = offerClaudeAnswer(*outcome.answer)) {
                 announce(keptRefusedMessage(*rejection));
             }
-            offerClaudeAnswer(*outcome.answer);
         } else {
             announce(outcome.failure);
         }
