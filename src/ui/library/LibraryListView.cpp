@@ -537,14 +537,19 @@ void LibraryListView::showEvent(QShowEvent *event)
     QMetaObject::invokeMethod(
         this,
         [this] {
-            const auto &selection = m_model.selection();
-            const auto row = selection ? m_rows.row(*selection) : std::nullopt;
-            if (!row)
-                return;
-            m_scroll->stop();
-            scrollTo(m_rows.index(*row), QAbstractItemView::PositionAtCenter);
+            if (const QModelIndex selected = selectedIndex(); selected.isValid()) {
+                m_scroll->stop();
+                scrollTo(selected, QAbstractItemView::PositionAtCenter);
+            }
         },
         Qt::QueuedConnection);
+}
+
+QModelIndex LibraryListView::selectedIndex() const
+{
+    const auto &selection = m_model.selection();
+    const auto row = selection ? m_rows.row(*selection) : std::nullopt;
+    return row ? m_rows.index(*row) : QModelIndex();
 }
 
 void LibraryListView::centreSelection()
@@ -553,17 +558,14 @@ void LibraryListView::centreSelection()
         m_centresWhenShown = true;
         return;
     }
-    const auto &selection = m_model.selection();
-    if (!selection)
-        return;
-    const auto row = m_rows.row(*selection);
-    if (!row)
+    const QModelIndex selected = selectedIndex();
+    if (!selected.isValid())
         return;
     // Find where centring puts the row, then ease there from where the list stands.
     auto *bar = verticalScrollBar();
     m_scroll->stop();
     const int from = bar->value();
-    scrollTo(m_rows.index(*row), QAbstractItemView::PositionAtCenter);
+    scrollTo(selected, QAbstractItemView::PositionAtCenter);
     const int to = bar->value();
     if (from == to)
         return;

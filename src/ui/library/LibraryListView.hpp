@@ -79,6 +79,8 @@ private:
     std::optional<LibraryRowDelegate::Button> buttonAt(QPoint pointer) const;
     void hover(std::optional<QPoint> pointer);
     void press(int row, LibraryRowDelegate::Button button);
+    // The selected item's row, invalid when nothing listed is selected.
+    QModelIndex selectedIndex() const;
     // Scrolls the selected item to the middle, eased out over 0.15 s. Out of sight, the
     // list has no height of its own yet: the selection is centred, at once, once it shows.
     void centreSelection();
