@@ -94,6 +94,11 @@ QScrollArea *enclosingScrollArea(const QWidget *widget)
     return nullptr;
 }
 
+QRect globalRect(const QWidget &widget)
+{
+    return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
+}
+
 QPainterPath roundedRect(const QRectF &rect, double radius)
 {
     QPainterPath path;

@@ -54,6 +54,8 @@ void clickable(QWidget *widget);
 bool showsFocusMark(const QWidget *widget);
 // The nearest scroll area `widget` lies in; none when it lies in none.
 QScrollArea *enclosingScrollArea(const QWidget *widget);
+// Where `widget` lies on the screen, in global coordinates.
+QRect globalRect(const QWidget &widget);
 
 // A rounded rectangle with the given corner radius, clamped to half the shorter side.
 QPainterPath roundedRect(const QRectF &rect, double radius);

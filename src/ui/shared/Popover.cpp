@@ -34,7 +34,7 @@ void Popover::open()
 {
     adjustSize();
     if (m_anchor) {
-        const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+        const QRect anchor = globalRect(*m_anchor);
         QPoint at(anchor.center().x() - width() / 2, anchor.bottom() + 1 + gap);
         if (const QScreen *screen = m_anchor->screen()) {
             const QRect area = screen->availableGeometry();
@@ -63,8 +63,8 @@ void Popover::mousePressEvent(QMouseEvent *event)
 {
     // The press that closes the panel from its own control must not reach the control, or
     // it would open the panel again at once.
-    const bool onAnchor = m_anchor && QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size())
-                                          .contains(event->globalPosition().toPoint());
+    const bool onAnchor =
+        m_anchor && globalRect(*m_anchor).contains(event->globalPosition().toPoint());
     setAttribute(Qt::WA_NoMouseReplay, onAnchor);
     QWidget::mousePressEvent(event);
 }

@@ -99,7 +99,7 @@ void ClaudeCaptureRailButton::followDetail()
             connect(m_popover, &ClaudeAnswerPopover::closed, this, [this] {
                 const QPoint pointer = QCursor::pos();
                 m_quietAt =
-                    rect().contains(mapFromGlobal(pointer)) ? std::optional(pointer) : std::nullopt;
+                    globalRect(*this).contains(pointer) ? std::optional(pointer) : std::nullopt;
                 m_presenter.detailDismissed();
                 if (m_popover) {
                     m_popover->deleteLater();
@@ -119,7 +119,7 @@ void ClaudeCaptureRailButton::enterEvent(QEnterEvent *event)
     // on it; and closed with Escape or a click while the pointer rests here, the popover
     // would otherwise open again at once.
     const QPoint pointer = QCursor::pos();
-    if (!rect().contains(mapFromGlobal(pointer)) || (m_quietAt && *m_quietAt == pointer)) {
+    if (!globalRect(*this).contains(pointer) || (m_quietAt && *m_quietAt == pointer)) {
         return;
     }
     m_quietAt.reset();
@@ -129,7 +129,7 @@ void ClaudeCaptureRailButton::enterEvent(QEnterEvent *event)
 void ClaudeCaptureRailButton::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    if (!rect().contains(mapFromGlobal(QCursor::pos()))) {
+    if (!globalRect(*this).contains(QCursor::pos())) {
         m_quietAt.reset();
     }
     m_presenter.setHovering(false);

@@ -159,7 +159,7 @@ void ClaudeAnswerPopover::applyLook()
 void ClaudeAnswerPopover::showBeside(const QWidget &anchor)
 {
     setFixedSize(popoverWidth, fittingHeight(*this, popoverWidth));
-    const QRect button(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+    const QRect button = globalRect(anchor);
     const bool rightToLeft = anchor.layoutDirection() == Qt::RightToLeft;
     const int x =
         rightToLeft ? button.left() - popoverGap - popoverWidth : button.right() + 1 + popoverGap;
@@ -189,10 +189,9 @@ void ClaudeAnswerPopover::mousePressEvent(QMouseEvent *event)
     // a pause on it would only close the popover. The press on the button is its click
     // here, and is not passed on where Qt would, so that it counts once.
     const QWidget *anchor = parentWidget();
-    const QPoint global = event->globalPosition().toPoint();
     const bool onAnchor = event->button() == Qt::LeftButton && anchor != nullptr &&
                           !rect().contains(event->position().toPoint()) &&
-                          QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()).contains(global);
+                          globalRect(*anchor).contains(event->globalPosition().toPoint());
     setAttribute(Qt::WA_NoMouseReplay, onAnchor);
     QWidget::mousePressEvent(event);
     if (onAnchor) {
